@@ -1,0 +1,237 @@
+#include "toolbox/dyn_array.h"
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "toolbox/memory.h"
+
+namespace {
+
+std::vector<int> Contents(const cDynArray& a) {
+    std::vector<int> v(a.Count());
+    a.Read(0, a.Count(), v.data());
+    return v;
+}
+
+TEST(DynArray, GrowthFollowsTheGrowStep) {
+    struct Case {
+        int growStep, initial, inserted, capacity;
+    } cases[] = {
+        {0, 0, 3, 3},    // grow step 0: exactly what is inserted
+        {8, 8, 1, 16},   // full array of 8 plus one
+        {8, 8, 20, 28},  // larger insertions get exactly what they need
+        {8, 0, 1, 8},    // room from the constructor
+        {16, 100, 1, 150},  // large arrays keep half their count as slack
+    };
+    for (const auto& c : cases) {
+        cDynArray a(sizeof(int), c.growStep);
+        if (c.growStep == 0) {
+            EXPECT_EQ(a.Capacity(), 0);
+        }
+        std::vector<int> v(c.initial, 1);
+        if (c.initial) {
+            ASSERT_NE(a.Insert(-1, v.data(), c.initial), nullptr);
+            a.SetCapacity(c.initial);
+        }
+        std::vector<int> more(c.inserted, 2);
+        ASSERT_NE(a.Insert(-1, more.data(), c.inserted), nullptr);
+        EXPECT_EQ(a.Capacity(), c.capacity) << c.growStep << "/" << c.initial << "+" << c.inserted;
+        EXPECT_EQ(a.Count(), c.initial + c.inserted);
+    }
+}
+
+TEST(DynArray, InsertRemoveReplaceMoveTheTail) {
+    cDynArray a(sizeof(int), 4);
+    const int first[] = {1, 2, 3, 4, 5};
+    a.Insert(-1, first, 5);
+    const int mid[] = {9, 9};
+    a.Insert(2, mid, 2);
+    EXPECT_EQ(Contents(a), (std::vector<int>{1, 2, 9, 9, 3, 4, 5}));
+    EXPECT_EQ(a.Remove(1, 3), 4);
+    EXPECT_EQ(Contents(a), (std::vector<int>{1, 3, 4, 5}));
+    const int rep[] = {7, 8, 7};
+    EXPECT_EQ(a.Replace(1, 2, rep, 3), kNoErr);
+    EXPECT_EQ(Contents(a), (std::vector<int>{1, 7, 8, 7, 5}));
+    EXPECT_EQ(a.Replace(0, 4, rep, 1), kNoErr);
+    EXPECT_EQ(Contents(a), (std::vector<int>{7, 5}));
+    EXPECT_EQ(*static_cast<int*>(a.Last()), 5);
+}
+
+TEST(DynArray, RemovalShrinksToOneStepOfSlack) {
+    cDynArray a(1, 8);
+    std::vector<unsigned char> v(40, 'x');
+    a.Insert(-1, v.data(), 40);
+    a.Trim();
+    EXPECT_EQ(a.Capacity(), 40);
+    a.Remove(0, 30);  // 10 left: slack max(8, 5) = 8
+    EXPECT_EQ(a.Count(), 10);
+    EXPECT_EQ(a.Capacity(), 18);
+    a.Remove(0, 1);  // 9 + 8 is below 18: shrinks again
+    EXPECT_EQ(a.Capacity(), 17);
+    unsigned char c = 'y';
+    a.Insert(-1, &c, 1);  // fits in the slack
+    EXPECT_EQ(a.Capacity(), 17);
+}
+
+TEST(DynArray, AlternatingInsertAndRemoveDoesNotReallocate) {
+    cDynArray a(1, 16);
+    std::vector<unsigned char> v(1000, 'x');
+    a.Insert(-1, v.data(), 1000);
+    unsigned char c = 'y';
+    a.Insert(500, &c, 1);
+    a.Remove(500, 1);
+    const void* storage = a.Storage();
+    const int capacity = a.Capacity();
+    for (int i = 0; i < 100; ++i) {
+        a.Insert(500, &c, 1);
+        a.Remove(500, 1);
+    }
+    EXPECT_EQ(a.Storage(), storage);
+    EXPECT_EQ(a.Capacity(), capacity);
+}
+
+TEST(DynArray, ReserveIsExactAndSetCountGrows) {
+    cDynArray a(2, 8);
+    EXPECT_EQ(a.Reserve(100), kNoErr);
+    EXPECT_EQ(a.Capacity(), 100);
+    EXPECT_EQ(a.Reserve(0), kNoErr);
+    EXPECT_EQ(a.SetCount(5), kNoErr);
+    EXPECT_EQ(a.Count(), 5);
+    EXPECT_EQ(a.SetCount(300), kNoErr);
+    EXPECT_EQ(a.Count(), 300);
+    EXPECT_GE(a.Capacity(), 300);
+}
+
+TEST(DynArray, FailedGrowthLeavesTheArrayUnchanged) {
+    cDynArray a(sizeof(int), 4);
+    const int v[] = {1, 2, 3, 4};
+    a.Insert(-1, v, 4);
+    ScopedAllocationFailure fail(0, -1);
+    EXPECT_EQ(a.Insert(-1, v, 1), nullptr);
+    EXPECT_EQ(a.Replace(0, 1, v, 3), kMemFullErr);
+    EXPECT_EQ(a.Reserve(10), kMemFullErr);
+    EXPECT_EQ(a.SetCount(50), kMemFullErr);
+    EXPECT_EQ(Contents(a), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(a.Capacity(), 4);
+}
+
+TEST(DynArray, FirstGrowthAttemptFailingFallsBackToTheExactSize) {
+    cDynArray a(1, 64);
+    std::vector<unsigned char> v(64, 'x');
+    a.Insert(-1, v.data(), 64);
+    ScopedAllocationFailure fail(0, 1);  // the slack-sized attempt fails
+    ASSERT_NE(a.Insert(-1, v.data(), 1), nullptr);
+    EXPECT_EQ(a.Capacity(), 65);
+}
+
+TEST(DynArray, LockCountsAndLastOfEmpty) {
+    cDynArray a(4, 4);
+    EXPECT_EQ(a.Last(), nullptr);
+    a.Lock();
+    a.Lock();
+    EXPECT_EQ(a.LockCount(), 2);
+    a.Unlock();
+    a.Unlock();
+    a.Unlock();
+    EXPECT_EQ(a.LockCount(), 0);
+}
+
+TEST(DynArray, CopyToReplacesTheDestination) {
+    cDynArray a(sizeof(int), 4), b(sizeof(int), 4);
+    const int v[] = {1, 2, 3};
+    const int w[] = {9, 9, 9, 9, 9};
+    a.Insert(-1, v, 3);
+    b.Insert(-1, w, 5);
+    EXPECT_EQ(a.CopyTo(b), kNoErr);
+    EXPECT_EQ(Contents(b), (std::vector<int>{1, 2, 3}));
+}
+
+struct Entry {
+    std::uint32_t end;
+    std::uint32_t payload;
+};
+
+class OffsetArrayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (std::uint32_t end : {10u, 20u, 30u}) {
+            Entry e{end, 0};
+            ends.Insert(-1, &e, 1);
+        }
+    }
+    cOffsetArray ends{sizeof(Entry), 4};
+};
+
+TEST_F(OffsetArrayTest, SearchesFindTheElementHoldingAnOffset) {
+    struct Case {
+        std::uint32_t offset;
+        bool preferPrevious;
+        int index;
+    } cases[] = {
+        {0, false, 0}, {5, false, 0}, {10, false, 1}, {10, true, 0}, {19, false, 1},
+        {20, true, 1}, {29, false, 2}, {30, false, 2}, {45, false, 2}, {0, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ends.IndexOf(c.offset, c.preferPrevious), c.index) << c.offset << " " << c.preferPrevious;
+    EXPECT_EQ(ends.BinarySearch(10), 1);
+    EXPECT_EQ(ends.EntryStart(0), 0u);
+    EXPECT_EQ(ends.EntryStart(2), 20u);
+    EXPECT_EQ(ends.EntryEnd(7), 30u);
+    EXPECT_EQ(ends.EntryLength(1), 10u);
+}
+
+TEST_F(OffsetArrayTest, SplitInfo) {
+    struct Case {
+        std::uint32_t offset, length;
+        int touched;
+        cSplitInfo want;
+    } cases[] = {
+        {5, 20, 3, {1, 1, 0, 5, 5, 2, 5, 5}},
+        {10, 10, 1, {1, 1, 1, 0, 10, 1, 0, 10}},
+        {12, 3, 1, {2, 0, 1, 2, 3, 1, 5, 3}},
+        {0, 30, 3, {0, 3, 0, 0, 10, 2, 0, 10}},
+    };
+    for (const auto& c : cases) {
+        cSplitInfo info;
+        EXPECT_EQ(ends.SplitInfo(c.offset, c.length, &info), c.touched) << c.offset << "+" << c.length;
+        EXPECT_EQ(std::memcmp(&info, &c.want, sizeof info), 0)
+            << c.offset << "+" << c.length << ": " << info.firstWhole << " " << info.wholeCount << " "
+            << info.firstTouched << " " << info.startInside << " " << info.lengthInFirst << " "
+            << info.lastTouched << " " << info.after << " " << info.insideLast;
+    }
+}
+
+TEST_F(OffsetArrayTest, ShiftAndClip) {
+    ends.ShiftFrom(1, 5);
+    EXPECT_EQ(ends.EntryEnd(0), 10u);
+    EXPECT_EQ(ends.EntryEnd(1), 25u);
+    EXPECT_EQ(ends.EntryEnd(2), 35u);
+    ends.ShiftFrom(0, -2, 1);
+    EXPECT_EQ(ends.EntryEnd(0), 8u);
+    EXPECT_EQ(ends.EntryEnd(1), 25u);
+    std::int32_t start = 2, length = 30;
+    ends.ClipToEntry(1, &start, &length);
+    EXPECT_EQ(start, 8);
+    EXPECT_EQ(length, 17);
+    start = 40;
+    length = 5;
+    ends.ClipToEntry(1, &start, &length);
+    EXPECT_EQ(length, 0);
+}
+
+TEST(OffsetArray, EmptyAndSingle) {
+    cOffsetArray a(sizeof(Entry), 4);
+    EXPECT_EQ(a.EntryEnd(0), 0u);
+    EXPECT_EQ(a.IndexOf(5, false), -1);
+    cSplitInfo info;
+    info.after = 99;
+    EXPECT_EQ(a.SplitInfo(0, 5, &info), 0);
+    EXPECT_EQ(info.after, 0);
+    Entry e{10, 0};
+    a.Insert(-1, &e, 1);
+    EXPECT_EQ(a.IndexOf(500, true), 0);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "toolbox/dyn_array.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolbox/memory.h"
+
+namespace {
+
+bool BlockBytes(std::int64_t elements, std::uint8_t elementSize, std::uint32_t* bytes) {
+    const std::int64_t total = std::max<std::int64_t>(elements, 0) * elementSize;
+    if (total > 0xFFFFFFFFll) return false;
+    *bytes = static_cast<std::uint32_t>(total);
+    return true;
+}
+
+}  // namespace
+
+cDynArray::cDynArray(std::uint8_t elementSize, std::int32_t growStep, bool temporary)
+    : growStep_(std::max(growStep, 0)), elementSize_(std::max<std::uint8_t>(elementSize, 1)) {
+    std::uint32_t bytes = 0;
+    if (!BlockBytes(std::max(growStep_, 1), elementSize_, &bytes)) return;
+    storage_ = static_cast<unsigned char*>(temporary ? NewSizedBlockTemp(bytes) : NewSizedBlock(bytes));
+    // Without storage the array is empty and grows on first use.
+    capacity_ = storage_ ? growStep_ : 0;
+}
+
+cDynArray::~cDynArray() { FreeSizedBlock(storage_); }
+
+std::int32_t cDynArray::Slack() const { return std::max(growStep_, count_ / 2); }
+
+ResultCode cDynArray::SetCapacity(std::int32_t n) {
+    n = std::max(n, 0);
+    if (n == capacity_ && storage_) return kNoErr;
+    std::uint32_t bytes = 0;
+    if (!BlockBytes(n, elementSize_, &bytes)) return kMemFullErr;
+    void* moved = ResizeSizedBlock(storage_, bytes);
+    if (!moved) return kMemFullErr;
+    storage_ = static_cast<unsigned char*>(moved);
+    capacity_ = n;
+    if (count_ > capacity_) count_ = capacity_;
+    return kNoErr;
+}
+
+bool cDynArray::Grow(std::int32_t n) {
+    const std::int64_t needed = static_cast<std::int64_t>(count_) + n;
+    if (needed <= capacity_ && storage_) return true;
+    if (needed > 0x7FFFFFFF) return false;
+    const std::int32_t slack = Slack();
+    const std::int64_t wanted = slack > n ? count_ + static_cast<std::int64_t>(slack) : needed;
+    if (wanted <= 0x7FFFFFFF && SetCapacity(static_cast<std::int32_t>(wanted)) == kNoErr) return true;
+    if (wanted > needed && SetCapacity(static_cast<std::int32_t>(needed)) == kNoErr) return true;
+    return false;
+}
+
+void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) {
+    if (n < 0) return nullptr;
+    if (index < 0 || index > count_) index = count_;
+    if (!Grow(n)) return nullptr;
+    unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
+    const std::size_t tail = static_cast<std::size_t>(count_ - index) * elementSize_;
+    const std::size_t bytes = static_cast<std::size_t>(n) * elementSize_;
+    if (tail) std::memmove(at + bytes, at, tail);
+    if (source && bytes) std::memmove(at, source, bytes);
+    count_ += n;
+    return at;
+}
+
+std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
+    if (index < 0 || index >= count_ || n <= 0) return count_;
+    n = std::min(n, count_ - index);
+    unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
+    const std::size_t tail = static_cast<std::size_t>(count_ - index - n) * elementSize_;
+    if (tail) std::memmove(at, at + static_cast<std::size_t>(n) * elementSize_, tail);
+    count_ -= n;
+    const std::int32_t slack = Slack();
+    if (static_cast<std::int64_t>(count_) + slack < capacity_) SetCapacity(count_ + slack);
+    return count_;
+}
+
+std::int32_t cDynArray::Remove(std::int32_t index, std::int32_t n) { return RemoveElements(index, n); }
+
+ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const void* source,
+                              std::int32_t newCount) {
+    if (index < 0 || index > count_) index = count_;
+    oldCount = std::clamp(oldCount, 0, count_ - index);
+    newCount = std::max(newCount, 0);
+    if (newCount > oldCount) {
+        if (!Insert(index, nullptr, newCount - oldCount)) return kMemFullErr;
+    } else if (newCount < oldCount) {
+        RemoveElements(index, oldCount - newCount);
+    }
+    if (source && newCount) Write(index, source, newCount);
+    return kNoErr;
+}
+
+void cDynArray::Read(std::int32_t index, std::int32_t n, void* destination) const {
+    if (n > 0) std::memmove(destination, At(index), static_cast<std::size_t>(n) * elementSize_);
+}
+
+void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
+    if (n > 0) std::memmove(At(index), source, static_cast<std::size_t>(n) * elementSize_);
+}
+
+ResultCode cDynArray::Reserve(std::int32_t n) {
+    if (n <= 0) return kNoErr;
+    const std::int64_t needed = static_cast<std::int64_t>(count_) + n;
+    if (needed <= capacity_) return kNoErr;
+    if (needed > 0x7FFFFFFF) return kMemFullErr;
+    return SetCapacity(static_cast<std::int32_t>(needed));
+}
+
+ResultCode cDynArray::SetCount(std::int32_t n) {
+    n = std::max(n, 0);
+    if (n <= capacity_) {
+        if (n < count_) {
+            RemoveElements(n, count_ - n);
+        } else {
+            count_ = n;
+        }
+        return kNoErr;
+    }
+    return Insert(-1, nullptr, n - count_) ? kNoErr : kMemFullErr;
+}
+
+void* cDynArray::Trim() {
+    SetCapacity(count_);
+    return storage_;
+}
+
+ResultCode cDynArray::CopyTo(cDynArray& destination) const {
+    if (&destination == this) return kNoErr;
+    return destination.Replace(0, destination.Count(), storage_, count_);
+}
+
+// cOffsetArray
+
+std::uint32_t cOffsetArray::EndAt(std::int32_t index) const {
+    std::uint32_t end;
+    std::memcpy(&end, At(index), 4);
+    return end;
+}
+
+std::uint32_t cOffsetArray::EntryStart(std::int32_t index) const {
+    if (index < 1 || Count() == 0) return 0;
+    return EndAt(std::min(index, Count()) - 1);
+}
+
+std::uint32_t cOffsetArray::EntryEnd(std::int32_t index) const {
+    if (Count() == 0) return 0;
+    return EndAt(std::clamp(index, 0, Count() - 1));
+}
+
+void cOffsetArray::GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const {
+    if (start) *start = EntryStart(index);
+    if (end) *end = EntryEnd(index);
+}
+
+void cOffsetArray::SetEntry(std::int32_t index, std::uint32_t end) { std::memcpy(At(index), &end, 4); }
+
+void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) {
+    SetEntry(index, EndAt(index) + static_cast<std::uint32_t>(delta));
+}
+
+void cOffsetArray::ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_t n) {
+    if (delta == 0 || index < 0) return;
+    const std::int32_t last = n < 0 ? Count() : std::min(Count(), index + n);
+    for (std::int32_t i = index; i < last; ++i) AddToEntry(i, delta);
+}
+
+std::int32_t cOffsetArray::BinarySearch(std::uint32_t offset) const {
+    const std::int32_t count = Count();
+    if (count == 0) return -1;
+    if (EndAt(0) > offset) return 0;
+    if (offset >= EndAt(count - 1)) return count - 1;
+    std::int32_t lo = 0;
+    std::int32_t hi = count - 1;
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (EndAt(mid) > offset)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+std::int32_t cOffsetArray::IndexOf(std::uint32_t offset, bool preferPrevious) const {
+    if (Count() < 2) return Count() - 1;
+    std::int32_t index = BinarySearch(offset);
+    if (preferPrevious && index > 0 && EntryStart(index) == offset) --index;
+    return index;
+}
+
+void cOffsetArray::ClipToEntry(std::int32_t index, std::int32_t* start, std::int32_t* length) const {
+    const std::int64_t s = EntryStart(index);
+    const std::int64_t e = EntryEnd(index);
+    std::int64_t from = *start;
+    std::int64_t to = from + *length;
+    from = std::max(from, s);
+    to = std::min(to, e);
+    *start = static_cast<std::int32_t>(from);
+    *length = static_cast<std::int32_t>(std::max<std::int64_t>(to - from, 0));
+}
+
+std::int32_t cOffsetArray::SplitInfo(std::uint32_t offset, std::uint32_t length, cSplitInfo* info) const {
+    *info = cSplitInfo{};
+    if (Count() == 0) return 0;
+    const std::uint32_t rangeEnd = offset + length;
+    const std::int32_t first = IndexOf(offset, false);
+    const std::uint32_t firstEnd = EntryEnd(first);
+    info->firstTouched = first;
+    info->startInside = static_cast<std::int32_t>(offset - EntryStart(first));
+    info->lengthInFirst = static_cast<std::int32_t>(std::min(rangeEnd, firstEnd) - offset);
+    const std::int32_t last = rangeEnd <= firstEnd ? first : IndexOf(rangeEnd, true);
+    info->lastTouched = last;
+    info->after = static_cast<std::int32_t>(EntryEnd(last) - rangeEnd);
+    info->insideLast = static_cast<std::int32_t>(EntryLength(last)) - info->after;
+    if (last == first) info->insideLast -= info->startInside;
+    const std::int32_t touched = last - first + 1;
+    info->firstWhole = first;
+    info->wholeCount = touched;
+    if (info->startInside != 0 || rangeEnd < firstEnd) {
+        ++info->firstWhole;
+        --info->wholeCount;
+    }
+    if (info->after != 0) --info->wholeCount;
+    info->wholeCount = std::max(info->wholeCount, 0);
+    return touched;
+}

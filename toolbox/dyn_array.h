@@ -1,0 +1,118 @@
+// cDynArray: a growable array of fixed-size elements in one size-prefixed
+// block; cOffsetArray: an array whose elements begin with ascending end
+// offsets into a text (run table, line table, paragraph blocks).
+//
+// Any operation that changes the count or the capacity may move the storage:
+// an address taken from At() or Lock() is valid only until the next one. The
+// lock count is bookkeeping; nothing refuses to move a locked array.
+//
+// Growth keeps a slack of s = max(grow step, count / 2) elements: insertion
+// that needs room raises the capacity to count + s when s exceeds the number
+// inserted, else to exactly what is needed; removal shrinks to count + s once
+// the slack exceeds s. Loading a large page is then linear, and alternating
+// typing and Backspace does not reallocate.
+#pragma once
+#include <cstdint>
+
+#include "toolbox/result.h"
+
+class cDynArray {
+public:
+    // Storage for max(grow step, 1) elements is allocated at once; the
+    // capacity is the grow step.
+    cDynArray(std::uint8_t elementSize, std::int32_t growStep, bool temporary = false);
+    virtual ~cDynArray();
+    cDynArray(const cDynArray&) = delete;
+    cDynArray& operator=(const cDynArray&) = delete;
+
+    // Removes n elements at index; returns the new count.
+    virtual std::int32_t Remove(std::int32_t index, std::int32_t n);
+    // Replaces the destination's content by a byte copy of this array's.
+    virtual ResultCode CopyTo(cDynArray& destination) const;
+
+    // Room for n elements at index (negative: append), filled from source
+    // when given. The first new element, or null (array unchanged).
+    void* Insert(std::int32_t index, const void* source, std::int32_t n);
+    ResultCode Replace(std::int32_t index, std::int32_t oldCount, const void* source,
+                       std::int32_t newCount);
+    void Read(std::int32_t index, std::int32_t n, void* destination) const;
+    void Write(std::int32_t index, const void* source, std::int32_t n);
+    // Grows the capacity to exactly count + n when it is short.
+    ResultCode Reserve(std::int32_t n);
+    ResultCode SetCount(std::int32_t n);
+    ResultCode SetCapacity(std::int32_t n);
+    void* Trim();
+
+    void* At(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
+    const void* At(std::int32_t index) const {
+        return storage_ + static_cast<std::int64_t>(index) * elementSize_;
+    }
+    void* Last() { return count_ > 0 ? At(count_ - 1) : nullptr; }
+    void* Lock() {
+        ++lockCount_;
+        return storage_;
+    }
+    void Unlock() {
+        if (lockCount_ > 0) --lockCount_;
+    }
+
+    std::int32_t Count() const { return count_; }
+    std::int32_t Capacity() const { return capacity_; }
+    std::int32_t GrowStep() const { return growStep_; }
+    std::uint8_t ElementSize() const { return elementSize_; }
+    std::uint8_t LockCount() const { return lockCount_; }
+    void* Storage() { return storage_; }
+    const void* Storage() const { return storage_; }
+
+protected:
+    std::int32_t RemoveElements(std::int32_t index, std::int32_t n);
+    std::int32_t Slack() const;
+
+private:
+    bool Grow(std::int32_t n);
+
+    unsigned char* storage_ = nullptr;
+    std::int32_t growStep_;
+    std::int32_t count_ = 0;
+    std::int32_t capacity_ = 0;
+    std::uint8_t lockCount_ = 0;
+    std::uint8_t elementSize_;
+};
+
+// How a range falls over the elements of a cOffsetArray.
+struct cSplitInfo {
+    std::int32_t firstWhole = 0;     // first element wholly inside the range
+    std::int32_t wholeCount = 0;     // elements wholly inside it
+    std::int32_t firstTouched = 0;
+    std::int32_t startInside = 0;    // range start less the first touched element's start
+    std::int32_t lengthInFirst = 0;  // from the range start to the end of it in the first
+    std::int32_t lastTouched = 0;
+    std::int32_t after = 0;          // last touched element's end less the range's end
+    std::int32_t insideLast = 0;     // how much of the last touched element is in the range
+};
+
+class cOffsetArray : public cDynArray {
+public:
+    using cDynArray::cDynArray;
+
+    std::uint32_t EntryStart(std::int32_t index) const;
+    std::uint32_t EntryEnd(std::int32_t index) const;
+    std::uint32_t EntryLength(std::int32_t index) const { return EntryEnd(index) - EntryStart(index); }
+    void GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const;
+    void SetEntry(std::int32_t index, std::uint32_t end);
+    void AddToEntry(std::int32_t index, std::int32_t delta);
+    // Adds delta to the ends of n elements from index (negative n: to the last).
+    void ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_t n = -1);
+    // The first element whose end is greater than offset; the last element
+    // for offsets at or past the end; -1 when empty.
+    std::int32_t BinarySearch(std::uint32_t offset) const;
+    // As BinarySearch, but with the flag an offset on a boundary belongs to the
+    // element that ends there. Fewer than two elements: count - 1.
+    std::int32_t IndexOf(std::uint32_t offset, bool preferPrevious) const;
+    void ClipToEntry(std::int32_t index, std::int32_t* start, std::int32_t* length) const;
+    // Fills the record and returns the number of elements the range touches.
+    std::int32_t SplitInfo(std::uint32_t offset, std::uint32_t length, cSplitInfo* info) const;
+
+protected:
+    std::uint32_t EndAt(std::int32_t index) const;
+};
