@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "holder_dump.h"
 #include "html/entities.h"
 #include "toolbox/memory.h"
 
@@ -304,8 +305,20 @@ TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
                 t.SkipTag();
                 t.FindScriptEnd();
             } else if (r >= 0) {
+                // Start tags go through their holder, over the tokenizer's
+                // cursor, as the reader reads them.
                 const char* tagEnd = t.FindTagEnd(t.Position());
-                t.SkipTag();
+                const char* name = t.TokenStart() + (t.IsEndTag() ? 2 : 1);
+                std::unique_ptr<cTagAttrs> holder;
+                if (r > 0 && !t.IsEndTag()) {
+                    holder = MakeHolderForTag(std::string(name, t.Position()), t.Cursor());
+                }
+                if (holder) {
+                    holder->Parse();
+                    ReleaseHolderLeftovers(*holder);
+                } else {
+                    t.SkipTag();
+                }
                 ASSERT_TRUE(tagEnd == t.TextEnd() || t.Position() == tagEnd + 1);
             }
             ASSERT_TRUE(t.Position() > before || r == kTokenEnd) << s;
