@@ -8,16 +8,16 @@
 namespace {
 
 const char* const kNames[kCharsetCount] = {
-    "us-ascii", "x-mac-roman", "iso-8859-1", "iso-8859-2",  "x-sjis",      "iso-2022-jp",
-    "x-euc-jp", "big5",        "x-mac-ce",   "x-euc-tw",    "euc-kr",      "iso-2022-kr",
-    "gb_2312-80", "gb2312",    "x-cns11643-1", "x-cns11643-2", "gb"};
+    "us-ascii",   "x-mac-roman", "iso-8859-1",   "iso-8859-2",   "x-sjis", "iso-2022-jp",
+    "x-euc-jp",   "big5",        "x-mac-ce",     "x-euc-tw",     "euc-kr", "iso-2022-kr",
+    "gb_2312-80", "gb2312",      "x-cns11643-1", "x-cns11643-2", "gb"};
 
 // "gb" comes after the longer gb names, which it prefixes, and before the
 // x-cns names.
-const std::int32_t kMatchOrder[kCharsetCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8,
+const std::int32_t kMatchOrder[kCharsetCount] = {0, 1,  2,  3,  4,  5,  6,  7, 8,
                                                  9, 10, 11, 12, 13, 16, 14, 15};
 
-}  // namespace
+} // namespace
 
 const char* CharsetName(std::int32_t code) {
     return code >= 0 && code < kCharsetCount ? kNames[code] : nullptr;
@@ -26,18 +26,22 @@ const char* CharsetName(std::int32_t code) {
 std::int32_t CharsetCodeFromName(const char* text, std::int32_t length) {
     if (!text || length <= 0) return -1;
     std::int32_t start = 0;
-    while (start < length && !IsAsciiAlpha(static_cast<unsigned char>(text[start]))) ++start;
+    while (start < length && !IsAsciiAlpha(static_cast<unsigned char>(text[start])))
+        ++start;
     if (start == length) return -1;
     const std::int32_t rest = length - start;
     for (std::int32_t code : kMatchOrder) {
         const auto nameLength = static_cast<std::int32_t>(std::strlen(kNames[code]));
-        if (nameLength <= rest && EqualsIgnoringCase(text + start, nameLength, kNames[code], nameLength))
+        if (nameLength <= rest &&
+            EqualsIgnoringCase(text + start, nameLength, kNames[code], nameLength))
             return code;
     }
     return -1;
 }
 
-std::int16_t ScriptFromCharset(std::int32_t) { return 0; }
+std::int16_t ScriptFromCharset(std::int32_t) {
+    return 0;
+}
 
 void GetDefaultCharsetName(char* out, std::int32_t size) {
     if (!out || size <= 0) return;

@@ -40,7 +40,9 @@ void cTagAttrs::ParseAttributes(cTagCursor& cursor) {
     }
 }
 
-bool cTagAttrs::OnAttribute(const char*, std::int32_t, const char*, std::int32_t) { return false; }
+bool cTagAttrs::OnAttribute(const char*, std::int32_t, const char*, std::int32_t) {
+    return false;
+}
 
 void cTagAttrs::SetExtraAttrs(cAttrList* list, bool owns) {
     if (mOwnsExtras && mExtras != list) delete mExtras;
@@ -91,7 +93,8 @@ void cTagAttrs::AddExtraAttr(const char* name, std::int32_t nameLength, const ch
 }
 
 bool IsAttrName(const char* name, std::int32_t nameLength, const char* known) {
-    return EqualsIgnoringCase(name, nameLength, known, static_cast<std::int32_t>(std::strlen(known)));
+    return EqualsIgnoringCase(name, nameLength, known,
+                              static_cast<std::int32_t>(std::strlen(known)));
 }
 
 std::int32_t HexDigitValue(unsigned char c) {
@@ -117,8 +120,9 @@ bool ParseHtmlColor(const char* value, std::int32_t length, cRgbColor* color) {
     };
     const std::int32_t red = pair(0);
     const std::int32_t green = pair(2);
-    const std::int32_t blue =
-        length > 5 ? pair(length - 2) : HexDigitValue(static_cast<unsigned char>(value[length - 1]));
+    const std::int32_t blue = length > 5
+                                  ? pair(length - 2)
+                                  : HexDigitValue(static_cast<unsigned char>(value[length - 1]));
     color->Set(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
                static_cast<std::uint8_t>(blue));
     return true;
@@ -156,7 +160,8 @@ namespace {
 bool ParseNumber(const char* value, std::int32_t length, std::int32_t* number) {
     if (!value) return false;
     std::int32_t i = 0;
-    while (i < length && IsAsciiSpace(static_cast<unsigned char>(value[i]))) ++i;
+    while (i < length && IsAsciiSpace(static_cast<unsigned char>(value[i])))
+        ++i;
     bool negative = false;
     if (i < length && (value[i] == '+' || value[i] == '-')) {
         negative = value[i] == '-';
@@ -174,7 +179,7 @@ bool ParseNumber(const char* value, std::int32_t length, std::int32_t* number) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t ReadTagNumber(const char* value, std::int32_t length) {
     std::int32_t number = 0;

@@ -31,7 +31,7 @@ struct cTagText {
 inline constexpr std::uint8_t kNotGivenByte = 255;
 
 class cTagAttrs {
-public:
+  public:
     // A null cursor makes a holder that an element fills. With the skip flag
     // Parse passes the tag over instead of reading it.
     cTagAttrs(cTagCursor* cursor, bool skip);
@@ -65,7 +65,7 @@ public:
     bool SkipFlag() const { return mSkip; }
     cTagCursor* Cursor() const { return mCursor; }
 
-private:
+  private:
     bool mOwnsExtras = true;
     bool mSkip;
     cTagCursor* mCursor;

@@ -3,7 +3,8 @@
 namespace {
 
 void PassSpace(cTagCursor& cursor) {
-    while (IsTagSpace(cursor.Peek())) ++cursor.position;
+    while (IsTagSpace(cursor.Peek()))
+        ++cursor.position;
 }
 
 void ScanName(cTagCursor& cursor, cTagAttribute* attribute) {
@@ -26,7 +27,8 @@ void ScanValue(cTagCursor& cursor, cTagAttribute* attribute) {
     const unsigned char quote = cursor.Peek();
     if (quote == '"' || quote == '\'') {
         const char* start = ++cursor.position;
-        while (cursor.Peek() != 0 && cursor.Peek() != quote) ++cursor.position;
+        while (cursor.Peek() != 0 && cursor.Peek() != quote)
+            ++cursor.position;
         // An unterminated quote runs to the end of the text and gives no value.
         if (cursor.AtEnd()) return;
         attribute->value = start;
@@ -67,7 +69,7 @@ Step NextStep(cTagCursor& cursor, cTagAttribute* attribute) {
     }
 }
 
-}  // namespace
+} // namespace
 
 bool NextTagAttribute(cTagCursor& cursor, cTagAttribute* attribute) {
     return NextStep(cursor, attribute) == Step::kAttribute;

@@ -31,7 +31,7 @@ constexpr bool IsTagSpace(unsigned char c) {
 struct cTagAttribute {
     const char* name = nullptr;
     std::int32_t nameLength = 0;
-    const char* value = nullptr;  // null: no "=" followed the name
+    const char* value = nullptr; // null: no "=" followed the name
     std::int32_t valueLength = 0;
 };
 

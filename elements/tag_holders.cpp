@@ -21,9 +21,7 @@ struct Attr {
     std::int32_t valueLength;
 
     bool Is(const char* known) const { return IsAttrName(name, nameLength, known); }
-    bool ValueIs(const char* word) const {
-        return value && IsAttrName(value, valueLength, word);
-    }
+    bool ValueIs(const char* word) const { return value && IsAttrName(value, valueLength, word); }
     bool HasValue() const { return value != nullptr; }
     bool HasPercent() const { return ::HasPercent(value, valueLength); }
 
@@ -70,7 +68,9 @@ void ScanWithPercent(const Attr& a, std::int32_t& field, std::uint8_t& percent) 
     if (a.HasPercent()) percent = 1;
 }
 
-bool Color(const Attr& a, cRgbColor& field) { return ParseHtmlColor(a.value, a.valueLength, &field); }
+bool Color(const Attr& a, cRgbColor& field) {
+    return ParseHtmlColor(a.value, a.valueLength, &field);
+}
 
 bool ParaAlign(const Attr& a, std::int32_t& align) {
     if (!a.Is("align")) return false;
@@ -115,10 +115,14 @@ void AppendPair(cAttrList*& list, const Attr& a) {
     }
 }
 
-}  // namespace
+} // namespace
 
-#define ATTR_ARGS const char *name, std::int32_t nameLength, const char *value, std::int32_t valueLength
-#define MAKE_ATTR const Attr a{name, nameLength, value, valueLength}
+#define ATTR_ARGS                                                                                  \
+    const char *name, std::int32_t nameLength, const char *value, std::int32_t valueLength
+#define MAKE_ATTR                                                                                  \
+    const Attr a {                                                                                 \
+        name, nameLength, value, valueLength                                                       \
+    }
 
 bool cHrAttrs::OnAttribute(ATTR_ARGS) {
     MAKE_ATTR;
@@ -416,12 +420,23 @@ bool cListAttrs::OnAttribute(ATTR_ARGS) {
         if (value && valueLength == 1) {
             // Single-character types are told apart by case.
             switch (value[0]) {
-                case '1': listType = 2; break;
-                case 'a': listType = 3; break;
-                case 'A': listType = 4; break;
-                case 'i': listType = 5; break;
-                case 'I': listType = 6; break;
-                default: break;
+            case '1':
+                listType = 2;
+                break;
+            case 'a':
+                listType = 3;
+                break;
+            case 'A':
+                listType = 4;
+                break;
+            case 'i':
+                listType = 5;
+                break;
+            case 'I':
+                listType = 6;
+                break;
+            default:
+                break;
             }
         } else {
             a.Keyword(listType, {{"disc", 7}, {"circle", 8}, {"square", 9}});
@@ -449,9 +464,13 @@ bool cMetaAttrs::OnAttribute(ATTR_ARGS) {
     return true;
 }
 
-bool cMetaAttrs::IsGenerator() const { return IsAttrName(name.text, name.length, "generator"); }
+bool cMetaAttrs::IsGenerator() const {
+    return IsAttrName(name.text, name.length, "generator");
+}
 
-bool cMetaAttrs::IsAuthor() const { return IsAttrName(name.text, name.length, "author"); }
+bool cMetaAttrs::IsAuthor() const {
+    return IsAttrName(name.text, name.length, "author");
+}
 
 bool cMetaAttrs::GetCharset(std::int32_t* code) const {
     if (!content.text || content.length <= 0) return false;
@@ -584,7 +603,8 @@ bool cAreaAttrs::OnAttribute(ATTR_ARGS) {
     MAKE_ATTR;
     if (a.Is("shape")) {
         if (!value || valueLength == 0) return false;
-        a.Keyword(shape, {{"circle", 1}, {"polygon", 2}, {"poly", 2}, {"rectangle", 0}, {"rect", 0}});
+        a.Keyword(shape,
+                  {{"circle", 1}, {"polygon", 2}, {"poly", 2}, {"rectangle", 0}, {"rect", 0}});
     } else if (a.Is("coords") || a.Is("coord")) {
         a.Text(coords);
     } else if (a.Is("alt")) {

@@ -14,35 +14,35 @@ class cImageMap;
 // middle 1, top 2, left 3, right 4.
 
 class cHrAttrs : public cTagAttrs {
-public:
+  public:
     cHrAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     std::int32_t size = -1;
-    std::int32_t align = -1;  // center 0, left 1, right 2
+    std::int32_t align = -1; // center 0, left 1, right 2
     std::int32_t width = -1;
     std::uint8_t widthPercent = 0;
     std::uint8_t noShade = 0;
 };
 
 class cSpacerAttrs : public cTagAttrs {
-public:
+  public:
     cSpacerAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::uint8_t orientation = 1;  // vertical 0, horizontal 1
+    std::uint8_t orientation = 1; // vertical 0, horizontal 1
     std::int32_t size = -1;
 };
 
 class cTableAttrs : public cTagAttrs {
-public:
+  public:
     cTableAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     std::int32_t border = -1;
     std::int32_t cellPadding = -1;
     std::int32_t cellSpacing = -1;
-    std::int32_t align = -1;  // left 3, right 4
+    std::int32_t align = -1; // left 3, right 4
     std::int32_t width = -1;
     std::int32_t height = -1;
     cRgbColor bgColor = kUnsetColor;
@@ -51,33 +51,33 @@ public:
 };
 
 class cRowAttrs : public cTagAttrs {
-public:
+  public:
     cRowAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     cRowAttrs& operator=(const cRowAttrs& other);
-    std::int32_t align = -1;   // left 0, right 1, center 2
-    std::int32_t valign = -1;  // top 0, middle 1, bottom 2
+    std::int32_t align = -1;  // left 0, right 1, center 2
+    std::int32_t valign = -1; // top 0, middle 1, bottom 2
     cRgbColor bgColor = kUnsetColor;
 };
 
 class cCaptionAttrs : public cTagAttrs {
-public:
+  public:
     cCaptionAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::int32_t align = -1;  // top 0, bottom 1
+    std::int32_t align = -1; // top 0, bottom 1
 };
 
 class cCellAttrs : public cTagAttrs {
-public:
+  public:
     cCellAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     std::int32_t rowSpan = -1;
     std::int32_t colSpan = -1;
-    std::int32_t align = -1;   // left 0, right 1, center 2
-    std::int32_t valign = -1;  // top 0, middle 1, bottom 2
+    std::int32_t align = -1;  // left 0, right 1, center 2
+    std::int32_t valign = -1; // top 0, middle 1, bottom 2
     std::int32_t noWrap = 0;
     std::int32_t width = -1;
     std::int32_t height = -1;
@@ -88,7 +88,7 @@ public:
 };
 
 class cImgAttrs : public cTagAttrs {
-public:
+  public:
     cImgAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -107,7 +107,7 @@ public:
 };
 
 class cInputAttrs : public cImgAttrs {
-public:
+  public:
     cInputAttrs(cTagCursor* cursor, bool skip) : cImgAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -122,7 +122,7 @@ public:
 };
 
 class cTextAreaAttrs : public cTagAttrs {
-public:
+  public:
     cTextAreaAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -134,7 +134,7 @@ public:
 };
 
 class cSelectAttrs : public cTagAttrs {
-public:
+  public:
     cSelectAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -144,7 +144,7 @@ public:
 };
 
 class cOptionAttrs : public cTagAttrs {
-public:
+  public:
     cOptionAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -152,25 +152,25 @@ public:
 };
 
 class cFormAttrs : public cTagAttrs {
-public:
+  public:
     cFormAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     cTagText action;
-    std::int32_t method = -1;  // post 0, get 1
+    std::int32_t method = -1; // post 0, get 1
     cTagText encType;
 };
 
 class cBaseFontAttrs : public cTagAttrs {
-public:
+  public:
     cBaseFontAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::uint8_t size = kNotGivenByte;  // 1 to 7
+    std::uint8_t size = kNotGivenByte; // 1 to 7
 };
 
 class cFontAttrs : public cTagAttrs {
-public:
+  public:
     cFontAttrs(cTagCursor* cursor, std::uint8_t baseSize, bool skip)
         : cTagAttrs(cursor, skip), baseSize(baseSize) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
@@ -182,7 +182,7 @@ public:
 };
 
 class cAnchorAttrs : public cTagAttrs {
-public:
+  public:
     cAnchorAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -207,7 +207,7 @@ struct cBodyColors {
 };
 
 class cBodyAttrs : public cTagAttrs {
-public:
+  public:
     cBodyAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -216,7 +216,7 @@ public:
 };
 
 class cBrAttrs : public cTagAttrs {
-public:
+  public:
     cBrAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -226,23 +226,23 @@ public:
 };
 
 class cParaAlignAttrs : public cTagAttrs {
-public:
+  public:
     cParaAlignAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::int32_t align = -1;  // left 0, right 1, center 2
+    std::int32_t align = -1; // left 0, right 1, center 2
 };
 
 class cBlockAlignAttrs : public cTagAttrs {
-public:
+  public:
     cBlockAlignAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::int32_t align = -1;  // left 0, right 1, center 2
+    std::int32_t align = -1; // left 0, right 1, center 2
 };
 
 class cListAttrs : public cTagAttrs {
-public:
+  public:
     cListAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -252,7 +252,7 @@ public:
 };
 
 class cMetaAttrs : public cTagAttrs {
-public:
+  public:
     cMetaAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -266,7 +266,7 @@ public:
 };
 
 class cEmbedAttrs : public cTagAttrs {
-public:
+  public:
     cEmbedAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -284,7 +284,7 @@ public:
 };
 
 class cAppletAttrs : public cTagAttrs {
-public:
+  public:
     cAppletAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -300,7 +300,7 @@ public:
 };
 
 class cParamAttrs : public cTagAttrs {
-public:
+  public:
     cParamAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -309,7 +309,7 @@ public:
 };
 
 class cSrcAttrs : public cTagAttrs {
-public:
+  public:
     cSrcAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -317,20 +317,20 @@ public:
 };
 
 class cFrameAttrs : public cTagAttrs {
-public:
+  public:
     cFrameAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
     cTagText src;
     cTagText name;
-    std::int32_t scrolling = -1;  // no 0, yes 1, -1 automatic
+    std::int32_t scrolling = -1; // no 0, yes 1, -1 automatic
     std::int32_t marginWidth = -1;
     std::int32_t marginHeight = -1;
     std::uint8_t resize = 1;
 };
 
 class cFramesetAttrs : public cTagAttrs {
-public:
+  public:
     cFramesetAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -339,7 +339,7 @@ public:
 };
 
 class cMapAttrs : public cTagAttrs {
-public:
+  public:
     cMapAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
@@ -347,11 +347,11 @@ public:
 };
 
 class cAreaAttrs : public cAnchorAttrs {
-public:
+  public:
     cAreaAttrs(cTagCursor* cursor, bool skip) : cAnchorAttrs(cursor, skip) {}
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    std::int32_t shape = 0;  // rectangle 0, circle 1, polygon 2
+    std::int32_t shape = 0; // rectangle 0, circle 1, polygon 2
     cTagText coords;
     cTagText alt;
 };

@@ -39,12 +39,12 @@ constexpr EntityPair kBuiltIn[] = {
     {"lt", 60},      {"ntilde", 241}, {"oacute", 243}, {"ocirc", 244},  {"ograve", 242},
     {"oslash", 248}, {"otilde", 245}, {"ouml", 246},   {"szlig", 223},  {"thorn", 254},
     {"uacute", 250}, {"ucirc", 251},  {"ugrave", 249}, {"uuml", 252},   {"yacute", 253},
-    {"yuml", 255},   {"divide", 247},
-    {"euro", 128},   {"sbquo", 130},  {"fnof", 131},   {"bdquo", 132},  {"hellip", 133},
-    {"dagger", 134}, {"Dagger", 135}, {"circ", 136},   {"permil", 137}, {"Scaron", 138},
-    {"lsaquo", 139}, {"OElig", 140},  {"lsquo", 145},  {"rsquo", 146},  {"ldquo", 147},
-    {"rdquo", 148},  {"bull", 149},   {"ndash", 150},  {"mdash", 151},  {"tilde", 152},
-    {"trade", 153},  {"scaron", 154}, {"rsaquo", 155}, {"oelig", 156},  {"Yuml", 159},
+    {"yuml", 255},   {"divide", 247}, {"euro", 128},   {"sbquo", 130},  {"fnof", 131},
+    {"bdquo", 132},  {"hellip", 133}, {"dagger", 134}, {"Dagger", 135}, {"circ", 136},
+    {"permil", 137}, {"Scaron", 138}, {"lsaquo", 139}, {"OElig", 140},  {"lsquo", 145},
+    {"rsquo", 146},  {"ldquo", 147},  {"rdquo", 148},  {"bull", 149},   {"ndash", 150},
+    {"mdash", 151},  {"tilde", 152},  {"trade", 153},  {"scaron", 154}, {"rsaquo", 155},
+    {"oelig", 156},  {"Yuml", 159},
 };
 constexpr std::int32_t kBuiltInCount =
     static_cast<std::int32_t>(sizeof kBuiltIn / sizeof kBuiltIn[0]);
@@ -52,10 +52,9 @@ constexpr std::int32_t kBuiltInCount =
 // The code points of the characters Windows-1252 places in 128 to 159, by
 // byte; 0 where the byte has no character.
 constexpr std::int32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 cEntityNode* gBuckets[kEntityBuckets];
 
@@ -70,11 +69,12 @@ std::int32_t ByteForCodePoint(std::int32_t value) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t HashEntityName(const char* name) {
     std::uint32_t h = 0;
-    for (const char* p = name; *p; ++p) h = h * 31 + static_cast<unsigned char>(*p);
+    for (const char* p = name; *p; ++p)
+        h = h * 31 + static_cast<unsigned char>(*p);
     return static_cast<std::int32_t>(h % kEntityBuckets);
 }
 
@@ -119,7 +119,8 @@ void FreeEntityTable() {
 
 void LoadEntityTable() {
     FreeEntityTable();
-    for (const auto& pair : kBuiltIn) AddEntity(pair.name, pair.code);
+    for (const auto& pair : kBuiltIn)
+        AddEntity(pair.name, pair.code);
 }
 
 std::int32_t DecodeEntity(const char* text, std::size_t available, std::int32_t* consumed) {

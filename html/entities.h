@@ -7,7 +7,7 @@
 
 struct cEntityNode {
     cEntityNode* next;
-    char* name;  // owned, NUL-terminated
+    char* name; // owned, NUL-terminated
     std::int32_t code;
 };
 

@@ -12,7 +12,7 @@ constexpr bool IsScriptSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-}  // namespace
+} // namespace
 
 cHtmlTokenizer::cHtmlTokenizer(const char* buffer, std::int32_t length)
     : mBufferStart(buffer), mBufferLength(length < 0 ? 0 : length), mTokenStart(buffer) {
@@ -114,7 +114,8 @@ bool cHtmlTokenizer::ScanTag() {
     if (!IsAsciiAlpha(first) && first != '!' && first != '?' && first != '>') return false;
     if (first == '!' || first == '?') ++p;
     const char* const name = p;
-    while (IsAsciiAlnum(at(p))) ++p;
+    while (IsAsciiAlnum(at(p)))
+        ++p;
     mEndTag = endTag;
     mTagTextLength = static_cast<std::int32_t>(p - lt);
     std::int32_t category = 0;
@@ -148,7 +149,9 @@ std::int32_t cHtmlTokenizer::PeekToken(std::int32_t* category) {
     return result;
 }
 
-void cHtmlTokenizer::SkipTag() { SkipTagText(mCursor); }
+void cHtmlTokenizer::SkipTag() {
+    SkipTagText(mCursor);
+}
 
 const char* cHtmlTokenizer::FindTagEnd(const char* from) const {
     cTagCursor cursor{from, mCursor.end};
@@ -163,19 +166,23 @@ const char* cHtmlTokenizer::FindScriptEnd() {
     };
     const char* p = mCursor.position;
     while (p < end) {
-        const auto* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        const auto* lt =
+            static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
         if (!lt) break;
         const char* q = lt + 1;
-        while (IsScriptSpace(at(q))) ++q;
+        while (IsScriptSpace(at(q)))
+            ++q;
         if (at(q) != '/') {
             p = q;
             continue;
         }
         ++q;
-        while (IsScriptSpace(at(q))) ++q;
+        while (IsScriptSpace(at(q)))
+            ++q;
         static const char kScript[] = "script";
         bool match = true;
-        for (int i = 0; i < 6 && match; ++i) match = ToAsciiLower(at(q + i)) == kScript[i];
+        for (int i = 0; i < 6 && match; ++i)
+            match = ToAsciiLower(at(q + i)) == kScript[i];
         if (match && (at(q + 6) == '>' || IsScriptSpace(at(q + 6)))) {
             mCursor.position = q + 6;
             SkipTag();
@@ -205,7 +212,7 @@ bool cHtmlTokenizer::StartsDocument() {
 }
 
 void cHtmlTokenizer::SaveState(State* state) const {
-    *state = State{mBufferStart,  mBufferLength, mCursor.position, mTokenStart, mCurrentChar,
+    *state = State{mBufferStart, mBufferLength, mCursor.position, mTokenStart, mCurrentChar,
                    mTokenResult, mCategory,     mTagTextLength,   mEndTag};
 }
 

@@ -15,7 +15,7 @@
 #include "html/tag_vocabulary.h"
 
 class cHtmlTokenizer {
-public:
+  public:
     struct State {
         const char* bufferStart;
         std::int32_t bufferLength;
@@ -83,7 +83,7 @@ public:
     // name), by the same rule as SkipTag; TextEnd() when there is none.
     const char* FindTagEnd(const char* from) const;
 
-private:
+  private:
     // False when no tag starts at the position (the "<" is then a character).
     bool ScanTag();
 

@@ -10,7 +10,7 @@
 namespace {
 
 class Lines {
-public:
+  public:
     void Number(const char* name, std::int32_t value) {
         Add(name, value == -1 ? "-" : std::to_string(value));
     }
@@ -47,8 +47,10 @@ public:
     }
     std::vector<std::string> lines;
 
-private:
-    void Add(const char* name, const std::string& value) { lines.push_back(std::string(name) + " " + value); }
+  private:
+    void Add(const char* name, const std::string& value) {
+        lines.push_back(std::string(name) + " " + value);
+    }
 };
 
 void DescribeImg(Lines& l, const cImgAttrs& h) {
@@ -70,56 +72,186 @@ void DescribeAnchor(Lines& l, const cAnchorAttrs& h) {
     l.Text("target", h.target);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<cTagAttrs> MakeHolderForTag(const std::string& tag, cTagCursor* cursor) {
     std::string t;
-    for (char c : tag) t += static_cast<char>(ToAsciiUpper(static_cast<unsigned char>(c)));
+    for (char c : tag)
+        t += static_cast<char>(ToAsciiUpper(static_cast<unsigned char>(c)));
     using Make = std::unique_ptr<cTagAttrs> (*)(cTagCursor*);
     static const std::map<std::string, Make> makers = {
-        {"HR", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cHrAttrs>(cursor, false); }},
-        {"SPACER", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cSpacerAttrs>(cursor, false); }},
-        {"TABLE", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cTableAttrs>(cursor, false); }},
-        {"TR", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cRowAttrs>(cursor, false); }},
-        {"CAPTION", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cCaptionAttrs>(cursor, false); }},
-        {"TD", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cCellAttrs>(cursor, false); }},
-        {"TH", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cCellAttrs>(cursor, false); }},
-        {"IMG", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cImgAttrs>(cursor, false); }},
-        {"IMAGE", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cImgAttrs>(cursor, false); }},
-        {"INPUT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cInputAttrs>(cursor, false); }},
-        {"TEXTAREA", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cTextAreaAttrs>(cursor, false); }},
-        {"SELECT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cSelectAttrs>(cursor, false); }},
-        {"OPTION", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cOptionAttrs>(cursor, false); }},
-        {"FORM", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cFormAttrs>(cursor, false); }},
-        {"BASEFONT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cBaseFontAttrs>(cursor, false); }},
-        {"FONT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cFontAttrs>(cursor, 3, false); }},
-        {"A", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cAnchorAttrs>(cursor, false); }},
-        {"BASE", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cAnchorAttrs>(cursor, false); }},
-        {"BODY", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cBodyAttrs>(cursor, false); }},
-        {"BR", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cBrAttrs>(cursor, false); }},
-        {"P", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H1", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H2", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H3", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H4", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H5", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"H6", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParaAlignAttrs>(cursor, false); }},
-        {"DIV", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cBlockAlignAttrs>(cursor, false); }},
-        {"UL", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cListAttrs>(cursor, false); }},
-        {"OL", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cListAttrs>(cursor, false); }},
-        {"DIR", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cListAttrs>(cursor, false); }},
-        {"MENU", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cListAttrs>(cursor, false); }},
-        {"META", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cMetaAttrs>(cursor, false); }},
-        {"EMBED", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cEmbedAttrs>(cursor, false); }},
-        {"APPLET", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cAppletAttrs>(cursor, false); }},
-        {"PARAM", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cParamAttrs>(cursor, false); }},
-        {"SCRIPT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cSrcAttrs>(cursor, false); }},
-        {"FRAME", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cFrameAttrs>(cursor, false); }},
-        {"FRAMESET", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cFramesetAttrs>(cursor, false); }},
-        {"MAP", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cMapAttrs>(cursor, false); }},
-        {"AREA", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cAreaAttrs>(cursor, false); }},
-        {"PRE", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cTagAttrs>(cursor, false); }},
-        {"DT", [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> { return std::make_unique<cTagAttrs>(cursor, false); }},
+        {"HR",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cHrAttrs>(cursor, false);
+         }},
+        {"SPACER",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cSpacerAttrs>(cursor, false);
+         }},
+        {"TABLE",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cTableAttrs>(cursor, false);
+         }},
+        {"TR",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cRowAttrs>(cursor, false);
+         }},
+        {"CAPTION",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cCaptionAttrs>(cursor, false);
+         }},
+        {"TD",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cCellAttrs>(cursor, false);
+         }},
+        {"TH",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cCellAttrs>(cursor, false);
+         }},
+        {"IMG",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cImgAttrs>(cursor, false);
+         }},
+        {"IMAGE",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cImgAttrs>(cursor, false);
+         }},
+        {"INPUT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cInputAttrs>(cursor, false);
+         }},
+        {"TEXTAREA",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cTextAreaAttrs>(cursor, false);
+         }},
+        {"SELECT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cSelectAttrs>(cursor, false);
+         }},
+        {"OPTION",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cOptionAttrs>(cursor, false);
+         }},
+        {"FORM",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cFormAttrs>(cursor, false);
+         }},
+        {"BASEFONT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cBaseFontAttrs>(cursor, false);
+         }},
+        {"FONT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cFontAttrs>(cursor, 3, false);
+         }},
+        {"A",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cAnchorAttrs>(cursor, false);
+         }},
+        {"BASE",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cAnchorAttrs>(cursor, false);
+         }},
+        {"BODY",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cBodyAttrs>(cursor, false);
+         }},
+        {"BR",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cBrAttrs>(cursor, false);
+         }},
+        {"P",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H1",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H2",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H3",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H4",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H5",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"H6",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParaAlignAttrs>(cursor, false);
+         }},
+        {"DIV",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cBlockAlignAttrs>(cursor, false);
+         }},
+        {"UL",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cListAttrs>(cursor, false);
+         }},
+        {"OL",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cListAttrs>(cursor, false);
+         }},
+        {"DIR",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cListAttrs>(cursor, false);
+         }},
+        {"MENU",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cListAttrs>(cursor, false);
+         }},
+        {"META",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cMetaAttrs>(cursor, false);
+         }},
+        {"EMBED",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cEmbedAttrs>(cursor, false);
+         }},
+        {"APPLET",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cAppletAttrs>(cursor, false);
+         }},
+        {"PARAM",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cParamAttrs>(cursor, false);
+         }},
+        {"SCRIPT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cSrcAttrs>(cursor, false);
+         }},
+        {"FRAME",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cFrameAttrs>(cursor, false);
+         }},
+        {"FRAMESET",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cFramesetAttrs>(cursor, false);
+         }},
+        {"MAP",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cMapAttrs>(cursor, false);
+         }},
+        {"AREA",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cAreaAttrs>(cursor, false);
+         }},
+        {"PRE",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cTagAttrs>(cursor, false);
+         }},
+        {"DT",
+         [](cTagCursor* cursor) -> std::unique_ptr<cTagAttrs> {
+             return std::make_unique<cTagAttrs>(cursor, false);
+         }},
     };
     auto it = makers.find(t);
     return it == makers.end() ? nullptr : it->second(cursor);
@@ -165,7 +297,7 @@ std::vector<std::string> DescribeHolder(const cTagAttrs& holder) {
         l.Flag("headerCell", h->headerCell);
     } else if (auto* h = dynamic_cast<const cInputAttrs*>(&holder)) {
         DescribeImg(l, *h);
-        l.Flag("fieldType", h->fieldType);  // -1 is a type, not "not given"
+        l.Flag("fieldType", h->fieldType); // -1 is a type, not "not given"
         l.Text("name", h->name);
         l.Text("value", h->value);
         l.Number("size", h->size);

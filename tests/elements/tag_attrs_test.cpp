@@ -12,7 +12,7 @@ namespace {
 
 // Records every attribute offered; handles those named "known".
 class cRecordingAttrs : public cTagAttrs {
-public:
+  public:
     using cTagAttrs::cTagAttrs;
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override {
@@ -30,7 +30,8 @@ std::string Offered(const std::string& text, std::string* rest = nullptr,
     cRecordingAttrs holder(&tag.cursor, false);
     EXPECT_EQ(holder.Parse(), kNoErr);
     std::string out;
-    for (const auto& entry : holder.offered) out += (out.empty() ? "" : " ") + entry;
+    for (const auto& entry : holder.offered)
+        out += (out.empty() ? "" : " ") + entry;
     if (rest) *rest = tag.Rest();
     if (extras) *extras = ExtrasText(holder);
     return out;
@@ -186,8 +187,8 @@ TEST(TagAttrs, ImageAlignTargetsAndNumbers) {
     struct Target {
         const char* value;
         std::int32_t code;
-    } targets[] = {{"", 0},      {"_blank", 1}, {"_SELF", 2}, {"_top", 3},
-                   {"_Parent", 4}, {"main", 5},  {"_new", 0},  {"_blanks", 0}};
+    } targets[] = {{"", 0},        {"_blank", 1}, {"_SELF", 2}, {"_top", 3},
+                   {"_Parent", 4}, {"main", 5},   {"_new", 0},  {"_blanks", 0}};
     for (const auto& t : targets) {
         EXPECT_EQ(ParseTargetName(t.value, static_cast<std::int32_t>(std::strlen(t.value))), t.code)
             << t.value;
@@ -210,4 +211,4 @@ TEST(TagAttrs, ImageAlignTargetsAndNumbers) {
     EXPECT_FALSE(HasPercent("50%", 2));
 }
 
-}  // namespace
+} // namespace

@@ -64,7 +64,8 @@ TEST(TagHolders, DefaultsWhenNothingIsGiven) {
     const Case cases[] = {
         {"HR", ">", "size -; align -; width -; widthPercent 0; noShade 0"},
         {"SPACER", ">", "orientation 1; size -"},
-        {"TABLE", ">", "border -; cellPadding -; cellSpacing -; align -; width -; height -; bgColor -"},
+        {"TABLE", ">",
+         "border -; cellPadding -; cellSpacing -; align -; width -; height -; bgColor -"},
         {"TR", ">", "align -; valign -; bgColor -"},
         {"TD", ">", "rowSpan -; colSpan -; noWrap 0; headerCell 0; bgColor -"},
         {"IMG", ">", "width -; src -; align -; isMap 0; border -; useMap -"},
@@ -80,7 +81,8 @@ TEST(TagHolders, DefaultsWhenNothingIsGiven) {
         {"EMBED", ">", "width -; align -"},
         {"APPLET", ">", "align -; code -"},
     };
-    for (const auto& c : cases) Check(c);
+    for (const auto& c : cases)
+        Check(c);
 }
 
 TEST(TagHolders, RecognisedValuesByTag) {
@@ -123,14 +125,16 @@ TEST(TagHolders, RecognisedValuesByTag) {
         {"TD", " valign=BASELINE>", "valign -; extra valign=BASELINE"},
         {"TD", " colspan=x>", "colSpan -"},
         // IMG
-        {"IMG", " SRC=\"a b.gif\" ALT='x' WIDTH=10 HEIGHT=20 BORDER=0 HSPACE=1 VSPACE=2 ISMAP "
-                "USEMAP=#m>",
+        {"IMG",
+         " SRC=\"a b.gif\" ALT='x' WIDTH=10 HEIGHT=20 BORDER=0 HSPACE=1 VSPACE=2 ISMAP "
+         "USEMAP=#m>",
          "src \"a b.gif\"; alt \"x\"; width 10; height 20; border 0; hspace 1; vspace 2; isMap 1; "
          "useMap \"#m\""},
         {"IMG", " align=middle>", "align 1"},
         {"IMG", " align=center>", "align -; extra align=center"},
         {"IMG", " WIDTH=abc>", "width 0"},
-        {"IMG", " width=50% height=\"10%\">", "width -; height -; extra width=50%; extra height=10%"},
+        {"IMG", " width=50% height=\"10%\">",
+         "width -; height -; extra width=50%; extra height=10%"},
         {"IMG", " alt>", "alt -"},
         {"IMG", " alt=\"\">", "alt \"\""},
         // INPUT
@@ -169,7 +173,8 @@ TEST(TagHolders, RecognisedValuesByTag) {
         {"FONT", " SIZE=+>", "size 3"},
         {"FONT", " SIZE>", "size -"},
         {"FONT", " COLOR=#FF0000>", "color #FF0000; colorGiven 1"},
-        {"FONT", " COLOR=red FACE=Arial>", "color -; colorGiven 0; extra COLOR=red; extra FACE=Arial"},
+        {"FONT", " COLOR=red FACE=Arial>",
+         "color -; colorGiven 0; extra COLOR=red; extra FACE=Arial"},
         // A, BASE, AREA
         {"A", " HREF=\"x.htm#a\" NAME=top TARGET=_blank>",
          "href \"x.htm#a\"; name \"top\"; target \"_blank\""},
@@ -182,8 +187,9 @@ TEST(TagHolders, RecognisedValuesByTag) {
         {"AREA", " shape>", "shape 0; extra shape"},
         {"AREA", " nohref>", "extra nohref"},
         // BODY
-        {"BODY", " BGCOLOR=#FFFFFF TEXT=#000000 LINK=#0000FF VLINK=#800080 ALINK=#FF0000 "
-                 "BACKGROUND=\"bg.gif\">",
+        {"BODY",
+         " BGCOLOR=#FFFFFF TEXT=#000000 LINK=#0000FF VLINK=#800080 ALINK=#FF0000 "
+         "BACKGROUND=\"bg.gif\">",
          "bgColor #FFFFFF; text #000000; link #0000FF; vlink #800080; alink #FF0000; "
          "background \"bg.gif\""},
         {"BODY", " bgcolor=white onload=f()>", "bgColor -; extra bgcolor=white; extra onload=f()"},
@@ -226,7 +232,8 @@ TEST(TagHolders, RecognisedValuesByTag) {
          "src \"a.mid\"; width 10; height 20; param AUTOSTART=true; param LOOP"},
         {"EMBED", " align=left name=p border=1 hspace=2 vspace=3>",
          "align 3; name \"p\"; border 1; hspace 2; vspace 3"},
-        {"EMBED", " align=center width=50%>", "align -; width -; param align=center; param width=50%"},
+        {"EMBED", " align=center width=50%>",
+         "align -; width -; param align=center; param width=50%"},
         // APPLET, PARAM, SCRIPT
         {"APPLET", " CODE=A.class CODEBASE=\"cls/\" WIDTH=100 HEIGHT=50 NAME=ap ALIGN=right>",
          "code \"A.class\"; codeBase \"cls/\"; width 100; height 50; name \"ap\"; align 4"},
@@ -246,7 +253,8 @@ TEST(TagHolders, RecognisedValuesByTag) {
         // Plain holders keep everything
         {"PRE", " width=80>", "extra width=80"},
     };
-    for (const auto& c : cases) Check(c);
+    for (const auto& c : cases)
+        Check(c);
 }
 
 TEST(TagHolders, NamesMatchIgnoringCaseOverTheirWholeLength) {
@@ -255,7 +263,8 @@ TEST(TagHolders, NamesMatchIgnoringCaseOverTheirWholeLength) {
         {"IMG", " widths=4 widt=5>", "width -; extra widths=4; extra widt=5"},
         {"TD", " NoWrap>", "noWrap 1"},
     };
-    for (const auto& c : cases) Check(c);
+    for (const auto& c : cases)
+        Check(c);
 }
 
 TEST(TagHolders, TextsPointIntoTheParsedTextAndAreNeverCut) {
@@ -287,17 +296,18 @@ TEST(TagHolders, UnusableValuesKeepEarlierOnes) {
         {"TD", " align=left align=justify>", "align 0"},
         {"FONT", " color=#00FF00 color=bad>", "color #00FF00; colorGiven 0; extra color=bad"},
     };
-    for (const auto& c : cases) Check(c);
+    for (const auto& c : cases)
+        Check(c);
 }
 
 // Every holder over random and cut-off attribute texts in exact-size
 // blocks: nothing reads past the text, nothing leaks, the scan always ends.
 TEST(TagHolders, RandomAndTruncatedAttributeTextsStayInBounds) {
     static const char* const kTags[] = {
-        "HR",   "SPACER", "TABLE",    "TR",   "CAPTION", "TD",    "IMG",    "INPUT",
-        "TEXTAREA", "SELECT", "OPTION", "FORM", "BASEFONT", "FONT", "A",     "BODY",
-        "BR",   "P",      "DIV",      "OL",   "META",    "EMBED", "APPLET", "PARAM",
-        "SCRIPT", "FRAME", "FRAMESET", "MAP", "AREA",    "PRE"};
+        "HR",       "SPACER", "TABLE",    "TR",   "CAPTION",  "TD",    "IMG",    "INPUT",
+        "TEXTAREA", "SELECT", "OPTION",   "FORM", "BASEFONT", "FONT",  "A",      "BODY",
+        "BR",       "P",      "DIV",      "OL",   "META",     "EMBED", "APPLET", "PARAM",
+        "SCRIPT",   "FRAME",  "FRAMESET", "MAP",  "AREA",     "PRE"};
     static const char kAlphabet[] = "  ==\"\"''>>%#+-0123456789abcdefABCDEFwidthalignsizecolor";
     static const char kSample[] =
         " WIDTH=\"50%\" HEIGHT=20 ALIGN=center SRC='a.gif' COLOR=#FF00FF SIZE=+2 TYPE=image "
@@ -305,10 +315,12 @@ TEST(TagHolders, RandomAndTruncatedAttributeTextsStayInBounds) {
         "BORDER VALIGN=baseline X=>";
     std::mt19937 random(4242);
     std::vector<std::string> texts;
-    for (std::size_t n = 0; n < sizeof kSample; ++n) texts.emplace_back(kSample, n);
+    for (std::size_t n = 0; n < sizeof kSample; ++n)
+        texts.emplace_back(kSample, n);
     for (int i = 0; i < 300; ++i) {
         std::string s(random() % 48, ' ');
-        for (char& c : s) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+        for (char& c : s)
+            c = kAlphabet[random() % (sizeof kAlphabet - 1)];
         texts.push_back(s);
     }
     for (const char* tag : kTags) {
@@ -325,4 +337,4 @@ TEST(TagHolders, RandomAndTruncatedAttributeTextsStayInBounds) {
     }
 }
 
-}  // namespace
+} // namespace

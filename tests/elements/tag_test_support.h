@@ -8,7 +8,7 @@
 #include "elements/tag_attrs.h"
 
 class cExactTagText {
-public:
+  public:
     explicit cExactTagText(const std::string& text)
         : mSize(text.size()), mBytes(new char[text.size() ? text.size() : 1]) {
         std::memcpy(mBytes.get(), text.data(), text.size());
@@ -21,7 +21,7 @@ public:
 
     cTagCursor cursor;
 
-private:
+  private:
     std::size_t mSize;
     std::unique_ptr<char[]> mBytes;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 class Entities : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { LoadEntityTable(); }
     void TearDown() override { LoadEntityTable(); }
 };
@@ -62,26 +62,54 @@ TEST_F(Entities, DecodingRules) {
     struct Case {
         const char* text;
         std::int32_t character;
-        std::int32_t consumed;  // only checked for an entity
+        std::int32_t consumed; // only checked for an entity
     } cases[] = {
-        {"amp;", 38, 4},       {"amp x", 38, 3},     {"amp", 38, 3},
-        {"AMP;", 0, 0},        {"apos;", 39, 5},     {"Eacute;", 201, 7},
-        {"eacute;", 233, 7},   {"lt", 60, 2},        {"stago;", 60, 6},
-        {"#65;", 65, 4},       {"#65", 65, 3},       {"#065x", 65, 4},
-        {"#032;", 0, 0},       {"#33;", 33, 4},      {"#x41;", 0, 0},
-        {"#;", 0, 0},          {"#", 0, 0},          {";", 0, 0},
-        {"nosuch;", 0, 0},     {"#255;", 255, 5},    {"#150;", 150, 5},
+        {"amp;", 38, 4},
+        {"amp x", 38, 3},
+        {"amp", 38, 3},
+        {"AMP;", 0, 0},
+        {"apos;", 39, 5},
+        {"Eacute;", 201, 7},
+        {"eacute;", 233, 7},
+        {"lt", 60, 2},
+        {"stago;", 60, 6},
+        {"#65;", 65, 4},
+        {"#65", 65, 3},
+        {"#065x", 65, 4},
+        {"#032;", 0, 0},
+        {"#33;", 33, 4},
+        {"#x41;", 0, 0},
+        {"#;", 0, 0},
+        {"#", 0, 0},
+        {";", 0, 0},
+        {"nosuch;", 0, 0},
+        {"#255;", 255, 5},
+        {"#150;", 150, 5},
         // Characters of Windows-1252's 128-159 row by their code points.
-        {"#8217;", 146, 6},    {"#8364;", 128, 6},   {"#8212;", 151, 6},
-        {"#8482;", 153, 6},    {"#338;", 140, 5},    {"#376;", 159, 5},
-        {"#402;", 131, 5},     {"#8230;", 133, 6},   {"#710;", 136, 5},
+        {"#8217;", 146, 6},
+        {"#8364;", 128, 6},
+        {"#8212;", 151, 6},
+        {"#8482;", 153, 6},
+        {"#338;", 140, 5},
+        {"#376;", 159, 5},
+        {"#402;", 131, 5},
+        {"#8230;", 133, 6},
+        {"#710;", 136, 5},
         // Any other value above 255 is no entity: never its low 8 bits.
-        {"#321;", 0, 0},       {"#269;", 0, 0},      {"#256;", 0, 0},
+        {"#321;", 0, 0},
+        {"#269;", 0, 0},
+        {"#256;", 0, 0},
         {"#9999999999999999999;", 0, 0},
-        {"mdash;", 151, 6},    {"ndash;", 150, 6},   {"hellip;", 133, 7},
-        {"rsquo;", 146, 6},    {"ldquo;", 147, 6},   {"trade;", 153, 6},
+        {"mdash;", 151, 6},
+        {"ndash;", 150, 6},
+        {"hellip;", 133, 7},
+        {"rsquo;", 146, 6},
+        {"ldquo;", 147, 6},
+        {"trade;", 153, 6},
         // Greek names stay text.
-        {"mu;", 0, 0},         {"Psi;", 0, 0},       {"alpha;", 0, 0},
+        {"mu;", 0, 0},
+        {"Psi;", 0, 0},
+        {"alpha;", 0, 0},
     };
     for (const auto& c : cases) {
         std::int32_t consumed = -1;
@@ -140,4 +168,4 @@ TEST_F(Entities, TableAddFindFreeAndMemoryFailure) {
     EXPECT_EQ(FindEntity("quot"), nullptr);
 }
 
-}  // namespace
+} // namespace

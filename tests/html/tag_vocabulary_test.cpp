@@ -22,7 +22,8 @@ TEST(TagVocabulary, EveryNameGivesItsIdAndCategoryInAnyCase) {
     std::int32_t count = 0;
     for (std::int32_t i = 0; TagVocabularyEntry(i, &name, &id, &category); ++i, ++count) {
         std::string lower(name);
-        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        for (char& c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         std::int32_t bits = 0;
         EXPECT_EQ(Lookup(name, false, &bits), id) << name;
         EXPECT_EQ(bits, category) << name;
@@ -41,17 +42,28 @@ TEST(TagVocabulary, SynonymsCategoriesAndTheHtmlEndTag) {
         std::int32_t id;
         std::int32_t category;
     } cases[] = {
-        {"DIR", false, kTagUL, 4},        {"menu", false, kTagUL, 4},
-        {"Image", false, kTagIMG, 1},     {"strike", false, kTagS, 1},
-        {"quote", false, kTagBLOCKQUOTE, 2}, {"h1", false, 6, 16},
-        {"H6", false, 11, 16},            {"hr", true, kTagHR, 2},
-        {"html", false, kTagHTML, 32},    {"HTML", true, kTokenEnd, 32},
-        {"H7", false, 0, 0},              {"HX", false, 0, 0},
-        {"HGROUP", false, 0, 0},          {"H", false, 0, 0},
-        {"1P", false, 0, 0},              {"", false, 0, 0},
-        {"TABLES", false, 0, 0},          {"TAB", false, 0, 0},
-        {"frameset", false, kTagFRAMESET, 1024}, {"td", false, kTagTD, 128},
-        {"Center", false, kTagCENTER, 256}, {"body", false, kTagBODY, 64},
+        {"DIR", false, kTagUL, 4},
+        {"menu", false, kTagUL, 4},
+        {"Image", false, kTagIMG, 1},
+        {"strike", false, kTagS, 1},
+        {"quote", false, kTagBLOCKQUOTE, 2},
+        {"h1", false, 6, 16},
+        {"H6", false, 11, 16},
+        {"hr", true, kTagHR, 2},
+        {"html", false, kTagHTML, 32},
+        {"HTML", true, kTokenEnd, 32},
+        {"H7", false, 0, 0},
+        {"HX", false, 0, 0},
+        {"HGROUP", false, 0, 0},
+        {"H", false, 0, 0},
+        {"1P", false, 0, 0},
+        {"", false, 0, 0},
+        {"TABLES", false, 0, 0},
+        {"TAB", false, 0, 0},
+        {"frameset", false, kTagFRAMESET, 1024},
+        {"td", false, kTagTD, 128},
+        {"Center", false, kTagCENTER, 256},
+        {"body", false, kTagBODY, 64},
         {"dd", false, kTagDD, 8},
     };
     for (const auto& c : cases) {
@@ -68,4 +80,4 @@ TEST(TagVocabulary, TheLengthGivenIsTheName) {
     EXPECT_EQ(LookupTag(nullptr, 0, false, &bits), 0);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ namespace {
 // The text in a heap block of exactly its size, without a NUL, so that
 // AddressSanitizer reports any read past the end.
 class ExactText {
-public:
+  public:
     explicit ExactText(const std::string& text)
         : mSize(text.size()), mBytes(new char[text.size() ? text.size() : 1]) {
         std::memcpy(mBytes.get(), text.data(), text.size());
@@ -25,13 +25,13 @@ public:
     const char* data() const { return mBytes.get(); }
     std::int32_t size() const { return static_cast<std::int32_t>(mSize); }
 
-private:
+  private:
     std::size_t mSize;
     std::unique_ptr<char[]> mBytes;
 };
 
 class Tokenizer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { LoadEntityTable(); }
 };
 
@@ -73,7 +73,7 @@ TEST_F(Tokenizer, TagsTakeOnlyTheirNameAndLeaveTheRest) {
     EXPECT_EQ(t.TagTextLength(), 2);
     EXPECT_EQ(t.TagNameStart(), text.data() + 1);
     t.SkipTag();
-    EXPECT_EQ(t.NextToken(), kTokenChar);  // "<" followed by a blank
+    EXPECT_EQ(t.NextToken(), kTokenChar); // "<" followed by a blank
     EXPECT_EQ(t.CurrentChar(), '<');
 
     ExactText end("</p >x");
@@ -124,7 +124,8 @@ TEST_F(Tokenizer, TokenStreams) {
         {"<!--", "{} $"},
         {"", "$"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Describe(c.html), c.tokens) << c.html;
+    for (const auto& c : cases)
+        EXPECT_EQ(Describe(c.html), c.tokens) << c.html;
 }
 
 TEST_F(Tokenizer, CommentBounds) {
@@ -132,20 +133,14 @@ TEST_F(Tokenizer, CommentBounds) {
         const char* html;
         const char* text;
         bool dashed;
-        std::int32_t endOffset;  // where the position is left: on the ">" or the end
+        std::int32_t endOffset; // where the position is left: on the ">" or the end
     } cases[] = {
-        {"<!--abc-->", "abc", true, 9},
-        {"<!---->", "", true, 6},
-        {"<!-->", "", true, 4},
-        {"<!--a--b-->", "a--b", true, 10},
-        {"<!--a>b-->", "a>b", true, 9},
-        {"<!--ab>", "ab", true, 6},
-        {"<!--abc", "abc", true, 7},
-        {"<!DOCTYPE x>", "DOCTYPE x", false, 11},
-        {"<!>", "", false, 2},
-        {"<!x", "x", false, 3},
-        {"<!", "", false, 2},
-        {"<!-x->", "-x-", false, 5},
+        {"<!--abc-->", "abc", true, 9}, {"<!---->", "", true, 6},
+        {"<!-->", "", true, 4},         {"<!--a--b-->", "a--b", true, 10},
+        {"<!--a>b-->", "a>b", true, 9}, {"<!--ab>", "ab", true, 6},
+        {"<!--abc", "abc", true, 7},    {"<!DOCTYPE x>", "DOCTYPE x", false, 11},
+        {"<!>", "", false, 2},          {"<!x", "x", false, 3},
+        {"<!", "", false, 2},           {"<!-x->", "-x-", false, 5},
     };
     for (const auto& c : cases) {
         ExactText text(c.html);
@@ -164,8 +159,8 @@ TEST_F(Tokenizer, CommentBounds) {
 TEST_F(Tokenizer, ScriptEnds) {
     struct Case {
         const char* html;
-        std::int32_t found;  // offset of the closing tag's "<", -1 for none
-        std::int32_t after;  // position afterwards
+        std::int32_t found; // offset of the closing tag's "<", -1 for none
+        std::int32_t after; // position afterwards
     } cases[] = {
         {"a<b>c</script>d", 5, 14},
         {"x</scripts>y</SCRIPT>", 12, 21},
@@ -223,7 +218,7 @@ TEST_F(Tokenizer, NextTagPeekAndStateRestore) {
     t.SkipTag();
     EXPECT_EQ(t.NextToken(), kTokenChar);
     EXPECT_EQ(t.NextToken(), kTokenEnd);
-    EXPECT_EQ(t.NextToken(), kTokenEnd);  // stays at the end
+    EXPECT_EQ(t.NextToken(), kTokenEnd); // stays at the end
     t.RestoreState(state);
     EXPECT_EQ(t.TokenResult(), kTagB);
     EXPECT_EQ(t.Category(), kCatTextLevel);
@@ -268,7 +263,8 @@ TEST_F(Tokenizer, NewCopyOfBytes) {
 // Random and cut-off texts in exact-size blocks: every call must make
 // progress and stay inside the text (AddressSanitizer watches the reads).
 TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
-    static const char kAlphabet[] = "<<>>!!--//&&##;;==''\"\" \n\tabpPtTdscriptScRIPTHTML0123456789x?";
+    static const char kAlphabet[] =
+        "<<>>!!--//&&##;;==''\"\" \n\tabpPtTdscriptScRIPTHTML0123456789x?";
     static const char kSample[] =
         "<!DOCTYPE html><HTML><HEAD><TITLE>t&amp;</TITLE><META CONTENT=\"text/html; "
         "charset=iso-8859-1\"></HEAD><BODY BGCOLOR=#FFFFFF><!-- c > d --><P ALIGN=center>x "
@@ -276,10 +272,12 @@ TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
         "<TABLE BORDER WIDTH=\"50%\"><TR><TD NOWRAP>c</TD></TR></TABLE></BODY></HTML>";
     std::mt19937 random(12345);
     std::vector<std::string> texts;
-    for (std::size_t n = 0; n <= sizeof kSample - 1; ++n) texts.emplace_back(kSample, n);
+    for (std::size_t n = 0; n <= sizeof kSample - 1; ++n)
+        texts.emplace_back(kSample, n);
     for (int i = 0; i < 2000; ++i) {
         std::string s(random() % 64, ' ');
-        for (char& c : s) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+        for (char& c : s)
+            c = kAlphabet[random() % (sizeof kAlphabet - 1)];
         texts.push_back(s);
     }
     for (const auto& s : texts) {
@@ -294,7 +292,7 @@ TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
             ASSERT_LE(t.Position(), text.data() + text.size());
             if (r == kTokenEnd) {
                 if (t.Position() >= t.TextEnd()) break;
-                t.SkipTag();  // text after </HTML>
+                t.SkipTag(); // text after </HTML>
                 continue;
             }
             if (r == kTokenUnknown && t.Category() == kCatComment) {
@@ -327,4 +325,4 @@ TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -22,4 +22,4 @@ TEST(TextCompare, EqualsIgnoringCaseNeedsTheSameLength) {
     EXPECT_TRUE(EqualsIgnoringCase("", 0, "", 0));
 }
 
-}  // namespace
+} // namespace
