@@ -4,11 +4,17 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "holder_dump.h"
+#include "html/entities.h"
+#include "html/tokenizer.h"
 #include "platform/text_codec.h"
 #include "platform/user_notice.h"
 #include "toolbox/error_report.h"
@@ -74,10 +80,115 @@ int String(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Program text made printable on one line: backslash and control bytes
+// escaped, then Windows-1252 shown as UTF-8.
+std::string Escaped(const char* bytes, std::size_t count) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 32 || c == 127) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return platform::Utf8FromCp1252(out);
+}
+
+void PrintToken(const char* kind, std::int32_t id, std::int32_t category, const char* endFlag,
+                const std::string& text) {
+    std::printf("%s %d %d %s%s%s\n", kind, static_cast<int>(id), static_cast<int>(category), endFlag,
+                text.empty() ? "" : " ", text.c_str());
+}
+
+int Tokens(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: quillet-probe tokens FILE\n");
+        return 2;
+    }
+    std::ifstream file(args[0], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "quillet-probe: cannot read %s\n", args[0].c_str());
+        return 2;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // An exact-size copy: the tokenizer must not need a NUL after the text.
+    std::unique_ptr<char[]> text(new char[bytes.size() ? bytes.size() : 1]);
+    std::memcpy(text.get(), bytes.data(), bytes.size());
+    LoadEntityTable();
+    cHtmlTokenizer t(text.get(), static_cast<std::int32_t>(bytes.size()));
+    for (;;) {
+        const std::int32_t r = t.NextToken();
+        if (r == kTokenEnd) {
+            PrintToken("end", r, t.Category(), "-", "");
+            break;
+        }
+        if (r == kTokenChar) {
+            const char c = static_cast<char>(t.CurrentChar());
+            PrintToken("char", r, t.Category(), "-", Escaped(&c, 1));
+        } else if (r == kTokenSpace) {
+            PrintToken("space", r, t.Category(), "-", std::to_string(t.CurrentChar()));
+        } else if (t.Category() == kCatComment) {
+            PrintToken("comment", r, t.Category(), "-",
+                       Escaped(t.CommentText(), static_cast<std::size_t>(t.CommentTextLength())));
+            t.SkipTag();
+        } else {
+            // The raw tag text: from after "<" up to its ">".
+            const char* start = t.TokenStart() + 1;
+            const char* end = t.FindTagEnd(t.Position());
+            PrintToken("tag", r, t.Category(), t.IsEndTag() ? "end" : "start",
+                       Escaped(start, static_cast<std::size_t>(end - start)));
+            t.SkipTag();
+            if (r == kTagSCRIPT && !t.IsEndTag()) {
+                const char* body = t.Position();
+                const char* close = t.FindScriptEnd();
+                const char* bodyEnd = close ? close : t.Position();
+                PrintToken("script", r, t.Category(), "-",
+                           Escaped(body, static_cast<std::size_t>(bodyEnd - body)));
+            }
+        }
+    }
+    FreeEntityTable();
+    return 0;
+}
+
+int Attrs(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: quillet-probe attrs TAG 'ATTRIBUTE TEXT'\n");
+        return 2;
+    }
+    const std::string bytes = platform::Cp1252FromUtf8(args[1]);
+    std::unique_ptr<char[]> text(new char[bytes.size() ? bytes.size() : 1]);
+    std::memcpy(text.get(), bytes.data(), bytes.size());
+    cTagCursor cursor{text.get(), text.get() + bytes.size()};
+    std::unique_ptr<cTagAttrs> holder = MakeHolderForTag(args[0], &cursor);
+    if (!holder) {
+        std::fprintf(stderr, "quillet-probe: no attribute holder for %s\n", args[0].c_str());
+        return 2;
+    }
+    holder->Parse();
+    for (const std::string& line : DescribeHolder(*holder)) PrintCp1252Line(line);
+    ReleaseHolderLeftovers(*holder);
+    return 0;
+}
+
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> all = {
         {"report", "report CODE", "the message ReportError shows for CODE (decimal or 0x hex)", Report},
         {"string", "string ID", "the string-table text of ID", String},
+        {"tokens", "tokens FILE", "the HTML tokens of FILE, one a line", Tokens},
+        {"attrs", "attrs TAG 'TEXT'", "the fields the holder of TAG reads from TEXT", Attrs},
     };
     return all;
 }
