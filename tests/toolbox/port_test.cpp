@@ -257,3 +257,42 @@ TEST_F(PortPixels, RegionPathRecordsFramedRectangles) {
 }
 
 } // namespace
+
+#include "tests/support/test_card.h"
+
+namespace {
+
+TEST_F(PortPixels, TestCardShowsEachPrimitiveWhereItsLayoutSays) {
+    MemoryPort mp(testcard::kWidth, testcard::kHeight);
+    testcard::Draw(&mp.port);
+    using namespace testcard;
+    EXPECT_EQ(mp.Pixel(kTwoTone.left, kTwoTone.top), 0xFF0000u);
+    EXPECT_EQ(mp.Pixel(kTwoTone.right - 1, kTwoTone.bottom - 1), 0x0000FFu);
+    EXPECT_EQ(mp.Pixel(kSunken.left + 1, kSunken.top + 1), 0x000000u);
+    EXPECT_EQ(mp.Pixel(kRaised.right - 2, kRaised.bottom - 2), 0x808080u);
+    // The gray outline inverts every other pixel of its 3-pixel band once.
+    const std::uint32_t green = 0x40A040;
+    EXPECT_EQ(mp.Pixel(kOutline.left, kOutline.top) ^ mp.Pixel(kOutline.left + 1, kOutline.top),
+              0xFFFFFFu);
+    EXPECT_TRUE(mp.Pixel(kOutline.left, kOutline.top) == green ||
+                mp.Pixel(kOutline.left, kOutline.top) == (green ^ 0xFFFFFFu));
+    EXPECT_EQ(mp.Pixel(kOutline.left + 3, kOutline.top + 3), green);
+    // Gray pattern of dark blue on white: a checkerboard.
+    EXPECT_NE(mp.Pixel(kPattern.left, kPattern.top), mp.Pixel(kPattern.left + 1, kPattern.top));
+    EXPECT_EQ(mp.Pixel(kPattern.left, kPattern.top), mp.Pixel(kPattern.left + 1, kPattern.top + 1));
+    // The region frame follows the outline of the union, 2 pixels inside it.
+    EXPECT_EQ(mp.Pixel(kRegionA.left + 1, kRegionA.top + 1), 0x009000u);
+    EXPECT_EQ(mp.Pixel(kRegionA.left + 2, kRegionA.top + 2), 0xFFFFFFu);
+    EXPECT_EQ(mp.Pixel(kRegionB.right - 1, kRegionB.bottom - 1), 0x009000u);
+    // Stripes moved up by 10: the first one scrolled out, the band below is orange.
+    EXPECT_EQ(mp.Pixel(kScroll.left, kScroll.top), 0x800080u);
+    EXPECT_EQ(mp.Pixel(kScroll.left, kScroll.bottom - 11), 0x800080u);
+    EXPECT_EQ(mp.Pixel(kScroll.left, kScroll.bottom - 10), 0xFF8000u);
+    EXPECT_EQ(mp.Pixel(kScroll.right - 1, kScroll.bottom - 1), 0xFF8000u);
+    EXPECT_EQ(mp.Pixel(kScroll.right, kScroll.bottom - 1), 0xFFFFFFu);
+    // The first baseline is marked in red across the card.
+    EXPECT_EQ(mp.Pixel(6, kFirstBaseline), 0xFF0000u);
+    EXPECT_EQ(mp.Pixel(kWidth - 6, kFirstBaseline), 0xFF0000u);
+}
+
+} // namespace
