@@ -55,3 +55,13 @@ string(JOIN "\n" attrs_expected
   "extra type=block"
   "")
 expect_output("${attrs_expected}" attrs spacer " size=8 type=block")
+# Real-font answers: they need the Liberation fonts of scripts/install-deps.
+expect_output("family Liberation Serif\npixels 16\nascent 14\ndescent 3\nleading 1\nadvance a 7\nadvance W 15\nadvance space 4\n" font "Times New Roman" 12 0)
+expect_output("family Liberation Mono\npixels 16\nascent 13\ndescent 5\nleading 0\nadvance a 10\nadvance W 10\nadvance space 10\n" font "courier new" 12 0)
+expect_output("family Liberation Sans\npixels 16\nascent 14\ndescent 3\nleading 1\nadvance a 9\nadvance W 15\nadvance space 4\n" font "MS Sans Serif" 12 0)
+set(card "${CMAKE_CURRENT_BINARY_DIR}/probe-card.png")
+file(REMOVE "${card}")
+expect_output("" card "${card}")
+if(NOT EXISTS "${card}")
+  message(FATAL_ERROR "quillet-probe card wrote no file")
+endif()
