@@ -22,19 +22,26 @@ struct Fault {
     int count = 0;  // -1: no end
 };
 
-Fault gFaults[static_cast<int>(FileCall::Count)];
+// Each kind of call has a short queue of faults, taken in order: the first
+// is in force until its count runs out.
+constexpr int kQueueLength = 4;
+Fault gFaults[static_cast<int>(FileCall::Count)][kQueueLength];
 
 // True when this call is to fail; `error` receives its errno value (or
 // kShortTransfer).
 bool TakeFault(FileCall call, int* error) {
-    Fault& f = gFaults[static_cast<int>(call)];
+    Fault* queue = gFaults[static_cast<int>(call)];
+    Fault& f = queue[0];
     if (f.count == 0) return false;
     if (f.skip > 0) {
         --f.skip;
         return false;
     }
-    if (f.count > 0) --f.count;
     *error = f.error;
+    if (f.count > 0 && --f.count == 0) {
+        for (int i = 1; i < kQueueLength; ++i) queue[i - 1] = queue[i];
+        queue[kQueueLength - 1] = Fault{};
+    }
     return true;
 }
 
@@ -49,11 +56,18 @@ bool Fails(FileCall call) {
 }  // namespace
 
 void SetFileFault(FileCall call, int error, int skip, int count) {
-    gFaults[static_cast<int>(call)] = Fault{error, skip < 0 ? 0 : skip, count};
+    if (count == 0) return;
+    for (Fault& f : gFaults[static_cast<int>(call)]) {
+        if (f.count == 0) {
+            f = Fault{error, skip < 0 ? 0 : skip, count};
+            return;
+        }
+    }
 }
 
 void ClearFileFaults() {
-    for (Fault& f : gFaults) f = Fault{};
+    for (auto& queue : gFaults)
+        for (Fault& f : queue) f = Fault{};
 }
 
 // --- System calls -----------------------------------------------------------

@@ -109,7 +109,9 @@ enum class FileCall : std::uint8_t {
 inline constexpr int kShortTransfer = -1;
 
 // After `skip` more calls of that kind succeed, the next `count` calls
-// (-1: all of them) fail with errno `error`, or are cut short.
+// (-1: all of them) fail with errno `error`, or are cut short. Faults set
+// for the same kind of call queue up (up to four) and take effect one after
+// the other, the skip of each counting from the end of the one before.
 void SetFileFault(FileCall call, int error, int skip = 0, int count = 1);
 void ClearFileFaults();
 
