@@ -31,3 +31,28 @@ TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
 }
 
 }  // namespace
+
+#include "toolbox/app_services.h"
+
+namespace {
+
+TEST(AppServices, TheRecordingShellKeepsWhatItIsAsked) {
+    EXPECT_EQ(GetAppShell(), nullptr);
+    {
+        cRecordingAppShell shell;
+        ASSERT_EQ(GetAppShell(), &shell);
+        EXPECT_EQ(shell.GetJavaConsole(false), nullptr);
+        cJavaConsole* console = shell.GetJavaConsole(true);
+        ASSERT_NE(console, nullptr);
+        console->AppendText("applet says", 11, true, true);
+        cLinkRef link;
+        link.SetURL("b.htm#x", 7);
+        GetAppShell()->OpenLink(link, 1, nullptr);
+        ASSERT_EQ(shell.openedLinks.size(), 1u);
+        EXPECT_EQ(shell.openedLinks[0].url, "b.htm#x");
+        EXPECT_EQ(shell.consoleText, "applet says\n");
+    }
+    EXPECT_EQ(GetAppShell(), nullptr);
+}
+
+}  // namespace
