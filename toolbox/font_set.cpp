@@ -8,6 +8,7 @@
 #include "toolbox/dyn_array.h"
 #include "toolbox/graphics.h"
 #include "toolbox/pstring.h"
+#include "toolbox/url.h"
 
 const cDocColors* gCurrentDocColors = nullptr;
 cFontSetTable* gFontSetTable = nullptr;
@@ -47,23 +48,6 @@ void Measure(std::int32_t fontIndex, std::int32_t size, cFontMetrics* out) {
     port.SetFontStyle(0);
     port.GetFontMetrics(out);
     port.Unlock();
-}
-
-// The text after the last "/" of a URL (all of it without one), with every
-// escaped blank turned back into a blank; at most 255 bytes.
-void LastPathComponent(const char* url, unsigned char* out) {
-    const char* slash = std::strrchr(url, '/');
-    const char* start = slash ? slash + 1 : url;
-    std::int32_t n = 0;
-    for (const char* p = start; *p && n < 255; ++p) {
-        if (p[0] == '%' && p[1] == '2' && p[2] == '0') {
-            out[++n] = ' ';
-            p += 2;
-        } else {
-            out[++n] = static_cast<unsigned char>(*p);
-        }
-    }
-    out[0] = static_cast<unsigned char>(n);
 }
 
 } // namespace
@@ -243,7 +227,7 @@ void DrawScaledLabel(const char* url, const cShortRect& rect, std::int32_t perce
     cPort* port = gCurrentPort;
     if (!url || hide || !port) return;
     Str255 text;
-    LastPathComponent(url, text);
+    LastUrlComponent(url, text);
     if (text[0] == 0) PStringAssignC(text, url);
 
     const std::int32_t savedIndex = port->GetFontIndex();
