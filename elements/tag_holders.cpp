@@ -388,11 +388,11 @@ bool cBodyAttrs::OnAttribute(ATTR_ARGS) {
         return true;
     }
     const auto color = [&a](cRgbColor& field, bool& given) { return given = Color(a, field); };
-    if (a.Is("bgcolor")) return color(colors.background, colors.backgroundGiven);
-    if (a.Is("text")) return color(colors.text, colors.textGiven);
-    if (a.Is("link")) return color(colors.link, colors.linkGiven);
-    if (a.Is("vlink")) return color(colors.visited, colors.visitedGiven);
-    if (a.Is("alink")) return color(colors.active, colors.activeGiven);
+    if (a.Is("bgcolor")) return color(colors.background, colors.hasBackground);
+    if (a.Is("text")) return color(colors.text, colors.hasText);
+    if (a.Is("link")) return color(colors.link, colors.hasLink);
+    if (a.Is("vlink")) return color(colors.visited, colors.hasVisited);
+    if (a.Is("alink")) return color(colors.active, colors.hasActive);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "elements/tag_attrs.h"
+#include "toolbox/font_set.h"
 
 class cImageMap;
 
@@ -191,27 +192,13 @@ class cAnchorAttrs : public cTagAttrs {
     cTagText target;
 };
 
-// The page colours a BODY gives, each with its given flag; a colour not
-// given holds its default.
-struct cBodyColors {
-    cRgbColor text = kBlackColor;
-    cRgbColor link{0, 0, 0xFFFF};
-    cRgbColor visited{0x5500, 0x1A00, 0x8B00};
-    cRgbColor active{0xFFFF, 0, 0};
-    cRgbColor background = kLightGrayColor;
-    bool textGiven = false;
-    bool linkGiven = false;
-    bool visitedGiven = false;
-    bool activeGiven = false;
-    bool backgroundGiven = false;
-};
-
 class cBodyAttrs : public cTagAttrs {
   public:
-    cBodyAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) {}
+    // A colour not given holds its default.
+    cBodyAttrs(cTagCursor* cursor, bool skip) : cTagAttrs(cursor, skip) { colors.SetDefaults(); }
     bool OnAttribute(const char* name, std::int32_t nameLength, const char* value,
                      std::int32_t valueLength) override;
-    cBodyColors colors;
+    cDocColors colors;
     cTagText background;
 };
 

@@ -341,11 +341,11 @@ std::vector<std::string> DescribeHolder(const cTagAttrs& holder) {
                 l.Color(name, kUnsetColor);
             }
         };
-        color("bgColor", h->colors.background, h->colors.backgroundGiven);
-        color("text", h->colors.text, h->colors.textGiven);
-        color("link", h->colors.link, h->colors.linkGiven);
-        color("vlink", h->colors.visited, h->colors.visitedGiven);
-        color("alink", h->colors.active, h->colors.activeGiven);
+        color("bgColor", h->colors.background, h->colors.hasBackground);
+        color("text", h->colors.text, h->colors.hasText);
+        color("link", h->colors.link, h->colors.hasLink);
+        color("vlink", h->colors.visited, h->colors.hasVisited);
+        color("alink", h->colors.active, h->colors.hasActive);
         l.Text("background", h->background);
     } else if (auto* h = dynamic_cast<const cBrAttrs*>(&holder)) {
         l.Flag("breakCode", h->breakCode);
