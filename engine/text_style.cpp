@@ -100,8 +100,8 @@ void cTextStyle::SetStyleBits(std::uint32_t bits) {
 
 void cTextStyle::AddStyleBits(std::uint32_t bits) {
     AssertMutable();
-    if ((bits | bits_) & kStyleScriptText) {
-        bits_ = kStyleScriptText;
+    if ((bits | bits_) & kTextScriptText) {
+        bits_ = kTextScriptText;
         color_ = kUnsetColor;
         size_ = 0;
         link_.Clear();
@@ -109,14 +109,14 @@ void cTextStyle::AddStyleBits(std::uint32_t bits) {
         return;
     }
     std::uint32_t next = bits_ | bits;
-    if ((next & kStyleSuperscript) && (next & kStyleSubscript)) {
+    if ((next & kTextSuperscript) && (next & kTextSubscript)) {
         // The one the added bits did not bring goes; both added: subscript goes.
-        if ((bits & kStyleSuperscript) && (bits & kStyleSubscript))
-            next &= ~kStyleSubscript;
-        else if (bits & kStyleSuperscript)
-            next &= ~kStyleSubscript;
+        if ((bits & kTextSuperscript) && (bits & kTextSubscript))
+            next &= ~kTextSubscript;
+        else if (bits & kTextSuperscript)
+            next &= ~kTextSubscript;
         else
-            next &= ~kStyleSuperscript;
+            next &= ~kTextSuperscript;
     }
     SetStyleBits(next);
 }

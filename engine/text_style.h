@@ -14,25 +14,25 @@
 
 // Style bits, each standing for the tag the writer emits.
 enum : std::uint32_t {
-    kStyleKbd = 0x1000,
-    kStyleSamp = 0x2000,
-    kStyleVar = 0x4000,
-    kStyleBold = 0x8000,
-    kStyleItalic = 0x10000,
-    kStyleUnderline = 0x20000,
-    kStyleStrike = 0x40000,
-    kStyleTeletype = 0x80000,
-    kStyleEmphasis = 0x100000,
-    kStyleStrong = 0x200000,
-    kStyleCite = 0x400000,
-    kStyleCode = 0x800000,
-    kStyleSuperscript = 0x1000000,
-    kStyleSubscript = 0x2000000,
-    kStyleBig = 0x4000000,
-    kStyleSmall = 0x8000000,
-    kStyleBlink = 0x10000000,
-    kStyleLinkDrawing = 0x20000000,  // added only while drawing a linked run
-    kStyleScriptText = 0x40000000,   // excludes every other bit, colour, size and link
+    kTextKbd = 0x1000,
+    kTextSamp = 0x2000,
+    kTextVar = 0x4000,
+    kTextBold = 0x8000,
+    kTextItalic = 0x10000,
+    kTextUnderline = 0x20000,
+    kTextStrike = 0x40000,
+    kTextTeletype = 0x80000,
+    kTextEmphasis = 0x100000,
+    kTextStrong = 0x200000,
+    kTextCite = 0x400000,
+    kTextCode = 0x800000,
+    kTextSuperscript = 0x1000000,
+    kTextSubscript = 0x2000000,
+    kTextBig = 0x4000000,
+    kTextSmall = 0x8000000,
+    kTextBlink = 0x10000000,
+    kTextLinkDrawing = 0x20000000,  // added only while drawing a linked run
+    kTextScriptText = 0x40000000,   // excludes every other bit, colour, size and link
 };
 
 inline constexpr FourCC kTextStyleKind = MakeFourCC("text");
@@ -75,7 +75,7 @@ public:
     std::int8_t Face() const { return face_; }
     std::int8_t Size() const { return size_; }
     bool IsDoubleByte() const { return doubleByte_ != 0; }
-    bool IsScriptText() const { return (bits_ & kStyleScriptText) != 0; }
+    bool IsScriptText() const { return (bits_ & kTextScriptText) != 0; }
     bool IsPooled() const { return pooled_; }
     // Bits 0, size 0, default face.
     bool IsPlainDefault() const { return bits_ == 0 && size_ == 0 && face_ == 0; }

@@ -17,10 +17,10 @@ cTextStyle* NewStyle(std::uint32_t bits = 0, std::int8_t size = 0) {
 
 TEST(TextStyle, TwoRoutesToAnEqualStyleGiveOnePooledObject) {
     cTextStyle* a = NewStyle();
-    a->AddStyleBits(kStyleBold);
+    a->AddStyleBits(kTextBold);
     a->SetColor(cRgbColor::From8(255, 0, 0));
-    cTextStyle* b = NewStyle(kStyleBold | kStyleItalic);
-    b->ClearStyleBits(kStyleItalic);
+    cTextStyle* b = NewStyle(kTextBold | kTextItalic);
+    b->ClearStyleBits(kTextItalic);
     cRgbColor red;
     red.Set(255, 0, 0);
     b->SetColor(red);
@@ -36,7 +36,7 @@ TEST(TextStyle, TwoRoutesToAnEqualStyleGiveOnePooledObject) {
 }
 
 TEST(TextStyle, CloneIsNotPooledAndLeavesThePoolWhenReleased) {
-    cTextStyle* s = GetStylePool()->Intern(NewStyle(kStyleCode));
+    cTextStyle* s = GetStylePool()->Intern(NewStyle(kTextCode));
     auto* clone = static_cast<cTextStyle*>(s->Clone());
     ASSERT_NE(clone, nullptr);
     EXPECT_FALSE(clone->IsPooled());
@@ -44,7 +44,7 @@ TEST(TextStyle, CloneIsNotPooledAndLeavesThePoolWhenReleased) {
     clone->Release();
     s->Release();
     cTextStyle probe;
-    probe.SetStyleBits(kStyleCode);
+    probe.SetStyleBits(kTextCode);
     EXPECT_EQ(GetStylePool()->Find(probe), nullptr);
 }
 
@@ -91,13 +91,13 @@ TEST(TextStyle, FaceChanges) {
     struct Case {
         std::uint32_t current, carried, flags, want;
     } cases[] = {
-        {kStyleBold, kStyleItalic, kFaceAddBits, kStyleBold | kStyleItalic},
-        {kStyleBold | kStyleItalic, kStyleItalic, kFaceRemoveBits, kStyleBold},
-        {kStyleBold | kStyleItalic, kStyleCode, 0, kStyleCode},
-        {kStyleSubscript, kStyleSuperscript, kFaceAddBits, kStyleSuperscript},
-        {kStyleSuperscript, kStyleSubscript, kFaceAddBits, kStyleSubscript},
-        {0, kStyleSuperscript | kStyleSubscript, kFaceAddBits, kStyleSuperscript},
-        {kStyleBold, kStyleScriptText, kFaceAddBits, kStyleScriptText},
+        {kTextBold, kTextItalic, kFaceAddBits, kTextBold | kTextItalic},
+        {kTextBold | kTextItalic, kTextItalic, kFaceRemoveBits, kTextBold},
+        {kTextBold | kTextItalic, kTextCode, 0, kTextCode},
+        {kTextSubscript, kTextSuperscript, kFaceAddBits, kTextSuperscript},
+        {kTextSuperscript, kTextSubscript, kFaceAddBits, kTextSubscript},
+        {0, kTextSuperscript | kTextSubscript, kFaceAddBits, kTextSuperscript},
+        {kTextBold, kTextScriptText, kFaceAddBits, kTextScriptText},
     };
     for (const auto& c : cases) {
         cTextStyle s;
@@ -113,12 +113,12 @@ TEST(TextStyle, ScriptTextIgnoresLinkColourAndSize) {
     cTextStyle s;
     s.SetColor(cRgbColor::From8(1, 2, 3));
     s.SetSize(5);
-    s.AddStyleBits(kStyleScriptText);
-    EXPECT_EQ(s.Bits(), kStyleScriptText);
+    s.AddStyleBits(kTextScriptText);
+    EXPECT_EQ(s.Bits(), kTextScriptText);
     EXPECT_TRUE(s.Color().IsUnset());
     EXPECT_EQ(s.Size(), 0);
-    s.AddStyleBits(kStyleBold);
-    EXPECT_EQ(s.Bits(), kStyleScriptText);
+    s.AddStyleBits(kTextBold);
+    EXPECT_EQ(s.Bits(), kTextScriptText);
 
     cStyleChangeRecord colour(kChangeColor, 0);
     colour.Style().SetColor(cRgbColor::From8(9, 9, 9));
@@ -161,7 +161,7 @@ TEST(TextStyle, ColourFaceAndLinkChanges) {
 
 TEST(TextStyle, HashFollowsEverySetter) {
     cTextStyle a;
-    a.SetStyleBits(kStyleBold);
+    a.SetStyleBits(kTextBold);
     a.SetSize(5);
     a.SetColor(cRgbColor::From8(10, 20, 30));
     a.SetFace(-2);
@@ -171,7 +171,7 @@ TEST(TextStyle, HashFollowsEverySetter) {
     b.SetFace(-2);
     b.SetColor(cRgbColor::From8(40, 20, 30));
     b.SetSize(2);
-    b.SetStyleBits(kStyleBold);
+    b.SetStyleBits(kTextBold);
     EXPECT_EQ(a.Hash(), b.Hash());
     a.Reset();
     cTextStyle fresh;
