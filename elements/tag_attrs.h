@@ -30,7 +30,7 @@ struct cTagText {
 
 inline constexpr std::uint8_t kNotGivenByte = 255;
 
-class cTagAttrs {
+class cTagAttrs : public cExtraAttrSource {
   public:
     // A null cursor makes a holder that an element fills. With the skip flag
     // Parse passes the tag over instead of reading it.
@@ -41,7 +41,7 @@ class cTagAttrs {
 
     // Hands the extra list to the caller; the holder still points at it but
     // no longer owns it.
-    virtual cAttrList* DetachExtraAttrs();
+    cAttrList* DetachExtraAttrs() override;
     // Reads the rest of the current tag, up to and including its ">". Always
     // 0: an extra attribute that cannot be kept is dropped.
     virtual ResultCode Parse();

@@ -34,3 +34,11 @@ public:
     // Frees every string and empties the list.
     void Clear();
 };
+
+// Whatever can hand over a list of uninterpreted attributes (a tag attribute
+// holder does). The receiver takes ownership; the source keeps none.
+class cExtraAttrSource {
+public:
+    virtual ~cExtraAttrSource() = default;
+    virtual cAttrList* DetachExtraAttrs() = 0;
+};

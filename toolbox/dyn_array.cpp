@@ -128,6 +128,17 @@ void* cDynArray::Trim() {
     return storage_;
 }
 
+void cDynArray::AdoptStorage(cDynArray& other) {
+    if (&other == this) return;
+    FreeSizedBlock(storage_);
+    storage_ = other.storage_;
+    count_ = other.count_;
+    capacity_ = other.capacity_;
+    other.storage_ = nullptr;
+    other.count_ = 0;
+    other.capacity_ = 0;
+}
+
 ResultCode cDynArray::CopyTo(cDynArray& destination) const {
     if (&destination == this) return kNoErr;
     return destination.Replace(0, destination.Count(), storage_, count_);

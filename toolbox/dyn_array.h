@@ -67,6 +67,9 @@ public:
 protected:
     std::int32_t RemoveElements(std::int32_t index, std::int32_t n);
     std::int32_t Slack() const;
+    // Frees this array's storage and takes the other's wholesale; the other
+    // is left empty, without storage (it allocates again on first growth).
+    void AdoptStorage(cDynArray& other);
 
 private:
     bool Grow(std::int32_t n);

@@ -1,0 +1,405 @@
+#include "engine/run_table.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/embedded_element.h"
+#include "engine/text_style.h"
+
+namespace {
+
+bool IsStyle(const cRunObject* object) { return object && (object->GetFlags() & kRunIsStyle); }
+
+cEmbeddedElement* AsElement(cRunObject* object) {
+    if (!object || !(object->GetFlags() & kRunIsElement)) return nullptr;
+    return static_cast<cEmbeddedElement*>(object);
+}
+
+const cEmbeddedElement* AsElement(const cRunObject* object) {
+    return AsElement(const_cast<cRunObject*>(object));
+}
+
+}  // namespace
+
+cRunTable::cRunTable(cFlowEngine* engine, std::int32_t growStep)
+    : cOffsetArray(sizeof(Entry), growStep), engine_(engine) {}
+
+cRunTable::~cRunTable() {
+    for (std::int32_t i = 0; i < cDynArray::Count(); ++i) EntryAt(i).object->Release();
+}
+
+void cRunTable::CountObject(cRunObject* object, int delta) {
+    cEmbeddedElement* element = AsElement(object);
+    if (!element) return;
+    if (delta > 0 && element->GetOwner() != engine_) element->SetOwner(engine_);
+    if (element->IsFloating())
+        floatingCount_ += delta;
+    else
+        inlineCount_ += delta;
+}
+
+std::int32_t cRunTable::RunHolding(std::uint32_t offset) const {
+    const std::int32_t n = cDynArray::Count();
+    if (n == 0) return -1;
+    if (offset >= TextLength()) return n - 1;
+    return BinarySearch(offset);
+}
+
+std::int32_t cRunTable::SplitAt(std::uint32_t offset) {
+    const std::int32_t n = cDynArray::Count();
+    if (n == 0 || offset >= TextLength()) return n;
+    const std::int32_t k = BinarySearch(offset);
+    if (EntryStart(k) == offset) return k;
+    // The two halves of a style run each hold a reference; elements have
+    // length 1 and are never cut.
+    Entry first{offset, EntryAt(k).object};
+    first.object->Retain();
+    if (!cDynArray::Insert(k, &first, 1)) {
+        first.object->Release();
+        return -1;
+    }
+    return k + 1;
+}
+
+void cRunTable::JoinAt(std::int32_t index) {
+    // Joins entry index with entry index + 1 when they hold the same style.
+    if (index < 0 || index + 1 >= cDynArray::Count()) return;
+    Entry& a = EntryAt(index);
+    Entry& b = EntryAt(index + 1);
+    if (a.object != b.object || !IsStyle(a.object)) return;
+    a.object->Release();
+    RemoveElements(index, 1);
+}
+
+std::int32_t cRunTable::SetSpan(std::uint32_t start, std::uint32_t end, cRunObject* object) {
+    // Two splits at most: make the room first so that a failure changes nothing.
+    if (Reserve(3) != kNoErr) {
+        object->Release();
+        return -1;
+    }
+    const std::int32_t i = SplitAt(start);
+    const std::int32_t j = SplitAt(end);
+    for (std::int32_t k = i; k < j; ++k) {
+        CountObject(EntryAt(k).object, -1);
+        EntryAt(k).object->Release();
+    }
+    RemoveElements(i, j - i);
+    Entry entry{end, object};
+    cDynArray::Insert(i, &entry, 1);
+    CountObject(object, +1);
+    std::int32_t index = i;
+    if (IsStyle(object)) {
+        if (index + 1 < cDynArray::Count() && EntryAt(index + 1).object == object) JoinAt(index);
+        if (index > 0 && EntryAt(index - 1).object == object) {
+            JoinAt(index - 1);
+            --index;
+        }
+    }
+    return index;
+}
+
+void cRunTable::DeleteSpan(std::uint32_t start, std::uint32_t length) {
+    const std::uint32_t stop = start + length;
+    auto map = [&](std::uint32_t p) { return p < start ? p : (p >= stop ? p - length : start); };
+    const std::int32_t first = BinarySearch(start);
+    for (std::int32_t k = first; k < cDynArray::Count(); ++k) EntryAt(k).end = map(EntryAt(k).end);
+    std::uint32_t previousEnd = first > 0 ? EntryAt(first - 1).end : 0;
+    std::int32_t k = first;
+    while (k < cDynArray::Count()) {
+        if (EntryAt(k).end == previousEnd) {
+            CountObject(EntryAt(k).object, -1);
+            EntryAt(k).object->Release();
+            RemoveElements(k, 1);
+            continue;
+        }
+        if (EntryAt(k).end > stop) break;
+        previousEnd = EntryAt(k).end;
+        ++k;
+    }
+    // The runs on both sides of the deleted span may now hold the same style.
+    JoinAt(first - 1);
+    JoinAt(first);
+}
+
+cRunObject* cRunTable::MakeReference(cRunObject* object, bool retain) {
+    if (!IsStyle(object)) return object;
+    auto* style = static_cast<cTextStyle*>(object);
+    if (retain) return GetStylePool()->InternCopy(*style);
+    return GetStylePool()->Intern(style);
+}
+
+ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std::uint32_t newLength,
+                             cRunObject* object, bool retain) {
+    assert((!retain || IsStyle(object)) && "only styles go in by retained reference");
+    const std::uint32_t length = TextLength();
+    if (offset > length) offset = length;
+    oldLength = std::min(oldLength, length - offset);
+
+    if (newLength == 0) {
+        if (oldLength > 0) DeleteSpan(offset, oldLength);
+        if (!retain && object) object->Release();
+        return kNoErr;
+    }
+    if (retain && oldLength == 0 && cDynArray::Count() > 0) {
+        const std::int32_t k = RunHolding(offset);
+        if (EntryAt(k).object->Equals(*object)) {
+            ShiftFrom(k, static_cast<std::int32_t>(newLength));
+            return kNoErr;
+        }
+    }
+    cRunObject* reference = MakeReference(object, retain);
+    if (!reference) return kMemFullErr;
+
+    if (oldLength == 0) {
+        if (cDynArray::Count() == 0) {
+            Entry entry{newLength, reference};
+            if (!cDynArray::Insert(-1, &entry, 1)) {
+                reference->Release();
+                return kMemFullErr;
+            }
+            CountObject(reference, +1);
+            return kNoErr;
+        }
+        if (Reserve(3) != kNoErr) {
+            reference->Release();
+            return kMemFullErr;
+        }
+        const std::int32_t k = RunHolding(offset);
+        ShiftFrom(k, static_cast<std::int32_t>(newLength));
+        if (SetSpan(offset, offset + newLength, reference) < 0) return kMemFullErr;
+        return kNoErr;
+    }
+    const std::int32_t index = SetSpan(offset, offset + oldLength, reference);
+    if (index < 0) return kMemFullErr;
+    ShiftFrom(index, static_cast<std::int32_t>(newLength) - static_cast<std::int32_t>(oldLength));
+    return kNoErr;
+}
+
+ResultCode cRunTable::InsertFrom(std::uint32_t offset, std::uint32_t oldLength, const cRunTable& other) {
+    std::uint32_t at = offset;
+    for (std::int32_t i = 0; i < other.cDynArray::Count(); ++i) {
+        assert(IsStyle(other.EntryAt(i).object) && "the other table holds styles only");
+        const std::uint32_t length = other.EntryLength(i);
+        const ResultCode r = Insert(at, i == 0 ? oldLength : 0, length, other.EntryAt(i).object, true);
+        if (r != kNoErr) return r;
+        at += length;
+    }
+    return kNoErr;
+}
+
+ResultCode cRunTable::InsertOne(std::int32_t index, std::uint32_t end, cRunObject* object) {
+    Entry entry{end, object};
+    if (!cDynArray::Insert(index, &entry, 1)) {
+        object->Release();
+        return kMemFullErr;
+    }
+    CountObject(object, +1);
+    return kNoErr;
+}
+
+ResultCode cRunTable::ApplyChange(std::uint32_t offset, std::uint32_t length, const cChangeRecord& record) {
+    const std::uint32_t stop = std::min(offset + length, TextLength());
+    std::uint32_t position = offset;
+    while (position < stop) {
+        const std::int32_t k = BinarySearch(position);
+        const std::uint32_t end = std::min(EntryEnd(k), stop);
+        cRunObject* object = EntryAt(k).object;
+        if (IsStyle(object)) {
+            cRunObject* clone = object->Clone();
+            if (!clone) return kMemFullErr;
+            const ResultCode r = clone->ApplyChange(record);
+            if (r != kNoErr) {
+                clone->Release();
+                return r;
+            }
+            cRunObject* pooled = MakeReference(clone, false);
+            if (!pooled) return kMemFullErr;
+            if (SetSpan(position, end, pooled) < 0) return kMemFullErr;
+        } else if (cEmbeddedElement* element = AsElement(object)) {
+            const bool wasFloating = element->IsFloating();
+            const ResultCode r = element->ApplyChange(record);
+            if (element->IsFloating() != wasFloating) {
+                inlineCount_ += wasFloating ? 1 : -1;
+                floatingCount_ += wasFloating ? -1 : 1;
+            }
+            if (r != kNoErr) return r;
+        }
+        position = end;
+    }
+    return kNoErr;
+}
+
+cRunObject* cRunTable::RunAt(std::uint32_t offset, bool side, std::uint32_t* remaining) const {
+    if (cDynArray::Count() == 0) {
+        if (remaining) *remaining = 0;
+        return nullptr;
+    }
+    const std::int32_t k = IndexOf(offset, side);
+    if (remaining) *remaining = EntryEnd(k) > offset ? EntryEnd(k) - offset : 0;
+    return EntryAt(k).object;
+}
+
+cTextStyle* cRunTable::StyleAt(std::uint32_t offset, bool side) const {
+    const std::int32_t n = cDynArray::Count();
+    if (n == 0) return nullptr;
+    const std::int32_t k = IndexOf(offset, side);
+    if (IsStyle(EntryAt(k).object)) return static_cast<cTextStyle*>(EntryAt(k).object);
+    for (std::int32_t i = k - 1; i >= 0; --i)
+        if (IsStyle(EntryAt(i).object)) return static_cast<cTextStyle*>(EntryAt(i).object);
+    for (std::int32_t i = k + 1; i < n; ++i)
+        if (IsStyle(EntryAt(i).object)) return static_cast<cTextStyle*>(EntryAt(i).object);
+    return nullptr;
+}
+
+std::int32_t cRunTable::OffsetOfObject(const cRunObject* element) const {
+    for (std::int32_t i = 0; i < cDynArray::Count(); ++i)
+        if (EntryAt(i).object == element) return static_cast<std::int32_t>(EntryEnd(i)) - 1;
+    return -1;
+}
+
+std::int32_t cRunTable::CountRuns(std::uint32_t offset, std::uint32_t length) const {
+    const std::uint32_t text = TextLength();
+    if (length == 0 || offset >= text) return 0;
+    const std::uint32_t stop = std::min(offset + length, text);
+    return IndexOf(stop, true) - IndexOf(offset, false) + 1;
+}
+
+std::int8_t cRunTable::RunBoundsAt(std::uint32_t, bool, std::uint32_t* start, std::uint32_t* length) const {
+    if (start) *start = 0;
+    if (length) *length = TextLength();
+    return 0;
+}
+
+bool cRunTable::RangeHasFlags(const cTextRange& range, std::uint32_t mask) const {
+    const std::int32_t n = cDynArray::Count();
+    if (n == 0) return false;
+    std::uint32_t start = std::min(range.start.offset, range.end.offset);
+    std::uint32_t end = std::max(range.start.offset, range.end.offset);
+    if (start == end) return (RunAt(start, false, nullptr)->GetFlags() & mask) != 0;
+    const std::int32_t first = IndexOf(start, false);
+    const std::int32_t last = IndexOf(std::min(end, TextLength()), true);
+    for (std::int32_t i = first; i <= last && i < n; ++i)
+        if (EntryAt(i).object->GetFlags() & mask) return true;
+    return false;
+}
+
+void cRunTable::TakeStorage(cRunTable& other) {
+    assert(other.inlineCount_ == 0 && other.floatingCount_ == 0 && "styles only");
+    for (std::int32_t i = 0; i < cDynArray::Count(); ++i) EntryAt(i).object->Release();
+    AdoptStorage(other);
+    Trim();
+}
+
+std::int32_t cRunTable::Remove(std::int32_t first, std::int32_t count) {
+    const std::int32_t n = cDynArray::Count();
+    if (first < 0 || first >= n || count <= 0) return n;
+    count = std::min(count, n - first);
+    for (std::int32_t i = first; i < first + count; ++i) {
+        CountObject(EntryAt(i).object, -1);
+        EntryAt(i).object->Release();
+    }
+    return RemoveElements(first, count);
+}
+
+bool cRunTable::CheckInvariants(std::uint32_t textLength) const {
+    const std::int32_t n = cDynArray::Count();
+    if (n == 0) return textLength == 0 && inlineCount_ == 0 && floatingCount_ == 0;
+    if (TextLength() != textLength) return false;
+    std::int32_t inlineSeen = 0, floatingSeen = 0;
+    std::uint32_t previous = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Entry& e = EntryAt(i);
+        if (!e.object || e.end <= previous) return false;
+        if (IsStyle(e.object)) {
+            if (!static_cast<const cTextStyle*>(e.object)->IsPooled()) return false;
+            if (i > 0 && EntryAt(i - 1).object == e.object) return false;
+        } else if (const cEmbeddedElement* element = AsElement(e.object)) {
+            if (e.end - previous != 1) return false;
+            (element->IsFloating() ? floatingSeen : inlineSeen)++;
+        }
+        previous = e.end;
+    }
+    return inlineSeen == inlineCount_ && floatingSeen == floatingCount_;
+}
+
+// cRunIterator
+
+cRunIterator::cRunIterator(const cRunTable& table, std::uint32_t offset, std::uint32_t mode)
+    : table_(table), mode_(mode) {
+    Seek(offset);
+}
+
+bool cRunIterator::Wanted(const cRunObject* object) const {
+    const cEmbeddedElement* element = AsElement(object);
+    if (!element) return false;
+    return element->IsFloating() ? (mode_ & kFloating) != 0 : (mode_ & kInline) != 0;
+}
+
+void cRunIterator::Settle(std::int32_t index, int step) {
+    const std::int32_t n = table_.cDynArray::Count();
+    while (index >= 0 && index < n && elementsLeft_ > 0) {
+        cRunObject* object = table_.ObjectAt(index);
+        if (Wanted(object)) {
+            index_ = index;
+            object_ = object;
+            offset_ = table_.EntryEnd(index) - 1;
+            length_ = 1;
+            --elementsLeft_;
+            return;
+        }
+        index += step;
+    }
+    index_ = index;
+    End();
+}
+
+void cRunIterator::Seek(std::uint32_t offset) {
+    const std::uint32_t text = table_.TextLength();
+    const std::int32_t n = table_.cDynArray::Count();
+    End();
+    if (n == 0) return;
+    if (WalksRuns()) {
+        if (offset >= text) return;
+        index_ = table_.BinarySearch(offset);
+        object_ = table_.ObjectAt(index_);
+        offset_ = offset;
+        length_ = table_.EntryEnd(index_) - offset;
+        return;
+    }
+    elementsLeft_ = ((mode_ & kInline) ? table_.InlineElementCount() : 0) +
+                    ((mode_ & kFloating) ? table_.FloatingElementCount() : 0);
+    if (mode_ & kBackward) {
+        if (offset == 0) return;
+        // The nearest wanted element before the offset.
+        const std::int32_t start = offset >= text ? n - 1 : table_.IndexOf(offset, true);
+        std::int32_t index = start;
+        if (index >= 0 && table_.EntryEnd(index) - 1 >= offset) --index;
+        Settle(index, -1);
+        return;
+    }
+    if (offset >= text) return;
+    Settle(table_.BinarySearch(offset), +1);
+}
+
+void cRunIterator::Next() {
+    if (!object_) return;
+    if (WalksRuns()) {
+        if (index_ + 1 >= table_.cDynArray::Count()) {
+            End();
+            return;
+        }
+        ++index_;
+        object_ = table_.ObjectAt(index_);
+        offset_ = table_.EntryStart(index_);
+        length_ = table_.EntryLength(index_);
+        return;
+    }
+    Settle(index_ + ((mode_ & kBackward) ? -1 : 1), (mode_ & kBackward) ? -1 : 1);
+}
+
+void cRunIterator::Prev() {
+    if (!object_ || WalksRuns()) return;
+    // The budget counts elements ahead of the walk; going back, any may come.
+    elementsLeft_ = table_.InlineElementCount() + table_.FloatingElementCount();
+    Settle(index_ + ((mode_ & kBackward) ? 1 : -1), (mode_ & kBackward) ? 1 : -1);
+}

@@ -1,0 +1,243 @@
+#include "engine/run_table.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/text_style.h"
+#include "test_element.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+// A pooled style with the given bits, one reference for the caller.
+cTextStyle* Style(std::uint32_t bits) {
+    cTextStyle s;
+    s.SetStyleBits(bits);
+    return GetStylePool()->InternCopy(s);
+}
+
+class RunTableTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(table.CheckInvariants(table.TextLength())); }
+
+    // Inserts text of a style at an offset the way the engine does.
+    void Text(std::uint32_t offset, std::uint32_t length, std::uint32_t bits) {
+        cTextStyle s;
+        s.SetStyleBits(bits);
+        ASSERT_EQ(table.Insert(offset, 0, length, &s, true), kNoErr);
+        ASSERT_TRUE(table.CheckInvariants(table.TextLength()));
+    }
+    // "end:bits" per run.
+    std::string Runs() const {
+        std::string out;
+        for (std::int32_t i = 0; i < table.Count(); ++i) {
+            const cRunObject* o = table.ObjectAt(i);
+            out += std::to_string(table.EntryEnd(i)) + ":";
+            out += o->IsStyle() ? std::to_string(static_cast<const cTextStyle*>(o)->Bits() >> 12) : "E";
+            out += " ";
+        }
+        return out;
+    }
+
+    cRunTable table{nullptr, 1};
+};
+
+TEST_F(RunTableTest, InsertingWithTheSameStyleAddsNoEntry) {
+    Text(0, 5, 0);
+    EXPECT_EQ(table.Count(), 1);
+    Text(5, 3, 0);
+    Text(2, 3, 0);
+    EXPECT_EQ(Runs(), "11:0 ");
+    Text(11, 2, kTextBold);  // at a boundary: one entry more, nothing split
+    EXPECT_EQ(Runs(), "11:0 13:8 ");
+    Text(4, 1, kTextItalic);  // in the middle of a run: split
+    EXPECT_EQ(Runs(), "4:0 5:16 12:0 14:8 ");
+}
+
+TEST_F(RunTableTest, SettingTheMiddleOfARunAndBack) {
+    Text(0, 9, 0);
+    cRunObject* bold = Style(kTextBold);
+    ASSERT_EQ(table.Insert(3, 3, 3, bold, false), kNoErr);
+    EXPECT_EQ(Runs(), "3:0 6:8 9:0 ");
+    cRunObject* plain = Style(0);
+    ASSERT_EQ(table.Insert(3, 3, 3, plain, false), kNoErr);
+    EXPECT_EQ(Runs(), "9:0 ");
+}
+
+TEST_F(RunTableTest, ReplacingASpanWithALongerOne) {
+    Text(0, 10, 0);
+    Text(10, 10, kTextBold);
+    cRunObject* italic = Style(kTextItalic);
+    ASSERT_EQ(table.Insert(8, 4, 7, italic, false), kNoErr);
+    EXPECT_EQ(Runs(), "8:0 15:16 23:8 ");
+}
+
+TEST_F(RunTableTest, DeletingSpans) {
+    Text(0, 4, 0);
+    Text(4, 4, kTextBold);
+    Text(8, 4, 0);
+    ASSERT_EQ(table.Insert(5, 2, 0, nullptr, false), kNoErr);  // inside one run: it shrinks
+    EXPECT_EQ(Runs(), "4:0 6:8 10:0 ");
+    ASSERT_EQ(table.Insert(3, 4, 0, nullptr, false), kNoErr);  // the bold run goes: neighbours join
+    EXPECT_EQ(Runs(), "6:0 ");
+    ASSERT_EQ(table.Insert(0, 100, 0, nullptr, false), kNoErr);  // clipped to the text
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(table.InlineElementCount(), 0);
+    EXPECT_EQ(table.FloatingElementCount(), 0);
+}
+
+TEST_F(RunTableTest, ElementsHaveRunsOfTheirOwnAndAreCounted) {
+    Text(0, 6, 0);
+    auto* box = new cTestElement;
+    ASSERT_EQ(table.Insert(3, 0, 1, box, false), kNoErr);
+    auto* floater = new cTestElement(10, kAlignFloatLeft);
+    ASSERT_EQ(table.Insert(0, 0, 1, floater, false), kNoErr);
+    EXPECT_EQ(Runs(), "1:E 4:0 5:E 8:0 ");
+    EXPECT_EQ(table.InlineElementCount(), 1);
+    EXPECT_EQ(table.FloatingElementCount(), 1);
+    EXPECT_EQ(table.OffsetOfObject(box), 4);
+    EXPECT_EQ(table.OffsetOfObject(floater), 0);
+    EXPECT_EQ(table.StyleAt(4, false)->Bits(), 0u);  // the nearest style before the element
+    EXPECT_EQ(table.StyleAt(0, false)->Bits(), 0u);  // or after it
+    EXPECT_TRUE(table.RangeHasFlags(cTextRange(3, 6), kRunIsElement));
+    EXPECT_FALSE(table.RangeHasFlags(cTextRange(1, 4), kRunIsElement));
+    ASSERT_EQ(table.Insert(4, 1, 0, nullptr, false), kNoErr);
+    EXPECT_EQ(Runs(), "1:E 7:0 ");
+    EXPECT_EQ(table.InlineElementCount(), 0);
+}
+
+TEST_F(RunTableTest, AChangeThatMakesAnElementFloatMovesItsCount) {
+    Text(0, 4, 0);
+    ASSERT_EQ(table.Insert(2, 0, 1, new cTestElement, false), kNoErr);
+    cRunIterator floating(table, 0, cRunIterator::kFloating);
+    EXPECT_TRUE(floating.Done());
+    cByteChangeRecord align(kChangeAlignment, 0, kAlignFloatRight);
+    ASSERT_EQ(table.ApplyChange(0, 5, align), kNoErr);
+    EXPECT_EQ(table.InlineElementCount(), 0);
+    EXPECT_EQ(table.FloatingElementCount(), 1);
+    cRunIterator again(table, 0, cRunIterator::kFloating);
+    ASSERT_FALSE(again.Done());
+    EXPECT_EQ(again.Offset(), 2u);
+}
+
+TEST_F(RunTableTest, ApplyChangeOnStylesSplitsAndRejoins) {
+    Text(0, 10, 0);
+    cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
+    bold.Style().SetStyleBits(kTextBold);
+    ASSERT_EQ(table.ApplyChange(2, 3, bold), kNoErr);
+    EXPECT_EQ(Runs(), "2:0 5:8 10:0 ");
+    ASSERT_EQ(table.ApplyChange(5, 5, bold), kNoErr);
+    EXPECT_EQ(Runs(), "2:0 10:8 ");
+    cStyleChangeRecord unbold(kChangeFace, kFaceRemoveBits);
+    unbold.Style().SetStyleBits(kTextBold);
+    ASSERT_EQ(table.ApplyChange(0, 10, unbold), kNoErr);
+    EXPECT_EQ(Runs(), "10:0 ");
+}
+
+TEST_F(RunTableTest, RunAtAndCountRuns) {
+    Text(0, 4, 0);
+    Text(4, 4, kTextBold);
+    std::uint32_t remaining = 0;
+    EXPECT_EQ(static_cast<cTextStyle*>(table.RunAt(4, false, &remaining))->Bits(), kTextBold);
+    EXPECT_EQ(remaining, 4u);
+    EXPECT_EQ(static_cast<cTextStyle*>(table.RunAt(4, true, &remaining))->Bits(), 0u);
+    EXPECT_EQ(remaining, 0u);
+    EXPECT_EQ(table.CountRuns(0, 4), 1);
+    EXPECT_EQ(table.CountRuns(2, 4), 2);
+    EXPECT_EQ(table.CountRuns(2, 0), 0);
+    EXPECT_EQ(table.CountRuns(8, 3), 0);
+    std::uint32_t start = 9, length = 0;
+    EXPECT_EQ(table.RunBoundsAt(5, false, &start, &length), 0);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(length, 8u);
+}
+
+TEST_F(RunTableTest, InsertFromCopiesAnotherTablesRuns) {
+    Text(0, 6, 0);
+    cRunTable other(nullptr, 1);
+    cTextStyle bold, italic;
+    bold.SetStyleBits(kTextBold);
+    italic.SetStyleBits(kTextItalic);
+    ASSERT_EQ(other.Insert(0, 0, 2, &bold, true), kNoErr);
+    ASSERT_EQ(other.Insert(2, 0, 3, &italic, true), kNoErr);
+    ASSERT_EQ(table.InsertFrom(2, 2, other), kNoErr);
+    EXPECT_EQ(Runs(), "2:0 4:8 7:16 9:0 ");
+    EXPECT_TRUE(other.CheckInvariants(5));
+}
+
+TEST_F(RunTableTest, TakeStorageMovesTheEntries) {
+    Text(0, 3, kTextBold);
+    cRunTable other(nullptr, 1);
+    cTextStyle italic;
+    italic.SetStyleBits(kTextItalic);
+    ASSERT_EQ(other.Insert(0, 0, 7, &italic, true), kNoErr);
+    table.TakeStorage(other);
+    EXPECT_EQ(Runs(), "7:16 ");
+    EXPECT_EQ(other.Count(), 0);
+    ASSERT_EQ(other.Insert(0, 0, 2, &italic, true), kNoErr);  // the emptied table still works
+    EXPECT_TRUE(other.CheckInvariants(2));
+}
+
+TEST_F(RunTableTest, FailuresLeaveTheTableUnchangedAndLeakNothing) {
+    Text(0, 8, 0);
+    table.Trim();
+    const std::string before = Runs();
+    {
+        ScopedAllocationFailure fail(0, -1);
+        cTextStyle bold;
+        bold.SetStyleBits(kTextBold);
+        EXPECT_EQ(table.Insert(3, 0, 2, &bold, true), kMemFullErr);
+        const int alive = cTestElement::alive;
+        EXPECT_EQ(table.Insert(3, 0, 1, new cTestElement, false), kMemFullErr);
+        EXPECT_EQ(cTestElement::alive, alive);  // the element found no place and was released
+    }
+    EXPECT_EQ(Runs(), before);
+}
+
+TEST_F(RunTableTest, ElementsAreCopiedOnEveryNewReference) {
+    cTestElement original;
+    cRunObject* copy = original.AddRef();
+    EXPECT_NE(copy, &original);
+    EXPECT_EQ(original.RefCount(), 1u);
+    copy->Release();
+}
+
+class RunIteratorTest : public RunTableTest {
+protected:
+    void SetUp() override {
+        Text(0, 10, 0);
+        table.Insert(2, 0, 1, new cTestElement, false);                   // 2
+        table.Insert(5, 0, 1, new cTestElement(5, kAlignFloatLeft), false);  // 5
+        table.Insert(8, 0, 1, new cTestElement, false);                   // 8
+        ASSERT_TRUE(table.CheckInvariants(13));
+    }
+    std::vector<std::uint32_t> Walk(std::uint32_t offset, std::uint32_t mode) {
+        std::vector<std::uint32_t> seen;
+        for (cRunIterator it(table, offset, mode); !it.Done(); it.Next()) seen.push_back(it.Offset());
+        return seen;
+    }
+};
+
+TEST_F(RunIteratorTest, Modes) {
+    using V = std::vector<std::uint32_t>;
+    EXPECT_EQ(Walk(0, cRunIterator::kRuns), (V{0, 2, 3, 5, 6, 8, 9}));
+    EXPECT_EQ(Walk(4, cRunIterator::kRuns), (V{4, 5, 6, 8, 9}));
+    EXPECT_EQ(Walk(0, 7), (V{0, 2, 3, 5, 6, 8, 9}));  // runs mode wins
+    EXPECT_EQ(Walk(0, cRunIterator::kInline), (V{2, 8}));
+    EXPECT_EQ(Walk(0, cRunIterator::kFloating), (V{5}));
+    EXPECT_EQ(Walk(3, cRunIterator::kInline | cRunIterator::kFloating), (V{5, 8}));
+    EXPECT_EQ(Walk(13, cRunIterator::kInline), V{});  // forward from the end: ended
+    EXPECT_EQ(Walk(13, cRunIterator::kInline | cRunIterator::kFloating | cRunIterator::kBackward), (V{8, 5, 2}));
+    EXPECT_EQ(Walk(8, cRunIterator::kInline | cRunIterator::kBackward), (V{2}));
+    EXPECT_EQ(Walk(0, cRunIterator::kInline | cRunIterator::kBackward), V{});
+    cRunIterator it(table, 0, cRunIterator::kInline | cRunIterator::kFloating);
+    it.Next();
+    it.Next();
+    EXPECT_EQ(it.Offset(), 8u);
+    it.Prev();
+    EXPECT_EQ(it.Offset(), 5u);
+}
+
+}  // namespace
