@@ -100,8 +100,8 @@ void cTextStyle::SetStyleBits(std::uint32_t bits) {
 
 void cTextStyle::AddStyleBits(std::uint32_t bits) {
     AssertMutable();
-    if ((bits | bits_) & kTextScriptText) {
-        bits_ = kTextScriptText;
+    if ((bits | bits_) & kStyleScript) {
+        bits_ = kStyleScript;
         color_ = kUnsetColor;
         size_ = 0;
         link_.Clear();
@@ -109,14 +109,14 @@ void cTextStyle::AddStyleBits(std::uint32_t bits) {
         return;
     }
     std::uint32_t next = bits_ | bits;
-    if ((next & kTextSuperscript) && (next & kTextSubscript)) {
+    if ((next & kStyleSup) && (next & kStyleSub)) {
         // The one the added bits did not bring goes; both added: subscript goes.
-        if ((bits & kTextSuperscript) && (bits & kTextSubscript))
-            next &= ~kTextSubscript;
-        else if (bits & kTextSuperscript)
-            next &= ~kTextSubscript;
+        if ((bits & kStyleSup) && (bits & kStyleSub))
+            next &= ~kStyleSub;
+        else if (bits & kStyleSup)
+            next &= ~kStyleSub;
         else
-            next &= ~kTextSuperscript;
+            next &= ~kStyleSup;
     }
     SetStyleBits(next);
 }

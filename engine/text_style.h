@@ -10,31 +10,10 @@
 #include "engine/run_object.h"
 #include "toolbox/color.h"
 #include "toolbox/dyn_array.h"
+#include "toolbox/font_set.h"
 #include "toolbox/link_ref.h"
 
-// Style bits, each standing for the tag the writer emits.
-enum : std::uint32_t {
-    kTextKbd = 0x1000,
-    kTextSamp = 0x2000,
-    kTextVar = 0x4000,
-    kTextBold = 0x8000,
-    kTextItalic = 0x10000,
-    kTextUnderline = 0x20000,
-    kTextStrike = 0x40000,
-    kTextTeletype = 0x80000,
-    kTextEmphasis = 0x100000,
-    kTextStrong = 0x200000,
-    kTextCite = 0x400000,
-    kTextCode = 0x800000,
-    kTextSuperscript = 0x1000000,
-    kTextSubscript = 0x2000000,
-    kTextBig = 0x4000000,
-    kTextSmall = 0x8000000,
-    kTextBlink = 0x10000000,
-    kTextLinkDrawing = 0x20000000,  // added only while drawing a linked run
-    kTextScriptText = 0x40000000,   // excludes every other bit, colour, size and link
-};
-
+// The style bits (kStyleB, kStyleSup, ...) are the font sets' style word.
 inline constexpr FourCC kTextStyleKind = MakeFourCC("text");
 
 class cTextStyle : public cRunObject {
@@ -75,7 +54,7 @@ public:
     std::int8_t Face() const { return face_; }
     std::int8_t Size() const { return size_; }
     bool IsDoubleByte() const { return doubleByte_ != 0; }
-    bool IsScriptText() const { return (bits_ & kTextScriptText) != 0; }
+    bool IsScriptText() const { return (bits_ & kStyleScript) != 0; }
     bool IsPooled() const { return pooled_; }
     // Bits 0, size 0, default face.
     bool IsPlainDefault() const { return bits_ == 0 && size_ == 0 && face_ == 0; }

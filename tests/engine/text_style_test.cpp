@@ -17,10 +17,10 @@ cTextStyle* NewStyle(std::uint32_t bits = 0, std::int8_t size = 0) {
 
 TEST(TextStyle, TwoRoutesToAnEqualStyleGiveOnePooledObject) {
     cTextStyle* a = NewStyle();
-    a->AddStyleBits(kTextBold);
+    a->AddStyleBits(kStyleB);
     a->SetColor(cRgbColor::From8(255, 0, 0));
-    cTextStyle* b = NewStyle(kTextBold | kTextItalic);
-    b->ClearStyleBits(kTextItalic);
+    cTextStyle* b = NewStyle(kStyleB | kStyleI);
+    b->ClearStyleBits(kStyleI);
     cRgbColor red;
     red.Set(255, 0, 0);
     b->SetColor(red);
@@ -36,7 +36,7 @@ TEST(TextStyle, TwoRoutesToAnEqualStyleGiveOnePooledObject) {
 }
 
 TEST(TextStyle, CloneIsNotPooledAndLeavesThePoolWhenReleased) {
-    cTextStyle* s = GetStylePool()->Intern(NewStyle(kTextCode));
+    cTextStyle* s = GetStylePool()->Intern(NewStyle(kStyleCode));
     auto* clone = static_cast<cTextStyle*>(s->Clone());
     ASSERT_NE(clone, nullptr);
     EXPECT_FALSE(clone->IsPooled());
@@ -44,7 +44,7 @@ TEST(TextStyle, CloneIsNotPooledAndLeavesThePoolWhenReleased) {
     clone->Release();
     s->Release();
     cTextStyle probe;
-    probe.SetStyleBits(kTextCode);
+    probe.SetStyleBits(kStyleCode);
     EXPECT_EQ(GetStylePool()->Find(probe), nullptr);
 }
 
@@ -91,13 +91,13 @@ TEST(TextStyle, FaceChanges) {
     struct Case {
         std::uint32_t current, carried, flags, want;
     } cases[] = {
-        {kTextBold, kTextItalic, kFaceAddBits, kTextBold | kTextItalic},
-        {kTextBold | kTextItalic, kTextItalic, kFaceRemoveBits, kTextBold},
-        {kTextBold | kTextItalic, kTextCode, 0, kTextCode},
-        {kTextSubscript, kTextSuperscript, kFaceAddBits, kTextSuperscript},
-        {kTextSuperscript, kTextSubscript, kFaceAddBits, kTextSubscript},
-        {0, kTextSuperscript | kTextSubscript, kFaceAddBits, kTextSuperscript},
-        {kTextBold, kTextScriptText, kFaceAddBits, kTextScriptText},
+        {kStyleB, kStyleI, kFaceAddBits, kStyleB | kStyleI},
+        {kStyleB | kStyleI, kStyleI, kFaceRemoveBits, kStyleB},
+        {kStyleB | kStyleI, kStyleCode, 0, kStyleCode},
+        {kStyleSub, kStyleSup, kFaceAddBits, kStyleSup},
+        {kStyleSup, kStyleSub, kFaceAddBits, kStyleSub},
+        {0, kStyleSup | kStyleSub, kFaceAddBits, kStyleSup},
+        {kStyleB, kStyleScript, kFaceAddBits, kStyleScript},
     };
     for (const auto& c : cases) {
         cTextStyle s;
@@ -113,12 +113,12 @@ TEST(TextStyle, ScriptTextIgnoresLinkColourAndSize) {
     cTextStyle s;
     s.SetColor(cRgbColor::From8(1, 2, 3));
     s.SetSize(5);
-    s.AddStyleBits(kTextScriptText);
-    EXPECT_EQ(s.Bits(), kTextScriptText);
+    s.AddStyleBits(kStyleScript);
+    EXPECT_EQ(s.Bits(), kStyleScript);
     EXPECT_TRUE(s.Color().IsUnset());
     EXPECT_EQ(s.Size(), 0);
-    s.AddStyleBits(kTextBold);
-    EXPECT_EQ(s.Bits(), kTextScriptText);
+    s.AddStyleBits(kStyleB);
+    EXPECT_EQ(s.Bits(), kStyleScript);
 
     cStyleChangeRecord colour(kChangeColor, 0);
     colour.Style().SetColor(cRgbColor::From8(9, 9, 9));
@@ -161,7 +161,7 @@ TEST(TextStyle, ColourFaceAndLinkChanges) {
 
 TEST(TextStyle, HashFollowsEverySetter) {
     cTextStyle a;
-    a.SetStyleBits(kTextBold);
+    a.SetStyleBits(kStyleB);
     a.SetSize(5);
     a.SetColor(cRgbColor::From8(10, 20, 30));
     a.SetFace(-2);
@@ -171,7 +171,7 @@ TEST(TextStyle, HashFollowsEverySetter) {
     b.SetFace(-2);
     b.SetColor(cRgbColor::From8(40, 20, 30));
     b.SetSize(2);
-    b.SetStyleBits(kTextBold);
+    b.SetStyleBits(kStyleB);
     EXPECT_EQ(a.Hash(), b.Hash());
     a.Reset();
     cTextStyle fresh;
