@@ -29,6 +29,9 @@ public:
     // The style's link when it has a URL, else null.
     const cLinkRef* GetLink() const override;
     ResultCode SetLink(const cLinkRef* link) override;
+    // Selects the style's font (and, when drawing, its colour; black with
+    // flag 0x2) into the current port.
+    void SetupPort(const cDrawContext* context, std::uint32_t flags, bool forDrawing) override;
     void MeasureWidth(float* width, const unsigned char* bytes, std::int32_t length) override;
     void Draw(const unsigned char* bytes, std::int32_t length, float runWidth, const cDrawContext* context,
               cShortPoint lineOrigin, std::int16_t baselineOffset) override;
@@ -59,9 +62,15 @@ public:
     // Bits 0, size 0, default face.
     bool IsPlainDefault() const { return bits_ == 0 && size_ == 0 && face_ == 0; }
 
-    // Character widths for hit-testing and breaking: one float per byte value.
-    // Without a port the layout issue's character widths are not known yet;
-    // these take them explicitly.
+    // True for the plain default style (returned at once with the quick
+    // flag); otherwise selects the style's font and measures it.
+    bool SelectAndMeasure(const cDrawContext* context, bool quick, std::int32_t* lineHeight,
+                          std::int32_t* ascent);
+    // Line height; superscript raises the ascent, subscript the descent.
+    std::int32_t GetMetrics(const cDrawContext* context, std::int32_t* ascent) const;
+
+    // Hit-testing and breaking over a table of 256 character widths (the
+    // current port's, for the run-object operations).
     static void PositionInWidths(const float* widths, const unsigned char* bytes, std::int32_t length, float x,
                                  cTextPos* position);
     int BreakInWidths(const float* widths, const unsigned char* bytes, std::int32_t end, std::int32_t start,
@@ -112,9 +121,6 @@ private:
     std::int32_t SearchHash(std::uint32_t hash, bool* found) const;
     cTextStyle* lastHit_ = nullptr;
 };
-
-// Where measuring takes its table of 256 character widths.
-void SetStyleWidthSource(const float* (*source)());
 
 // The one global pool, created at engine start-up.
 cTextStylePool* GetStylePool();
