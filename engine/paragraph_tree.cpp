@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "engine/text_buffer.h"
 #include "toolbox/memory.h"
@@ -362,45 +361,43 @@ void cBlockList::RemoveSpan(std::uint32_t start, std::uint32_t length, bool keep
 void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst, bool merge) {
     if (length == 0 || Count() == 0) return;
     const std::uint32_t end = start + length;
-    const std::int32_t n = Count();
-    std::vector<std::uint32_t> lengths(n);
-    std::vector<bool> drop(n, false);
-    bool startInside = false;
-    for (std::int32_t i = 0; i < n; ++i) {
+    bool kept = !keepFirst;
+    for (std::int32_t i = 0; i < Count(); ++i) {
         const std::uint32_t s = EntryStart(i);
         const std::uint32_t e = EntryEnd(i);
-        if (s < start && start < e) startInside = true;
+        if (s < start && start < e) kept = true;  // that block survives; no empty one needed
     }
-    bool kept = !keepFirst || startInside;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t s = EntryStart(i);
-        const std::uint32_t e = EntryEnd(i);
-        lengths[i] = e - s;
+    // One pass, no allocation: `origStart` follows the entries' old bounds
+    // while the ends already written are the new ones.
+    std::uint32_t origStart = 0;
+    std::uint32_t running = 0;
+    std::int32_t i = 0;
+    while (i < Count()) {
+        const std::uint32_t s = origStart;
+        const std::uint32_t e = EndAt(i);
+        origStart = e;
+        std::uint32_t len = e - s;
         const bool covered = s >= start && e <= end && s != end;
         if (covered) {
-            if (!kept) {
-                kept = true;
-                lengths[i] = 0;
-                if (Entry(i).children) Entry(i).children->RemoveSpanImpl(0, e - s, true, merge);
-            } else {
-                drop[i] = true;
+            if (kept) {
+                Remove(i, 1);
+                continue;
             }
-            continue;
+            kept = true;
+            if (Entry(i).children) Entry(i).children->RemoveSpanImpl(0, len, true, merge);
+            len = 0;
+        } else {
+            const std::uint32_t from = std::max(s, start);
+            const std::uint32_t to = std::min(e, end);
+            if (from < to) {
+                len -= to - from;
+                if (Entry(i).children) Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
+            }
         }
-        const std::uint32_t from = std::max(s, start);
-        const std::uint32_t to = std::min(e, end);
-        if (from < to) {
-            lengths[i] -= to - from;
-            if (Entry(i).children) Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
-        }
-    }
-    std::uint32_t running = 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        running += drop[i] ? 0 : lengths[i];
+        running += len;
         SetEntry(i, running);
+        ++i;
     }
-    for (std::int32_t i = n - 1; i >= 0; --i)
-        if (drop[i]) Remove(i, 1);
     if (!merge) return;
     std::int32_t k = 0;
     while (k < Count() && EntryEnd(k) < start) ++k;
@@ -572,23 +569,46 @@ ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLeng
 
 ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length, const cBlockList& list,
                                         std::int32_t* extraBefore, std::int32_t* extraAfter) {
+    cBlockList* prepared = nullptr;
+    const ResultCode r = PrepareBlocks(start, list, &prepared);
+    if (r != kNoErr) return r;
+    CommitBlocks(start, length, prepared, extraBefore, extraAfter);
+    return kNoErr;
+}
+
+ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared) {
+    *prepared = nullptr;
+    if (list.Count() == 0 || !list.CheckShape(false, nullptr)) return kNoErr;
+    cBlockList* copy = list.Clone();
+    if (!copy) return kMemFullErr;
+    // Everything that can fail happens here, before the text changes: the
+    // room for the entries and the split at the start.
+    if (top_.Reserve(copy->Count() + 1) != kNoErr || top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
+        delete copy;
+        top_.MergeAdjacent(0, top_.Count());
+        return kMemFullErr;
+    }
+    *prepared = copy;
+    return kNoErr;
+}
+
+void cParagraphTree::AbandonBlocks(cBlockList* prepared) {
+    delete prepared;
+    top_.MergeAdjacent(0, top_.Count());
+}
+
+void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* copy,
+                                  std::int32_t* extraBefore, std::int32_t* extraAfter) {
     const std::uint32_t oldTotal = top_.TotalLength();
     if (start > oldTotal) start = oldTotal;
     length = std::min(length, oldTotal - start);
     const std::uint32_t newLength = text_->Length() + length - oldTotal;
     // A list that does not match the text it came with is not trusted.
-    if (list.Count() == 0 || list.TotalLength() != newLength || !list.CheckShape(false, nullptr))
-        return InsertText(start, length, newLength, extraBefore, extraAfter);
-    cBlockList* copy = list.Clone();
-    if (!copy) return kMemFullErr;
-    if (top_.Reserve(copy->Count() + 1) != kNoErr) {
-        delete copy;
-        return kMemFullErr;
-    }
-    if (top_.SplitAt(start) < 0) {
+    if (!copy || copy->TotalLength() != newLength || top_.SplitAt(start) < 0) {
         delete copy;
         top_.MergeAdjacent(0, top_.Count());
-        return kMemFullErr;
+        InsertText(start, length, newLength, extraBefore, extraAfter);
+        return;
     }
     std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
     top_.RemoveSpanImpl(start, length, false, false);
@@ -599,7 +619,7 @@ ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t lengt
     for (std::int32_t i = 0; i < n; ++i) {
         cBlockEntry c = copy->Entry(i);
         c.end += start;
-        top_.Insert(k + i, &c, 1);
+        top_.Insert(k + i, &c, 1);  // room was reserved
     }
     copy->cDynArray::Remove(0, n);
     delete copy;
@@ -612,7 +632,6 @@ ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t lengt
     DropTrailingEmpty();
     if (extraBefore) *extraBefore = before;
     if (extraAfter) *extraAfter = after;
-    return kNoErr;
 }
 
 ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const {

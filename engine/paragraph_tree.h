@@ -166,6 +166,15 @@ public:
     // length. The list stays the caller's.
     ResultCode InsertBlocks(std::uint32_t start, std::uint32_t length, const cBlockList& list,
                             std::int32_t* extraBefore, std::int32_t* extraAfter);
+    // The same in two steps for callers that change the text in between:
+    // Prepare (before the text changes) does all that can fail; Commit
+    // (after) cannot fail and takes the prepared list (null: blocks follow
+    // the text as for InsertText).
+    ResultCode PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared);
+    void CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* prepared, std::int32_t* extraBefore,
+                      std::int32_t* extraAfter);
+    // Drops a prepared list that will not be committed.
+    void AbandonBlocks(cBlockList* prepared);
     ResultCode CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const;
     ResultCode SetBlockFormat(std::uint32_t start, std::uint32_t length, const cBlockFormat& record,
                               std::int32_t* extraAfter);
