@@ -1,0 +1,968 @@
+#include "engine/paragraph_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/text_buffer.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+std::int32_t gTabWidth = 30;
+
+cBlockList* NewList(std::int8_t kind) {
+    if (!AllocationAllowed()) return nullptr;
+    return new (std::nothrow) cBlockList(kind);
+}
+
+// A duplicate of the attributes, or null; *ok is false when memory ran out.
+cAttrList* DuplicateAttrs(const cAttrList* attrs, bool* ok) {
+    *ok = true;
+    if (!attrs) return nullptr;
+    if (!AllocationAllowed()) {
+        *ok = false;
+        return nullptr;
+    }
+    auto* copy = new (std::nothrow) cAttrList();
+    if (!copy || attrs->CopyFrom(*copy) != kNoErr) {
+        delete copy;
+        *ok = false;
+        return nullptr;
+    }
+    return copy;
+}
+
+void FreeEntryParts(cBlockEntry& e) {
+    delete e.children;
+    delete e.attrs;
+    e.children = nullptr;
+    e.attrs = nullptr;
+}
+
+// Applies a level change to an entry and everything under it.
+void ApplyDeep(cBlockEntry& e, const cBlockFormat& record) {
+    ApplyBlockChange(&e, record);
+    if (!e.children) return;
+    for (std::int32_t i = 0; i < e.children->Count(); ++i) ApplyDeep(e.children->Entry(i), record);
+}
+
+// Sets the alignment of every leaf under an entry.
+void AlignLeaves(cBlockEntry& e, const cBlockFormat& record) {
+    if (!e.children) {
+        ApplyBlockChange(&e, record);
+        return;
+    }
+    for (std::int32_t i = 0; i < e.children->Count(); ++i) AlignLeaves(e.children->Entry(i), record);
+}
+
+void MergeDeep(cBlockList& list) {
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        if (list.Entry(i).children) MergeDeep(*list.Entry(i).children);
+    list.MergeAdjacent(0, list.Count());
+}
+
+}  // namespace
+
+void InitBlockEntry(cBlockEntry* entry, std::int8_t kind) {
+    entry->end = 0;
+    entry->kind = kind;
+    entry->level = 0;
+    entry->listType = 0;
+    entry->alignment = 0;
+    entry->children = nullptr;
+    entry->attrs = nullptr;
+}
+
+void InitBlockPath(cBlockPath* path) {
+    path->depth = 0;
+    path->containerKind = kNoContainer;
+    path->list = nullptr;
+    path->index = -1;
+    path->start = 0;
+}
+
+void InitBlockFormat(cBlockFormat* record, std::uint8_t code) {
+    record->code = code;
+    record->kind = 0;
+    record->containerKind = 0;
+    record->listType = 0;
+    record->alignment = 0;
+    record->raise = 0;
+}
+
+void SetBlockFormatKind(cBlockFormat* record, std::int8_t kind) {
+    record->kind = kind;
+    if (kind == kBlockTerm || kind == kBlockDefinition) record->containerKind = kBlockDefinitionList;
+}
+
+bool BlockEntriesEqual(const cBlockEntry& a, const cBlockEntry& b) {
+    if (a.kind != b.kind || a.level != b.level || a.alignment != b.alignment) return false;
+    if ((a.kind == kBlockNumberedList || a.kind == kBlockBulletList || a.kind == kBlockListItem) &&
+        a.listType != b.listType)
+        return false;
+    if (!a.attrs && !b.attrs) return true;
+    if (!a.attrs || !b.attrs) return false;
+    return a.attrs->Equals(b.attrs);
+}
+
+void ApplyBlockChange(cBlockEntry* entry, const cBlockFormat& record) {
+    switch (record.code) {
+        case kFormatKind:
+            if (entry->kind != record.kind) {
+                delete entry->attrs;
+                entry->attrs = nullptr;
+            }
+            entry->kind = record.kind;
+            break;
+        case kFormatAlignment:
+            entry->alignment = record.alignment;
+            break;
+        case kFormatLevel:
+            if (record.raise) {
+                if (entry->level < 255) ++entry->level;
+            } else if (entry->level > 0) {
+                --entry->level;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void GetBlockIndent(const cBlockEntry& entry, std::int32_t* leftIndent, std::int32_t* levelIndent,
+                    std::int32_t listDepth) {
+    std::int32_t depth = listDepth - (entry.kind == kBlockTerm ? 1 : 0);
+    if (depth < 0) depth = 0;
+    *levelIndent = 43 * entry.level;
+    *leftIndent = 43 * depth + *levelIndent;
+}
+
+void SetTabWidth(std::int32_t pixels) { gTabWidth = pixels > 0 ? pixels : 30; }
+
+float NextTabStop(float x) {
+    const auto whole = static_cast<std::int64_t>(x < 0 ? 0 : x);
+    const std::int64_t next = (whole / gTabWidth + 1) * gTabWidth;
+    return static_cast<float>(next) - x;
+}
+
+// cBlockList
+
+cBlockList::cBlockList(std::int8_t defaultKind) : cOffsetArray(sizeof(cBlockEntry), 4), defaultKind_(defaultKind) {}
+
+cBlockList::~cBlockList() {
+    for (std::int32_t i = 0; i < Count(); ++i) FreeEntryParts(Entry(i));
+}
+
+ResultCode cBlockList::AppendEntry(const cBlockEntry& entry) {
+    return Insert(-1, &entry, 1) ? kNoErr : kMemFullErr;
+}
+
+std::int32_t cBlockList::Remove(std::int32_t index, std::int32_t n) {
+    if (index < 0 || n <= 0 || index >= Count()) return Count();
+    n = std::min(n, Count() - index);
+    for (std::int32_t i = index; i < index + n; ++i) FreeEntryParts(Entry(i));
+    return cDynArray::Remove(index, n);
+}
+
+bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
+                               bool* atStart, std::uint32_t base, std::uint8_t depth,
+                               std::uint8_t containerKind) {
+    if (Count() == 0) return false;
+    const std::int32_t i = IndexOf(offset, side);
+    const std::uint32_t s = EntryStart(i);
+    cBlockEntry& e = Entry(i);
+    if (e.children && e.children->Count() > 0) {
+        const std::uint8_t inner = IsListKind(e.kind) ? static_cast<std::uint8_t>(e.kind) : containerKind;
+        return e.children->FindInnermost(offset - std::min(offset, s), side, entry, path, atStart, base + s,
+                                         static_cast<std::uint8_t>(depth + 1), inner);
+    }
+    if (entry) {
+        *entry = e;
+        entry->end = base + e.end;
+    }
+    if (path) {
+        path->depth = depth;
+        path->containerKind = containerKind;
+        path->list = this;
+        path->index = i;
+        path->start = base + s;
+    }
+    if (atStart) *atStart = offset == s;
+    return true;
+}
+
+ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+    *out = nullptr;
+    cBlockList* copy = NewList(defaultKind_);
+    if (!copy) return kMemFullErr;
+    const std::uint32_t end = start + length;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const std::uint32_t s = EntryStart(i);
+        const std::uint32_t e = EntryEnd(i);
+        if (e <= start || s >= end) continue;
+        const cBlockEntry& src = Entry(i);
+        const std::uint32_t from = std::max(s, start);
+        const std::uint32_t to = std::min(e, end);
+        cBlockEntry c = src;
+        c.children = nullptr;
+        c.end = to - start;
+        bool ok = true;
+        c.attrs = DuplicateAttrs(src.attrs, &ok);
+        if (ok && src.children && src.children->CopyRange(from - s, to - from, &c.children) != kNoErr) ok = false;
+        if (src.kind == kBlockListItem && from > s) c.kind = kBlockContinuation;
+        if (!ok || copy->AppendEntry(c) != kNoErr) {
+            FreeEntryParts(c);
+            delete copy;
+            return kMemFullErr;
+        }
+    }
+    *out = copy;
+    return kNoErr;
+}
+
+cBlockList* cBlockList::Clone() const {
+    cBlockList* copy = NewList(defaultKind_);
+    if (!copy || copy->Reserve(Count()) != kNoErr) {
+        delete copy;
+        return nullptr;
+    }
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const cBlockEntry& src = Entry(i);
+        cBlockEntry c = src;
+        bool ok = true;
+        c.attrs = DuplicateAttrs(src.attrs, &ok);
+        c.children = nullptr;
+        if (ok && src.children && !(c.children = src.children->Clone())) ok = false;
+        if (!ok || copy->AppendEntry(c) != kNoErr) {
+            FreeEntryParts(c);
+            delete copy;
+            return nullptr;
+        }
+    }
+    return copy;
+}
+
+namespace {
+
+// An empty entry that continues `last`: same format, no attributes, and the
+// same down its chain of last children.
+bool EmptyContinuation(const cBlockEntry& last, cBlockEntry* out) {
+    InitBlockEntry(out, last.kind);
+    out->level = last.level;
+    out->listType = last.listType;
+    out->alignment = last.alignment;
+    if (!last.children) return true;
+    out->children = NewList(last.children->DefaultKind());
+    if (!out->children) return false;
+    cBlockEntry child;
+    if (last.children->Count() > 0) {
+        if (!EmptyContinuation(last.children->Entry(last.children->Count() - 1), &child)) {
+            FreeEntryParts(*out);
+            return false;
+        }
+    } else {
+        InitBlockEntry(&child, last.children->DefaultKind());
+    }
+    if (out->children->AppendEntry(child) != kNoErr) {
+        FreeEntryParts(child);
+        FreeEntryParts(*out);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void cBlockList::AppendParagraph() {
+    if (Count() > 0 && EntryLength(Count() - 1) == 0) return;
+    cBlockEntry e;
+    if (Count() > 0) {
+        if (!EmptyContinuation(Entry(Count() - 1), &e)) return;
+    } else {
+        InitBlockEntry(&e, defaultKind_);
+    }
+    e.end = TotalLength();
+    if (AppendEntry(e) != kNoErr) FreeEntryParts(e);
+}
+
+bool cBlockList::ShouldJoin(std::int32_t left) const {
+    const cBlockEntry& l = Entry(left);
+    const cBlockEntry& r = Entry(left + 1);
+    if ((l.children != nullptr) != (r.children != nullptr)) return false;
+    if (r.kind == kBlockContinuation && l.kind == kBlockListItem && !l.children) return true;
+    if (l.kind == kBlockListItem || l.kind == kBlockRawTag) return false;
+    if (!BlockEntriesEqual(l, r)) return false;
+    if (!l.children) return true;
+    // Containers: only the right one's leading non-items move over.
+    return r.children->Count() == 0 || !IsListItemKind(r.children->Entry(0).kind);
+}
+
+void cBlockList::JoinPair(std::int32_t left) {
+    cBlockEntry& l = Entry(left);
+    cBlockEntry& r = Entry(left + 1);
+    if (!l.children) {
+        l.end = r.end;
+        Remove(left + 1, 1);
+        return;
+    }
+    cBlockList* from = r.children;
+    cBlockList* to = l.children;
+    std::int32_t k = 0;
+    while (k < from->Count() && !IsListItemKind(from->Entry(k).kind)) ++k;
+    if (k > 0 && to->Reserve(k) != kNoErr) return;  // stays unmerged, still sound
+    const std::uint32_t moved = k > 0 ? from->EntryEnd(k - 1) : 0;
+    const std::uint32_t base = to->TotalLength();
+    const std::int32_t seam = to->Count();
+    for (std::int32_t i = 0; i < k; ++i) {
+        cBlockEntry c = from->Entry(i);
+        c.end += base;
+        to->Insert(-1, &c, 1);
+    }
+    if (k > 0) from->cDynArray::Remove(0, k);
+    from->ShiftFrom(0, -static_cast<std::int32_t>(moved));
+    Entry(left).end += moved;
+    if (seam > 0 && k > 0) to->MergeAdjacent(seam, seam);
+    if (Entry(left).end >= Entry(left + 1).end) Remove(left + 1, 1);
+}
+
+void cBlockList::MergeAdjacent(std::int32_t first, std::int32_t last) {
+    std::int32_t i = std::max(first - 1, 0);
+    std::int32_t hi = last + 1;
+    while (i + 1 < Count() && i < hi) {
+        if (!ShouldJoin(i)) {
+            ++i;
+            continue;
+        }
+        const std::int32_t before = Count();
+        JoinPair(i);
+        if (Count() == before)
+            ++i;
+        else
+            --hi;
+    }
+}
+
+std::uint32_t cBlockList::ListRangeEnd(std::uint32_t offset) const {
+    if (Count() == 0) return 0;
+    const std::int32_t i = IndexOf(offset, false);
+    const std::uint32_t s = EntryStart(i);
+    const std::uint32_t e = EntryEnd(i);
+    const cBlockEntry& entry = Entry(i);
+    if (entry.kind == kBlockNumberedList) return e > offset ? e - offset : 0;
+    if (entry.children && offset >= s) return entry.children->ListRangeEnd(offset - s);
+    return 0;
+}
+
+void cBlockList::RemoveSpan(std::uint32_t start, std::uint32_t length, bool keepFirst) {
+    RemoveSpanImpl(start, length, keepFirst, true);
+}
+
+void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst, bool merge) {
+    if (length == 0 || Count() == 0) return;
+    const std::uint32_t end = start + length;
+    bool kept = !keepFirst;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const std::uint32_t s = EntryStart(i);
+        const std::uint32_t e = EntryEnd(i);
+        if (s < start && start < e) kept = true;  // that block survives; no empty one needed
+    }
+    // One pass, no allocation: `origStart` follows the entries' old bounds
+    // while the ends already written are the new ones.
+    std::uint32_t origStart = 0;
+    std::uint32_t running = 0;
+    std::int32_t i = 0;
+    while (i < Count()) {
+        const std::uint32_t s = origStart;
+        const std::uint32_t e = EndAt(i);
+        origStart = e;
+        std::uint32_t len = e - s;
+        const bool covered = s >= start && e <= end && s != end;
+        if (covered) {
+            if (kept) {
+                Remove(i, 1);
+                continue;
+            }
+            kept = true;
+            if (Entry(i).children) Entry(i).children->RemoveSpanImpl(0, len, true, merge);
+            len = 0;
+        } else {
+            const std::uint32_t from = std::max(s, start);
+            const std::uint32_t to = std::min(e, end);
+            if (from < to) {
+                len -= to - from;
+                if (Entry(i).children) Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
+            }
+        }
+        running += len;
+        SetEntry(i, running);
+        ++i;
+    }
+    if (!merge) return;
+    std::int32_t k = 0;
+    while (k < Count() && EntryEnd(k) < start) ++k;
+    MergeAdjacent(k, k + 1);
+}
+
+void cBlockList::AddLength(std::uint32_t offset, std::uint32_t n, bool preferPrevious) {
+    if (Count() == 0 || n == 0) return;
+    std::int32_t i = IndexOf(offset, preferPrevious);
+    // Of several blocks beginning at the offset, the first (empty ones are
+    // passed over by the search).
+    if (!preferPrevious)
+        while (i > 0 && EntryStart(i - 1) == offset && EntryLength(i - 1) == 0) --i;
+    const std::uint32_t s = EntryStart(i);
+    AddToEntry(i, static_cast<std::int32_t>(n));
+    ShiftFrom(i + 1, static_cast<std::int32_t>(n));
+    cBlockEntry& e = Entry(i);
+    if (e.children) e.children->AddLength(offset > s ? offset - s : 0, n, preferPrevious);
+}
+
+ResultCode cBlockList::SplitEntry(std::int32_t index, std::uint32_t offsetInside) {
+    const std::uint32_t len = EntryLength(index);
+    if (offsetInside == 0 || offsetInside >= len) return kNoErr;
+    if (Reserve(1) != kNoErr) return kMemFullErr;
+    cBlockList* firstChildren = nullptr;
+    if (Entry(index).children) {
+        cBlockList* kids = Entry(index).children;
+        const std::int32_t k = kids->SplitAt(offsetInside);
+        if (k < 0) return kMemFullErr;
+        firstChildren = NewList(kids->DefaultKind());
+        if (!firstChildren || firstChildren->Reserve(k) != kNoErr) {
+            delete firstChildren;
+            kids->MergeAdjacent(k, k);
+            return kMemFullErr;
+        }
+        for (std::int32_t i = 0; i < k; ++i) firstChildren->Insert(-1, &kids->Entry(i), 1);
+        kids->cDynArray::Remove(0, k);
+        kids->ShiftFrom(0, -static_cast<std::int32_t>(offsetInside));
+    }
+    cBlockEntry first = Entry(index);
+    first.end = EntryStart(index) + offsetInside;
+    first.children = firstChildren;
+    first.attrs = nullptr;
+    if (Entry(index).kind == kBlockListItem) Entry(index).kind = kBlockContinuation;
+    Insert(index, &first, 1);
+    return kNoErr;
+}
+
+std::int32_t cBlockList::SplitAt(std::uint32_t offset) {
+    if (offset == 0) return 0;
+    if (offset >= TotalLength()) return Count();
+    const std::int32_t i = BinarySearch(offset);
+    const std::uint32_t s = EntryStart(i);
+    if (s == offset) return i;
+    if (SplitEntry(i, offset - s) != kNoErr) return -1;
+    return i + 1;
+}
+
+ResultCode cBlockList::SplitAtRange(std::uint32_t start, std::uint32_t end) {
+    if (SplitAt(start) < 0) return kMemFullErr;
+    if (SplitAt(end) < 0) return kMemFullErr;
+    return kNoErr;
+}
+
+bool cBlockList::CheckShape(bool merged, const char** why) const {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const cBlockEntry& e = Entry(i);
+        if (i > 0 && EntryEnd(i) < EntryEnd(i - 1)) return fail("entry ends descend");
+        if (e.kind == kBlockQuoteLevel || e.kind < 0 || e.kind > kBlockDefinition) return fail("bad kind");
+        if (IsListKind(e.kind) != (e.children != nullptr)) return fail("list kind without children or leaf with");
+        if (e.children) {
+            if (e.children->Count() == 0) return fail("container with an empty child list");
+            if (e.children->TotalLength() != EntryLength(i)) return fail("children do not cover their container");
+            if (!e.children->CheckShape(merged, why)) return false;
+        }
+        if (merged && i + 1 < Count() && ShouldJoin(i)) return fail("mergeable neighbours");
+    }
+    return true;
+}
+
+// cParagraphTree
+
+cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind) : text_(text), top_(defaultKind) {
+    cBlockEntry e;
+    InitBlockEntry(&e, defaultKind);
+    top_.AppendEntry(e);
+}
+
+cParagraphTree::~cParagraphTree() = default;
+
+bool cParagraphTree::FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
+                               bool* atStart) {
+    if (path) InitBlockPath(path);
+    return top_.FindInnermost(offset, side, entry, path, atStart);
+}
+
+bool cParagraphTree::IsParagraphStart(std::uint32_t offset) const {
+    return offset == 0 || (offset <= text_->Length() && IsTextMark(text_->ByteAt(offset - 1)));
+}
+
+std::int32_t cParagraphTree::FixLeafBefore(std::uint32_t offset) {
+    const std::uint32_t total = text_->Length();
+    if (offset == 0 || offset > total) return 0;
+    cBlockEntry leaf;
+    if (!top_.FindInnermost(offset, true, &leaf, nullptr, nullptr)) return 0;
+    const std::uint32_t end = leaf.end;
+    if (end >= total || end == 0 || IsTextMark(text_->ByteAt(end - 1))) return 0;
+    const std::uint32_t need = text_->ParagraphEnd(end);
+    if (need == 0) return 0;
+    top_.RemoveSpan(end, need, false);
+    top_.AddLength(end, need, true);
+    return static_cast<std::int32_t>(need);
+}
+
+void cParagraphTree::DropTrailingEmpty() {
+    const std::uint32_t total = text_->Length();
+    const bool afterMark = total == 0 || IsTextMark(text_->ByteAt(total - 1));
+    // After a mark one empty block may stand for the next paragraph; never
+    // more than one, and none when the text does not end with a mark.
+    std::int32_t empties = 0;
+    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0) ++empties;
+    const std::int32_t keep = afterMark || empties == top_.Count() ? 1 : 0;
+    if (empties > keep) top_.Remove(top_.Count() - empties + keep, empties - keep);
+    if (afterMark) return;
+    cBlockList* list = &top_;
+    while (list && list->Count() > 0) {
+        const std::int32_t last = list->Count() - 1;
+        if (list->EntryLength(last) == 0) {
+            if (list->Count() > 1) list->Remove(last, 1);
+            return;
+        }
+        list = list->Entry(last).children;
+    }
+}
+
+ResultCode cParagraphTree::ReserveEntries(std::int32_t n) { return top_.Reserve(n); }
+
+ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLength, std::uint32_t newLength,
+                                      std::int32_t* extraBefore, std::int32_t* extraAfter) {
+    std::int32_t before = 0;
+    std::int32_t after = 0;
+    const std::uint32_t oldTotal = top_.TotalLength();
+    if (start > oldTotal) start = oldTotal;
+    oldLength = std::min(oldLength, oldTotal - start);
+    if (oldLength > 0) {
+        after = static_cast<std::int32_t>(top_.ListRangeEnd(start + oldLength));
+        bool atStart = false;
+        cBlockEntry leaf;
+        top_.FindInnermost(start, false, &leaf, nullptr, &atStart);
+        const bool keep = start + oldLength == oldTotal && (atStart || start == 0);
+        top_.RemoveSpan(start, oldLength, keep);
+        if (top_.Count() == 0) {  // cannot happen with keep; stays sound regardless
+            cBlockEntry e;
+            InitBlockEntry(&e, top_.DefaultKind());
+            if (top_.AppendEntry(e) != kNoErr) return kMemFullErr;
+        }
+    }
+    if (newLength > 0) top_.AddLength(start, newLength, false);
+    if (oldLength > 0) before = FixLeafBefore(start);
+    DropTrailingEmpty();
+    if (extraBefore) *extraBefore = before;
+    if (extraAfter) *extraAfter = after;
+    return kNoErr;
+}
+
+ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length, const cBlockList& list,
+                                        std::int32_t* extraBefore, std::int32_t* extraAfter) {
+    cBlockList* prepared = nullptr;
+    const ResultCode r = PrepareBlocks(start, list, &prepared);
+    if (r != kNoErr) return r;
+    CommitBlocks(start, length, prepared, extraBefore, extraAfter);
+    return kNoErr;
+}
+
+ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared) {
+    *prepared = nullptr;
+    if (list.Count() == 0 || !list.CheckShape(false, nullptr)) return kNoErr;
+    cBlockList* copy = list.Clone();
+    if (!copy) return kMemFullErr;
+    // Everything that can fail happens here, before the text changes: the
+    // room for the entries and the split at the start.
+    if (top_.Reserve(copy->Count() + 1) != kNoErr || top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
+        delete copy;
+        top_.MergeAdjacent(0, top_.Count());
+        return kMemFullErr;
+    }
+    *prepared = copy;
+    return kNoErr;
+}
+
+void cParagraphTree::AbandonBlocks(cBlockList* prepared) {
+    delete prepared;
+    top_.MergeAdjacent(0, top_.Count());
+}
+
+void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* copy,
+                                  std::int32_t* extraBefore, std::int32_t* extraAfter) {
+    const std::uint32_t oldTotal = top_.TotalLength();
+    if (start > oldTotal) start = oldTotal;
+    length = std::min(length, oldTotal - start);
+    const std::uint32_t newLength = text_->Length() + length - oldTotal;
+    // A list that does not match the text it came with is not trusted.
+    if (!copy || copy->TotalLength() != newLength || top_.SplitAt(start) < 0) {
+        delete copy;
+        top_.MergeAdjacent(0, top_.Count());
+        InsertText(start, length, newLength, extraBefore, extraAfter);
+        return;
+    }
+    std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
+    top_.RemoveSpanImpl(start, length, false, false);
+    std::int32_t k = 0;
+    while (k < top_.Count() && top_.EntryStart(k) < start) ++k;
+    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start) top_.Remove(k, 1);
+    const std::int32_t n = copy->Count();
+    for (std::int32_t i = 0; i < n; ++i) {
+        cBlockEntry c = copy->Entry(i);
+        c.end += start;
+        top_.Insert(k + i, &c, 1);  // room was reserved
+    }
+    copy->cDynArray::Remove(0, n);
+    delete copy;
+    top_.ShiftFrom(k + n, static_cast<std::int32_t>(newLength));
+    top_.MergeAdjacent(k, k + n - 1);
+    // Both seams must fall after marks; a block cut mid-paragraph takes in
+    // the rest of that paragraph.
+    after += FixLeafBefore(start + newLength);
+    const std::int32_t before = FixLeafBefore(start);
+    DropTrailingEmpty();
+    if (extraBefore) *extraBefore = before;
+    if (extraAfter) *extraAfter = after;
+}
+
+ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+    *out = nullptr;
+    const std::uint32_t total = text_->Length();
+    if (length == 0 || start >= total) return kNoErr;
+    length = std::min(length, total - start);
+    if (text_->FindNextMark(start, length) < 0 && !(IsParagraphStart(start) && start + length == total))
+        return kNoErr;
+    return top_.CopyRange(start, length, out);
+}
+
+void cParagraphTree::GetParagraphRange(const cBlockFormat& record, cTextRange* range) const {
+    const std::uint32_t total = text_->Length();
+    std::uint32_t start = std::min(range->start.offset, total);
+    std::uint32_t end = std::min(std::max(range->end.offset, start), total);
+    start -= text_->ParagraphStart(start);
+    if (!(end > range->start.offset && end > 0 && IsTextMark(text_->ByteAt(end - 1))) && end < total)
+        end += text_->ParagraphEnd(end);
+    if (record.code == kFormatLevel) {
+        auto* self = const_cast<cParagraphTree*>(this);
+        cBlockEntry leaf;
+        cBlockPath path;
+        InitBlockPath(&path);
+        if (self->top_.FindInnermost(start, false, &leaf, &path, nullptr) && leaf.kind == kBlockListItem &&
+            (path.containerKind == kBlockNumberedList || path.containerKind == kBlockBulletList))
+            start = path.start;
+        InitBlockPath(&path);
+        if (end > start && self->top_.FindInnermost(end, true, &leaf, &path, nullptr) &&
+            leaf.kind == kBlockListItem &&
+            (path.containerKind == kBlockNumberedList || path.containerKind == kBlockBulletList))
+            end = std::max(end, leaf.end);
+    }
+    range->start.offset = start;
+    range->start.side = 0;
+    range->end.offset = end;
+}
+
+bool cParagraphTree::HasBlockAttrs(const cTextRange& range) {
+    if (range.end.offset <= range.start.offset) return false;
+    cBlockEntry e;
+    if (!FindBlock(range.end.offset, true, &e, nullptr, nullptr)) return false;
+    return e.attrs != nullptr;
+}
+
+std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t end, unsigned char mark) const {
+    if (mark == kMarkParagraph) return end > start + 1 ? 12 : 0;
+    if (mark == kMarkBareLineEnd) return 0;
+    const std::uint32_t total = text_->Length();
+    const bool boundary = end != total ||
+                          (end > start && top_.Count() > 0 && top_.EntryStart(top_.Count() - 1) == end);
+    if (!boundary) return 0;
+    const cBlockList* list = &top_;
+    std::uint32_t base = 0;
+    int depth = 0;
+    while (list && list->Count() > 0) {
+        const std::int32_t i = list->IndexOf(start > base ? start - base : 0, false);
+        const std::uint32_t s = base + list->EntryStart(i);
+        const std::uint32_t e = base + list->EntryEnd(i);
+        const cBlockEntry& a = list->Entry(i);
+        if (e != end || e - s == 1) {
+            if (!a.children) return 0;
+            list = a.children;
+            base = s;
+            ++depth;
+            continue;
+        }
+        if (i + 1 >= list->Count()) return 0;
+        const cBlockEntry& b = list->Entry(i + 1);
+        if (!(list->EntryLength(i + 1) > 1 || i + 1 == list->Count() - 1)) return 0;
+        const bool aPara = IsParagraphKind(a.kind) && a.kind != kBlockContinuation;
+        const bool bPara = IsParagraphKind(b.kind) && b.kind != kBlockContinuation;
+        if (aPara && bPara && a.kind == b.kind && (a.alignment == 4 || b.alignment == 4)) return 0;
+        if (bPara) return 12;
+        if (depth == 0 && (IsListKind(a.kind) || IsListKind(b.kind))) return 12;
+        return 0;
+    }
+    return 0;
+}
+
+std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
+    cBlockEntry leaf;
+    cBlockPath path;
+    InitBlockPath(&path);
+    if (!const_cast<cBlockList&>(top_).FindInnermost(offset, false, &leaf, &path, nullptr)) return 0;
+    if (leaf.kind != kBlockListItem || !path.list) return 0;
+    std::int32_t number = 0;
+    for (std::int32_t i = 0; i <= path.index; ++i)
+        if (path.list->Entry(i).kind == kBlockListItem) ++number;
+    return number;
+}
+
+ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length, const cBlockFormat& record,
+                                          std::int32_t* extraAfter) {
+    if (extraAfter) *extraAfter = 0;
+    const std::uint32_t total = text_->Length();
+    start = std::min(start, total);
+    length = std::min(length, total - start);
+    cTextRange range;
+    range.start = {start, 0};
+    range.end = {start + length, 1};
+    GetParagraphRange(record, &range);
+    std::uint32_t from = range.start.offset;
+    std::uint32_t to = range.end.offset;
+    if (record.code == kFormatKind || record.code == kFormatLevel) {
+        if (extraAfter) *extraAfter = static_cast<std::int32_t>(top_.ListRangeEnd(to));
+    }
+    if (top_.Reserve(3) != kNoErr) return kMemFullErr;
+    if (from == total && (total == 0 || IsTextMark(text_->ByteAt(total - 1)))) {
+        top_.AppendParagraph();
+        if (top_.EntryLength(top_.Count() - 1) != 0) return kMemFullErr;
+    }
+    std::int32_t i0 = top_.SplitAt(from);
+    std::int32_t i1 = i0 < 0 ? -1 : top_.SplitAt(to);
+    if (i0 < 0 || i1 < 0) {
+        top_.MergeAdjacent(0, top_.Count());
+        return kMemFullErr;
+    }
+    if (from == to) {
+        // The empty last paragraph.
+        i0 = top_.Count() - 1;
+        i1 = top_.Count();
+        if (top_.EntryLength(i0) != 0) return kNoErr;
+    }
+    const bool toItems = record.code == kFormatKind && IsListItemKind(record.kind);
+    if (toItems) {
+        cBlockList* items = NewList(record.kind);
+        if (!items) {
+            top_.MergeAdjacent(0, top_.Count());
+            return kMemFullErr;
+        }
+        std::uint32_t pos = from;
+        ResultCode r = kNoErr;
+        auto addItem = [&](std::uint32_t end) {
+            cBlockEntry item;
+            InitBlockEntry(&item, record.kind);
+            if (record.kind == kBlockListItem) item.listType = record.listType;
+            item.end = end - from;
+            if (r == kNoErr && items->AppendEntry(item) != kNoErr) r = kMemFullErr;
+        };
+        if (record.kind == kBlockListItem && to > from) {
+            while (pos < to) {
+                std::uint32_t next = pos + text_->ParagraphEnd(pos);
+                if (next > to) next = to;
+                if (next - pos == 1 && IsTextMark(text_->ByteAt(pos)) && items->Count() > 0)
+                    items->SetEntry(items->Count() - 1, next - from);
+                else
+                    addItem(next);
+                pos = next;
+            }
+        } else {
+            addItem(to);
+        }
+        if (r != kNoErr) {
+            delete items;
+            top_.MergeAdjacent(0, top_.Count());
+            return r;
+        }
+        const cBlockEntry& first = top_.Entry(i0);
+        cBlockEntry container;
+        InitBlockEntry(&container, static_cast<std::int8_t>(
+                                       IsListKind(record.containerKind) ? int{record.containerKind} : int{kBlockBulletList}));
+        container.listType = record.listType;
+        container.level = first.level;
+        container.end = to;
+        container.children = items;
+        top_.Remove(i0, i1 - i0);
+        top_.Insert(i0, &container, 1);
+        i1 = i0 + 1;
+    } else {
+        for (std::int32_t i = i0; i < i1; ++i) {
+            cBlockEntry& e = top_.Entry(i);
+            if (record.code == kFormatKind) {
+                delete e.children;
+                e.children = nullptr;
+                if (e.kind != record.kind) {
+                    delete e.attrs;
+                    e.attrs = nullptr;
+                }
+                e.kind = record.kind;
+                e.listType = 0;
+            } else if (record.code == kFormatAlignment) {
+                AlignLeaves(e, record);
+            } else if (record.code == kFormatLevel) {
+                ApplyDeep(e, record);
+            }
+            if (top_.Entry(i).children) MergeDeep(*top_.Entry(i).children);
+        }
+    }
+    top_.MergeAdjacent(i0, i1 - 1);
+    return kNoErr;
+}
+
+ResultCode cParagraphTree::Reset(const cBlockList* list) {
+    cBlockList* copy = list ? list->Clone() : nullptr;
+    if (list && !copy) return kMemFullErr;
+    if (top_.Reserve(1) != kNoErr) {
+        delete copy;
+        return kMemFullErr;
+    }
+    top_.Remove(0, top_.Count());
+    if (copy && copy->Count() > 0) {
+        for (std::int32_t i = 0; i < copy->Count(); ++i) top_.Insert(-1, &copy->Entry(i), 1);
+        copy->cDynArray::Remove(0, copy->Count());
+    } else {
+        cBlockEntry e;
+        InitBlockEntry(&e, top_.DefaultKind());
+        top_.AppendEntry(e);
+    }
+    delete copy;
+    return kNoErr;
+}
+
+namespace {
+
+bool CheckLeaves(const cBlockList& list, std::uint32_t base, const cTextBuffer& text, int* empties,
+                 const char** why) {
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const cBlockEntry& e = list.Entry(i);
+        const std::uint32_t s = base + list.EntryStart(i);
+        const std::uint32_t end = base + list.EntryEnd(i);
+        if (e.children) {
+            if (!CheckLeaves(*e.children, s, text, empties, why)) return false;
+            continue;
+        }
+        if (end == s && (s != text.Length() || ++*empties > 1 ||
+                         (s > 0 && !IsTextMark(text.ByteAt(s - 1))))) {
+            if (why) *why = "empty block not standing alone after the last mark";
+            return false;
+        }
+        if (end != text.Length() && (end == 0 || !IsTextMark(text.ByteAt(end - 1)))) {
+            if (why) *why = "block does not end after a mark";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool cParagraphTree::CheckInvariants(bool merged, const char** why) const {
+    if (top_.Count() == 0) {
+        if (why) *why = "empty top list";
+        return false;
+    }
+    if (top_.TotalLength() != text_->Length()) {
+        if (why) *why = "top list does not end at the text length";
+        return false;
+    }
+    if (!top_.CheckShape(merged, why)) return false;
+    int empties = 0;
+    return CheckLeaves(top_, 0, *text_, &empties, why);
+}
+
+// cBlockBuilder
+
+cBlockBuilder::cBlockBuilder(cParagraphTree& tree) {
+    cBlockList& top = tree.Top();
+    if (top.Count() > 0 && top.EntryLength(top.Count() - 1) == 0) top.Remove(top.Count() - 1, 1);
+    stack_[0] = &top;
+    depth_ = 1;
+}
+
+ResultCode cBlockBuilder::PushBlock(std::int8_t kind, cExtraAttrSource* holder) {
+    if (kind == kBlockQuoteLevel) {
+        if (level_ < 255) ++level_;
+        return kNoErr;
+    }
+    cBlockList* list = stack_[depth_ - 1];
+    if (IsListKind(kind) && depth_ >= kMaxDepth) {
+        ++ignored_;
+        return kNoErr;
+    }
+    cBlockEntry e;
+    InitBlockEntry(&e, kind);
+    e.end = list->TotalLength();
+    e.level = level_;
+    if (IsListKind(kind)) {
+        e.children = NewList(kBlockListItem);
+        if (!e.children) return kMemFullErr;
+    }
+    if (list->AppendEntry(e) != kNoErr) {
+        delete e.children;
+        return kMemFullErr;
+    }
+    if (holder) list->Entry(list->Count() - 1).attrs = holder->DetachExtraAttrs();
+    if (e.children) stack_[depth_++] = e.children;
+    return kNoErr;
+}
+
+ResultCode cBlockBuilder::PopBlock(std::int8_t kind, std::uint32_t length) {
+    if (kind == kBlockQuoteLevel) {
+        if (level_ > 0) --level_;
+        return kNoErr;
+    }
+    if (IsListKind(kind)) {
+        if (ignored_ > 0) {
+            --ignored_;
+            return kNoErr;
+        }
+        if (depth_ > 1) --depth_;
+    }
+    cBlockList* list = stack_[depth_ - 1];
+    if (list->Count() == 0) return kNoErr;
+    const std::int32_t last = list->Count() - 1;
+    cBlockEntry& e = list->Entry(last);
+    // A container covers exactly its children, whatever length is passed.
+    if (e.children) length = e.children->TotalLength();
+    list->AddToEntry(last, static_cast<std::int32_t>(length));
+    if (list->EntryLength(last) < 1) list->Remove(last, 1);
+    return kNoErr;
+}
+
+cBlockEntry* cBlockBuilder::CurrentEntry() {
+    cBlockList* list = stack_[depth_ - 1];
+    if (list->Count() > 0) return &list->Entry(list->Count() - 1);
+    if (depth_ < 2) return nullptr;
+    cBlockList* parent = stack_[depth_ - 2];
+    return parent->Count() > 0 ? &parent->Entry(parent->Count() - 1) : nullptr;
+}
+
+cBlockEntry* cBlockBuilder::ParentEntry() {
+    if (depth_ < 2) return nullptr;
+    cBlockList* parent = stack_[depth_ - 2];
+    return parent->Count() > 0 ? &parent->Entry(parent->Count() - 1) : nullptr;
+}
+
+void cBlockBuilder::SetAlign(std::uint8_t alignment) {
+    if (cBlockEntry* e = CurrentEntry()) e->alignment = alignment;
+}
+
+void cBlockBuilder::SetListType(std::uint8_t type) {
+    if (cBlockEntry* e = CurrentEntry(); e && IsListKind(e->kind)) e->listType = type;
+}
