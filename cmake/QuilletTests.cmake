@@ -1,6 +1,8 @@
 # One GoogleTest program per source folder, discovered by CTest. Every test
 # runs headless on Qt's offscreen platform; leaks that belong to system
-# libraries (fontconfig and the like) are suppressed, never ours.
+# libraries (fontconfig and the like) are suppressed, never ours. The test
+# programs set these themselves (tests/support/test_main.cpp); the list
+# serves the tests that run other programs (the probe).
 set(QUILLET_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
@@ -18,5 +20,7 @@ function(quillet_test_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillet_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${QUILLET_TEST_ENV}")
+    # One value only: the discovery script splits a list into separate
+    # properties, so the programs set the rest of the environment themselves.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
