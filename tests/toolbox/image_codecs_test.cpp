@@ -22,7 +22,7 @@ namespace {
 
 std::string Fixture(const std::string& name) {
     const char* folder = std::getenv("QUILLET_TEST_DATA");
-    return std::string(folder ? folder : "tests/data") + "/images/" + name;
+    return std::string(folder ? folder : QUILLET_DATA_FOLDER) + "/images/" + name;
 }
 
 struct PPath {
