@@ -61,10 +61,8 @@ ResultCode cSafeSave::Begin(const unsigned char* path) {
 
     std::string name = FolderOf(target_) + "/.anyXXXXXX";
     const int fd = file_sys::MakeTemp(name);
-    if (fd < 0) {
-        r = FileErrorFromErrno(errno, true);
-        return r == kFileNotFoundErr ? kIOErr : r;
-    }
+    // A missing folder answers -43, the code for "no temporary file".
+    if (fd < 0) return FileErrorFromErrno(errno, true);
     temp_ = name;
     fd_ = fd;
     // mkstemp makes the file 0600: a saved page must stay readable by others
