@@ -167,9 +167,7 @@ std::uint64_t Get64(const unsigned char* at) {
 
 }  // namespace
 
-cRunsWriter::cRunsWriter(cStream* stream) : cFlavorStream(stream), headerToRead_(true) {
-    base_ = stream ? stream->GetPosition() : 0;
-}
+cRunsWriter::cRunsWriter(cStream* stream) : cFlavorStream(stream), headerToRead_(true) {}
 
 cRunsWriter::cRunsWriter(cRunObject* object) : cFlavorStream(nullptr), headerValid_(true), single_(object) {
     header_.count = object ? 1 : 0;
@@ -283,7 +281,7 @@ ResultCode cRunsWriter::TransferFlavors(cFlavorStream& source, cFlavorRequest* r
     header_ = Header{};
     headerToRead_ = false;
     headerValid_ = true;
-    const std::int32_t position = base_;
+    const std::int32_t position = stream_->GetPosition();
     stream_->SetPosition(base_);
     ResultCode r = WriteHeader();
     if (r != kNoErr) return r;

@@ -122,7 +122,7 @@ private:
     Header header_;
     bool headerToRead_ = false;
     bool headerValid_ = false;
-    std::int32_t base_ = 0;  // where the scrap begins in the stream
+    std::int32_t base_ = 0;  // a scrap always begins at offset 0 of its stream
     cRunObject* single_ = nullptr;
 };
 

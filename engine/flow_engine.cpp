@@ -442,8 +442,12 @@ cEmbeddedElement* cFlowEngine::SelectedObject(const cTextRange* range) const {
 
 bool CheckInvariants(const cFlowEngine& engine, bool merged, const char** why) {
     const std::uint32_t total = engine.Text().Length();
-    if (engine.Runs().TextLength() != total || !engine.Runs().CheckInvariants(total)) {
+    if (engine.Runs().TextLength() != total) {
         if (why) *why = "runs do not cover the text";
+        return false;
+    }
+    if (!engine.Runs().CheckInvariants(total)) {
+        if (why) *why = "run table invariants";
         return false;
     }
     if (!engine.Tree().CheckInvariants(merged, why)) return false;

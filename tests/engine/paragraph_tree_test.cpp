@@ -105,6 +105,8 @@ struct EditCase {
     std::int32_t extraBefore;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditTable : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTable, GivesTheDocumentedBlocks) {
