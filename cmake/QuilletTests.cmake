@@ -8,8 +8,12 @@ set(QUILLET_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "QUILLET_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 
+# SOURCES defaults to every *_test.cpp of the calling folder.
 function(quillet_test_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillet_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}

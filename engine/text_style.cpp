@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/draw_context.h"
+#include "toolbox/graphics.h"
 #include "toolbox/memory.h"
+#include "toolbox/port.h"
 #include "toolbox/pstring.h"
 
 namespace {
@@ -83,7 +86,7 @@ bool cTextStyle::Equals(const cRunObject& other) const {
     return a->Equals(b);
 }
 
-const cLinkRef* cTextStyle::GetLink() const { return link_.HasURL() ? &link_ : nullptr; }
+const cLinkRef* cTextStyle::GetLink() const { return link_.URL() ? &link_ : nullptr; }
 
 ResultCode cTextStyle::SetLink(const cLinkRef* link) {
     AssertMutable();
@@ -100,8 +103,8 @@ void cTextStyle::SetStyleBits(std::uint32_t bits) {
 
 void cTextStyle::AddStyleBits(std::uint32_t bits) {
     AssertMutable();
-    if ((bits | bits_) & kStyleScriptText) {
-        bits_ = kStyleScriptText;
+    if ((bits | bits_) & kStyleScript) {
+        bits_ = kStyleScript;
         color_ = kUnsetColor;
         size_ = 0;
         link_.Clear();
@@ -109,14 +112,14 @@ void cTextStyle::AddStyleBits(std::uint32_t bits) {
         return;
     }
     std::uint32_t next = bits_ | bits;
-    if ((next & kStyleSuperscript) && (next & kStyleSubscript)) {
+    if ((next & kStyleSup) && (next & kStyleSub)) {
         // The one the added bits did not bring goes; both added: subscript goes.
-        if ((bits & kStyleSuperscript) && (bits & kStyleSubscript))
-            next &= ~kStyleSubscript;
-        else if (bits & kStyleSuperscript)
-            next &= ~kStyleSubscript;
+        if ((bits & kStyleSup) && (bits & kStyleSub))
+            next &= ~kStyleSub;
+        else if (bits & kStyleSup)
+            next &= ~kStyleSub;
         else
-            next &= ~kStyleSuperscript;
+            next &= ~kStyleSup;
     }
     SetStyleBits(next);
 }
@@ -261,17 +264,50 @@ int cTextStyle::BreakInWidths(const float* widths, const unsigned char* bytes, s
     return overflowed ? 1 : 0;
 }
 
-// Measuring through the current port's character widths.
+// Measuring and drawing through the current port.
 
 namespace {
-const float* (*gWidthSource)() = nullptr;
+
 const float* CurrentWidths() {
     static const float kNone[256] = {};
-    return gWidthSource ? gWidthSource() : kNone;
+    const float* widths = gCurrentPort ? gCurrentPort->GetCharWidths() : nullptr;
+    return widths ? widths : kNone;
 }
+
+std::int32_t KindOf(const cDrawContext* context) { return context ? context->blockKind : 0; }
+
 }  // namespace
 
-void SetStyleWidthSource(const float* (*source)()) { gWidthSource = source; }
+void cTextStyle::SetupPort(const cDrawContext* context, std::uint32_t flags, bool forDrawing) {
+    if (!gFontSetTable || !gCurrentPort) return;
+    std::uint32_t word = bits_;
+    if (forDrawing && link_.URL()) word |= kStyleLink;
+    const cRgbColor* color = (flags & 0x2) ? &kBlackColor : &color_;
+    gFontSetTable->SelectFont(KindOf(context), face_, word, size_, color, forDrawing);
+    if (bits_ & (kStyleSup | kStyleSub))
+        gCurrentPort->SetFontSize(std::max(gCurrentPort->GetFontSize() * 3 / 4, 9));
+}
+
+std::int32_t cTextStyle::GetMetrics(const cDrawContext* context, std::int32_t* ascent) const {
+    cFontMetrics m;
+    if (gFontSetTable) gFontSetTable->GetMetrics(KindOf(context), face_, bits_, size_, &m);
+    std::int32_t a = m.ascent, d = m.descent;
+    const std::int32_t shift = 2 * m.descent - m.leading;
+    if (bits_ & kStyleSup) a += shift;
+    if (bits_ & kStyleSub) d += shift;
+    if (ascent) *ascent = a;
+    return a + d + m.leading;
+}
+
+bool cTextStyle::SelectAndMeasure(const cDrawContext* context, bool quick, std::int32_t* lineHeight,
+                                  std::int32_t* ascent) {
+    const bool plain = IsPlainDefault();
+    if (quick && plain) return true;
+    SetupPort(context, 0, false);
+    const std::int32_t height = GetMetrics(context, ascent);
+    if (lineHeight) *lineHeight = height;
+    return plain;
+}
 
 void cTextStyle::MeasureWidth(float* width, const unsigned char* bytes, std::int32_t length) {
     const float* widths = CurrentWidths();
@@ -291,7 +327,41 @@ int cTextStyle::BreakLine(const unsigned char* bytes, std::int32_t end, std::int
     return BreakInWidths(CurrentWidths(), bytes, end, start, remainingWidth, mayOverflow, count);
 }
 
-void cTextStyle::Draw(const unsigned char*, std::int32_t, float, const cDrawContext*, cShortPoint, std::int16_t) {}
+void cTextStyle::Draw(const unsigned char* bytes, std::int32_t length, float runWidth, const cDrawContext* context,
+                      cShortPoint lineOrigin, std::int16_t baselineOffset) {
+    cPort* port = gCurrentPort;
+    if (!port || length <= 0) return;
+    if (!(bits_ & (kStyleSup | kStyleSub | kStyleStrike))) {
+        port->DrawText(bytes, length);
+        return;
+    }
+    const cShortPoint pen = port->GetPenPosition();
+    cFontMetrics reduced;
+    port->GetFontMetrics(&reduced);
+    const std::int32_t a = reduced.ascent;
+    const std::int32_t index = port->GetFontIndex();
+    const std::int32_t size = port->GetFontSize();
+    const std::uint8_t style = port->GetFontStyle();
+    cFontMetrics full;
+    if (gFontSetTable) gFontSetTable->GetMetrics(KindOf(context), face_, bits_, size_, &full);
+    port->SetFontIndex(index);
+    port->SetFontSize(size);
+    port->SetFontStyle(style);
+    const std::int32_t A = full.ascent, D = full.descent, L = full.leading;
+    const std::int32_t H = A + D + L, S = 2 * D - L;
+    const std::int32_t baseline = lineOrigin.v + baselineOffset;
+    std::int32_t top = baseline - a;
+    if (bits_ & kStyleSup) top = baseline - A - S;
+    if (bits_ & kStyleSub) top = baseline + H - A - S;
+    if (bits_ & (kStyleSup | kStyleSub)) port->MoveTo(pen.h, static_cast<std::int16_t>(top + a));
+    port->DrawText(bytes, length);
+    if (bits_ & kStyleStrike) {
+        const cShortPoint after = port->GetPenPosition();
+        port->MoveTo(pen.h, static_cast<std::int16_t>(top + (2 * a) / 3));
+        port->LineBy(static_cast<std::int16_t>(static_cast<std::int32_t>(runWidth + 0.5f)), 0);
+        port->MoveTo(after.h, after.v);
+    }
+}
 
 // cTextStylePool
 

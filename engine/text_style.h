@@ -10,31 +10,10 @@
 #include "engine/run_object.h"
 #include "toolbox/color.h"
 #include "toolbox/dyn_array.h"
+#include "toolbox/font_set.h"
 #include "toolbox/link_ref.h"
 
-// Style bits, each standing for the tag the writer emits.
-enum : std::uint32_t {
-    kStyleKbd = 0x1000,
-    kStyleSamp = 0x2000,
-    kStyleVar = 0x4000,
-    kStyleBold = 0x8000,
-    kStyleItalic = 0x10000,
-    kStyleUnderline = 0x20000,
-    kStyleStrike = 0x40000,
-    kStyleTeletype = 0x80000,
-    kStyleEmphasis = 0x100000,
-    kStyleStrong = 0x200000,
-    kStyleCite = 0x400000,
-    kStyleCode = 0x800000,
-    kStyleSuperscript = 0x1000000,
-    kStyleSubscript = 0x2000000,
-    kStyleBig = 0x4000000,
-    kStyleSmall = 0x8000000,
-    kStyleBlink = 0x10000000,
-    kStyleLinkDrawing = 0x20000000,  // added only while drawing a linked run
-    kStyleScriptText = 0x40000000,   // excludes every other bit, colour, size and link
-};
-
+// The style bits (kStyleB, kStyleSup, ...) are the font sets' style word.
 inline constexpr FourCC kTextStyleKind = MakeFourCC("text");
 
 class cTextStyle : public cRunObject {
@@ -50,6 +29,9 @@ public:
     // The style's link when it has a URL, else null.
     const cLinkRef* GetLink() const override;
     ResultCode SetLink(const cLinkRef* link) override;
+    // Selects the style's font (and, when drawing, its colour; black with
+    // flag 0x2) into the current port.
+    void SetupPort(const cDrawContext* context, std::uint32_t flags, bool forDrawing) override;
     void MeasureWidth(float* width, const unsigned char* bytes, std::int32_t length) override;
     void Draw(const unsigned char* bytes, std::int32_t length, float runWidth, const cDrawContext* context,
               cShortPoint lineOrigin, std::int16_t baselineOffset) override;
@@ -75,14 +57,20 @@ public:
     std::int8_t Face() const { return face_; }
     std::int8_t Size() const { return size_; }
     bool IsDoubleByte() const { return doubleByte_ != 0; }
-    bool IsScriptText() const { return (bits_ & kStyleScriptText) != 0; }
+    bool IsScriptText() const { return (bits_ & kStyleScript) != 0; }
     bool IsPooled() const { return pooled_; }
     // Bits 0, size 0, default face.
     bool IsPlainDefault() const { return bits_ == 0 && size_ == 0 && face_ == 0; }
 
-    // Character widths for hit-testing and breaking: one float per byte value.
-    // Without a port the layout issue's character widths are not known yet;
-    // these take them explicitly.
+    // True for the plain default style (returned at once with the quick
+    // flag); otherwise selects the style's font and measures it.
+    bool SelectAndMeasure(const cDrawContext* context, bool quick, std::int32_t* lineHeight,
+                          std::int32_t* ascent);
+    // Line height; superscript raises the ascent, subscript the descent.
+    std::int32_t GetMetrics(const cDrawContext* context, std::int32_t* ascent) const;
+
+    // Hit-testing and breaking over a table of 256 character widths (the
+    // current port's, for the run-object operations).
     static void PositionInWidths(const float* widths, const unsigned char* bytes, std::int32_t length, float x,
                                  cTextPos* position);
     int BreakInWidths(const float* widths, const unsigned char* bytes, std::int32_t end, std::int32_t start,
@@ -133,9 +121,6 @@ private:
     std::int32_t SearchHash(std::uint32_t hash, bool* found) const;
     cTextStyle* lastHit_ = nullptr;
 };
-
-// Where measuring takes its table of 256 character widths.
-void SetStyleWidthSource(const float* (*source)());
 
 // The one global pool, created at engine start-up.
 cTextStylePool* GetStylePool();

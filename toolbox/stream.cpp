@@ -1,12 +1,9 @@
 #include "toolbox/stream.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "toolbox/file_io.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -104,23 +101,15 @@ ResultCode cMemoryStream::CopyTo(cStream& target, std::int32_t length) {
 
 // cFileStream
 
-cFileStream::cFileStream(int fileDescriptor) : fd_(fileDescriptor) {}
-
-namespace {
-
-ResultCode FromErrno(int error, bool writing) {
-    if (writing && (error == ENOSPC || error == EDQUOT || error == EFBIG)) return kDiskFullErr;
-    return kIOErr;
-}
-
-}  // namespace
+cFileStream::cFileStream(FileNumber file) : fd_(file) {}
 
 ResultCode cFileStream::GetSize(std::int32_t* size) {
     if (cachedSize_ < 0) {
-        struct stat st;
-        if (fstat(fd_, &st) != 0) return kIOErr;
-        if (st.st_size > 0x7FFFFFFF) return kIOErr;
-        cachedSize_ = static_cast<std::int32_t>(st.st_size);
+        const ResultCode r = FileGetSize(fd_, &cachedSize_);
+        if (r != kNoErr) {
+            cachedSize_ = -1;
+            return r;
+        }
     }
     *size = cachedSize_;
     return kNoErr;
@@ -128,38 +117,19 @@ ResultCode cFileStream::GetSize(std::int32_t* size) {
 
 ResultCode cFileStream::WriteBytes(const void* bytes, std::int32_t length) {
     cachedSize_ = -1;
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    std::int64_t at = position_;
-    std::int32_t left = length;
-    while (left > 0) {
-        const ssize_t n = pwrite(fd_, p, static_cast<std::size_t>(left), at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return FromErrno(errno, true);
-        }
-        // A write that makes no progress means the device is full.
-        if (n == 0) return kDiskFullErr;
-        p += n;
-        at += n;
-        left -= static_cast<std::int32_t>(n);
-    }
-    return kNoErr;
+    cFileTransfer t;
+    t.file = fd_;
+    t.buffer = const_cast<void*>(bytes);
+    t.count = length;
+    t.position = position_;
+    return FileWriteAt(&t);
 }
 
 ResultCode cFileStream::ReadBytes(void* bytes, std::int32_t length) {
-    auto* p = static_cast<unsigned char*>(bytes);
-    std::int64_t at = position_;
-    std::int32_t left = length;
-    while (left > 0) {
-        const ssize_t n = pread(fd_, p, static_cast<std::size_t>(left), at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return FromErrno(errno, false);
-        }
-        if (n == 0) return kEndOfDataErr;
-        p += n;
-        at += n;
-        left -= static_cast<std::int32_t>(n);
-    }
-    return kNoErr;
+    cFileTransfer t;
+    t.file = fd_;
+    t.buffer = bytes;
+    t.count = length;
+    t.position = position_;
+    return FileReadAt(&t);
 }

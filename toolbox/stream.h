@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolbox/dyn_array.h"
+#include "toolbox/file_io.h"
 #include "toolbox/fourcc.h"
 #include "toolbox/result.h"
 
@@ -54,20 +55,20 @@ private:
     cDynArray bytes_;
 };
 
-// Reads and writes an open file at offsets from its start. The file is not
-// owned: the stream never closes it.
+// Reads and writes an open file of the file layer at offsets from its
+// start. The file is not owned: the stream never closes it.
 class cFileStream : public cStream {
 public:
-    explicit cFileStream(int fileDescriptor);
+    explicit cFileStream(FileNumber file);
 
     FourCC GetKind() const override { return kFileStreamKind; }
     ResultCode GetSize(std::int32_t* size) override;
     ResultCode WriteBytes(const void* bytes, std::int32_t length) override;
     ResultCode ReadBytes(void* bytes, std::int32_t length) override;
 
-    int FileDescriptor() const { return fd_; }
+    FileNumber File() const { return fd_; }
 
 private:
-    int fd_;
+    FileNumber fd_;
     std::int32_t cachedSize_ = -1;
 };

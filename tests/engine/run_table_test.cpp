@@ -50,15 +50,15 @@ TEST_F(RunTableTest, InsertingWithTheSameStyleAddsNoEntry) {
     Text(5, 3, 0);
     Text(2, 3, 0);
     EXPECT_EQ(Runs(), "11:0 ");
-    Text(11, 2, kStyleBold);  // at a boundary: one entry more, nothing split
+    Text(11, 2, kStyleB);  // at a boundary: one entry more, nothing split
     EXPECT_EQ(Runs(), "11:0 13:8 ");
-    Text(4, 1, kStyleItalic);  // in the middle of a run: split
+    Text(4, 1, kStyleI);  // in the middle of a run: split
     EXPECT_EQ(Runs(), "4:0 5:16 12:0 14:8 ");
 }
 
 TEST_F(RunTableTest, SettingTheMiddleOfARunAndBack) {
     Text(0, 9, 0);
-    cRunObject* bold = Style(kStyleBold);
+    cRunObject* bold = Style(kStyleB);
     ASSERT_EQ(table.Insert(3, 3, 3, bold, false), kNoErr);
     EXPECT_EQ(Runs(), "3:0 6:8 9:0 ");
     cRunObject* plain = Style(0);
@@ -68,15 +68,15 @@ TEST_F(RunTableTest, SettingTheMiddleOfARunAndBack) {
 
 TEST_F(RunTableTest, ReplacingASpanWithALongerOne) {
     Text(0, 10, 0);
-    Text(10, 10, kStyleBold);
-    cRunObject* italic = Style(kStyleItalic);
+    Text(10, 10, kStyleB);
+    cRunObject* italic = Style(kStyleI);
     ASSERT_EQ(table.Insert(8, 4, 7, italic, false), kNoErr);
     EXPECT_EQ(Runs(), "8:0 15:16 23:8 ");
 }
 
 TEST_F(RunTableTest, DeletingSpans) {
     Text(0, 4, 0);
-    Text(4, 4, kStyleBold);
+    Text(4, 4, kStyleB);
     Text(8, 4, 0);
     ASSERT_EQ(table.Insert(5, 2, 0, nullptr, false), kNoErr);  // inside one run: it shrinks
     EXPECT_EQ(Runs(), "4:0 6:8 10:0 ");
@@ -135,22 +135,22 @@ TEST_F(RunTableTest, InsertingAtAnElementsStartKeepsItWhole) {
 TEST_F(RunTableTest, ApplyChangeOnStylesSplitsAndRejoins) {
     Text(0, 10, 0);
     cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
-    bold.Style().SetStyleBits(kStyleBold);
+    bold.Style().SetStyleBits(kStyleB);
     ASSERT_EQ(table.ApplyChange(2, 3, bold), kNoErr);
     EXPECT_EQ(Runs(), "2:0 5:8 10:0 ");
     ASSERT_EQ(table.ApplyChange(5, 5, bold), kNoErr);
     EXPECT_EQ(Runs(), "2:0 10:8 ");
     cStyleChangeRecord unbold(kChangeFace, kFaceRemoveBits);
-    unbold.Style().SetStyleBits(kStyleBold);
+    unbold.Style().SetStyleBits(kStyleB);
     ASSERT_EQ(table.ApplyChange(0, 10, unbold), kNoErr);
     EXPECT_EQ(Runs(), "10:0 ");
 }
 
 TEST_F(RunTableTest, RunAtAndCountRuns) {
     Text(0, 4, 0);
-    Text(4, 4, kStyleBold);
+    Text(4, 4, kStyleB);
     std::uint32_t remaining = 0;
-    EXPECT_EQ(static_cast<cTextStyle*>(table.RunAt(4, false, &remaining))->Bits(), kStyleBold);
+    EXPECT_EQ(static_cast<cTextStyle*>(table.RunAt(4, false, &remaining))->Bits(), kStyleB);
     EXPECT_EQ(remaining, 4u);
     EXPECT_EQ(static_cast<cTextStyle*>(table.RunAt(4, true, &remaining))->Bits(), 0u);
     EXPECT_EQ(remaining, 0u);
@@ -168,8 +168,8 @@ TEST_F(RunTableTest, InsertFromCopiesAnotherTablesRuns) {
     Text(0, 6, 0);
     cRunTable other(nullptr, 1);
     cTextStyle bold, italic;
-    bold.SetStyleBits(kStyleBold);
-    italic.SetStyleBits(kStyleItalic);
+    bold.SetStyleBits(kStyleB);
+    italic.SetStyleBits(kStyleI);
     ASSERT_EQ(other.Insert(0, 0, 2, &bold, true), kNoErr);
     ASSERT_EQ(other.Insert(2, 0, 3, &italic, true), kNoErr);
     ASSERT_EQ(table.InsertFrom(2, 2, other), kNoErr);
@@ -178,10 +178,10 @@ TEST_F(RunTableTest, InsertFromCopiesAnotherTablesRuns) {
 }
 
 TEST_F(RunTableTest, TakeStorageMovesTheEntries) {
-    Text(0, 3, kStyleBold);
+    Text(0, 3, kStyleB);
     cRunTable other(nullptr, 1);
     cTextStyle italic;
-    italic.SetStyleBits(kStyleItalic);
+    italic.SetStyleBits(kStyleI);
     ASSERT_EQ(other.Insert(0, 0, 7, &italic, true), kNoErr);
     table.TakeStorage(other);
     EXPECT_EQ(Runs(), "7:16 ");
@@ -197,7 +197,7 @@ TEST_F(RunTableTest, FailuresLeaveTheTableUnchangedAndLeakNothing) {
     {
         ScopedAllocationFailure fail(0, -1);
         cTextStyle bold;
-        bold.SetStyleBits(kStyleBold);
+        bold.SetStyleBits(kStyleB);
         EXPECT_EQ(table.Insert(3, 0, 2, &bold, true), kMemFullErr);
         const int alive = cTestElement::alive;
         EXPECT_EQ(table.Insert(3, 0, 1, new cTestElement, false), kMemFullErr);

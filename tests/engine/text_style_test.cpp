@@ -17,10 +17,10 @@ cTextStyle* NewStyle(std::uint32_t bits = 0, std::int8_t size = 0) {
 
 TEST(TextStyle, TwoRoutesToAnEqualStyleGiveOnePooledObject) {
     cTextStyle* a = NewStyle();
-    a->AddStyleBits(kStyleBold);
+    a->AddStyleBits(kStyleB);
     a->SetColor(cRgbColor::From8(255, 0, 0));
-    cTextStyle* b = NewStyle(kStyleBold | kStyleItalic);
-    b->ClearStyleBits(kStyleItalic);
+    cTextStyle* b = NewStyle(kStyleB | kStyleI);
+    b->ClearStyleBits(kStyleI);
     cRgbColor red;
     red.Set(255, 0, 0);
     b->SetColor(red);
@@ -91,13 +91,13 @@ TEST(TextStyle, FaceChanges) {
     struct Case {
         std::uint32_t current, carried, flags, want;
     } cases[] = {
-        {kStyleBold, kStyleItalic, kFaceAddBits, kStyleBold | kStyleItalic},
-        {kStyleBold | kStyleItalic, kStyleItalic, kFaceRemoveBits, kStyleBold},
-        {kStyleBold | kStyleItalic, kStyleCode, 0, kStyleCode},
-        {kStyleSubscript, kStyleSuperscript, kFaceAddBits, kStyleSuperscript},
-        {kStyleSuperscript, kStyleSubscript, kFaceAddBits, kStyleSubscript},
-        {0, kStyleSuperscript | kStyleSubscript, kFaceAddBits, kStyleSuperscript},
-        {kStyleBold, kStyleScriptText, kFaceAddBits, kStyleScriptText},
+        {kStyleB, kStyleI, kFaceAddBits, kStyleB | kStyleI},
+        {kStyleB | kStyleI, kStyleI, kFaceRemoveBits, kStyleB},
+        {kStyleB | kStyleI, kStyleCode, 0, kStyleCode},
+        {kStyleSub, kStyleSup, kFaceAddBits, kStyleSup},
+        {kStyleSup, kStyleSub, kFaceAddBits, kStyleSub},
+        {0, kStyleSup | kStyleSub, kFaceAddBits, kStyleSup},
+        {kStyleB, kStyleScript, kFaceAddBits, kStyleScript},
     };
     for (const auto& c : cases) {
         cTextStyle s;
@@ -113,12 +113,12 @@ TEST(TextStyle, ScriptTextIgnoresLinkColourAndSize) {
     cTextStyle s;
     s.SetColor(cRgbColor::From8(1, 2, 3));
     s.SetSize(5);
-    s.AddStyleBits(kStyleScriptText);
-    EXPECT_EQ(s.Bits(), kStyleScriptText);
+    s.AddStyleBits(kStyleScript);
+    EXPECT_EQ(s.Bits(), kStyleScript);
     EXPECT_TRUE(s.Color().IsUnset());
     EXPECT_EQ(s.Size(), 0);
-    s.AddStyleBits(kStyleBold);
-    EXPECT_EQ(s.Bits(), kStyleScriptText);
+    s.AddStyleBits(kStyleB);
+    EXPECT_EQ(s.Bits(), kStyleScript);
 
     cStyleChangeRecord colour(kChangeColor, 0);
     colour.Style().SetColor(cRgbColor::From8(9, 9, 9));
@@ -161,7 +161,7 @@ TEST(TextStyle, ColourFaceAndLinkChanges) {
 
 TEST(TextStyle, HashFollowsEverySetter) {
     cTextStyle a;
-    a.SetStyleBits(kStyleBold);
+    a.SetStyleBits(kStyleB);
     a.SetSize(5);
     a.SetColor(cRgbColor::From8(10, 20, 30));
     a.SetFace(-2);
@@ -171,7 +171,7 @@ TEST(TextStyle, HashFollowsEverySetter) {
     b.SetFace(-2);
     b.SetColor(cRgbColor::From8(40, 20, 30));
     b.SetSize(2);
-    b.SetStyleBits(kStyleBold);
+    b.SetStyleBits(kStyleB);
     EXPECT_EQ(a.Hash(), b.Hash());
     a.Reset();
     cTextStyle fresh;

@@ -17,3 +17,88 @@ expect_output("Quillet does not support this file type\n" report 0x1FFFF)
 expect_output("The specified frame has no name. Please name it using the Frame properties dialog box and try again\n" report 0x2FFFF)
 expect_output("File not found\n" string 27018)
 expect_output("\n" string 1)
+
+# HTML tokens of a small page: comments, entities (a Greek name stays text),
+# a quoted ">" inside a tag, a script body, and the end at </HTML>.
+string(JOIN "\n" tokens_expected
+  "comment 0 512 - DOCTYPE html"
+  "space -3 1 - 10"
+  "tag 16 2 start P ALIGN=center"
+  "char -2 1 - a"
+  "char -2 1 - &"
+  "char -2 1 - ’"
+  "char -2 1 - &"
+  "char -2 1 - m"
+  "char -2 1 - u"
+  "char -2 1 - ;"
+  "tag 16 2 end /p "
+  "tag 0 0 start SPAN title=\"a>b\""
+  "char -2 1 - x"
+  "tag 0 0 end /SPAN"
+  "comment 0 512 -  c "
+  "tag 68 1 start SCRIPT"
+  "script 68 1 - a<b"
+  "space -3 1 - 10"
+  "end -1 0 -"
+  "")
+expect_output("${tokens_expected}" tokens "$ENV{QUILLET_TEST_DATA}/html/tokens.htm")
+
+string(JOIN "\n" attrs_expected
+  "breakCode 23"
+  "extra ID=x"
+  "")
+expect_output("${attrs_expected}" attrs BR " CLEAR=all ID=x>")
+
+string(JOIN "\n" attrs_expected
+  "orientation 1"
+  "size 8"
+  "extra type=block"
+  "")
+expect_output("${attrs_expected}" attrs spacer " size=8 type=block")
+# Real-font answers: they need the Liberation fonts of scripts/install-deps.
+expect_output("family Liberation Serif\npixels 16\nascent 14\ndescent 3\nleading 1\nadvance a 7\nadvance W 15\nadvance space 4\n" font "Times New Roman" 12 0)
+expect_output("family Liberation Mono\npixels 16\nascent 13\ndescent 5\nleading 0\nadvance a 10\nadvance W 10\nadvance space 10\n" font "courier new" 12 0)
+expect_output("family Liberation Sans\npixels 16\nascent 14\ndescent 3\nleading 1\nadvance a 9\nadvance W 15\nadvance space 4\n" font "MS Sans Serif" 12 0)
+set(card "${CMAKE_CURRENT_BINARY_DIR}/probe-card.png")
+file(REMOVE "${card}")
+expect_output("" card "${card}")
+if(NOT EXISTS "${card}")
+  message(FATAL_ERROR "quillet-probe card wrote no file")
+endif()
+# Files, paths, links and URLs.
+expect_output("file:///home/u/My%20Site.htm\n" url from-path "/home/u/My Site.htm")
+expect_output("file:///C|/Web/My%20Site.htm\n" url from-path "C:\\Web\\My Site.htm")
+expect_output("file:///home/u/100%25%3A.htm\n" url from-path "/home/u/100%:.htm")
+expect_output("/home/u/My Site.htm\n" url to-path "file:///home/u/My%20Site.htm")
+expect_output("C:\\Web\\My Site.htm\n" url to-path "file:///C|/Web/My%20Site.htm")
+expect_output("error -508\n" url to-path "file:///home/a%00b")
+execute_process(COMMAND ${PROBE} url from-path "${DATA}/links/img/a.gif" OUTPUT_VARIABLE image_url
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${PROBE} url from-path "${DATA}/links/index.htm" OUTPUT_VARIABLE page_url
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+expect_output("img/a.gif\n" url relative "${DATA}/links/index.htm" "${image_url}")
+expect_output("#top\n" url relative "${DATA}/links/index.htm" "${page_url}#top")
+expect_output("index.html#top\n" url relative "${DATA}/links/index.htm" "${page_url}l#top")
+expect_output("error -43\n" url relative "${DATA}/links/none.htm" "${image_url}")
+expect_output("http://host/x.htm\n" url absolute "http://host/a/b.htm" "../../../x.htm")
+expect_output("https://host/a/c.htm#s\n" url absolute "https://host/a/b.htm" "c.htm#s")
+expect_output("file:///home/u/c.htm\n" url absolute "file:///home/u/b.htm" "c.htm")
+expect_output("code=0 host=www.x.com path=/a/b.htm fragment=s\n" url split "www.x.com/a/b.htm#s")
+expect_output("code=5 host= path=/C|/x.htm fragment=\n" url split "file:///C|/x.htm")
+expect_output("error -508\n" url split "telnet://host/x")
+expect_output("My Site.htm\n" url last-component "file:///C|/My%20Docs/My%20Site.htm")
+expect_output("4\n" url scheme "MailTo:a@b")
+expect_output("2\n" url scheme "gophers:x")
+expect_output("-1\n" url scheme "telnet:x")
+expect_output("a/c\n" path normalize "a/b/../c")
+expect_output("x/../y\n" path normalize "x/../y")
+expect_output("../a/c\n" path normalize "../a/b/../c")
+expect_output("aa/bb/c../d\n" path normalize "aa/bb/c../d")
+expect_output("true\n" path equal "C:\\A\\b\\..\\C.HTM" "c:\\a\\c.htm")
+expect_output("false\n" path equal "/home/u/A.htm" "/home/u/a.htm")
+expect_output("1 TEXT\n" filetype "index.htm")
+expect_output("2 TEXT\n" filetype "a.SHTML")
+expect_output("4 GIFf\n" filetype "/a/b.c/pic.gif")
+expect_output("-1 ????\n" filetype "readme")
+expect_output("top\nsec-2\ncafé\n" anchors "${DATA}/links/index.htm")
+expect_output("error -43\n" anchors "${DATA}/links/none.htm")

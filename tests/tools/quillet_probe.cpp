@@ -1,29 +1,33 @@
 // quillet-probe: test equipment. Each subcommand answers one question about
 // the program's behaviour on standard output, in a fixed form documented in
 // tests/tools/README.md, so that behaviour can be checked from a shell.
+#include <QApplication>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <functional>
-#include <string>
+#include <fstream>
+#include <iterator>
 #include <string_view>
-#include <vector>
 
 #include "platform/text_codec.h"
-#include "platform/user_notice.h"
-#include "toolbox/error_report.h"
-#include "toolbox/pstring.h"
+#include "probe.h"
+
+namespace probe {
 
 namespace {
+std::vector<Command>& Registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
+}  // namespace
 
-struct Subcommand {
-    const char* name;
-    const char* usage;
-    const char* summary;
-    std::function<int(const std::vector<std::string>&)> run;
-};
+Registrar::Registrar(std::initializer_list<Command> commands) {
+    Registry().insert(Registry().end(), commands.begin(), commands.end());
+}
 
-// Decimal (with an optional sign) or 0x hexadecimal.
+const std::vector<Command>& Commands() { return Registry(); }
+
 bool ParseInt(const std::string& text, long long* value) {
     std::string_view s(text);
     bool negative = false;
@@ -50,53 +54,67 @@ void PrintCp1252Line(const std::string& text) {
     std::fputc('\n', stdout);
 }
 
-int Report(const std::vector<std::string>& args) {
-    long long code = 0;
-    if (args.size() != 1 || !ParseInt(args[0], &code)) {
-        std::fprintf(stderr, "usage: quillet-probe report CODE\n");
-        return 2;
+std::string Escaped(const char* bytes, std::size_t count) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 32 || c == 127) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
     }
-    platform::ScopedNoticeRecorder recorder;
-    ReportError(static_cast<ResultCode>(static_cast<std::uint32_t>(code)));
-    for (const auto& notice : recorder.notices) PrintCp1252Line(notice.text);
-    return 0;
+    return platform::Utf8FromCp1252(out);
 }
 
-int String(const std::vector<std::string>& args) {
-    long long id = 0;
-    if (args.size() != 1 || !ParseInt(args[0], &id)) {
-        std::fprintf(stderr, "usage: quillet-probe string ID\n");
-        return 2;
-    }
-    Str255 text;
-    LoadStringP(text, 0, static_cast<int>(id));
-    PrintCp1252Line(PStringText(text));
-    return 0;
+int Usage(const char* usage) {
+    std::fprintf(stderr, "usage: quillet-probe %s\n", usage);
+    return 2;
 }
 
-const std::vector<Subcommand>& Subcommands() {
-    static const std::vector<Subcommand> all = {
-        {"report", "report CODE", "the message ReportError shows for CODE (decimal or 0x hex)", Report},
-        {"string", "string ID", "the string-table text of ID", String},
-    };
-    return all;
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes->assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return true;
 }
+
+namespace {
 
 int Help(FILE* out) {
     std::fprintf(out, "usage: quillet-probe SUBCOMMAND [ARGS]\n\nsubcommands:\n");
-    for (const auto& sub : Subcommands()) std::fprintf(out, "  %-24s %s\n", sub.usage, sub.summary);
+    std::vector<Command> sorted = Commands();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Command& a, const Command& b) { return std::string_view(a.name) < b.name; });
+    for (const auto& c : sorted) std::fprintf(out, "  %-40s %s\n", c.usage, c.summary);
     return out == stdout ? 0 : 2;
 }
 
 }  // namespace
+}  // namespace probe
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Help(stderr);
+    // Fonts and images need an application; the probe never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (argc < 2) return probe::Help(stderr);
     const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") return Help(stdout);
-    for (const auto& sub : Subcommands()) {
-        if (name == sub.name) return sub.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (name == "--help" || name == "-h" || name == "help") return probe::Help(stdout);
+    for (const auto& c : probe::Commands()) {
+        if (name == c.name) return c.run(probe::Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "quillet-probe: unknown subcommand '%s'\n", name.c_str());
-    return Help(stderr);
+    return probe::Help(stderr);
 }

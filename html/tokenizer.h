@@ -1,0 +1,107 @@
+// cHtmlTokenizer cuts HTML text into tokens for the reader: start and end
+// tags (tag ids with their category bits), comments and unrecognised tags,
+// single characters with entities decoded, single white-space bytes, and the
+// end of the text. It reads the text in place and never copies it. A tag
+// token takes only "<", the optional "/" and the name: the attributes and
+// the ">" are left for an attribute holder, which reads them through the
+// tokenizer's cursor, or for SkipTag.
+//
+// The text ends at the end of the buffer or at its first NUL: the tokenizer
+// never reads past either.
+#pragma once
+#include <cstdint>
+
+#include "elements/tag_cursor.h"
+#include "html/tag_vocabulary.h"
+
+class cHtmlTokenizer {
+  public:
+    struct State {
+        const char* bufferStart;
+        std::int32_t bufferLength;
+        const char* position;
+        const char* tokenStart;
+        std::int32_t currentChar;
+        std::int32_t tokenResult;
+        std::int32_t category;
+        std::int32_t tagTextLength;
+        bool endTag;
+    };
+
+    // `length` counts the bytes that may be read (a terminating NUL included
+    // when there is one).
+    cHtmlTokenizer(const char* buffer, std::int32_t length);
+    virtual ~cHtmlTokenizer() = default;
+    cHtmlTokenizer(const cHtmlTokenizer&) = delete;
+    cHtmlTokenizer& operator=(const cHtmlTokenizer&) = delete;
+
+    std::int32_t NextToken();
+    // The next token that is neither white space nor a comment or
+    // unrecognised tag (those are skipped whole).
+    std::int32_t NextTag();
+    // The next token that is not white space, without reading it.
+    std::int32_t PeekToken(std::int32_t* category);
+    // Passes the rest of the current tag, up to and including the first ">"
+    // outside a quoted value; stops at the end of the text.
+    void SkipTag();
+    // After a SCRIPT start tag: the "<" of the closing script tag, with the
+    // position behind that tag; null, at the end of the text, when none.
+    const char* FindScriptEnd();
+    // True when the first known tag, after text, comments and unrecognised
+    // tags, is HTML, HEAD or BODY.
+    bool StartsDocument();
+
+    void SaveState(State* state) const;
+    void RestoreState(const State& state);
+
+    std::int32_t TokenResult() const { return mTokenResult; }
+    std::int32_t CurrentChar() const { return mCurrentChar; }
+    std::int32_t Category() const { return mCategory; }
+    bool IsEndTag() const { return mEndTag; }
+    const char* TokenStart() const { return mTokenStart; }
+    const char* TagNameStart() const { return mTagNameStart; }
+    std::int32_t TagTextLength() const { return mTagTextLength; }
+    // The body of the last comment starts at CommentText(); its length
+    // excludes the "<!" or "<!--" and a closing "--".
+    const char* CommentText() const;
+    std::int32_t CommentTextLength() const { return mCommentTextLength; }
+    bool IsDashedComment() const { return mDashedComment; }
+    const char* Position() const { return mCursor.position; }
+    void SetPosition(const char* position);
+    const char* BufferStart() const { return mBufferStart; }
+    std::int32_t BufferLength() const { return mBufferLength; }
+    // Where the text ends (the end of the buffer, or its first NUL).
+    const char* TextEnd() const { return mCursor.end; }
+    // The cursor that attribute holders read the current tag's attributes
+    // through; it is the tokenizer's own read position.
+    cTagCursor* Cursor() { return &mCursor; }
+
+    std::int32_t CharsetCode() const { return mCharsetCode; }
+    void SetCharsetCode(std::int32_t code) { mCharsetCode = code; }
+
+    // The ">" that ends the tag whose text begins at `from` (behind its
+    // name), by the same rule as SkipTag; TextEnd() when there is none.
+    const char* FindTagEnd(const char* from) const;
+
+  private:
+    // False when no tag starts at the position (the "<" is then a character).
+    bool ScanTag();
+
+    const char* mBufferStart;
+    std::int32_t mBufferLength;
+    cTagCursor mCursor;
+    const char* mTokenStart;
+    const char* mTagNameStart = nullptr;
+    std::int32_t mCommentTextLength = 0;
+    std::int32_t mCurrentChar = -111;
+    std::int32_t mTokenResult = -111;
+    std::int32_t mCategory = -111;
+    std::int32_t mTagTextLength = -111;
+    bool mEndTag = false;
+    bool mDashedComment = false;
+    std::int32_t mCharsetCode = -1;
+};
+
+// A new size-prefixed block holding a copy of the bytes; null when memory
+// runs out.
+char* NewCopyOfBytes(const char* bytes, std::int32_t count);

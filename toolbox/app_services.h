@@ -1,0 +1,61 @@
+// What the editing core asks of the application shell: opening a link and
+// the Java console. The application implements cAppShell and installs it at
+// start-up; until then (and in tests that install nothing) there is no
+// shell, and callers skip what they would have asked of it. Tests install a
+// cRecordingAppShell.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolbox/link_ref.h"
+
+// The console window that applets write to.
+class cJavaConsole {
+public:
+    virtual ~cJavaConsole() = default;
+    // Appends at the end (the oldest text is trimmed as the console grows),
+    // in red when asked, followed by a line end when asked.
+    virtual void AppendText(const char* text, std::int32_t length, bool red, bool lineEnd) = 0;
+};
+
+class cAppShell {
+public:
+    virtual ~cAppShell() = default;
+    // Resolves the link to a local file (with the site mappings) and opens
+    // that document at the link's fragment; a link that names no local file
+    // is downloaded instead. The shell reports failures itself.
+    virtual void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) = 0;
+    // The console; with `create` it is made when missing. Null when it
+    // cannot be had.
+    virtual cJavaConsole* GetJavaConsole(bool create) = 0;
+};
+
+cAppShell* GetAppShell();
+// Installs a shell (not owned); null removes it.
+void InstallAppShell(cAppShell* shell);
+
+// Keeps what it is asked instead of doing it; installed for its lifetime.
+class cRecordingAppShell : public cAppShell, public cJavaConsole {
+public:
+    cRecordingAppShell();
+    ~cRecordingAppShell() override;
+    cRecordingAppShell(const cRecordingAppShell&) = delete;
+    cRecordingAppShell& operator=(const cRecordingAppShell&) = delete;
+
+    void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
+    cJavaConsole* GetJavaConsole(bool create) override;
+    void AppendText(const char* text, std::int32_t length, bool red, bool lineEnd) override;
+
+    struct OpenedLink {
+        std::string url;
+        std::uint32_t flags;
+        std::string name;
+    };
+    std::vector<OpenedLink> openedLinks;
+    std::string consoleText;  // "\n" for each line end asked for
+    bool hasConsole = false;  // made on the first call with `create`
+
+private:
+    cAppShell* previous_;
+};
