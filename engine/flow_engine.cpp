@@ -11,8 +11,6 @@ namespace {
 
 cEditListener* gEditListener = nullptr;
 cRunObject* gHoverObject = nullptr;
-void* gInstance = nullptr;
-cTextStylePool* gEnginePool = nullptr;
 
 std::uint32_t SteadyMilliseconds() {
     using namespace std::chrono;
@@ -59,29 +57,6 @@ cRunObject* GetHoverObject() { return gHoverObject; }
 void SetHoverObject(cRunObject* object) { gHoverObject = object; }
 void SetMillisecondClock(cMillisecondClock clock) { gClock = clock ? clock : SteadyMilliseconds; }
 std::uint32_t NowMilliseconds() { return gClock(); }
-
-// Start-up and shut-down
-
-ResultCode InitFlowEngine(void* instance) {
-    gInstance = instance;
-    if (!gEnginePool) {
-        if (!AllocationAllowed()) return kMemFullErr;
-        gEnginePool = new cTextStylePool();
-        SetStylePool(gEnginePool);
-    }
-    return kNoErr;
-}
-
-void TermFlowEngine() {
-    if (gEnginePool) {
-        SetStylePool(nullptr);
-        delete gEnginePool;
-        gEnginePool = nullptr;
-    }
-    gInstance = nullptr;
-}
-
-void* GetEngineInstance() { return gInstance; }
 
 // cFlowEngine
 

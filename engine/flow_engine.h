@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/engine_globals.h"
 #include "engine/flavor_stream.h"
 #include "engine/flow_selection.h"
 #include "engine/line_table.h"
@@ -173,8 +174,3 @@ private:
 // inside the text. `merged` also asks for no mergeable neighbouring blocks
 // (true after edits, not for a reader's output).
 bool CheckInvariants(const cFlowEngine& engine, bool merged = true, const char** why = nullptr);
-
-// Engine start-up and shut-down: the process-wide objects every engine uses.
-ResultCode InitFlowEngine(void* instance);
-void TermFlowEngine();
-void* GetEngineInstance();

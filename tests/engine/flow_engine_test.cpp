@@ -9,7 +9,10 @@
 #include "engine/flavor_stream.h"
 #include "engine/paragraph_tree.h"
 #include "tests/engine/test_element.h"
+#include "toolbox/font_set.h"
+#include "toolbox/graphics.h"
 #include "toolbox/memory.h"
+#include "toolbox/port.h"
 #include "toolbox/stream.h"
 
 namespace {
@@ -466,22 +469,41 @@ TEST_F(EngineTest, RandomSessionsKeepTheInvariants) {
     }
 }
 
-TEST(EngineStartTest, InitAndTermGiveTheEnginePool) {
-    {
-        ScopedAllocationFailure fail(0, 1);
-        EXPECT_EQ(InitFlowEngine(nullptr), kMemFullErr);
+TEST(EngineStartTest, StartUpMakesTheGlobalsOrReportsMemoryFull) {
+    // Every allocation of the start-up may fail; each failure is reported
+    // and leaves nothing behind.
+    for (int skip = 0; skip < 12; ++skip) {
+        ResultCode r;
+        {
+            ScopedAllocationFailure fail(skip, 1);
+            r = InitFlowEngine(nullptr);
+        }
+        if (r == kNoErr) {
+            TermFlowEngine();
+            continue;
+        }
+        EXPECT_EQ(r, kMemFullErr);
+        EXPECT_EQ(GetScreenPort(), nullptr);
+        EXPECT_EQ(gFontSetTable, nullptr);
     }
     int instance = 0;
     ASSERT_EQ(InitFlowEngine(&instance), kNoErr);
     EXPECT_EQ(GetEngineInstance(), &instance);
+    ASSERT_NE(GetScreenPort(), nullptr);
+    EXPECT_EQ(gCurrentPort, GetScreenPort());
+    EXPECT_TRUE(GetScreenPort()->IsLocked());
+    EXPECT_NE(GetOffscreenPort(), nullptr);
+    EXPECT_NE(gFontSetTable, nullptr);
     {
-        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        cFlowEngine engine(GetScreenPort(), 0, nullptr, kBlockNormal);
         cDataRef ref;
         ref.SetBuffer("abc", 3);
         ASSERT_EQ(engine.Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr)), kNoErr);
     }
     TermFlowEngine();
     EXPECT_EQ(GetEngineInstance(), nullptr);
+    EXPECT_EQ(GetScreenPort(), nullptr);
+    EXPECT_EQ(gCurrentPort, nullptr);
 }
 
 }  // namespace
