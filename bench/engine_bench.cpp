@@ -19,7 +19,8 @@ namespace {
 // One KB: five paragraphs of 204 bytes, five style runs each.
 std::string Paragraph(int i) {
     std::string p;
-    for (int k = 0; p.size() < 203; ++k) p += "word" + std::to_string((i + k) % 97) + ' ';
+    for (int k = 0; p.size() < 203; ++k)
+        p += "word" + std::to_string((i + k) % 97) + ' ';
     p.resize(203);
     return p;
 }
@@ -36,25 +37,29 @@ std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
     engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
     cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
-    bold.Style().SetStyleBits(kStyleBold);
+    bold.Style().SetStyleBits(kStyleB);
     for (std::uint32_t at = 0; at + 40 < text.size(); at += 82)
         engine->ApplyChange(cTextRange(at, at + 41), bold);
     cBlockFormat heading;
     InitBlockFormat(&heading, kFormatKind);
     SetBlockFormatKind(&heading, kBlockHeading3);
-    for (std::uint32_t at = 0; at < text.size(); at += 2 * 204) engine->SetBlockFormat(cTextRange(at, at), heading);
+    for (std::uint32_t at = 0; at < text.size(); at += 2 * 204)
+        engine->SetBlockFormat(cTextRange(at, at), heading);
     engine->SetSelection(cTextRange(static_cast<std::uint32_t>(text.size() / 2) + 7,
                                     static_cast<std::uint32_t>(text.size() / 2) + 7));
     return engine;
 }
 
-void SetUpListener() { SetEditListener(nullptr); }
+void SetUpListener() {
+    SetEditListener(nullptr);
+}
 
 void BM_EngineType(benchmark::State& state) {
     SetUpListener();
     auto engine = MakeEngine(static_cast<int>(state.range(0)));
     const unsigned char c = 'x';
-    for (auto _ : state) engine->Key(&c, 1);
+    for (auto _ : state)
+        engine->Key(&c, 1);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -62,7 +67,8 @@ void BM_EngineBackspace(benchmark::State& state) {
     SetUpListener();
     auto engine = MakeEngine(static_cast<int>(state.range(0)));
     const unsigned char backspace = 8;
-    for (auto _ : state) engine->Key(&backspace, 0);
+    for (auto _ : state)
+        engine->Key(&backspace, 0);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -70,7 +76,8 @@ void BM_EngineEnter(benchmark::State& state) {
     SetUpListener();
     auto engine = MakeEngine(static_cast<int>(state.range(0)));
     const unsigned char enter = kMarkParagraph;
-    for (auto _ : state) engine->Key(&enter, 1);
+    for (auto _ : state)
+        engine->Key(&enter, 1);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -101,12 +108,13 @@ void BM_QTextDocumentType(benchmark::State& state) {
         const std::string p = Paragraph(i);
         for (int k = 0; k < 5; ++k) {
             const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
-            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())), k % 2 ? plain : bold);
+            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
+                              k % 2 ? plain : bold);
         }
         cursor.insertBlock();
         size += 204;
     }
-    document.size();  // the whole layout once
+    document.size(); // the whole layout once
     cursor.setPosition(document.characterCount() / 2 + 7);
     for (auto _ : state) {
         cursor.insertText(QStringLiteral("x"));
@@ -115,13 +123,43 @@ void BM_QTextDocumentType(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_EngineType)->Name("engine_type")->Arg(100)->Arg(800)->Arg(3200)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineBackspace)->Name("engine_backspace")->Arg(100)->Arg(800)->Arg(3200)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineEnter)->Name("engine_enter")->Arg(100)->Arg(800)->Arg(3200)->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EnginePaste)->Name("engine_paste")->Arg(100)->Arg(800)->Arg(3200)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QTextDocumentType)->Name("engine_type_qtextdocument")->Arg(100)->Arg(800)->Arg(3200)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineType)
+    ->Name("engine_type")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineBackspace)
+    ->Name("engine_backspace")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineEnter)
+    ->Name("engine_enter")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePaste)
+    ->Name("engine_paste")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextDocumentType)
+    ->Name("engine_type_qtextdocument")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -25,13 +25,12 @@ cPort* gScreenPort = nullptr;
 cOffscreenPort* gOffscreenPort = nullptr;
 cTextStylePool* gEnginePool = nullptr;
 
-template <class T, class... Args>
-T* Make(Args&&... args) {
+template <class T, class... Args> T* Make(Args&&... args) {
     if (!AllocationAllowed()) return nullptr;
     return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
-}  // namespace
+} // namespace
 
 ResultCode InitFlowEngine(void* instance) {
     if (gStarted) return kNoErr;
@@ -42,8 +41,9 @@ ResultCode InitFlowEngine(void* instance) {
         return kMemFullErr;
     }
     // No clipboard owner window is needed on this platform.
-    gScreenSurface = AllocationAllowed() ? platform::MemorySurface::Create(kScreenSurfaceSize, kScreenSurfaceSize)
-                                         : nullptr;
+    gScreenSurface = AllocationAllowed()
+                         ? platform::MemorySurface::Create(kScreenSurfaceSize, kScreenSurfaceSize)
+                         : nullptr;
     if (gScreenSurface) gScreenDC = Make<platform::DeviceContext>(gScreenSurface.get());
     if (gScreenDC) gScreenPort = Make<cPort>(nullptr);
     if (!gScreenPort) {
@@ -72,7 +72,8 @@ void TermFlowEngine() {
     // The port goes before the device context it draws on.
     if (gScreenPort) {
         if (gCurrentPort == gScreenPort) gCurrentPort = nullptr;
-        while (gScreenPort->IsLocked()) gScreenPort->Unlock();
+        while (gScreenPort->IsLocked())
+            gScreenPort->Unlock();
         delete gScreenPort;
         gScreenPort = nullptr;
     }
@@ -91,6 +92,12 @@ void TermFlowEngine() {
     gStarted = false;
 }
 
-void* GetEngineInstance() { return gInstance; }
-cPort* GetScreenPort() { return gScreenPort; }
-cOffscreenPort* GetOffscreenPort() { return gOffscreenPort; }
+void* GetEngineInstance() {
+    return gInstance;
+}
+cPort* GetScreenPort() {
+    return gScreenPort;
+}
+cOffscreenPort* GetOffscreenPort() {
+    return gOffscreenPort;
+}

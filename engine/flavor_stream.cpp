@@ -24,9 +24,11 @@ void InitFlavorRequest(cFlavorRequest* request, std::uint32_t mask, FourCC kind)
 
 namespace {
 
-bool Absent(ResultCode r) { return r == kFlavorNotAvailableErr; }
+bool Absent(ResultCode r) {
+    return r == kFlavorNotAvailableErr;
+}
 
-}  // namespace
+} // namespace
 
 ResultCode cFlavorStream::CopyRunsFlavor(cFlavorStream& source, FourCC kind) {
     ResultCode r = source.SelectFlavor(kind);
@@ -62,7 +64,7 @@ ResultCode cFlavorStream::TransferFlavors(cFlavorStream& source, cFlavorRequest*
             if (!Absent(r)) break;
         }
         if (r == kNoErr) {
-            want &= ~kWantText;  // the object carries its own content
+            want &= ~kWantText; // the object carries its own content
             done |= kWantRuns;
         } else if (Absent(r) && (kind == 0 || kind == kFlavorRuns)) {
             r = CopyRunsFlavor(source, kFlavorRuns);
@@ -120,14 +122,18 @@ ResultCode cFlavorStream::WriteData(const cDataRef& source) {
     return kParamErr;
 }
 
-ResultCode cFlavorStream::PutBlocks(cBlockList*, bool) { return kFlavorNotAvailableErr; }
+ResultCode cFlavorStream::PutBlocks(cBlockList*, bool) {
+    return kFlavorNotAvailableErr;
+}
 
 ResultCode cFlavorStream::SelectFlavor(FourCC kind) {
     flavor_ = kind;
     return kNoErr;
 }
 
-void cFlavorStream::ReadData(cDataRef* out) { out->SetStream(stream_, GetDataLength()); }
+void cFlavorStream::ReadData(cDataRef* out) {
+    out->SetStream(stream_, GetDataLength());
+}
 
 ResultCode cFlavorStream::GetBlocks(cBlockList** list, bool* streamKeeps) {
     *list = nullptr;
@@ -141,7 +147,8 @@ std::uint64_t ScrapProcessToken() {
     static const std::uint64_t token = [] {
         std::random_device device;
         std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-        value ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        value ^=
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         value ^= reinterpret_cast<std::uintptr_t>(&device);
         return value ? value : 0x9E3779B97F4A7C15ull;
     }();
@@ -152,8 +159,12 @@ std::uint64_t ScrapProcessToken() {
 
 namespace {
 
-void Put32(unsigned char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
-void Put64(unsigned char* at, std::uint64_t v) { std::memcpy(at, &v, 8); }
+void Put32(unsigned char* at, std::uint32_t v) {
+    std::memcpy(at, &v, 4);
+}
+void Put64(unsigned char* at, std::uint64_t v) {
+    std::memcpy(at, &v, 8);
+}
 std::uint32_t Get32(const unsigned char* at) {
     std::uint32_t v;
     std::memcpy(&v, at, 4);
@@ -165,11 +176,12 @@ std::uint64_t Get64(const unsigned char* at) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 cRunsWriter::cRunsWriter(cStream* stream) : cFlavorStream(stream), headerToRead_(true) {}
 
-cRunsWriter::cRunsWriter(cRunObject* object) : cFlavorStream(nullptr), headerValid_(true), single_(object) {
+cRunsWriter::cRunsWriter(cRunObject* object)
+    : cFlavorStream(nullptr), headerValid_(true), single_(object) {
     header_.count = object ? 1 : 0;
 }
 
@@ -266,7 +278,8 @@ void cRunsWriter::DiscardRuns() {
         unsigned char entry[kEntrySize];
         stream_->SetPosition(base_ + kHeaderSize + static_cast<std::int32_t>(i) * kEntrySize);
         if (stream_->Read(entry, kEntrySize) != kNoErr) break;
-        if (auto* object = reinterpret_cast<cRunObject*>(static_cast<std::uintptr_t>(Get64(entry + 8))))
+        if (auto* object =
+                reinterpret_cast<cRunObject*>(static_cast<std::uintptr_t>(Get64(entry + 8))))
             object->Release();
     }
     delete StoredBlocks();
@@ -326,7 +339,8 @@ ResultCode cRunsWriter::PutRun(cRunObject* object, std::uint32_t length, bool* r
 
 ResultCode cRunsWriter::WriteData(const cDataRef& source) {
     const ResultCode r = cFlavorStream::WriteData(source);
-    if (r == kNoErr && source.length > 0) header_.textLength += static_cast<std::uint32_t>(source.length);
+    if (r == kNoErr && source.length > 0)
+        header_.textLength += static_cast<std::uint32_t>(source.length);
     return r;
 }
 
@@ -345,7 +359,8 @@ ResultCode cRunsWriter::SelectFlavor(FourCC kind) {
     if (!headerValid_) return kFlavorNotAvailableErr;
     if (kind == kFlavorText) {
         if (header_.textLength == 0) return kFlavorNotAvailableErr;
-        stream_->SetPosition(base_ + kHeaderSize + static_cast<std::int32_t>(header_.count) * kEntrySize);
+        stream_->SetPosition(base_ + kHeaderSize +
+                             static_cast<std::int32_t>(header_.count) * kEntrySize);
         return kNoErr;
     }
     if (kind == kFlavorBlocks) return header_.blocks ? kNoErr : kFlavorNotAvailableErr;
@@ -356,9 +371,13 @@ ResultCode cRunsWriter::SelectFlavor(FourCC kind) {
     return kFlavorNotAvailableErr;
 }
 
-std::int32_t cRunsWriter::GetRunCount() { return static_cast<std::int32_t>(header_.count); }
+std::int32_t cRunsWriter::GetRunCount() {
+    return static_cast<std::int32_t>(header_.count);
+}
 
-std::int32_t cRunsWriter::GetDataLength() { return static_cast<std::int32_t>(header_.textLength); }
+std::int32_t cRunsWriter::GetDataLength() {
+    return static_cast<std::int32_t>(header_.textLength);
+}
 
 ResultCode cRunsWriter::NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length,
                                 bool* newReference) {
@@ -395,7 +414,8 @@ ResultCode cRunsWriter::GetBlocks(cBlockList** list, bool* streamKeeps) {
 
 // cRangeFlavorSource
 
-cRangeFlavorSource::cRangeFlavorSource(cFlowEngine* engine, std::uint32_t start, std::uint32_t length)
+cRangeFlavorSource::cRangeFlavorSource(cFlowEngine* engine, std::uint32_t start,
+                                       std::uint32_t length)
     : engine_(engine), start_(start), length_(length), runs_(sizeof(Run), 4), text_(1, 64) {
     const std::uint32_t total = engine->Text().Length();
     start_ = std::min(start_, total);
@@ -409,7 +429,8 @@ cRangeFlavorSource::~cRangeFlavorSource() {
 }
 
 void cRangeFlavorSource::ReleaseReceivedRuns() {
-    for (std::int32_t i = 0; i < runs_.Count(); ++i) static_cast<Run*>(runs_.At(i))->object->Release();
+    for (std::int32_t i = 0; i < runs_.Count(); ++i)
+        static_cast<Run*>(runs_.At(i))->object->Release();
     runs_.SetCount(0);
     runLength_ = 0;
 }
@@ -423,9 +444,13 @@ ResultCode cRangeFlavorSource::SelectFlavor(FourCC kind) {
     return object && object->GetScrapFlavor() == kind ? kNoErr : kFlavorNotAvailableErr;
 }
 
-std::int32_t cRangeFlavorSource::GetRunCount() { return engine_->Runs().CountRuns(start_, length_); }
+std::int32_t cRangeFlavorSource::GetRunCount() {
+    return engine_->Runs().CountRuns(start_, length_);
+}
 
-std::int32_t cRangeFlavorSource::GetDataLength() { return static_cast<std::int32_t>(length_); }
+std::int32_t cRangeFlavorSource::GetDataLength() {
+    return static_cast<std::int32_t>(length_);
+}
 
 void cRangeFlavorSource::ReadData(cDataRef* out) {
     if (!locked_) {
@@ -484,7 +509,8 @@ ResultCode cRangeFlavorSource::WriteData(const cDataRef& source) {
     if (source.address) {
         if (text_.Replace(0, text_.Count(), source.address, n) != kNoErr) return kMemFullErr;
     } else if (source.stream) {
-        if (text_.SetCount(0) != kNoErr || text_.Reserve(n) != kNoErr || text_.SetCount(n) != kNoErr)
+        if (text_.SetCount(0) != kNoErr || text_.Reserve(n) != kNoErr ||
+            text_.SetCount(n) != kNoErr)
             return kMemFullErr;
         const ResultCode r = source.stream->Read(text_.Storage(), n);
         if (r != kNoErr) {
@@ -536,7 +562,8 @@ ResultCode cRangeFlavorSource::Apply(cFlavorRequest* request) {
             request->textLength = 1;
         }
     }
-    const std::uint32_t newLength = textArrived_ ? static_cast<std::uint32_t>(text_.Count()) : length_;
+    const std::uint32_t newLength =
+        textArrived_ ? static_cast<std::uint32_t>(text_.Count()) : length_;
     // Runs must cover exactly the text they came with, else they are not used.
     if (runsArrived_ && runLength_ != newLength) {
         ReleaseReceivedRuns();
@@ -544,7 +571,8 @@ ResultCode cRangeFlavorSource::Apply(cFlavorRequest* request) {
         request->mask &= ~kWantRuns;
     }
     // Everything that can fail, before the first change.
-    if (textArrived_ && newLength > length_ && text.Reserve(static_cast<std::int32_t>(newLength - length_)) != kNoErr)
+    if (textArrived_ && newLength > length_ &&
+        text.Reserve(static_cast<std::int32_t>(newLength - length_)) != kNoErr)
         return kMemFullErr;
     if (runsArrived_ && table.Reserve(runs_.Count() + 3) != kNoErr) return kMemFullErr;
     cBlockList* prepared = nullptr;

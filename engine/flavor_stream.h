@@ -33,16 +33,16 @@ inline constexpr FourCC kFlavorPicture = MakeFourCC("PICT");
 enum : std::uint32_t { kWantText = 0x1, kWantRuns = 0x2, kWantBlocks = 0x4 };
 
 struct cFlavorRequest {
-    std::uint32_t mask;  // on return: the flavors transferred
-    FourCC kind;         // 0: any
+    std::uint32_t mask; // on return: the flavors transferred
+    FourCC kind;        // 0: any
     std::int32_t textLength;
-    std::int32_t extraBefore;  // the paragraph update's outputs
+    std::int32_t extraBefore; // the paragraph update's outputs
     std::int32_t extraAfter;
 };
 void InitFlavorRequest(cFlavorRequest* request, std::uint32_t mask, FourCC kind);
 
 class cFlavorStream {
-public:
+  public:
     explicit cFlavorStream(cStream* stream = nullptr) : stream_(stream) {}
     virtual ~cFlavorStream() = default;
     cFlavorStream(const cFlavorStream&) = delete;
@@ -60,7 +60,8 @@ public:
     virtual std::int32_t GetRunCount() = 0;
     virtual std::int32_t GetDataLength() = 0;
     virtual void ReadData(cDataRef* out);
-    virtual ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length, bool* newReference) = 0;
+    virtual ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length,
+                               bool* newReference) = 0;
     virtual ResultCode GetBlocks(cBlockList** list, bool* streamKeeps);
 
     cStream* Stream() const { return stream_; }
@@ -68,7 +69,7 @@ public:
     // The engine this stream reads from, when it is a range of one.
     virtual cFlowEngine* SourceEngine() const { return nullptr; }
 
-protected:
+  protected:
     ResultCode CopyRunsFlavor(cFlavorStream& source, FourCC kind);
 
     cStream* stream_;
@@ -79,7 +80,7 @@ protected:
 std::uint64_t ScrapProcessToken();
 
 class cRunsWriter : public cFlavorStream {
-public:
+  public:
     // The header as it lies in the stream; little-endian, full-width fields.
     static constexpr std::int32_t kHeaderSize = 32;
     static constexpr std::int32_t kEntrySize = 16;
@@ -102,17 +103,18 @@ public:
     ResultCode SelectFlavor(FourCC kind) override;
     std::int32_t GetRunCount() override;
     std::int32_t GetDataLength() override;
-    ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length, bool* newReference) override;
+    ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length,
+                       bool* newReference) override;
     ResultCode GetBlocks(cBlockList** list, bool* streamKeeps) override;
 
-private:
+  private:
     struct Header {
         std::uint32_t count = 0;
         FourCC kind = kFlavorRuns;
         std::uint32_t textLength = 0;
         std::uint32_t version = 1;
         std::uint64_t token = 0;
-        std::uint64_t blocks = 0;  // a cBlockList owned by the scrap, as an address
+        std::uint64_t blocks = 0; // a cBlockList owned by the scrap, as an address
     };
     ResultCode WriteHeader();
     // Reads and checks the header; -102 when there is none of ours.
@@ -122,12 +124,12 @@ private:
     Header header_;
     bool headerToRead_ = false;
     bool headerValid_ = false;
-    std::int32_t base_ = 0;  // a scrap always begins at offset 0 of its stream
+    std::int32_t base_ = 0; // a scrap always begins at offset 0 of its stream
     cRunObject* single_ = nullptr;
 };
 
 class cRangeFlavorSource : public cFlavorStream {
-public:
+  public:
     cRangeFlavorSource(cFlowEngine* engine, std::uint32_t start, std::uint32_t length);
     ~cRangeFlavorSource() override;
 
@@ -140,7 +142,8 @@ public:
     std::int32_t GetRunCount() override;
     std::int32_t GetDataLength() override;
     void ReadData(cDataRef* out) override;
-    ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length, bool* newReference) override;
+    ResultCode NextRun(std::int32_t index, cRunObject** object, std::uint32_t* length,
+                       bool* newReference) override;
     ResultCode GetBlocks(cBlockList** list, bool* streamKeeps) override;
     cFlowEngine* SourceEngine() const override { return engine_; }
 
@@ -150,7 +153,7 @@ public:
     bool BlocksArrived() const { return blocksArrived_; }
     std::uint32_t NewLength() const { return newLength_; }
 
-private:
+  private:
     struct Run {
         std::uint32_t length;
         cRunObject* object;
@@ -161,8 +164,8 @@ private:
     cFlowEngine* engine_;
     std::uint32_t start_;
     std::uint32_t length_;
-    cDynArray runs_;       // received runs, each holding one reference
-    cDynArray text_;       // received text, staged until the transfer is whole
+    cDynArray runs_; // received runs, each holding one reference
+    cDynArray text_; // received text, staged until the transfer is whole
     std::uint32_t runLength_ = 0;
     cBlockList* blocks_ = nullptr;
     bool ownsBlocks_ = false;

@@ -14,7 +14,8 @@ cRunObject* gHoverObject = nullptr;
 
 std::uint32_t SteadyMilliseconds() {
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 cMillisecondClock gClock = SteadyMilliseconds;
@@ -24,13 +25,14 @@ cMillisecondClock gClock = SteadyMilliseconds;
 bool IsWordSeparator(const unsigned char* bytes, std::int32_t index) {
     const unsigned char c = bytes[index];
     if (c < 33) return true;
-    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126);
 }
 
 // The word around index: a run of non-separators, a run of blanks, or one
 // other separator.
-void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_t index, std::int32_t* start,
-                     std::int32_t* end) {
+void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_t index,
+                     std::int32_t* start, std::int32_t* end) {
     if (count <= 0) {
         *start = *end = 0;
         return;
@@ -39,40 +41,53 @@ void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_
     std::int32_t s = index;
     std::int32_t e = index + 1;
     if (!IsWordSeparator(bytes, index)) {
-        while (s > 0 && !IsWordSeparator(bytes, s - 1)) --s;
-        while (e < count && !IsWordSeparator(bytes, e)) ++e;
+        while (s > 0 && !IsWordSeparator(bytes, s - 1))
+            --s;
+        while (e < count && !IsWordSeparator(bytes, e))
+            ++e;
     } else if (bytes[index] == ' ') {
-        while (s > 0 && bytes[s - 1] == ' ') --s;
-        while (e < count && bytes[e] == ' ') ++e;
+        while (s > 0 && bytes[s - 1] == ' ')
+            --s;
+        while (e < count && bytes[e] == ' ')
+            ++e;
     }
     *start = s;
     *end = e;
 }
 
-}  // namespace
+} // namespace
 
-cEditListener* GetEditListener() { return gEditListener; }
-void SetEditListener(cEditListener* listener) { gEditListener = listener; }
-cRunObject* GetHoverObject() { return gHoverObject; }
-void SetHoverObject(cRunObject* object) { gHoverObject = object; }
-void SetMillisecondClock(cMillisecondClock clock) { gClock = clock ? clock : SteadyMilliseconds; }
-std::uint32_t NowMilliseconds() { return gClock(); }
+cEditListener* GetEditListener() {
+    return gEditListener;
+}
+void SetEditListener(cEditListener* listener) {
+    gEditListener = listener;
+}
+cRunObject* GetHoverObject() {
+    return gHoverObject;
+}
+void SetHoverObject(cRunObject* object) {
+    gHoverObject = object;
+}
+void SetMillisecondClock(cMillisecondClock clock) {
+    gClock = clock ? clock : SteadyMilliseconds;
+}
+std::uint32_t NowMilliseconds() {
+    return gClock();
+}
 
 // cFlowEngine
 
 cFlowEngine::cFlowEngine(void* port, std::uint8_t flags, void*, std::int8_t defaultBlockKind)
-    : port_(port),
-      text_((flags & kEngineSmallSteps) ? 16 : 64),
-      runs_(this, 8),
-      lines_(flags),
-      tree_(&text_, defaultBlockKind),
-      flags_(flags) {}
+    : port_(port), text_((flags & kEngineSmallSteps) ? 16 : 64), runs_(this, 8), lines_(flags),
+      tree_(&text_, defaultBlockKind), flags_(flags) {}
 
 cFlowEngine::~cFlowEngine() {
     if (activeObject_) activeObject_ = nullptr;
     if (gHoverObject) {
         // The hover object may be one of ours; forget it rather than dangle.
-        for (cRunIterator it(runs_, 0, cRunIterator::kInline | cRunIterator::kFloating); !it.Done(); it.Next())
+        for (cRunIterator it(runs_, 0, cRunIterator::kInline | cRunIterator::kFloating); !it.Done();
+             it.Next())
             if (it.Object() == gHoverObject) gHoverObject = nullptr;
     }
 }
@@ -159,8 +174,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
         }
         if (request.mask != 0 && !(request.mask & kWantText)) {
             std::int32_t first = 0, last = 0;
-            lines_.RecalcAfterEdit(start, oldLength + request.extraBefore, oldLength + request.extraBefore, &first,
-                                   &last);
+            lines_.RecalcAfterEdit(start, oldLength + request.extraBefore,
+                                   oldLength + request.extraBefore, &first, &last);
             FinishEdit(0, false, hilite);
             Compact();
             selectionChanged_ = 1;
@@ -188,9 +203,11 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
         }
         bytes.SetBuffer(staged.Storage(), bytes.length);
     }
-    const std::uint32_t newLength = textDone ? static_cast<std::uint32_t>(request.textLength)
-                                             : static_cast<std::uint32_t>(std::max(bytes.length, 0));
-    if (!textDone && newLength > oldLength && text_.Reserve(static_cast<std::int32_t>(newLength - oldLength)) != kNoErr) {
+    const std::uint32_t newLength = textDone
+                                        ? static_cast<std::uint32_t>(request.textLength)
+                                        : static_cast<std::uint32_t>(std::max(bytes.length, 0));
+    if (!textDone && newLength > oldLength &&
+        text_.Reserve(static_cast<std::int32_t>(newLength - oldLength)) != kNoErr) {
         AbortEdit(hilite);
         return kMemFullErr;
     }
@@ -229,8 +246,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     return r;
 }
 
-ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length, cFlavorStream& source,
-                                     cFlavorRequest* request) {
+ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length,
+                                     cFlavorStream& source, cFlavorRequest* request) {
     if (IsPlainText()) {
         request->mask &= kWantText;
         request->kind = kFlavorText;
@@ -252,7 +269,8 @@ ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length, 
     return target.TransferFlavors(source, request);
 }
 
-ResultCode cFlowEngine::CopyRange(const cTextRange& range, cFlavorStream& target, std::uint32_t mask, FourCC kind) {
+ResultCode cFlowEngine::CopyRange(const cTextRange& range, cFlavorStream& target,
+                                  std::uint32_t mask, FourCC kind) {
     const std::uint32_t start = std::min(range.start.offset, range.end.offset);
     const std::uint32_t end = std::max(range.start.offset, range.end.offset);
     if (IsPlainText()) {
@@ -293,7 +311,8 @@ void cFlowEngine::Key(const unsigned char* bytes, std::int32_t length) {
 
 ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord& record) {
     const std::uint32_t start = std::min(range.start.offset, range.end.offset);
-    const std::uint32_t end = std::min(std::max(range.start.offset, range.end.offset), text_.Length());
+    const std::uint32_t end =
+        std::min(std::max(range.start.offset, range.end.offset), text_.Length());
     if (start >= end) {
         GetCurrentStyle(true).ApplyChange(record);
         selection_.SetHiliteState(kHiliteOff);
@@ -318,7 +337,8 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
         r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
-        if (extra > 0) last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
+        if (extra > 0)
+            last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }
     if (r == kNoErr) Notify(range, cEditNotice::Format(this, &record));
     return r;
@@ -326,7 +346,8 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
 
 ResultCode cFlowEngine::RecalcRange(std::uint32_t start, std::int32_t length) {
     std::int32_t first = 0, last = 0;
-    if (length < 0) length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
+    if (length < 0)
+        length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
     return lines_.RecalcRange(start, length, &first, &last);
 }
 
@@ -352,7 +373,8 @@ cTextStyle& cFlowEngine::GetCurrentStyle(bool) {
     return typingStyle_;
 }
 
-void cFlowEngine::FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range, bool withSeparators) const {
+void cFlowEngine::FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range,
+                           bool withSeparators) const {
     const std::uint32_t total = text_.Length();
     offset = std::min(offset, total);
     const std::uint32_t from = offset > 16383 ? offset - 16383 : 0;
@@ -404,7 +426,10 @@ void cFlowEngine::ActivateObject(cEmbeddedElement* element, bool activate, bool,
     if (!element) return;
     const std::int32_t at = runs_.OffsetOfObject(element);
     if (at < 0) return;
-    if (activate) SetSelection(cTextRange(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at) + 1, 0, 1), flag);
+    if (activate)
+        SetSelection(
+            cTextRange(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at) + 1, 0, 1),
+            flag);
 }
 
 cEmbeddedElement* cFlowEngine::SelectedObject(const cTextRange* range) const {

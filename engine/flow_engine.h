@@ -75,12 +75,12 @@ struct cEditNotice {
     const cBlockFormat* format = nullptr;
     std::int32_t value = 0;
 
-private:
+  private:
     explicit cEditNotice(cFlowEngine* e) : engine(e) {}
 };
 
 class cEditListener {
-public:
+  public:
     virtual ~cEditListener() = default;
     virtual void Listen(const cTextRange& range, const cEditNotice& notice) = 0;
 };
@@ -97,7 +97,7 @@ void SetMillisecondClock(cMillisecondClock clock);
 std::uint32_t NowMilliseconds();
 
 class cFlowEngine {
-public:
+  public:
     cFlowEngine(void* port, std::uint8_t flags, void* view, std::int8_t defaultBlockKind);
     virtual ~cFlowEngine();
     cFlowEngine(const cFlowEngine&) = delete;
@@ -112,16 +112,19 @@ public:
     ResultCode RecalcRange(std::uint32_t start, std::int32_t length);
     ResultCode InsertStream(std::uint32_t start, std::uint32_t length, cFlavorStream& source,
                             cFlavorRequest* request);
-    ResultCode CopyRange(const cTextRange& range, cFlavorStream& target, std::uint32_t mask, FourCC kind);
+    ResultCode CopyRange(const cTextRange& range, cFlavorStream& target, std::uint32_t mask,
+                         FourCC kind);
 
     void SetSelection(const cTextRange& range, bool flag = false);
     cTextStyle& GetCurrentStyle(bool forTyping = true);
-    void FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range, bool withSeparators) const;
+    void FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range,
+                  bool withSeparators) const;
     int CanMove(std::uint32_t offset, bool forward) const;
     void FixPositionSide(cTextPos* position) const;
 
     bool SetActiveObject(cEmbeddedElement* element, bool flag = false);
-    void ActivateObject(cEmbeddedElement* element, bool activate, bool wasActive, bool flag = false);
+    void ActivateObject(cEmbeddedElement* element, bool activate, bool wasActive,
+                        bool flag = false);
     cEmbeddedElement* SelectedObject(const cTextRange* range = nullptr) const;
     cEmbeddedElement* ActiveObject() const { return activeObject_; }
 
@@ -141,11 +144,11 @@ public:
     void MarkSelectionChanged() { selectionChanged_ = 1; }
     void* Port() const { return port_; }
 
-private:
+  private:
     friend class cRangeFlavorSource;
     // The edit's steps that cannot fail once Prepare has succeeded.
     struct cEditPlan {
-        cTextStyle* style = nullptr;  // a pooled reference for the new text's run
+        cTextStyle* style = nullptr; // a pooled reference for the new text's run
     };
     ResultCode PrepareRuns(std::uint32_t start, const cInsertSpec& spec, cEditPlan* plan);
     void FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite);

@@ -11,7 +11,7 @@
 enum : std::uint8_t { kHiliteOff = 0, kHiliteShown = 1, kHiliteInactive = 2 };
 
 class cFlowSelection {
-public:
+  public:
     const cTextRange& Range() const { return range_; }
     void SetRange(const cTextRange& range) { range_ = range; }
     bool IsEmpty() const { return range_.start.offset == range_.end.offset; }
@@ -28,7 +28,7 @@ public:
     std::uint32_t LastTypingTime() const { return lastTyping_; }
     void StampTyping(std::uint32_t milliseconds) { lastTyping_ = milliseconds; }
 
-private:
+  private:
     cTextRange range_;
     std::uint8_t hilite_ = kHiliteShown;
     std::int32_t suspension_ = 0;

@@ -8,17 +8,18 @@
 #include "toolbox/result.h"
 
 class cLineTable {
-public:
+  public:
     explicit cLineTable(std::uint8_t flags = 0) : flags_(flags) {}
 
-    ResultCode RecalcAfterEdit(std::uint32_t /*start*/, std::uint32_t /*oldLength*/, std::uint32_t /*newLength*/,
-                               std::int32_t* firstLine, std::int32_t* lastLine) {
+    ResultCode RecalcAfterEdit(std::uint32_t /*start*/, std::uint32_t /*oldLength*/,
+                               std::uint32_t /*newLength*/, std::int32_t* firstLine,
+                               std::int32_t* lastLine) {
         if (firstLine) *firstLine = 0;
         if (lastLine) *lastLine = 0;
         return kNoErr;
     }
-    ResultCode RecalcRange(std::uint32_t /*start*/, std::int32_t /*length*/, std::int32_t* firstLine,
-                           std::int32_t* lastLine) {
+    ResultCode RecalcRange(std::uint32_t /*start*/, std::int32_t /*length*/,
+                           std::int32_t* firstLine, std::int32_t* lastLine) {
         return RecalcAfterEdit(0, 0, 0, firstLine, lastLine);
     }
     std::int32_t LineOfOffset(std::uint32_t /*offset*/) const { return 0; }
@@ -30,7 +31,7 @@ public:
     void Resume() { ++suspension_; }
     std::uint8_t Flags() const { return flags_; }
 
-private:
+  private:
     std::uint8_t flags_;
     std::int32_t suspension_ = 0;
 };

@@ -44,7 +44,8 @@ void FreeEntryParts(cBlockEntry& e) {
 void ApplyDeep(cBlockEntry& e, const cBlockFormat& record) {
     ApplyBlockChange(&e, record);
     if (!e.children) return;
-    for (std::int32_t i = 0; i < e.children->Count(); ++i) ApplyDeep(e.children->Entry(i), record);
+    for (std::int32_t i = 0; i < e.children->Count(); ++i)
+        ApplyDeep(e.children->Entry(i), record);
 }
 
 // Sets the alignment of every leaf under an entry.
@@ -53,7 +54,8 @@ void AlignLeaves(cBlockEntry& e, const cBlockFormat& record) {
         ApplyBlockChange(&e, record);
         return;
     }
-    for (std::int32_t i = 0; i < e.children->Count(); ++i) AlignLeaves(e.children->Entry(i), record);
+    for (std::int32_t i = 0; i < e.children->Count(); ++i)
+        AlignLeaves(e.children->Entry(i), record);
 }
 
 void MergeDeep(cBlockList& list) {
@@ -62,7 +64,7 @@ void MergeDeep(cBlockList& list) {
     list.MergeAdjacent(0, list.Count());
 }
 
-}  // namespace
+} // namespace
 
 void InitBlockEntry(cBlockEntry* entry, std::int8_t kind) {
     entry->end = 0;
@@ -93,7 +95,8 @@ void InitBlockFormat(cBlockFormat* record, std::uint8_t code) {
 
 void SetBlockFormatKind(cBlockFormat* record, std::int8_t kind) {
     record->kind = kind;
-    if (kind == kBlockTerm || kind == kBlockDefinition) record->containerKind = kBlockDefinitionList;
+    if (kind == kBlockTerm || kind == kBlockDefinition)
+        record->containerKind = kBlockDefinitionList;
 }
 
 bool BlockEntriesEqual(const cBlockEntry& a, const cBlockEntry& b) {
@@ -108,25 +111,25 @@ bool BlockEntriesEqual(const cBlockEntry& a, const cBlockEntry& b) {
 
 void ApplyBlockChange(cBlockEntry* entry, const cBlockFormat& record) {
     switch (record.code) {
-        case kFormatKind:
-            if (entry->kind != record.kind) {
-                delete entry->attrs;
-                entry->attrs = nullptr;
-            }
-            entry->kind = record.kind;
-            break;
-        case kFormatAlignment:
-            entry->alignment = record.alignment;
-            break;
-        case kFormatLevel:
-            if (record.raise) {
-                if (entry->level < 255) ++entry->level;
-            } else if (entry->level > 0) {
-                --entry->level;
-            }
-            break;
-        default:
-            break;
+    case kFormatKind:
+        if (entry->kind != record.kind) {
+            delete entry->attrs;
+            entry->attrs = nullptr;
+        }
+        entry->kind = record.kind;
+        break;
+    case kFormatAlignment:
+        entry->alignment = record.alignment;
+        break;
+    case kFormatLevel:
+        if (record.raise) {
+            if (entry->level < 255) ++entry->level;
+        } else if (entry->level > 0) {
+            --entry->level;
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -138,7 +141,9 @@ void GetBlockIndent(const cBlockEntry& entry, std::int32_t* leftIndent, std::int
     *leftIndent = 43 * depth + *levelIndent;
 }
 
-void SetTabWidth(std::int32_t pixels) { gTabWidth = pixels > 0 ? pixels : 30; }
+void SetTabWidth(std::int32_t pixels) {
+    gTabWidth = pixels > 0 ? pixels : 30;
+}
 
 float NextTabStop(float x) {
     const auto whole = static_cast<std::int64_t>(x < 0 ? 0 : x);
@@ -148,10 +153,12 @@ float NextTabStop(float x) {
 
 // cBlockList
 
-cBlockList::cBlockList(std::int8_t defaultKind) : cOffsetArray(sizeof(cBlockEntry), 4), defaultKind_(defaultKind) {}
+cBlockList::cBlockList(std::int8_t defaultKind)
+    : cOffsetArray(sizeof(cBlockEntry), 4), defaultKind_(defaultKind) {}
 
 cBlockList::~cBlockList() {
-    for (std::int32_t i = 0; i < Count(); ++i) FreeEntryParts(Entry(i));
+    for (std::int32_t i = 0; i < Count(); ++i)
+        FreeEntryParts(Entry(i));
 }
 
 ResultCode cBlockList::AppendEntry(const cBlockEntry& entry) {
@@ -161,21 +168,23 @@ ResultCode cBlockList::AppendEntry(const cBlockEntry& entry) {
 std::int32_t cBlockList::Remove(std::int32_t index, std::int32_t n) {
     if (index < 0 || n <= 0 || index >= Count()) return Count();
     n = std::min(n, Count() - index);
-    for (std::int32_t i = index; i < index + n; ++i) FreeEntryParts(Entry(i));
+    for (std::int32_t i = index; i < index + n; ++i)
+        FreeEntryParts(Entry(i));
     return cDynArray::Remove(index, n);
 }
 
-bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
-                               bool* atStart, std::uint32_t base, std::uint8_t depth,
-                               std::uint8_t containerKind) {
+bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry,
+                               cBlockPath* path, bool* atStart, std::uint32_t base,
+                               std::uint8_t depth, std::uint8_t containerKind) {
     if (Count() == 0) return false;
     const std::int32_t i = IndexOf(offset, side);
     const std::uint32_t s = EntryStart(i);
     cBlockEntry& e = Entry(i);
     if (e.children && e.children->Count() > 0) {
-        const std::uint8_t inner = IsListKind(e.kind) ? static_cast<std::uint8_t>(e.kind) : containerKind;
-        return e.children->FindInnermost(offset - std::min(offset, s), side, entry, path, atStart, base + s,
-                                         static_cast<std::uint8_t>(depth + 1), inner);
+        const std::uint8_t inner =
+            IsListKind(e.kind) ? static_cast<std::uint8_t>(e.kind) : containerKind;
+        return e.children->FindInnermost(offset - std::min(offset, s), side, entry, path, atStart,
+                                         base + s, static_cast<std::uint8_t>(depth + 1), inner);
     }
     if (entry) {
         *entry = e;
@@ -192,7 +201,8 @@ bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* ent
     return true;
 }
 
-ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length,
+                                 cBlockList** out) const {
     *out = nullptr;
     cBlockList* copy = NewList(defaultKind_);
     if (!copy) return kMemFullErr;
@@ -209,7 +219,9 @@ ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length, cBlo
         c.end = to - start;
         bool ok = true;
         c.attrs = DuplicateAttrs(src.attrs, &ok);
-        if (ok && src.children && src.children->CopyRange(from - s, to - from, &c.children) != kNoErr) ok = false;
+        if (ok && src.children &&
+            src.children->CopyRange(from - s, to - from, &c.children) != kNoErr)
+            ok = false;
         if (src.kind == kBlockListItem && from > s) c.kind = kBlockContinuation;
         if (!ok || copy->AppendEntry(c) != kNoErr) {
             FreeEntryParts(c);
@@ -272,7 +284,7 @@ bool EmptyContinuation(const cBlockEntry& last, cBlockEntry* out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void cBlockList::AppendParagraph() {
     if (Count() > 0 && EntryLength(Count() - 1) == 0) return;
@@ -309,8 +321,9 @@ void cBlockList::JoinPair(std::int32_t left) {
     cBlockList* from = r.children;
     cBlockList* to = l.children;
     std::int32_t k = 0;
-    while (k < from->Count() && !IsListItemKind(from->Entry(k).kind)) ++k;
-    if (k > 0 && to->Reserve(k) != kNoErr) return;  // stays unmerged, still sound
+    while (k < from->Count() && !IsListItemKind(from->Entry(k).kind))
+        ++k;
+    if (k > 0 && to->Reserve(k) != kNoErr) return; // stays unmerged, still sound
     const std::uint32_t moved = k > 0 ? from->EntryEnd(k - 1) : 0;
     const std::uint32_t base = to->TotalLength();
     const std::int32_t seam = to->Count();
@@ -358,14 +371,15 @@ void cBlockList::RemoveSpan(std::uint32_t start, std::uint32_t length, bool keep
     RemoveSpanImpl(start, length, keepFirst, true);
 }
 
-void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst, bool merge) {
+void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst,
+                                bool merge) {
     if (length == 0 || Count() == 0) return;
     const std::uint32_t end = start + length;
     bool kept = !keepFirst;
     for (std::int32_t i = 0; i < Count(); ++i) {
         const std::uint32_t s = EntryStart(i);
         const std::uint32_t e = EntryEnd(i);
-        if (s < start && start < e) kept = true;  // that block survives; no empty one needed
+        if (s < start && start < e) kept = true; // that block survives; no empty one needed
     }
     // One pass, no allocation: `origStart` follows the entries' old bounds
     // while the ends already written are the new ones.
@@ -391,7 +405,8 @@ void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool 
             const std::uint32_t to = std::min(e, end);
             if (from < to) {
                 len -= to - from;
-                if (Entry(i).children) Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
+                if (Entry(i).children)
+                    Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
             }
         }
         running += len;
@@ -400,7 +415,8 @@ void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool 
     }
     if (!merge) return;
     std::int32_t k = 0;
-    while (k < Count() && EntryEnd(k) < start) ++k;
+    while (k < Count() && EntryEnd(k) < start)
+        ++k;
     MergeAdjacent(k, k + 1);
 }
 
@@ -410,7 +426,8 @@ void cBlockList::AddLength(std::uint32_t offset, std::uint32_t n, bool preferPre
     // Of several blocks beginning at the offset, the first (empty ones are
     // passed over by the search).
     if (!preferPrevious)
-        while (i > 0 && EntryStart(i - 1) == offset && EntryLength(i - 1) == 0) --i;
+        while (i > 0 && EntryStart(i - 1) == offset && EntryLength(i - 1) == 0)
+            --i;
     const std::uint32_t s = EntryStart(i);
     AddToEntry(i, static_cast<std::int32_t>(n));
     ShiftFrom(i + 1, static_cast<std::int32_t>(n));
@@ -433,7 +450,8 @@ ResultCode cBlockList::SplitEntry(std::int32_t index, std::uint32_t offsetInside
             kids->MergeAdjacent(k, k);
             return kMemFullErr;
         }
-        for (std::int32_t i = 0; i < k; ++i) firstChildren->Insert(-1, &kids->Entry(i), 1);
+        for (std::int32_t i = 0; i < k; ++i)
+            firstChildren->Insert(-1, &kids->Entry(i), 1);
         kids->cDynArray::Remove(0, k);
         kids->ShiftFrom(0, -static_cast<std::int32_t>(offsetInside));
     }
@@ -470,11 +488,14 @@ bool cBlockList::CheckShape(bool merged, const char** why) const {
     for (std::int32_t i = 0; i < Count(); ++i) {
         const cBlockEntry& e = Entry(i);
         if (i > 0 && EntryEnd(i) < EntryEnd(i - 1)) return fail("entry ends descend");
-        if (e.kind == kBlockQuoteLevel || e.kind < 0 || e.kind > kBlockDefinition) return fail("bad kind");
-        if (IsListKind(e.kind) != (e.children != nullptr)) return fail("list kind without children or leaf with");
+        if (e.kind == kBlockQuoteLevel || e.kind < 0 || e.kind > kBlockDefinition)
+            return fail("bad kind");
+        if (IsListKind(e.kind) != (e.children != nullptr))
+            return fail("list kind without children or leaf with");
         if (e.children) {
             if (e.children->Count() == 0) return fail("container with an empty child list");
-            if (e.children->TotalLength() != EntryLength(i)) return fail("children do not cover their container");
+            if (e.children->TotalLength() != EntryLength(i))
+                return fail("children do not cover their container");
             if (!e.children->CheckShape(merged, why)) return false;
         }
         if (merged && i + 1 < Count() && ShouldJoin(i)) return fail("mergeable neighbours");
@@ -484,7 +505,8 @@ bool cBlockList::CheckShape(bool merged, const char** why) const {
 
 // cParagraphTree
 
-cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind) : text_(text), top_(defaultKind) {
+cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind)
+    : text_(text), top_(defaultKind) {
     cBlockEntry e;
     InitBlockEntry(&e, defaultKind);
     top_.AppendEntry(e);
@@ -492,8 +514,8 @@ cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind) : tex
 
 cParagraphTree::~cParagraphTree() = default;
 
-bool cParagraphTree::FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
-                               bool* atStart) {
+bool cParagraphTree::FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry,
+                               cBlockPath* path, bool* atStart) {
     if (path) InitBlockPath(path);
     return top_.FindInnermost(offset, side, entry, path, atStart);
 }
@@ -522,7 +544,8 @@ void cParagraphTree::DropTrailingEmpty() {
     // After a mark one empty block may stand for the next paragraph; never
     // more than one, and none when the text does not end with a mark.
     std::int32_t empties = 0;
-    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0) ++empties;
+    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0)
+        ++empties;
     const std::int32_t keep = afterMark || empties == top_.Count() ? 1 : 0;
     if (empties > keep) top_.Remove(top_.Count() - empties + keep, empties - keep);
     if (afterMark) return;
@@ -537,10 +560,13 @@ void cParagraphTree::DropTrailingEmpty() {
     }
 }
 
-ResultCode cParagraphTree::ReserveEntries(std::int32_t n) { return top_.Reserve(n); }
+ResultCode cParagraphTree::ReserveEntries(std::int32_t n) {
+    return top_.Reserve(n);
+}
 
-ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLength, std::uint32_t newLength,
-                                      std::int32_t* extraBefore, std::int32_t* extraAfter) {
+ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLength,
+                                      std::uint32_t newLength, std::int32_t* extraBefore,
+                                      std::int32_t* extraAfter) {
     std::int32_t before = 0;
     std::int32_t after = 0;
     const std::uint32_t oldTotal = top_.TotalLength();
@@ -553,7 +579,7 @@ ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLeng
         top_.FindInnermost(start, false, &leaf, nullptr, &atStart);
         const bool keep = start + oldLength == oldTotal && (atStart || start == 0);
         top_.RemoveSpan(start, oldLength, keep);
-        if (top_.Count() == 0) {  // cannot happen with keep; stays sound regardless
+        if (top_.Count() == 0) { // cannot happen with keep; stays sound regardless
             cBlockEntry e;
             InitBlockEntry(&e, top_.DefaultKind());
             if (top_.AppendEntry(e) != kNoErr) return kMemFullErr;
@@ -567,8 +593,9 @@ ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLeng
     return kNoErr;
 }
 
-ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length, const cBlockList& list,
-                                        std::int32_t* extraBefore, std::int32_t* extraAfter) {
+ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length,
+                                        const cBlockList& list, std::int32_t* extraBefore,
+                                        std::int32_t* extraAfter) {
     cBlockList* prepared = nullptr;
     const ResultCode r = PrepareBlocks(start, list, &prepared);
     if (r != kNoErr) return r;
@@ -576,14 +603,16 @@ ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t lengt
     return kNoErr;
 }
 
-ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared) {
+ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list,
+                                         cBlockList** prepared) {
     *prepared = nullptr;
     if (list.Count() == 0 || !list.CheckShape(false, nullptr)) return kNoErr;
     cBlockList* copy = list.Clone();
     if (!copy) return kMemFullErr;
     // Everything that can fail happens here, before the text changes: the
     // room for the entries and the split at the start.
-    if (top_.Reserve(copy->Count() + 1) != kNoErr || top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
+    if (top_.Reserve(copy->Count() + 1) != kNoErr ||
+        top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
         delete copy;
         top_.MergeAdjacent(0, top_.Count());
         return kMemFullErr;
@@ -613,13 +642,15 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
     top_.RemoveSpanImpl(start, length, false, false);
     std::int32_t k = 0;
-    while (k < top_.Count() && top_.EntryStart(k) < start) ++k;
-    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start) top_.Remove(k, 1);
+    while (k < top_.Count() && top_.EntryStart(k) < start)
+        ++k;
+    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start)
+        top_.Remove(k, 1);
     const std::int32_t n = copy->Count();
     for (std::int32_t i = 0; i < n; ++i) {
         cBlockEntry c = copy->Entry(i);
         c.end += start;
-        top_.Insert(k + i, &c, 1);  // room was reserved
+        top_.Insert(k + i, &c, 1); // room was reserved
     }
     copy->cDynArray::Remove(0, n);
     delete copy;
@@ -634,12 +665,14 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     if (extraAfter) *extraAfter = after;
 }
 
-ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length,
+                                      cBlockList** out) const {
     *out = nullptr;
     const std::uint32_t total = text_->Length();
     if (length == 0 || start >= total) return kNoErr;
     length = std::min(length, total - start);
-    if (text_->FindNextMark(start, length) < 0 && !(IsParagraphStart(start) && start + length == total))
+    if (text_->FindNextMark(start, length) < 0 &&
+        !(IsParagraphStart(start) && start + length == total))
         return kNoErr;
     return top_.CopyRange(start, length, out);
 }
@@ -649,14 +682,16 @@ void cParagraphTree::GetParagraphRange(const cBlockFormat& record, cTextRange* r
     std::uint32_t start = std::min(range->start.offset, total);
     std::uint32_t end = std::min(std::max(range->end.offset, start), total);
     start -= text_->ParagraphStart(start);
-    if (!(end > range->start.offset && end > 0 && IsTextMark(text_->ByteAt(end - 1))) && end < total)
+    if (!(end > range->start.offset && end > 0 && IsTextMark(text_->ByteAt(end - 1))) &&
+        end < total)
         end += text_->ParagraphEnd(end);
     if (record.code == kFormatLevel) {
         auto* self = const_cast<cParagraphTree*>(this);
         cBlockEntry leaf;
         cBlockPath path;
         InitBlockPath(&path);
-        if (self->top_.FindInnermost(start, false, &leaf, &path, nullptr) && leaf.kind == kBlockListItem &&
+        if (self->top_.FindInnermost(start, false, &leaf, &path, nullptr) &&
+            leaf.kind == kBlockListItem &&
             (path.containerKind == kBlockNumberedList || path.containerKind == kBlockBulletList))
             start = path.start;
         InitBlockPath(&path);
@@ -677,12 +712,13 @@ bool cParagraphTree::HasBlockAttrs(const cTextRange& range) {
     return e.attrs != nullptr;
 }
 
-std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t end, unsigned char mark) const {
+std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t end,
+                                             unsigned char mark) const {
     if (mark == kMarkParagraph) return end > start + 1 ? 12 : 0;
     if (mark == kMarkBareLineEnd) return 0;
     const std::uint32_t total = text_->Length();
-    const bool boundary = end != total ||
-                          (end > start && top_.Count() > 0 && top_.EntryStart(top_.Count() - 1) == end);
+    const bool boundary = end != total || (end > start && top_.Count() > 0 &&
+                                           top_.EntryStart(top_.Count() - 1) == end);
     if (!boundary) return 0;
     const cBlockList* list = &top_;
     std::uint32_t base = 0;
@@ -716,7 +752,8 @@ std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
     cBlockEntry leaf;
     cBlockPath path;
     InitBlockPath(&path);
-    if (!const_cast<cBlockList&>(top_).FindInnermost(offset, false, &leaf, &path, nullptr)) return 0;
+    if (!const_cast<cBlockList&>(top_).FindInnermost(offset, false, &leaf, &path, nullptr))
+        return 0;
     if (leaf.kind != kBlockListItem || !path.list) return 0;
     std::int32_t number = 0;
     for (std::int32_t i = 0; i <= path.index; ++i)
@@ -724,8 +761,8 @@ std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
     return number;
 }
 
-ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length, const cBlockFormat& record,
-                                          std::int32_t* extraAfter) {
+ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length,
+                                          const cBlockFormat& record, std::int32_t* extraAfter) {
     if (extraAfter) *extraAfter = 0;
     const std::uint32_t total = text_->Length();
     start = std::min(start, total);
@@ -792,8 +829,9 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
         }
         const cBlockEntry& first = top_.Entry(i0);
         cBlockEntry container;
-        InitBlockEntry(&container, static_cast<std::int8_t>(
-                                       IsListKind(record.containerKind) ? int{record.containerKind} : int{kBlockBulletList}));
+        InitBlockEntry(&container, static_cast<std::int8_t>(IsListKind(record.containerKind)
+                                                                ? int{record.containerKind}
+                                                                : int{kBlockBulletList}));
         container.listType = record.listType;
         container.level = first.level;
         container.end = to;
@@ -834,7 +872,8 @@ ResultCode cParagraphTree::Reset(const cBlockList* list) {
     }
     top_.Remove(0, top_.Count());
     if (copy && copy->Count() > 0) {
-        for (std::int32_t i = 0; i < copy->Count(); ++i) top_.Insert(-1, &copy->Entry(i), 1);
+        for (std::int32_t i = 0; i < copy->Count(); ++i)
+            top_.Insert(-1, &copy->Entry(i), 1);
         copy->cDynArray::Remove(0, copy->Count());
     } else {
         cBlockEntry e;
@@ -857,8 +896,8 @@ bool CheckLeaves(const cBlockList& list, std::uint32_t base, const cTextBuffer& 
             if (!CheckLeaves(*e.children, s, text, empties, why)) return false;
             continue;
         }
-        if (end == s && (s != text.Length() || ++*empties > 1 ||
-                         (s > 0 && !IsTextMark(text.ByteAt(s - 1))))) {
+        if (end == s &&
+            (s != text.Length() || ++*empties > 1 || (s > 0 && !IsTextMark(text.ByteAt(s - 1))))) {
             if (why) *why = "empty block not standing alone after the last mark";
             return false;
         }
@@ -870,7 +909,7 @@ bool CheckLeaves(const cBlockList& list, std::uint32_t base, const cTextBuffer& 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool cParagraphTree::CheckInvariants(bool merged, const char** why) const {
     if (top_.Count() == 0) {

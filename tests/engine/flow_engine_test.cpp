@@ -33,18 +33,21 @@ struct Notice {
 };
 
 class RecordingListener : public cEditListener {
-public:
+  public:
     void Listen(const cTextRange& range, const cEditNotice& notice) override {
-        notices.push_back({range, notice.length, notice.change != nullptr, notice.format != nullptr});
+        notices.push_back(
+            {range, notice.length, notice.change != nullptr, notice.format != nullptr});
     }
     std::vector<Notice> notices;
 };
 
 std::uint32_t gTestNow = 1000;
-std::uint32_t TestClock() { return gTestNow; }
+std::uint32_t TestClock() {
+    return gTestNow;
+}
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetEditListener(&listener);
         SetMillisecondClock(TestClock);
@@ -59,7 +62,8 @@ protected:
         ASSERT_TRUE(CheckInvariants(engine, true, &why)) << why;
     }
     static std::string TextOf(const cFlowEngine& engine) {
-        return std::string(reinterpret_cast<const char*>(engine.Text().Bytes()), engine.Text().Length());
+        return std::string(reinterpret_cast<const char*>(engine.Text().Bytes()),
+                           engine.Text().Length());
     }
     static void Type(cFlowEngine& engine, const std::string& text) {
         for (char c : Marks(text)) {
@@ -68,24 +72,25 @@ protected:
             Check(engine);
         }
     }
-    static ResultCode Put(cFlowEngine& engine, std::uint32_t start, std::uint32_t end, const std::string& text,
-                          cTextStyle* style = nullptr) {
+    static ResultCode Put(cFlowEngine& engine, std::uint32_t start, std::uint32_t end,
+                          const std::string& text, cTextStyle* style = nullptr) {
         cDataRef ref;
         const std::string bytes = Marks(text);
         ref.SetBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        const ResultCode r = engine.Replace(cTextRange(start, end), cInsertSpec(ref, style, nullptr));
+        const ResultCode r =
+            engine.Replace(cTextRange(start, end), cInsertSpec(ref, style, nullptr));
         Check(engine);
         return r;
     }
     static void MakeBold(cFlowEngine& engine, std::uint32_t start, std::uint32_t end) {
         cStyleChangeRecord record(kChangeFace, kFaceAddBits);
-        record.Style().SetStyleBits(kStyleBold);
+        record.Style().SetStyleBits(kStyleB);
         ASSERT_EQ(engine.ApplyChange(cTextRange(start, end), record), kNoErr);
         Check(engine);
     }
     static bool BoldAt(const cFlowEngine& engine, std::uint32_t offset) {
         const cTextStyle* s = engine.Runs().StyleAt(offset, false);
-        return s && (s->Bits() & kStyleBold);
+        return s && (s->Bits() & kStyleB);
     }
 
     RecordingListener listener;
@@ -113,7 +118,7 @@ TEST_F(EngineTest, BackspaceKeepsTheDeletedCharactersStyle) {
     MakeBold(engine, 0, 1);
     const unsigned char backspace = 8;
     engine.SetSelection(cTextRange(0, 0));
-    engine.Key(&backspace, 0);  // at offset 0: nothing
+    engine.Key(&backspace, 0); // at offset 0: nothing
     EXPECT_EQ(TextOf(engine), "ab");
     const std::size_t before = listener.notices.size();
     engine.SetSelection(cTextRange(1, 1));
@@ -137,7 +142,7 @@ TEST_F(EngineTest, DeletingPutsTheCaretAfterTheMarkOnSideZero) {
     EXPECT_EQ(engine.Selection().Range().start.offset, 3u);
     EXPECT_EQ(engine.Selection().Range().start.side, 0);
     Put(engine, 0, 1, "");
-    EXPECT_EQ(engine.Selection().Range().start.side, 0);  // offset 0
+    EXPECT_EQ(engine.Selection().Range().start.side, 0); // offset 0
     Put(engine, 1, 1, "z");
     EXPECT_EQ(engine.Selection().Range().start.side, 1);
 }
@@ -165,10 +170,10 @@ TEST_F(EngineTest, BlockFormatsAndStyleChangesSendTheirNotices) {
     EXPECT_TRUE(listener.notices[1].change);
     // An empty range changes only the typing style, without a notice.
     cStyleChangeRecord italic(kChangeFace, kFaceAddBits);
-    italic.Style().SetStyleBits(kStyleItalic);
+    italic.Style().SetStyleBits(kStyleI);
     ASSERT_EQ(engine.ApplyChange(cTextRange(8, 8), italic), kNoErr);
     EXPECT_EQ(listener.notices.size(), 2u);
-    EXPECT_TRUE(engine.GetCurrentStyle().Bits() & kStyleItalic);
+    EXPECT_TRUE(engine.GetCurrentStyle().Bits() & kStyleI);
 }
 
 TEST_F(EngineTest, FailedEditsChangeNothingAndSendNoNotice) {
@@ -182,7 +187,7 @@ TEST_F(EngineTest, FailedEditsChangeNothingAndSendNoNotice) {
         const std::string big(300, 'q');
         ref.SetBuffer(big.data(), static_cast<std::int32_t>(big.size()));
         cTextStyle italic;
-        italic.SetStyleBits(kStyleItalic);
+        italic.SetStyleBits(kStyleI);
         ResultCode r;
         {
             ScopedAllocationFailure fail(skip, 1000);
@@ -209,8 +214,8 @@ TEST_F(EngineTest, FindWordAndPositions) {
         bool separators;
         std::uint32_t start, end;
     } cases[] = {
-        {2, 0, false, 0, 5},  {5, 0, false, 5, 6}, {5, 1, false, 0, 5},
-        {7, 0, false, 6, 8},  {6, 0, true, 6, 13}, {6, 1, true, 0, 6},
+        {2, 0, false, 0, 5}, {5, 0, false, 5, 6}, {5, 1, false, 0, 5},
+        {7, 0, false, 6, 8}, {6, 0, true, 6, 13}, {6, 1, true, 0, 6},
     };
     for (const Case& c : cases) {
         cTextRange range;
@@ -223,7 +228,7 @@ TEST_F(EngineTest, FindWordAndPositions) {
     EXPECT_EQ(engine.CanMove(14, true), 0);
     cTextPos p{14, 0};
     engine.FixPositionSide(&p);
-    EXPECT_EQ(p.side, 0);  // after a mark
+    EXPECT_EQ(p.side, 0); // after a mark
     p = {13, 0};
     engine.FixPositionSide(&p);
     EXPECT_EQ(p.side, 0);
@@ -247,9 +252,10 @@ TEST_F(ScrapTest, StyledRangeRoundTripsThroughThePrivateScrap) {
 
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
-    ASSERT_EQ(from.CopyRange(cTextRange(0, 10), scrap, kWantText | kWantRuns | kWantBlocks, 0), kNoErr);
+    ASSERT_EQ(from.CopyRange(cTextRange(0, 10), scrap, kWantText | kWantRuns | kWantBlocks, 0),
+              kNoErr);
 
-    for (int pass = 0; pass < 2; ++pass) {  // the scrap keeps its references
+    for (int pass = 0; pass < 2; ++pass) { // the scrap keeps its references
         cRunsWriter reader(&memory);
         ASSERT_TRUE(reader.HasContent());
         cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
@@ -260,7 +266,7 @@ TEST_F(ScrapTest, StyledRangeRoundTripsThroughThePrivateScrap) {
         EXPECT_EQ(TextOf(to), "x" + Marks("head|body|"));
         EXPECT_TRUE(BoldAt(to, 2));
         EXPECT_FALSE(BoldAt(to, 5));
-        EXPECT_EQ(to.Tree().Top().Entry(0).kind, kBlockNormal);  // "xhead|" is one paragraph
+        EXPECT_EQ(to.Tree().Top().Entry(0).kind, kBlockNormal); // "xhead|" is one paragraph
         EXPECT_EQ(to.Selection().Range().start.offset, 11u);
         ASSERT_EQ(listener.notices.size(), 1u);
         EXPECT_EQ(listener.notices[0].length, 10);
@@ -322,7 +328,8 @@ TEST_F(ScrapTest, PlainTextTransferReplacesTheRunsOnce) {
     InitFlavorRequest(&request, kWantText, 0);
     ASSERT_EQ(to.InsertStream(2, 5, source, &request), kNoErr);
     EXPECT_EQ(request.mask, kWantText);
-    ASSERT_EQ(to.Replace(cTextRange(2, 2), cInsertSpec()), kNoErr);  // settles nothing; checks the state
+    ASSERT_EQ(to.Replace(cTextRange(2, 2), cInsertSpec()),
+              kNoErr); // settles nothing; checks the state
     Check(to);
 
     cFlowEngine field(nullptr, kEnginePlainText | kEngineFormField, nullptr, kBlockNormal);
@@ -330,7 +337,7 @@ TEST_F(ScrapTest, PlainTextTransferReplacesTheRunsOnce) {
     ASSERT_EQ(field.Replace(cTextRange(0, 0), cInsertSpec(&whole)), kNoErr);
     Check(field);
     EXPECT_EQ(TextOf(field), TextOf(to));
-    EXPECT_EQ(field.Runs().Count(), 1);  // text only: one run of the field's style
+    EXPECT_EQ(field.Runs().Count(), 1); // text only: one run of the field's style
 }
 
 TEST_F(ScrapTest, PlainTextEngineCopiesTextOnly) {
@@ -338,7 +345,9 @@ TEST_F(ScrapTest, PlainTextEngineCopiesTextOnly) {
     Put(field, 0, 0, "abc|");
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
-    ASSERT_EQ(field.CopyRange(cTextRange(0, 4), scrap, kWantText | kWantRuns | kWantBlocks, kFlavorRuns), kNoErr);
+    ASSERT_EQ(
+        field.CopyRange(cTextRange(0, 4), scrap, kWantText | kWantRuns | kWantBlocks, kFlavorRuns),
+        kNoErr);
     cRunsWriter reader(&memory);
     EXPECT_EQ(reader.SelectFlavor(kFlavorRuns), kFlavorNotAvailableErr);
     EXPECT_EQ(reader.SelectFlavor(kFlavorBlocks), kFlavorNotAvailableErr);
@@ -389,7 +398,8 @@ TEST_F(ScrapTest, FailedScrapWriteLeavesNoReferences) {
         ResultCode r;
         {
             ScopedAllocationFailure fail(skip, 1000);
-            r = engine.CopyRange(cTextRange(0, engine.Text().Length()), scrap, kWantText | kWantRuns, 0);
+            r = engine.CopyRange(cTextRange(0, engine.Text().Length()), scrap,
+                                 kWantText | kWantRuns, 0);
         }
         if (r == kNoErr) {
             EXPECT_EQ(cTestElement::alive, inEngine + 3);
@@ -410,58 +420,59 @@ TEST_F(EngineTest, RandomSessionsKeepTheInvariants) {
         for (int step = 0; step < 120; ++step) {
             const std::uint32_t len = engine.Text().Length();
             const std::uint32_t at = len ? rng() % (len + 1) : 0;
-            const std::uint32_t span = len > at ? rng() % std::min<std::uint32_t>(len - at + 1, 10) : 0;
+            const std::uint32_t span =
+                len > at ? rng() % std::min<std::uint32_t>(len - at + 1, 10) : 0;
             engine.SetSelection(cTextRange(at, at + span));
             const int op = rng() % 7;
-            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " op " +
-                         std::to_string(op));
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) +
+                         " op " + std::to_string(op));
             switch (op) {
-                case 0: {
-                    const unsigned char c = "ab c"[rng() % 4];
-                    engine.Key(&c, 1);
-                    break;
-                }
-                case 1: {
-                    const unsigned char del = 8;
-                    engine.Key(&del, 0);
-                    break;
-                }
-                case 2: {
-                    const unsigned char enter = rng() % 3 ? 24 : 13;
-                    engine.Key(&enter, 1);
-                    break;
-                }
-                case 3: {
-                    cMemoryStream memory;
-                    cRunsWriter scrap(&memory);
-                    ASSERT_EQ(engine.CopyRange(cTextRange(at, at + span), scrap, 7, 0), kNoErr);
-                    const std::uint32_t to = rng() % (len + 1);
-                    cRunsWriter reader(&memory);
-                    ASSERT_EQ(engine.Replace(cTextRange(to, to), cInsertSpec(&reader)), kNoErr);
-                    cRunsWriter(&memory).DiscardRuns();
-                    break;
-                }
-                case 4: {
-                    cStyleChangeRecord record(kChangeFace, rng() % 2 ? kFaceAddBits : kFaceRemoveBits);
-                    record.Style().SetStyleBits(rng() % 2 ? kStyleBold : kStyleItalic);
-                    ASSERT_EQ(engine.ApplyChange(cTextRange(at, at + span), record), kNoErr);
-                    break;
-                }
-                case 5: {
-                    cBlockFormat f;
-                    InitBlockFormat(&f, kFormatKind);
-                    static const std::int8_t kinds[] = {kBlockNormal, kBlockHeading1, kBlockListItem,
-                                                        kBlockDefinition};
-                    f.containerKind = kBlockNumberedList;
-                    SetBlockFormatKind(&f, kinds[rng() % 4]);
-                    ASSERT_EQ(engine.SetBlockFormat(cTextRange(at, at + span), f), kNoErr);
-                    break;
-                }
-                case 6: {
-                    cRunsWriter single(new cTestElement(5));
-                    ASSERT_EQ(engine.Replace(cTextRange(at, at + span), cInsertSpec(&single)), kNoErr);
-                    break;
-                }
+            case 0: {
+                const unsigned char c = "ab c"[rng() % 4];
+                engine.Key(&c, 1);
+                break;
+            }
+            case 1: {
+                const unsigned char del = 8;
+                engine.Key(&del, 0);
+                break;
+            }
+            case 2: {
+                const unsigned char enter = rng() % 3 ? 24 : 13;
+                engine.Key(&enter, 1);
+                break;
+            }
+            case 3: {
+                cMemoryStream memory;
+                cRunsWriter scrap(&memory);
+                ASSERT_EQ(engine.CopyRange(cTextRange(at, at + span), scrap, 7, 0), kNoErr);
+                const std::uint32_t to = rng() % (len + 1);
+                cRunsWriter reader(&memory);
+                ASSERT_EQ(engine.Replace(cTextRange(to, to), cInsertSpec(&reader)), kNoErr);
+                cRunsWriter(&memory).DiscardRuns();
+                break;
+            }
+            case 4: {
+                cStyleChangeRecord record(kChangeFace, rng() % 2 ? kFaceAddBits : kFaceRemoveBits);
+                record.Style().SetStyleBits(rng() % 2 ? kStyleB : kStyleI);
+                ASSERT_EQ(engine.ApplyChange(cTextRange(at, at + span), record), kNoErr);
+                break;
+            }
+            case 5: {
+                cBlockFormat f;
+                InitBlockFormat(&f, kFormatKind);
+                static const std::int8_t kinds[] = {kBlockNormal, kBlockHeading1, kBlockListItem,
+                                                    kBlockDefinition};
+                f.containerKind = kBlockNumberedList;
+                SetBlockFormatKind(&f, kinds[rng() % 4]);
+                ASSERT_EQ(engine.SetBlockFormat(cTextRange(at, at + span), f), kNoErr);
+                break;
+            }
+            case 6: {
+                cRunsWriter single(new cTestElement(5));
+                ASSERT_EQ(engine.Replace(cTextRange(at, at + span), cInsertSpec(&single)), kNoErr);
+                break;
+            }
             }
             Check(engine);
             if (HasFatalFailure()) return;
@@ -506,4 +517,4 @@ TEST(EngineStartTest, StartUpMakesTheGlobalsOrReportsMemoryFull) {
     EXPECT_EQ(gCurrentPort, nullptr);
 }
 
-}  // namespace
+} // namespace
