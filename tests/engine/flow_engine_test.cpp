@@ -410,6 +410,43 @@ TEST_F(ScrapTest, FailedScrapWriteLeavesNoReferences) {
     (void)alive;
 }
 
+TEST_F(ScrapTest, FailedPasteChangesNothing) {
+    cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
+    Put(from, 0, 0, "one|two|three|");
+    MakeBold(from, 1, 6);
+    cBlockFormat f;
+    InitBlockFormat(&f, kFormatKind);
+    f.containerKind = kBlockBulletList;
+    SetBlockFormatKind(&f, kBlockListItem);
+    ASSERT_EQ(from.SetBlockFormat(cTextRange(0, 8), f), kNoErr);
+    cMemoryStream memory;
+    cRunsWriter scrap(&memory);
+    ASSERT_EQ(from.CopyRange(cTextRange(2, 12), scrap, kWantText | kWantRuns | kWantBlocks, 0), kNoErr);
+    int failures = 0;
+    for (int skip = 0; skip < 16; ++skip) {
+        cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
+        Put(to, 0, 0, "abc|def|");
+        listener.notices.clear();
+        cRunsWriter reader(&memory);
+        ResultCode r;
+        {
+            ScopedAllocationFailure fail(skip, 1000);
+            r = to.Replace(cTextRange(5, 6), cInsertSpec(&reader));
+        }
+        Check(to);
+        if (r != kNoErr) {
+            ++failures;
+            EXPECT_EQ(r, kMemFullErr);
+            EXPECT_EQ(TextOf(to), Marks("abc|def|"));
+            EXPECT_TRUE(listener.notices.empty());
+        } else {
+            EXPECT_EQ(to.Text().Length(), 8u + 10u - 1u);
+        }
+    }
+    EXPECT_GT(failures, 0);
+    cRunsWriter(&memory).DiscardRuns();
+}
+
 // Random sessions: typing, deleting, Enter, pasting styled ranges, style
 // changes and block formats; the engine's invariants hold after each step.
 TEST_F(EngineTest, RandomSessionsKeepTheInvariants) {
