@@ -287,7 +287,11 @@ bool EmptyContinuation(const cBlockEntry& last, cBlockEntry* out) {
 } // namespace
 
 void cBlockList::AppendParagraph() {
-    if (Count() > 0 && EntryLength(Count() - 1) == 0) return;
+    // An empty last block anywhere down the chain of last entries already
+    // stands for the new paragraph.
+    for (const cBlockList* list = this; list && list->Count() > 0;
+         list = list->Entry(list->Count() - 1).children)
+        if (list->EntryLength(list->Count() - 1) == 0) return;
     cBlockEntry e;
     if (Count() > 0) {
         if (!EmptyContinuation(Entry(Count() - 1), &e)) return;
@@ -761,6 +765,186 @@ std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
     return number;
 }
 
+namespace {
+
+// Level changes. Outside lists a level is a blockquote depth; inside lists
+// raising nests the covered items one list deeper and lowering lifts nested
+// lists one level out, so that the items of an outermost list keep their
+// place.
+
+// Entries first..last of the list go into a new container of the kind.
+ResultCode WrapEntries(cBlockList& list, std::int32_t first, std::int32_t last, std::int8_t kind,
+                       std::uint8_t listType, std::uint8_t level) {
+    cBlockList* inner = NewList(kBlockListItem);
+    if (!inner || inner->Reserve(last - first + 1) != kNoErr) {
+        delete inner;
+        return kMemFullErr;
+    }
+    const std::uint32_t base = list.EntryStart(first);
+    for (std::int32_t i = first; i <= last; ++i) {
+        cBlockEntry c = list.Entry(i);
+        c.end -= base;
+        inner->Insert(-1, &c, 1);
+    }
+    cBlockEntry wrapper;
+    InitBlockEntry(&wrapper, kind);
+    wrapper.listType = listType;
+    wrapper.level = level;
+    wrapper.end = list.EntryEnd(last);
+    wrapper.children = inner;
+    list.cDynArray::Remove(first, last - first + 1);
+    list.Insert(first, &wrapper, 1); // room: one entry was just freed
+    return kNoErr;
+}
+
+// Replaces the container at index by its children; the number of entries
+// now in its place.
+std::int32_t LiftChildren(cBlockList& list, std::int32_t index) {
+    cBlockEntry& e = list.Entry(index);
+    cBlockList* kids = e.children;
+    const std::int32_t n = kids->Count();
+    if (list.Reserve(n) != kNoErr) return -1;
+    const std::uint32_t base = list.EntryStart(index);
+    delete list.Entry(index).attrs;
+    list.cDynArray::Remove(index, 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        cBlockEntry c = kids->Entry(k);
+        c.end += base;
+        list.Insert(index + k, &c, 1);
+    }
+    kids->cDynArray::Remove(0, n);
+    delete kids;
+    return n;
+}
+
+// An outermost list the range covers whole comes apart: its items stay in a
+// list of its kind, nested lists inside it move one level out and its
+// paragraphs leave the list. Returns the entries now in its place.
+std::int32_t TakeApart(cBlockList& top, std::int32_t index) {
+    cBlockList* kids = top.Entry(index).children;
+    for (std::int32_t k = 0; k < kids->Count();) {
+        if (kids->Entry(k).children) {
+            if (LiftChildren(*kids, k) < 0) return -1;
+            continue; // what was lifted may hold lists of its own
+        }
+        ++k;
+    }
+    auto stays = [](const cBlockEntry& c) {
+        return IsListItemKind(c.kind) || c.kind == kBlockContinuation;
+    };
+    // The pieces: each run of items a list, each paragraph an entry of its own.
+    std::int32_t pieces = 0;
+    std::int32_t lists = 0;
+    for (std::int32_t k = 0; k < kids->Count(); ++k) {
+        const bool item = stays(kids->Entry(k));
+        if (!item || k == 0 || !stays(kids->Entry(k - 1))) {
+            ++pieces;
+            if (item) ++lists;
+        }
+    }
+    if (lists == 1 && pieces == 1) return 1; // only items: the list stays as it is
+    // Everything is allocated before the first change.
+    cDynArray made(sizeof(cBlockList*), lists);
+    if (made.Reserve(lists) != kNoErr || top.Reserve(pieces) != kNoErr) return -1;
+    for (std::int32_t n = 0; n < lists; ++n) {
+        cBlockList* list = NewList(kBlockListItem);
+        if (!list || list->Reserve(kids->Count()) != kNoErr || !made.Insert(-1, &list, 1)) {
+            delete list;
+            for (std::int32_t m = 0; m < made.Count(); ++m)
+                delete *static_cast<cBlockList**>(made.At(m));
+            return -1;
+        }
+    }
+    const cBlockEntry owner = top.Entry(index);
+    const std::uint32_t start = top.EntryStart(index);
+    std::int32_t at = index + 1;
+    std::int32_t used = 0;
+    cBlockList* current = nullptr;
+    std::uint32_t listStart = 0;
+    auto closeList = [&](std::uint32_t end) {
+        if (!current) return;
+        cBlockEntry list = owner;
+        list.attrs = nullptr;
+        list.children = current;
+        list.end = end;
+        top.Insert(at++, &list, 1);
+        current = nullptr;
+    };
+    for (std::int32_t k = 0; k < kids->Count(); ++k) {
+        cBlockEntry c = kids->Entry(k);
+        const std::uint32_t childStart = start + kids->EntryStart(k);
+        if (stays(c)) {
+            if (!current) {
+                current = *static_cast<cBlockList**>(made.At(used++));
+                listStart = childStart;
+            }
+            c.end = start + c.end - listStart;
+            current->Insert(-1, &c, 1);
+        } else {
+            closeList(childStart);
+            c.end += start;
+            c.level = owner.level;
+            top.Insert(at++, &c, 1);
+        }
+    }
+    closeList(start + kids->TotalLength());
+    kids->cDynArray::Remove(0, kids->Count());
+    top.Remove(index, 1); // frees the emptied child list and the attributes
+    return pieces;
+}
+
+ResultCode ChangeLevel(cBlockList& list, int depth, std::uint32_t from, std::uint32_t to,
+                       bool raise, std::int8_t parentKind, std::uint8_t parentType) {
+    if (depth > 0 && (list.SplitAt(from) < 0 || list.SplitAt(to) < 0)) return kMemFullErr;
+    std::int32_t i = 0;
+    while (i < list.Count()) {
+        const std::uint32_t s = list.EntryStart(i);
+        const std::uint32_t e = list.EntryEnd(i);
+        if (e <= from || s >= to) {
+            ++i;
+            continue;
+        }
+        cBlockEntry& entry = list.Entry(i);
+        const bool covered = s >= from && e <= to;
+        if (depth > 0 && raise) {
+            // Every overlapping entry is covered after the splits: nest them.
+            std::int32_t j = i;
+            while (j + 1 < list.Count() && list.EntryStart(j + 1) < to)
+                ++j;
+            return WrapEntries(list, i, j, parentKind, parentType, entry.level);
+        }
+        if (!entry.children) {
+            if (depth == 0) {
+                cBlockFormat record;
+                InitBlockFormat(&record, kFormatLevel);
+                record.raise = raise ? 1 : 0;
+                ApplyBlockChange(&entry, record);
+            }
+            ++i;
+            continue;
+        }
+        if (covered && raise) { // depth 0
+            if (WrapEntries(list, i, i, entry.kind, entry.listType, entry.level) != kNoErr)
+                return kMemFullErr;
+            ++i;
+            continue;
+        }
+        if (covered && !raise) {
+            const std::int32_t n = depth == 0 ? TakeApart(list, i) : LiftChildren(list, i);
+            if (n < 0) return kMemFullErr;
+            i += n;
+            continue;
+        }
+        const ResultCode r = ChangeLevel(*entry.children, depth + 1, from > s ? from - s : 0,
+                                         std::min(to, e) - s, raise, entry.kind, entry.listType);
+        if (r != kNoErr) return r;
+        ++i;
+    }
+    return kNoErr;
+}
+
+} // namespace
+
 ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length,
                                           const cBlockFormat& record, std::int32_t* extraAfter) {
     if (extraAfter) *extraAfter = 0;
@@ -779,7 +963,34 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
     if (top_.Reserve(3) != kNoErr) return kMemFullErr;
     if (from == total && (total == 0 || IsTextMark(text_->ByteAt(total - 1)))) {
         top_.AppendParagraph();
-        if (top_.EntryLength(top_.Count() - 1) != 0) return kMemFullErr;
+        // The empty block that stands for the new paragraph: at the top, or
+        // the last of a list that ends the text.
+        cBlockList* list = &top_;
+        while (list->EntryLength(list->Count() - 1) != 0) {
+            list = list->Entry(list->Count() - 1).children;
+            if (!list || list->Count() == 0) return kMemFullErr;
+        }
+        if (list != &top_) {
+            cBlockEntry* leaf = &list->Entry(list->Count() - 1);
+            while (leaf->children && leaf->children->Count() > 0)
+                leaf = &leaf->children->Entry(leaf->children->Count() - 1);
+            if (!leaf->children && !IsListKind(record.kind)) ApplyBlockChange(leaf, record);
+            MergeDeep(top_);
+            return kNoErr;
+        }
+    }
+    if (record.code == kFormatLevel && from < to) {
+        // Top-level paragraphs split at the range; lists are changed inside.
+        for (std::uint32_t at : {from, to}) {
+            const std::int32_t k = top_.IndexOf(at, false);
+            if (k >= 0 && !top_.Entry(k).children && top_.SplitAt(at) < 0) {
+                top_.MergeAdjacent(0, top_.Count());
+                return kMemFullErr;
+            }
+        }
+        const ResultCode r = ChangeLevel(top_, 0, from, to, record.raise != 0, 0, 0);
+        MergeDeep(top_);
+        return r;
     }
     std::int32_t i0 = top_.SplitAt(from);
     std::int32_t i1 = i0 < 0 ? -1 : top_.SplitAt(to);

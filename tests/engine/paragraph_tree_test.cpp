@@ -190,6 +190,46 @@ TEST(ParagraphTreeTest, LevelsStopAtTheirLimits) {
     EXPECT_EQ(t.Blocks(), "N:6");
 }
 
+TEST(ParagraphTreeTest, LevelsNestListItemsAndLiftThemOut) {
+    TreeFixture t;
+    t.Replace(0, 0, Marks("one|two|three|after|"));
+    t.Format(0, 14, KindFormat(kBlockListItem, kBlockNumberedList));
+    t.Format(4, 0, LevelFormat(true));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 OL:4(LI:4) LI:6) N:6");
+    EXPECT_EQ(t.tree.ListItemNumber(9), 2); // "three" is still the second item of the outer list
+    t.Format(5, 0, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 LI:4 LI:6) N:6");
+    // The items of an outermost list keep their place; a paragraph beside
+    // them gets its blockquote level lowered.
+    t.Format(0, 20, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 LI:4 LI:6) N:6");
+    t.Format(0, 20, LevelFormat(true));
+    EXPECT_EQ(t.Blocks(), "OL:14(OL:14(LI:4 LI:4 LI:6)) N:6+1");
+}
+
+TEST(ParagraphTreeTest, LoweringAListTakesItApart) {
+    TreeFixture t;
+    t.Replace(0, 0, Marks("a|b|c|d|"));
+    ASSERT_EQ(t.tree.Reset(nullptr), kNoErr); // the reader fills a fresh tree
+    {
+        cBlockBuilder b(t.tree);
+        ASSERT_EQ(b.PushBlock(kBlockBulletList, nullptr), kNoErr);
+        for (std::int8_t kind : {kBlockListItem, kBlockNormal, kBlockListItem}) {
+            ASSERT_EQ(b.PushBlock(kind, nullptr), kNoErr);
+            ASSERT_EQ(b.PopBlock(kind, 2), kNoErr);
+        }
+        ASSERT_EQ(b.PushBlock(kBlockBulletList, nullptr), kNoErr);
+        ASSERT_EQ(b.PushBlock(kBlockListItem, nullptr), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockListItem, 2), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockBulletList, 2), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockBulletList, 8), kNoErr);
+    }
+    t.Check();
+    EXPECT_EQ(t.Blocks(), "UL:8(LI:2 N:2 LI:2 UL:2(LI:2))");
+    t.Format(0, 8, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "UL:2(LI:2) N:2 UL:4(LI:2 LI:2)");
+}
+
 TEST(ParagraphTreeTest, FormattingTheEmptyLastParagraph) {
     TreeFixture t;
     t.Replace(0, 0, Marks("para|"));
