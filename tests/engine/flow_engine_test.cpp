@@ -371,6 +371,29 @@ TEST_F(ScrapTest, ALoneElementBecomesOneByte) {
     EXPECT_EQ(cTestElement::alive, alive);
 }
 
+TEST_F(ScrapTest, ElementsInTheScrapBelongToNoEngine) {
+    cMemoryStream memory;
+    {
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        cRunsWriter single(new cTestElement(10));
+        ASSERT_EQ(engine.Replace(cTextRange(0, 0), cInsertSpec(&single)), kNoErr);
+        auto* inEngine = static_cast<cEmbeddedElement*>(engine.Runs().ObjectAt(0));
+        EXPECT_EQ(inEngine->GetOwner(), &engine);
+        cRunsWriter scrap(&memory);
+        ASSERT_EQ(engine.CopyRange(cTextRange(0, 1), scrap, kWantText | kWantRuns, 0), kNoErr);
+    }
+    // The engine is gone; the copy in the scrap does not point at it.
+    cRunsWriter reader(&memory);
+    ASSERT_EQ(reader.SelectFlavor(kFlavorRuns), kNoErr);
+    cRunObject* object = nullptr;
+    std::uint32_t length = 0;
+    bool newReference = true;
+    ASSERT_EQ(reader.NextRun(0, &object, &length, &newReference), kNoErr);
+    EXPECT_FALSE(newReference);
+    EXPECT_EQ(static_cast<cEmbeddedElement*>(object)->GetOwner(), nullptr);
+    reader.DiscardRuns();
+}
+
 TEST_F(ScrapTest, CopyingWithinOneEngineReadsNoChangingBuffer) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
     Put(engine, 0, 0, "abcdefgh|");
