@@ -44,7 +44,8 @@ void FreeEntryParts(cBlockEntry& e) {
 void ApplyDeep(cBlockEntry& e, const cBlockFormat& record) {
     ApplyBlockChange(&e, record);
     if (!e.children) return;
-    for (std::int32_t i = 0; i < e.children->Count(); ++i) ApplyDeep(e.children->Entry(i), record);
+    for (std::int32_t i = 0; i < e.children->Count(); ++i)
+        ApplyDeep(e.children->Entry(i), record);
 }
 
 // Sets the alignment of every leaf under an entry.
@@ -53,7 +54,8 @@ void AlignLeaves(cBlockEntry& e, const cBlockFormat& record) {
         ApplyBlockChange(&e, record);
         return;
     }
-    for (std::int32_t i = 0; i < e.children->Count(); ++i) AlignLeaves(e.children->Entry(i), record);
+    for (std::int32_t i = 0; i < e.children->Count(); ++i)
+        AlignLeaves(e.children->Entry(i), record);
 }
 
 void MergeDeep(cBlockList& list) {
@@ -62,7 +64,7 @@ void MergeDeep(cBlockList& list) {
     list.MergeAdjacent(0, list.Count());
 }
 
-}  // namespace
+} // namespace
 
 void InitBlockEntry(cBlockEntry* entry, std::int8_t kind) {
     entry->end = 0;
@@ -93,7 +95,8 @@ void InitBlockFormat(cBlockFormat* record, std::uint8_t code) {
 
 void SetBlockFormatKind(cBlockFormat* record, std::int8_t kind) {
     record->kind = kind;
-    if (kind == kBlockTerm || kind == kBlockDefinition) record->containerKind = kBlockDefinitionList;
+    if (kind == kBlockTerm || kind == kBlockDefinition)
+        record->containerKind = kBlockDefinitionList;
 }
 
 bool BlockEntriesEqual(const cBlockEntry& a, const cBlockEntry& b) {
@@ -108,25 +111,25 @@ bool BlockEntriesEqual(const cBlockEntry& a, const cBlockEntry& b) {
 
 void ApplyBlockChange(cBlockEntry* entry, const cBlockFormat& record) {
     switch (record.code) {
-        case kFormatKind:
-            if (entry->kind != record.kind) {
-                delete entry->attrs;
-                entry->attrs = nullptr;
-            }
-            entry->kind = record.kind;
-            break;
-        case kFormatAlignment:
-            entry->alignment = record.alignment;
-            break;
-        case kFormatLevel:
-            if (record.raise) {
-                if (entry->level < 255) ++entry->level;
-            } else if (entry->level > 0) {
-                --entry->level;
-            }
-            break;
-        default:
-            break;
+    case kFormatKind:
+        if (entry->kind != record.kind) {
+            delete entry->attrs;
+            entry->attrs = nullptr;
+        }
+        entry->kind = record.kind;
+        break;
+    case kFormatAlignment:
+        entry->alignment = record.alignment;
+        break;
+    case kFormatLevel:
+        if (record.raise) {
+            if (entry->level < 255) ++entry->level;
+        } else if (entry->level > 0) {
+            --entry->level;
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -138,7 +141,9 @@ void GetBlockIndent(const cBlockEntry& entry, std::int32_t* leftIndent, std::int
     *leftIndent = 43 * depth + *levelIndent;
 }
 
-void SetTabWidth(std::int32_t pixels) { gTabWidth = pixels > 0 ? pixels : 30; }
+void SetTabWidth(std::int32_t pixels) {
+    gTabWidth = pixels > 0 ? pixels : 30;
+}
 
 float NextTabStop(float x) {
     const auto whole = static_cast<std::int64_t>(x < 0 ? 0 : x);
@@ -148,10 +153,12 @@ float NextTabStop(float x) {
 
 // cBlockList
 
-cBlockList::cBlockList(std::int8_t defaultKind) : cOffsetArray(sizeof(cBlockEntry), 4), defaultKind_(defaultKind) {}
+cBlockList::cBlockList(std::int8_t defaultKind)
+    : cOffsetArray(sizeof(cBlockEntry), 4), defaultKind_(defaultKind) {}
 
 cBlockList::~cBlockList() {
-    for (std::int32_t i = 0; i < Count(); ++i) FreeEntryParts(Entry(i));
+    for (std::int32_t i = 0; i < Count(); ++i)
+        FreeEntryParts(Entry(i));
 }
 
 ResultCode cBlockList::AppendEntry(const cBlockEntry& entry) {
@@ -161,21 +168,23 @@ ResultCode cBlockList::AppendEntry(const cBlockEntry& entry) {
 std::int32_t cBlockList::Remove(std::int32_t index, std::int32_t n) {
     if (index < 0 || n <= 0 || index >= Count()) return Count();
     n = std::min(n, Count() - index);
-    for (std::int32_t i = index; i < index + n; ++i) FreeEntryParts(Entry(i));
+    for (std::int32_t i = index; i < index + n; ++i)
+        FreeEntryParts(Entry(i));
     return cDynArray::Remove(index, n);
 }
 
-bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
-                               bool* atStart, std::uint32_t base, std::uint8_t depth,
-                               std::uint8_t containerKind) {
+bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry,
+                               cBlockPath* path, bool* atStart, std::uint32_t base,
+                               std::uint8_t depth, std::uint8_t containerKind) {
     if (Count() == 0) return false;
     const std::int32_t i = IndexOf(offset, side);
     const std::uint32_t s = EntryStart(i);
     cBlockEntry& e = Entry(i);
     if (e.children && e.children->Count() > 0) {
-        const std::uint8_t inner = IsListKind(e.kind) ? static_cast<std::uint8_t>(e.kind) : containerKind;
-        return e.children->FindInnermost(offset - std::min(offset, s), side, entry, path, atStart, base + s,
-                                         static_cast<std::uint8_t>(depth + 1), inner);
+        const std::uint8_t inner =
+            IsListKind(e.kind) ? static_cast<std::uint8_t>(e.kind) : containerKind;
+        return e.children->FindInnermost(offset - std::min(offset, s), side, entry, path, atStart,
+                                         base + s, static_cast<std::uint8_t>(depth + 1), inner);
     }
     if (entry) {
         *entry = e;
@@ -192,7 +201,8 @@ bool cBlockList::FindInnermost(std::uint32_t offset, bool side, cBlockEntry* ent
     return true;
 }
 
-ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length,
+                                 cBlockList** out) const {
     *out = nullptr;
     cBlockList* copy = NewList(defaultKind_);
     if (!copy) return kMemFullErr;
@@ -209,7 +219,9 @@ ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length, cBlo
         c.end = to - start;
         bool ok = true;
         c.attrs = DuplicateAttrs(src.attrs, &ok);
-        if (ok && src.children && src.children->CopyRange(from - s, to - from, &c.children) != kNoErr) ok = false;
+        if (ok && src.children &&
+            src.children->CopyRange(from - s, to - from, &c.children) != kNoErr)
+            ok = false;
         if (src.kind == kBlockListItem && from > s) c.kind = kBlockContinuation;
         if (!ok || copy->AppendEntry(c) != kNoErr) {
             FreeEntryParts(c);
@@ -272,10 +284,14 @@ bool EmptyContinuation(const cBlockEntry& last, cBlockEntry* out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void cBlockList::AppendParagraph() {
-    if (Count() > 0 && EntryLength(Count() - 1) == 0) return;
+    // An empty last block anywhere down the chain of last entries already
+    // stands for the new paragraph.
+    for (const cBlockList* list = this; list && list->Count() > 0;
+         list = list->Entry(list->Count() - 1).children)
+        if (list->EntryLength(list->Count() - 1) == 0) return;
     cBlockEntry e;
     if (Count() > 0) {
         if (!EmptyContinuation(Entry(Count() - 1), &e)) return;
@@ -309,8 +325,9 @@ void cBlockList::JoinPair(std::int32_t left) {
     cBlockList* from = r.children;
     cBlockList* to = l.children;
     std::int32_t k = 0;
-    while (k < from->Count() && !IsListItemKind(from->Entry(k).kind)) ++k;
-    if (k > 0 && to->Reserve(k) != kNoErr) return;  // stays unmerged, still sound
+    while (k < from->Count() && !IsListItemKind(from->Entry(k).kind))
+        ++k;
+    if (k > 0 && to->Reserve(k) != kNoErr) return; // stays unmerged, still sound
     const std::uint32_t moved = k > 0 ? from->EntryEnd(k - 1) : 0;
     const std::uint32_t base = to->TotalLength();
     const std::int32_t seam = to->Count();
@@ -358,14 +375,15 @@ void cBlockList::RemoveSpan(std::uint32_t start, std::uint32_t length, bool keep
     RemoveSpanImpl(start, length, keepFirst, true);
 }
 
-void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst, bool merge) {
+void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool keepFirst,
+                                bool merge) {
     if (length == 0 || Count() == 0) return;
     const std::uint32_t end = start + length;
     bool kept = !keepFirst;
     for (std::int32_t i = 0; i < Count(); ++i) {
         const std::uint32_t s = EntryStart(i);
         const std::uint32_t e = EntryEnd(i);
-        if (s < start && start < e) kept = true;  // that block survives; no empty one needed
+        if (s < start && start < e) kept = true; // that block survives; no empty one needed
     }
     // One pass, no allocation: `origStart` follows the entries' old bounds
     // while the ends already written are the new ones.
@@ -391,7 +409,8 @@ void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool 
             const std::uint32_t to = std::min(e, end);
             if (from < to) {
                 len -= to - from;
-                if (Entry(i).children) Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
+                if (Entry(i).children)
+                    Entry(i).children->RemoveSpanImpl(from - s, to - from, false, merge);
             }
         }
         running += len;
@@ -400,7 +419,8 @@ void cBlockList::RemoveSpanImpl(std::uint32_t start, std::uint32_t length, bool 
     }
     if (!merge) return;
     std::int32_t k = 0;
-    while (k < Count() && EntryEnd(k) < start) ++k;
+    while (k < Count() && EntryEnd(k) < start)
+        ++k;
     MergeAdjacent(k, k + 1);
 }
 
@@ -410,7 +430,8 @@ void cBlockList::AddLength(std::uint32_t offset, std::uint32_t n, bool preferPre
     // Of several blocks beginning at the offset, the first (empty ones are
     // passed over by the search).
     if (!preferPrevious)
-        while (i > 0 && EntryStart(i - 1) == offset && EntryLength(i - 1) == 0) --i;
+        while (i > 0 && EntryStart(i - 1) == offset && EntryLength(i - 1) == 0)
+            --i;
     const std::uint32_t s = EntryStart(i);
     AddToEntry(i, static_cast<std::int32_t>(n));
     ShiftFrom(i + 1, static_cast<std::int32_t>(n));
@@ -433,7 +454,8 @@ ResultCode cBlockList::SplitEntry(std::int32_t index, std::uint32_t offsetInside
             kids->MergeAdjacent(k, k);
             return kMemFullErr;
         }
-        for (std::int32_t i = 0; i < k; ++i) firstChildren->Insert(-1, &kids->Entry(i), 1);
+        for (std::int32_t i = 0; i < k; ++i)
+            firstChildren->Insert(-1, &kids->Entry(i), 1);
         kids->cDynArray::Remove(0, k);
         kids->ShiftFrom(0, -static_cast<std::int32_t>(offsetInside));
     }
@@ -470,11 +492,14 @@ bool cBlockList::CheckShape(bool merged, const char** why) const {
     for (std::int32_t i = 0; i < Count(); ++i) {
         const cBlockEntry& e = Entry(i);
         if (i > 0 && EntryEnd(i) < EntryEnd(i - 1)) return fail("entry ends descend");
-        if (e.kind == kBlockQuoteLevel || e.kind < 0 || e.kind > kBlockDefinition) return fail("bad kind");
-        if (IsListKind(e.kind) != (e.children != nullptr)) return fail("list kind without children or leaf with");
+        if (e.kind == kBlockQuoteLevel || e.kind < 0 || e.kind > kBlockDefinition)
+            return fail("bad kind");
+        if (IsListKind(e.kind) != (e.children != nullptr))
+            return fail("list kind without children or leaf with");
         if (e.children) {
             if (e.children->Count() == 0) return fail("container with an empty child list");
-            if (e.children->TotalLength() != EntryLength(i)) return fail("children do not cover their container");
+            if (e.children->TotalLength() != EntryLength(i))
+                return fail("children do not cover their container");
             if (!e.children->CheckShape(merged, why)) return false;
         }
         if (merged && i + 1 < Count() && ShouldJoin(i)) return fail("mergeable neighbours");
@@ -484,7 +509,8 @@ bool cBlockList::CheckShape(bool merged, const char** why) const {
 
 // cParagraphTree
 
-cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind) : text_(text), top_(defaultKind) {
+cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind)
+    : text_(text), top_(defaultKind) {
     cBlockEntry e;
     InitBlockEntry(&e, defaultKind);
     top_.AppendEntry(e);
@@ -492,8 +518,8 @@ cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind) : tex
 
 cParagraphTree::~cParagraphTree() = default;
 
-bool cParagraphTree::FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
-                               bool* atStart) {
+bool cParagraphTree::FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry,
+                               cBlockPath* path, bool* atStart) {
     if (path) InitBlockPath(path);
     return top_.FindInnermost(offset, side, entry, path, atStart);
 }
@@ -522,7 +548,8 @@ void cParagraphTree::DropTrailingEmpty() {
     // After a mark one empty block may stand for the next paragraph; never
     // more than one, and none when the text does not end with a mark.
     std::int32_t empties = 0;
-    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0) ++empties;
+    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0)
+        ++empties;
     const std::int32_t keep = afterMark || empties == top_.Count() ? 1 : 0;
     if (empties > keep) top_.Remove(top_.Count() - empties + keep, empties - keep);
     if (afterMark) return;
@@ -537,10 +564,13 @@ void cParagraphTree::DropTrailingEmpty() {
     }
 }
 
-ResultCode cParagraphTree::ReserveEntries(std::int32_t n) { return top_.Reserve(n); }
+ResultCode cParagraphTree::ReserveEntries(std::int32_t n) {
+    return top_.Reserve(n);
+}
 
-ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLength, std::uint32_t newLength,
-                                      std::int32_t* extraBefore, std::int32_t* extraAfter) {
+ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLength,
+                                      std::uint32_t newLength, std::int32_t* extraBefore,
+                                      std::int32_t* extraAfter) {
     std::int32_t before = 0;
     std::int32_t after = 0;
     const std::uint32_t oldTotal = top_.TotalLength();
@@ -553,7 +583,7 @@ ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLeng
         top_.FindInnermost(start, false, &leaf, nullptr, &atStart);
         const bool keep = start + oldLength == oldTotal && (atStart || start == 0);
         top_.RemoveSpan(start, oldLength, keep);
-        if (top_.Count() == 0) {  // cannot happen with keep; stays sound regardless
+        if (top_.Count() == 0) { // cannot happen with keep; stays sound regardless
             cBlockEntry e;
             InitBlockEntry(&e, top_.DefaultKind());
             if (top_.AppendEntry(e) != kNoErr) return kMemFullErr;
@@ -567,8 +597,9 @@ ResultCode cParagraphTree::InsertText(std::uint32_t start, std::uint32_t oldLeng
     return kNoErr;
 }
 
-ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length, const cBlockList& list,
-                                        std::int32_t* extraBefore, std::int32_t* extraAfter) {
+ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t length,
+                                        const cBlockList& list, std::int32_t* extraBefore,
+                                        std::int32_t* extraAfter) {
     cBlockList* prepared = nullptr;
     const ResultCode r = PrepareBlocks(start, list, &prepared);
     if (r != kNoErr) return r;
@@ -576,14 +607,16 @@ ResultCode cParagraphTree::InsertBlocks(std::uint32_t start, std::uint32_t lengt
     return kNoErr;
 }
 
-ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared) {
+ResultCode cParagraphTree::PrepareBlocks(std::uint32_t start, const cBlockList& list,
+                                         cBlockList** prepared) {
     *prepared = nullptr;
     if (list.Count() == 0 || !list.CheckShape(false, nullptr)) return kNoErr;
     cBlockList* copy = list.Clone();
     if (!copy) return kMemFullErr;
     // Everything that can fail happens here, before the text changes: the
     // room for the entries and the split at the start.
-    if (top_.Reserve(copy->Count() + 1) != kNoErr || top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
+    if (top_.Reserve(copy->Count() + 1) != kNoErr ||
+        top_.SplitAt(std::min(start, top_.TotalLength())) < 0) {
         delete copy;
         top_.MergeAdjacent(0, top_.Count());
         return kMemFullErr;
@@ -613,13 +646,15 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
     top_.RemoveSpanImpl(start, length, false, false);
     std::int32_t k = 0;
-    while (k < top_.Count() && top_.EntryStart(k) < start) ++k;
-    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start) top_.Remove(k, 1);
+    while (k < top_.Count() && top_.EntryStart(k) < start)
+        ++k;
+    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start)
+        top_.Remove(k, 1);
     const std::int32_t n = copy->Count();
     for (std::int32_t i = 0; i < n; ++i) {
         cBlockEntry c = copy->Entry(i);
         c.end += start;
-        top_.Insert(k + i, &c, 1);  // room was reserved
+        top_.Insert(k + i, &c, 1); // room was reserved
     }
     copy->cDynArray::Remove(0, n);
     delete copy;
@@ -634,12 +669,14 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     if (extraAfter) *extraAfter = after;
 }
 
-ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const {
+ResultCode cParagraphTree::CopyBlocks(std::uint32_t start, std::uint32_t length,
+                                      cBlockList** out) const {
     *out = nullptr;
     const std::uint32_t total = text_->Length();
     if (length == 0 || start >= total) return kNoErr;
     length = std::min(length, total - start);
-    if (text_->FindNextMark(start, length) < 0 && !(IsParagraphStart(start) && start + length == total))
+    if (text_->FindNextMark(start, length) < 0 &&
+        !(IsParagraphStart(start) && start + length == total))
         return kNoErr;
     return top_.CopyRange(start, length, out);
 }
@@ -649,14 +686,16 @@ void cParagraphTree::GetParagraphRange(const cBlockFormat& record, cTextRange* r
     std::uint32_t start = std::min(range->start.offset, total);
     std::uint32_t end = std::min(std::max(range->end.offset, start), total);
     start -= text_->ParagraphStart(start);
-    if (!(end > range->start.offset && end > 0 && IsTextMark(text_->ByteAt(end - 1))) && end < total)
+    if (!(end > range->start.offset && end > 0 && IsTextMark(text_->ByteAt(end - 1))) &&
+        end < total)
         end += text_->ParagraphEnd(end);
     if (record.code == kFormatLevel) {
         auto* self = const_cast<cParagraphTree*>(this);
         cBlockEntry leaf;
         cBlockPath path;
         InitBlockPath(&path);
-        if (self->top_.FindInnermost(start, false, &leaf, &path, nullptr) && leaf.kind == kBlockListItem &&
+        if (self->top_.FindInnermost(start, false, &leaf, &path, nullptr) &&
+            leaf.kind == kBlockListItem &&
             (path.containerKind == kBlockNumberedList || path.containerKind == kBlockBulletList))
             start = path.start;
         InitBlockPath(&path);
@@ -677,12 +716,13 @@ bool cParagraphTree::HasBlockAttrs(const cTextRange& range) {
     return e.attrs != nullptr;
 }
 
-std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t end, unsigned char mark) const {
+std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t end,
+                                             unsigned char mark) const {
     if (mark == kMarkParagraph) return end > start + 1 ? 12 : 0;
     if (mark == kMarkBareLineEnd) return 0;
     const std::uint32_t total = text_->Length();
-    const bool boundary = end != total ||
-                          (end > start && top_.Count() > 0 && top_.EntryStart(top_.Count() - 1) == end);
+    const bool boundary = end != total || (end > start && top_.Count() > 0 &&
+                                           top_.EntryStart(top_.Count() - 1) == end);
     if (!boundary) return 0;
     const cBlockList* list = &top_;
     std::uint32_t base = 0;
@@ -716,7 +756,8 @@ std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
     cBlockEntry leaf;
     cBlockPath path;
     InitBlockPath(&path);
-    if (!const_cast<cBlockList&>(top_).FindInnermost(offset, false, &leaf, &path, nullptr)) return 0;
+    if (!const_cast<cBlockList&>(top_).FindInnermost(offset, false, &leaf, &path, nullptr))
+        return 0;
     if (leaf.kind != kBlockListItem || !path.list) return 0;
     std::int32_t number = 0;
     for (std::int32_t i = 0; i <= path.index; ++i)
@@ -724,8 +765,188 @@ std::int32_t cParagraphTree::ListItemNumber(std::uint32_t offset) const {
     return number;
 }
 
-ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length, const cBlockFormat& record,
-                                          std::int32_t* extraAfter) {
+namespace {
+
+// Level changes. Outside lists a level is a blockquote depth; inside lists
+// raising nests the covered items one list deeper and lowering lifts nested
+// lists one level out, so that the items of an outermost list keep their
+// place.
+
+// Entries first..last of the list go into a new container of the kind.
+ResultCode WrapEntries(cBlockList& list, std::int32_t first, std::int32_t last, std::int8_t kind,
+                       std::uint8_t listType, std::uint8_t level) {
+    cBlockList* inner = NewList(kBlockListItem);
+    if (!inner || inner->Reserve(last - first + 1) != kNoErr) {
+        delete inner;
+        return kMemFullErr;
+    }
+    const std::uint32_t base = list.EntryStart(first);
+    for (std::int32_t i = first; i <= last; ++i) {
+        cBlockEntry c = list.Entry(i);
+        c.end -= base;
+        inner->Insert(-1, &c, 1);
+    }
+    cBlockEntry wrapper;
+    InitBlockEntry(&wrapper, kind);
+    wrapper.listType = listType;
+    wrapper.level = level;
+    wrapper.end = list.EntryEnd(last);
+    wrapper.children = inner;
+    list.cDynArray::Remove(first, last - first + 1);
+    list.Insert(first, &wrapper, 1); // room: one entry was just freed
+    return kNoErr;
+}
+
+// Replaces the container at index by its children; the number of entries
+// now in its place.
+std::int32_t LiftChildren(cBlockList& list, std::int32_t index) {
+    cBlockEntry& e = list.Entry(index);
+    cBlockList* kids = e.children;
+    const std::int32_t n = kids->Count();
+    if (list.Reserve(n) != kNoErr) return -1;
+    const std::uint32_t base = list.EntryStart(index);
+    delete list.Entry(index).attrs;
+    list.cDynArray::Remove(index, 1);
+    for (std::int32_t k = 0; k < n; ++k) {
+        cBlockEntry c = kids->Entry(k);
+        c.end += base;
+        list.Insert(index + k, &c, 1);
+    }
+    kids->cDynArray::Remove(0, n);
+    delete kids;
+    return n;
+}
+
+// An outermost list the range covers whole comes apart: its items stay in a
+// list of its kind, nested lists inside it move one level out and its
+// paragraphs leave the list. Returns the entries now in its place.
+std::int32_t TakeApart(cBlockList& top, std::int32_t index) {
+    cBlockList* kids = top.Entry(index).children;
+    for (std::int32_t k = 0; k < kids->Count();) {
+        if (kids->Entry(k).children) {
+            if (LiftChildren(*kids, k) < 0) return -1;
+            continue; // what was lifted may hold lists of its own
+        }
+        ++k;
+    }
+    auto stays = [](const cBlockEntry& c) {
+        return IsListItemKind(c.kind) || c.kind == kBlockContinuation;
+    };
+    // The pieces: each run of items a list, each paragraph an entry of its own.
+    std::int32_t pieces = 0;
+    std::int32_t lists = 0;
+    for (std::int32_t k = 0; k < kids->Count(); ++k) {
+        const bool item = stays(kids->Entry(k));
+        if (!item || k == 0 || !stays(kids->Entry(k - 1))) {
+            ++pieces;
+            if (item) ++lists;
+        }
+    }
+    if (lists == 1 && pieces == 1) return 1; // only items: the list stays as it is
+    // Everything is allocated before the first change.
+    cDynArray made(sizeof(cBlockList*), lists);
+    if (made.Reserve(lists) != kNoErr || top.Reserve(pieces) != kNoErr) return -1;
+    for (std::int32_t n = 0; n < lists; ++n) {
+        cBlockList* list = NewList(kBlockListItem);
+        if (!list || list->Reserve(kids->Count()) != kNoErr || !made.Insert(-1, &list, 1)) {
+            delete list;
+            for (std::int32_t m = 0; m < made.Count(); ++m)
+                delete *static_cast<cBlockList**>(made.At(m));
+            return -1;
+        }
+    }
+    const cBlockEntry owner = top.Entry(index);
+    const std::uint32_t start = top.EntryStart(index);
+    std::int32_t at = index + 1;
+    std::int32_t used = 0;
+    cBlockList* current = nullptr;
+    std::uint32_t listStart = 0;
+    auto closeList = [&](std::uint32_t end) {
+        if (!current) return;
+        cBlockEntry list = owner;
+        list.attrs = nullptr;
+        list.children = current;
+        list.end = end;
+        top.Insert(at++, &list, 1);
+        current = nullptr;
+    };
+    for (std::int32_t k = 0; k < kids->Count(); ++k) {
+        cBlockEntry c = kids->Entry(k);
+        const std::uint32_t childStart = start + kids->EntryStart(k);
+        if (stays(c)) {
+            if (!current) {
+                current = *static_cast<cBlockList**>(made.At(used++));
+                listStart = childStart;
+            }
+            c.end = start + c.end - listStart;
+            current->Insert(-1, &c, 1);
+        } else {
+            closeList(childStart);
+            c.end += start;
+            c.level = owner.level;
+            top.Insert(at++, &c, 1);
+        }
+    }
+    closeList(start + kids->TotalLength());
+    kids->cDynArray::Remove(0, kids->Count());
+    top.Remove(index, 1); // frees the emptied child list and the attributes
+    return pieces;
+}
+
+ResultCode ChangeLevel(cBlockList& list, int depth, std::uint32_t from, std::uint32_t to,
+                       bool raise, std::int8_t parentKind, std::uint8_t parentType) {
+    if (depth > 0 && (list.SplitAt(from) < 0 || list.SplitAt(to) < 0)) return kMemFullErr;
+    std::int32_t i = 0;
+    while (i < list.Count()) {
+        const std::uint32_t s = list.EntryStart(i);
+        const std::uint32_t e = list.EntryEnd(i);
+        if (e <= from || s >= to) {
+            ++i;
+            continue;
+        }
+        cBlockEntry& entry = list.Entry(i);
+        const bool covered = s >= from && e <= to;
+        if (depth > 0 && raise) {
+            // Every overlapping entry is covered after the splits: nest them.
+            std::int32_t j = i;
+            while (j + 1 < list.Count() && list.EntryStart(j + 1) < to)
+                ++j;
+            return WrapEntries(list, i, j, parentKind, parentType, entry.level);
+        }
+        if (!entry.children) {
+            if (depth == 0) {
+                cBlockFormat record;
+                InitBlockFormat(&record, kFormatLevel);
+                record.raise = raise ? 1 : 0;
+                ApplyBlockChange(&entry, record);
+            }
+            ++i;
+            continue;
+        }
+        if (covered && raise) { // depth 0
+            if (WrapEntries(list, i, i, entry.kind, entry.listType, entry.level) != kNoErr)
+                return kMemFullErr;
+            ++i;
+            continue;
+        }
+        if (covered && !raise) {
+            const std::int32_t n = depth == 0 ? TakeApart(list, i) : LiftChildren(list, i);
+            if (n < 0) return kMemFullErr;
+            i += n;
+            continue;
+        }
+        const ResultCode r = ChangeLevel(*entry.children, depth + 1, from > s ? from - s : 0,
+                                         std::min(to, e) - s, raise, entry.kind, entry.listType);
+        if (r != kNoErr) return r;
+        ++i;
+    }
+    return kNoErr;
+}
+
+} // namespace
+
+ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length,
+                                          const cBlockFormat& record, std::int32_t* extraAfter) {
     if (extraAfter) *extraAfter = 0;
     const std::uint32_t total = text_->Length();
     start = std::min(start, total);
@@ -742,7 +963,34 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
     if (top_.Reserve(3) != kNoErr) return kMemFullErr;
     if (from == total && (total == 0 || IsTextMark(text_->ByteAt(total - 1)))) {
         top_.AppendParagraph();
-        if (top_.EntryLength(top_.Count() - 1) != 0) return kMemFullErr;
+        // The empty block that stands for the new paragraph: at the top, or
+        // the last of a list that ends the text.
+        cBlockList* list = &top_;
+        while (list->EntryLength(list->Count() - 1) != 0) {
+            list = list->Entry(list->Count() - 1).children;
+            if (!list || list->Count() == 0) return kMemFullErr;
+        }
+        if (list != &top_) {
+            cBlockEntry* leaf = &list->Entry(list->Count() - 1);
+            while (leaf->children && leaf->children->Count() > 0)
+                leaf = &leaf->children->Entry(leaf->children->Count() - 1);
+            if (!leaf->children && !IsListKind(record.kind)) ApplyBlockChange(leaf, record);
+            MergeDeep(top_);
+            return kNoErr;
+        }
+    }
+    if (record.code == kFormatLevel && from < to) {
+        // Top-level paragraphs split at the range; lists are changed inside.
+        for (std::uint32_t at : {from, to}) {
+            const std::int32_t k = top_.IndexOf(at, false);
+            if (k >= 0 && !top_.Entry(k).children && top_.SplitAt(at) < 0) {
+                top_.MergeAdjacent(0, top_.Count());
+                return kMemFullErr;
+            }
+        }
+        const ResultCode r = ChangeLevel(top_, 0, from, to, record.raise != 0, 0, 0);
+        MergeDeep(top_);
+        return r;
     }
     std::int32_t i0 = top_.SplitAt(from);
     std::int32_t i1 = i0 < 0 ? -1 : top_.SplitAt(to);
@@ -792,8 +1040,9 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
         }
         const cBlockEntry& first = top_.Entry(i0);
         cBlockEntry container;
-        InitBlockEntry(&container, static_cast<std::int8_t>(
-                                       IsListKind(record.containerKind) ? int{record.containerKind} : int{kBlockBulletList}));
+        InitBlockEntry(&container, static_cast<std::int8_t>(IsListKind(record.containerKind)
+                                                                ? int{record.containerKind}
+                                                                : int{kBlockBulletList}));
         container.listType = record.listType;
         container.level = first.level;
         container.end = to;
@@ -834,7 +1083,8 @@ ResultCode cParagraphTree::Reset(const cBlockList* list) {
     }
     top_.Remove(0, top_.Count());
     if (copy && copy->Count() > 0) {
-        for (std::int32_t i = 0; i < copy->Count(); ++i) top_.Insert(-1, &copy->Entry(i), 1);
+        for (std::int32_t i = 0; i < copy->Count(); ++i)
+            top_.Insert(-1, &copy->Entry(i), 1);
         copy->cDynArray::Remove(0, copy->Count());
     } else {
         cBlockEntry e;
@@ -857,8 +1107,8 @@ bool CheckLeaves(const cBlockList& list, std::uint32_t base, const cTextBuffer& 
             if (!CheckLeaves(*e.children, s, text, empties, why)) return false;
             continue;
         }
-        if (end == s && (s != text.Length() || ++*empties > 1 ||
-                         (s > 0 && !IsTextMark(text.ByteAt(s - 1))))) {
+        if (end == s &&
+            (s != text.Length() || ++*empties > 1 || (s > 0 && !IsTextMark(text.ByteAt(s - 1))))) {
             if (why) *why = "empty block not standing alone after the last mark";
             return false;
         }
@@ -870,7 +1120,7 @@ bool CheckLeaves(const cBlockList& list, std::uint32_t base, const cTextBuffer& 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool cParagraphTree::CheckInvariants(bool merged, const char** why) const {
     if (top_.Count() == 0) {

@@ -28,7 +28,7 @@ enum : std::int8_t {
     kBlockHeading6 = 6,
     kBlockPreformatted = 7,
     kBlockAddress = 8,
-    kBlockContinuation = 9,  // a later paragraph of a list item, written without a tag
+    kBlockContinuation = 9, // a later paragraph of a list item, written without a tag
     kBlockRawTag = 10,
     kBlockNumberedList = 11,
     kBlockBulletList = 12,
@@ -36,33 +36,39 @@ enum : std::int8_t {
     kBlockListItem = 14,
     kBlockTerm = 15,
     kBlockDefinition = 16,
-    kBlockQuoteLevel = 50,  // counts a blockquote level in the builder; no entry has it
+    kBlockQuoteLevel = 50, // counts a blockquote level in the builder; no entry has it
 };
 inline constexpr std::uint8_t kNoContainer = 120;
 
-constexpr bool IsParagraphKind(int kind) { return kind >= 0 && kind <= 10; }
-constexpr bool IsListKind(int kind) { return kind >= 11 && kind <= 13; }
-constexpr bool IsListItemKind(int kind) { return kind >= 14 && kind <= 16; }
+constexpr bool IsParagraphKind(int kind) {
+    return kind >= 0 && kind <= 10;
+}
+constexpr bool IsListKind(int kind) {
+    return kind >= 11 && kind <= 13;
+}
+constexpr bool IsListItemKind(int kind) {
+    return kind >= 14 && kind <= 16;
+}
 
 // One block. Pointers are full width; the record is 24 bytes.
 struct cBlockEntry {
-    std::uint32_t end;  // relative to the parent block's start
+    std::uint32_t end; // relative to the parent block's start
     std::int8_t kind;
-    std::uint8_t level;  // blockquote depth
+    std::uint8_t level; // blockquote depth
     std::uint8_t listType;
     std::uint8_t alignment;
-    cBlockList* children;  // owned; null for a leaf
-    cAttrList* attrs;      // owned; null when none
+    cBlockList* children; // owned; null for a leaf
+    cAttrList* attrs;     // owned; null when none
 };
 static_assert(sizeof(cBlockEntry) == 24);
 
 // Where a search found its entry.
 struct cBlockPath {
     std::uint8_t depth;
-    std::uint8_t containerKind;  // innermost enclosing list kind, kNoContainer when none
+    std::uint8_t containerKind; // innermost enclosing list kind, kNoContainer when none
     cBlockList* list;
     std::int32_t index;
-    std::uint32_t start;  // absolute
+    std::uint32_t start; // absolute
 };
 
 enum : std::uint8_t { kFormatKind = 1, kFormatAlignment = 2, kFormatLevel = 3 };
@@ -70,10 +76,10 @@ enum : std::uint8_t { kFormatKind = 1, kFormatAlignment = 2, kFormatLevel = 3 };
 struct cBlockFormat {
     std::uint8_t code;
     std::int8_t kind;
-    std::uint8_t containerKind;  // the list kind that list items need
+    std::uint8_t containerKind; // the list kind that list items need
     std::uint8_t listType;
     std::uint8_t alignment;
-    std::uint8_t raise;  // level direction: 0 lower, else raise
+    std::uint8_t raise; // level direction: 0 lower, else raise
 };
 
 void InitBlockEntry(cBlockEntry* entry, std::int8_t kind);
@@ -87,15 +93,17 @@ void GetBlockIndent(const cBlockEntry& entry, std::int32_t* leftIndent, std::int
                     std::int32_t listDepth);
 // Distance from x to the next tab stop after the whole part of x.
 float NextTabStop(float x);
-void SetTabWidth(std::int32_t pixels);  // 30 by default; the source view uses 20
+void SetTabWidth(std::int32_t pixels); // 30 by default; the source view uses 20
 
 class cBlockList : public cOffsetArray {
-public:
+  public:
     explicit cBlockList(std::int8_t defaultKind = kBlockNormal);
     ~cBlockList() override;
 
     cBlockEntry& Entry(std::int32_t i) { return *static_cast<cBlockEntry*>(At(i)); }
-    const cBlockEntry& Entry(std::int32_t i) const { return *static_cast<const cBlockEntry*>(At(i)); }
+    const cBlockEntry& Entry(std::int32_t i) const {
+        return *static_cast<const cBlockEntry*>(At(i));
+    }
     std::uint32_t TotalLength() const { return Count() ? EntryEnd(Count() - 1) : 0; }
     std::int8_t DefaultKind() const { return defaultKind_; }
 
@@ -108,8 +116,8 @@ public:
     // The innermost entry holding the offset (relative to this list); at a
     // boundary side 1 takes the earlier entry. The entry comes back with its
     // end made absolute (base is this list's absolute start).
-    bool FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path, bool* atStart,
-                       std::uint32_t base = 0, std::uint8_t depth = 0,
+    bool FindInnermost(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
+                       bool* atStart, std::uint32_t base = 0, std::uint8_t depth = 0,
                        std::uint8_t containerKind = kNoContainer);
     // A new list of the entries the span touches, clipped to it. A list item
     // whose copy starts inside it becomes a continuation.
@@ -143,14 +151,14 @@ public:
     // children, no entry with kind 50; with `merged`, no mergeable neighbours.
     bool CheckShape(bool merged, const char** why) const;
 
-private:
+  private:
     bool ShouldJoin(std::int32_t left) const;
     void JoinPair(std::int32_t left);
     std::int8_t defaultKind_;
 };
 
 class cParagraphTree {
-public:
+  public:
     cParagraphTree(cTextBuffer* text, std::int8_t defaultKind);
     ~cParagraphTree();
     cParagraphTree(const cParagraphTree&) = delete;
@@ -159,7 +167,8 @@ public:
     cBlockList& Top() { return top_; }
     const cBlockList& Top() const { return top_; }
 
-    bool FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path, bool* atStart);
+    bool FindBlock(std::uint32_t offset, bool side, cBlockEntry* entry, cBlockPath* path,
+                   bool* atStart);
     ResultCode InsertText(std::uint32_t start, std::uint32_t oldLength, std::uint32_t newLength,
                           std::int32_t* extraBefore, std::int32_t* extraAfter);
     // The text must already hold the new bytes; the list's total is their
@@ -171,8 +180,8 @@ public:
     // (after) cannot fail and takes the prepared list (null: blocks follow
     // the text as for InsertText).
     ResultCode PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared);
-    void CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* prepared, std::int32_t* extraBefore,
-                      std::int32_t* extraAfter);
+    void CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* prepared,
+                      std::int32_t* extraBefore, std::int32_t* extraAfter);
     // Drops a prepared list that will not be committed.
     void AbandonBlocks(cBlockList* prepared);
     ResultCode CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const;
@@ -191,7 +200,7 @@ public:
     // the text end.
     bool CheckInvariants(bool merged, const char** why = nullptr) const;
 
-private:
+  private:
     bool IsParagraphStart(std::uint32_t offset) const;
     // Makes the leaf ending at or holding offset - 1 end after a mark;
     // returns the bytes it took in.
@@ -206,7 +215,7 @@ private:
 // Fills a fresh tree while the reader walks the block tags. Its lists are
 // pointers into the tree; the builder must not outlive it.
 class cBlockBuilder {
-public:
+  public:
     explicit cBlockBuilder(cParagraphTree& tree);
     ResultCode PushBlock(std::int8_t kind, cExtraAttrSource* holder);
     ResultCode PopBlock(std::int8_t kind, std::uint32_t length);
@@ -216,10 +225,10 @@ public:
     cBlockEntry* ParentEntry();
     std::uint8_t Level() const { return level_; }
 
-private:
+  private:
     static constexpr int kMaxDepth = 64;
     cBlockList* stack_[kMaxDepth];
-    int depth_ = 0;    // lists on the stack
-    int ignored_ = 0;  // pushes past the depth limit, popped silently
+    int depth_ = 0;   // lists on the stack
+    int ignored_ = 0; // pushes past the depth limit, popped silently
     std::uint8_t level_ = 0;
 };

@@ -165,6 +165,20 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
             return kMemFullErr;
         }
         const std::int32_t k = RunHolding(offset);
+        if (offset >= length || EntryStart(k) == offset) {
+            // On a boundary the new run goes in between: growing the run
+            // there and cutting it again would cut an element in two.
+            const std::int32_t at = offset >= length ? cDynArray::Count() : k;
+            Entry entry{offset + newLength, reference};
+            cDynArray::Insert(at, &entry, 1);  // room was reserved
+            ShiftFrom(at + 1, static_cast<std::int32_t>(newLength));
+            CountObject(reference, +1);
+            if (IsStyle(reference)) {
+                JoinAt(at);
+                JoinAt(at - 1);
+            }
+            return kNoErr;
+        }
         ShiftFrom(k, static_cast<std::int32_t>(newLength));
         if (SetSpan(offset, offset + newLength, reference) < 0) return kMemFullErr;
         return kNoErr;

@@ -21,8 +21,8 @@ std::string Marks(std::string s) {
 }
 
 const char* KindName(int kind) {
-    static const char* names[] = {"N",  "H1", "H2", "H3", "H4", "H5", "H6", "PRE", "ADDR",
-                                  "C",  "RAW", "OL", "UL", "DL", "LI", "DT", "DD"};
+    static const char* names[] = {"N", "H1",  "H2", "H3", "H4", "H5", "H6", "PRE", "ADDR",
+                                  "C", "RAW", "OL", "UL", "DL", "LI", "DT", "DD"};
     return kind >= 0 && kind <= 16 ? names[kind] : "?";
 }
 
@@ -42,7 +42,7 @@ std::string Dump(const cBlockList& list) {
 }
 
 class TreeFixture {
-public:
+  public:
     explicit TreeFixture(std::int8_t kind = kBlockNormal) : tree(&text, kind) {}
 
     // Replaces text and blocks together, as the engine does.
@@ -50,7 +50,8 @@ public:
         cDataRef ref;
         ref.SetBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         ASSERT_EQ(text.ReplaceBytes(start, oldLength, ref), kNoErr);
-        ASSERT_EQ(tree.InsertText(start, oldLength, static_cast<std::uint32_t>(bytes.size()), &before, &after),
+        ASSERT_EQ(tree.InsertText(start, oldLength, static_cast<std::uint32_t>(bytes.size()),
+                                  &before, &after),
                   kNoErr);
         Check();
     }
@@ -98,12 +99,16 @@ TEST(ParagraphTreeTest, NewTreeHasOneEmptyBlockOfTheDefaultKind) {
 struct EditCase {
     const char* name;
     const char* text;
-    std::uint32_t headingLength;  // the first paragraph made Heading 1
+    std::uint32_t headingLength; // the first paragraph made Heading 1
     std::uint32_t start, oldLength;
     const char* insert;
     const char* blocks;
     std::int32_t extraBefore;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditTable : public ::testing::TestWithParam<EditCase> {};
 
@@ -174,13 +179,55 @@ TEST(ParagraphTreeTest, TermsAndDefinitionsMakeADefinitionList) {
 TEST(ParagraphTreeTest, LevelsStopAtTheirLimits) {
     TreeFixture t;
     t.Replace(0, 0, Marks("quote|"));
-    for (int i = 0; i < 300; ++i) t.Format(0, 0, LevelFormat(true));
+    for (int i = 0; i < 300; ++i)
+        t.Format(0, 0, LevelFormat(true));
     EXPECT_EQ(t.Blocks(), "N:6+255");
     std::int32_t left = 0, level = 0;
     GetBlockIndent(t.tree.Top().Entry(0), &left, &level, 0);
     EXPECT_EQ(level, 43 * 255);
-    for (int i = 0; i < 300; ++i) t.Format(0, 0, LevelFormat(false));
+    for (int i = 0; i < 300; ++i)
+        t.Format(0, 0, LevelFormat(false));
     EXPECT_EQ(t.Blocks(), "N:6");
+}
+
+TEST(ParagraphTreeTest, LevelsNestListItemsAndLiftThemOut) {
+    TreeFixture t;
+    t.Replace(0, 0, Marks("one|two|three|after|"));
+    t.Format(0, 14, KindFormat(kBlockListItem, kBlockNumberedList));
+    t.Format(4, 0, LevelFormat(true));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 OL:4(LI:4) LI:6) N:6");
+    EXPECT_EQ(t.tree.ListItemNumber(9), 2); // "three" is still the second item of the outer list
+    t.Format(5, 0, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 LI:4 LI:6) N:6");
+    // The items of an outermost list keep their place; a paragraph beside
+    // them gets its blockquote level lowered.
+    t.Format(0, 20, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "OL:14(LI:4 LI:4 LI:6) N:6");
+    t.Format(0, 20, LevelFormat(true));
+    EXPECT_EQ(t.Blocks(), "OL:14(OL:14(LI:4 LI:4 LI:6)) N:6+1");
+}
+
+TEST(ParagraphTreeTest, LoweringAListTakesItApart) {
+    TreeFixture t;
+    t.Replace(0, 0, Marks("a|b|c|d|"));
+    ASSERT_EQ(t.tree.Reset(nullptr), kNoErr); // the reader fills a fresh tree
+    {
+        cBlockBuilder b(t.tree);
+        ASSERT_EQ(b.PushBlock(kBlockBulletList, nullptr), kNoErr);
+        for (std::int8_t kind : {kBlockListItem, kBlockNormal, kBlockListItem}) {
+            ASSERT_EQ(b.PushBlock(kind, nullptr), kNoErr);
+            ASSERT_EQ(b.PopBlock(kind, 2), kNoErr);
+        }
+        ASSERT_EQ(b.PushBlock(kBlockBulletList, nullptr), kNoErr);
+        ASSERT_EQ(b.PushBlock(kBlockListItem, nullptr), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockListItem, 2), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockBulletList, 2), kNoErr);
+        ASSERT_EQ(b.PopBlock(kBlockBulletList, 8), kNoErr);
+    }
+    t.Check();
+    EXPECT_EQ(t.Blocks(), "UL:8(LI:2 N:2 LI:2 UL:2(LI:2))");
+    t.Format(0, 8, LevelFormat(false));
+    EXPECT_EQ(t.Blocks(), "UL:2(LI:2) N:2 UL:4(LI:2 LI:2)");
 }
 
 TEST(ParagraphTreeTest, FormattingTheEmptyLastParagraph) {
@@ -267,10 +314,11 @@ TEST(ParagraphTreeTest, EqualityAndMerging) {
     a.listType = 2;
     EXPECT_FALSE(BlockEntriesEqual(a, b));
     a.kind = b.kind = kBlockHeading1;
-    EXPECT_TRUE(BlockEntriesEqual(a, b));  // list type only counts for lists and items
+    EXPECT_TRUE(BlockEntriesEqual(a, b)); // list type only counts for lists and items
 
     cBlockList list;
-    for (int kind : {kBlockListItem, kBlockListItem, kBlockContinuation, kBlockNormal, kBlockNormal}) {
+    for (int kind :
+         {kBlockListItem, kBlockListItem, kBlockContinuation, kBlockNormal, kBlockNormal}) {
         cBlockEntry e;
         InitBlockEntry(&e, static_cast<std::int8_t>(kind));
         e.end = list.TotalLength() + 2;
@@ -281,7 +329,7 @@ TEST(ParagraphTreeTest, EqualityAndMerging) {
 }
 
 class TestAttrs : public cExtraAttrSource {
-public:
+  public:
     cAttrList* DetachExtraAttrs() override {
         auto* list = new cAttrList();
         list->Add("ID", "x", -1, -1);
@@ -312,7 +360,7 @@ TEST(BlockBuilderTest, BuildsNestedListsFromTags) {
         ASSERT_EQ(b.PopBlock(kBlockListItem, 2), kNoErr);
         ASSERT_EQ(b.PushBlock(kBlockListItem, nullptr), kNoErr);
         ASSERT_EQ(b.PopBlock(kBlockListItem, 2), kNoErr);
-        ASSERT_EQ(b.PushBlock(kBlockListItem, nullptr), kNoErr);  // stays empty: removed
+        ASSERT_EQ(b.PushBlock(kBlockListItem, nullptr), kNoErr); // stays empty: removed
         ASSERT_EQ(b.PopBlock(kBlockListItem, 0), kNoErr);
         ASSERT_EQ(b.PopBlock(kBlockNumberedList, 4), kNoErr);
     }
@@ -331,7 +379,8 @@ TEST(ParagraphTreeTest, FailedAllocationLeavesTheTreeSound) {
         ResultCode r;
         {
             ScopedAllocationFailure fail(skip, 100);
-            r = t.tree.SetBlockFormat(0, 13, KindFormat(kBlockListItem, kBlockNumberedList), nullptr);
+            r = t.tree.SetBlockFormat(0, 13, KindFormat(kBlockListItem, kBlockNumberedList),
+                                      nullptr);
         }
         EXPECT_TRUE(r == kNoErr || r == kMemFullErr);
         t.Check();
@@ -355,53 +404,57 @@ TEST(ParagraphTreeTest, RandomEditsKeepTheInvariants) {
         for (int step = 0; step < 150; ++step) {
             const std::uint32_t len = t.text.Length();
             const std::uint32_t at = len ? rng() % (len + 1) : 0;
-            const std::uint32_t span = len > at ? rng() % std::min<std::uint32_t>(len - at + 1, 8) : 0;
+            const std::uint32_t span =
+                len > at ? rng() % std::min<std::uint32_t>(len - at + 1, 8) : 0;
             const int op = rng() % 6;
             SCOPED_TRACE("op " + std::to_string(op) + " at " + std::to_string(at) + " span " +
                          std::to_string(span) + " before " + t.Blocks());
             switch (op) {
-                case 0:
-                case 1: {
-                    std::string s(1 + rng() % 4, 'x');
-                    for (char& c : s) c = alphabet[rng() % sizeof(alphabet)];
-                    t.Replace(at, span, s);
-                    break;
+            case 0:
+            case 1: {
+                std::string s(1 + rng() % 4, 'x');
+                for (char& c : s)
+                    c = alphabet[rng() % sizeof(alphabet)];
+                t.Replace(at, span, s);
+                break;
+            }
+            case 2:
+                t.Replace(at, span, "");
+                break;
+            case 3: {
+                static const std::int8_t kinds[] = {kBlockNormal,     kBlockHeading1,
+                                                    kBlockListItem,   kBlockTerm,
+                                                    kBlockDefinition, kBlockPreformatted};
+                const std::int8_t kind = kinds[rng() % 6];
+                t.Format(at, span,
+                         KindFormat(kind, rng() % 2 ? kBlockNumberedList : kBlockBulletList));
+                break;
+            }
+            case 4: {
+                cBlockFormat f = rng() % 2 ? LevelFormat(rng() % 2) : cBlockFormat{};
+                if (f.code == 0) {
+                    InitBlockFormat(&f, kFormatAlignment);
+                    f.alignment = rng() % 3;
                 }
-                case 2:
-                    t.Replace(at, span, "");
-                    break;
-                case 3: {
-                    static const std::int8_t kinds[] = {kBlockNormal, kBlockHeading1, kBlockListItem,
-                                                        kBlockTerm,   kBlockDefinition, kBlockPreformatted};
-                    const std::int8_t kind = kinds[rng() % 6];
-                    t.Format(at, span, KindFormat(kind, rng() % 2 ? kBlockNumberedList : kBlockBulletList));
-                    break;
-                }
-                case 4: {
-                    cBlockFormat f = rng() % 2 ? LevelFormat(rng() % 2) : cBlockFormat{};
-                    if (f.code == 0) {
-                        InitBlockFormat(&f, kFormatAlignment);
-                        f.alignment = rng() % 3;
-                    }
-                    t.Format(at, span, f);
-                    break;
-                }
-                case 5: {
-                    cBlockList* copy = nullptr;
-                    ASSERT_EQ(t.tree.CopyBlocks(at, span, &copy), kNoErr);
-                    const std::string bytes(reinterpret_cast<const char*>(t.text.Bytes()) + at, span);
-                    const std::uint32_t to = rng() % (len + 1);
-                    cDataRef ref;
-                    ref.SetBuffer(bytes.data(), static_cast<std::int32_t>(span));
-                    ASSERT_EQ(t.text.ReplaceBytes(to, 0, ref), kNoErr);
-                    if (copy)
-                        ASSERT_EQ(t.tree.InsertBlocks(to, 0, *copy, nullptr, nullptr), kNoErr);
-                    else
-                        ASSERT_EQ(t.tree.InsertText(to, 0, span, nullptr, nullptr), kNoErr);
-                    delete copy;
-                    t.Check();
-                    break;
-                }
+                t.Format(at, span, f);
+                break;
+            }
+            case 5: {
+                cBlockList* copy = nullptr;
+                ASSERT_EQ(t.tree.CopyBlocks(at, span, &copy), kNoErr);
+                const std::string bytes(reinterpret_cast<const char*>(t.text.Bytes()) + at, span);
+                const std::uint32_t to = rng() % (len + 1);
+                cDataRef ref;
+                ref.SetBuffer(bytes.data(), static_cast<std::int32_t>(span));
+                ASSERT_EQ(t.text.ReplaceBytes(to, 0, ref), kNoErr);
+                if (copy)
+                    ASSERT_EQ(t.tree.InsertBlocks(to, 0, *copy, nullptr, nullptr), kNoErr);
+                else
+                    ASSERT_EQ(t.tree.InsertText(to, 0, span, nullptr, nullptr), kNoErr);
+                delete copy;
+                t.Check();
+                break;
+            }
             }
             if (::testing::Test::HasFatalFailure()) {
                 FAIL() << "round " << round << " step " << step;
@@ -410,4 +463,4 @@ TEST(ParagraphTreeTest, RandomEditsKeepTheInvariants) {
     }
 }
 
-}  // namespace
+} // namespace

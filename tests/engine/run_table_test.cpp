@@ -122,6 +122,16 @@ TEST_F(RunTableTest, AChangeThatMakesAnElementFloatMovesItsCount) {
     EXPECT_EQ(again.Offset(), 2u);
 }
 
+TEST_F(RunTableTest, InsertingAtAnElementsStartKeepsItWhole) {
+    Text(0, 4, 0);
+    ASSERT_EQ(table.Insert(2, 0, 1, new cTestElement, false), kNoErr);
+    ASSERT_EQ(table.Insert(2, 0, 1, new cTestElement, false), kNoErr);
+    Text(2, 2, 0x8000);
+    Text(4, 1, 0);
+    EXPECT_EQ(Runs(), "2:0 4:8 5:0 6:E 7:E 9:0 ");
+    EXPECT_EQ(table.InlineElementCount(), 2);
+}
+
 TEST_F(RunTableTest, ApplyChangeOnStylesSplitsAndRejoins) {
     Text(0, 10, 0);
     cStyleChangeRecord bold(kChangeFace, kFaceAddBits);

@@ -123,3 +123,29 @@ expect_output("written 8x6\n" gif-write ${DATA}/images/jpeg_named.gif ${WORK}/j.
 expect_output("written 3x2\n" gif-write ${DATA}/images/bmp24.bmp ${WORK}/b.gif)
 expect_output("error -5623\n" gif-write ${DATA}/images/truncated.bmp ${WORK}/t.gif)
 expect_output("error -43\n" gif-write ${DATA}/images/bmp24.bmp ${WORK}/no/such.gif)
+
+# An editing session: Enter in a heading keeps both halves in it; Backspace
+# keeps the deleted character's bold for the next typed one.
+string(JOIN "\n" engine_expected
+  "text he\\x18ad\\x18xody\\x18"
+  "run 0 2 style 0x8000"
+  "run 2 9 style 0x0"
+  "block 0 h1 0 6"
+  "block 0 normal 6 5"
+  "selection 7 7"
+  "notices 15"
+  "")
+expect_output("${engine_expected}" edit type "head|body|" block 0 0 h1 select 2 2 type "|" bold 0 2
+  select 7 7 backspace type x)
+
+string(JOIN "\n" engine_expected
+  "text one\\x18two\\x18three\\x18"
+  "run 0 14 style 0x0"
+  "block 0 ol 0 14"
+  "block 1 li 0 4"
+  "block 1 li 4 4"
+  "block 1 li 8 6"
+  "selection 14 14"
+  "notices 15"
+  "")
+expect_output("${engine_expected}" edit type "one|two|three|" block 0 14 li)

@@ -1,0 +1,171 @@
+// Editing an engine of 100, 800 and 3200 KB (about 5 paragraphs and 25 style
+// runs per KB) in the middle: typing, Backspace, Enter and a 1 KB styled
+// paste, each timed per operation; and the same typing into QTextDocument
+// with its layout brought up to date, side by side.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+
+#include "engine/flavor_stream.h"
+#include "engine/flow_engine.h"
+#include "toolbox/stream.h"
+
+namespace {
+
+// One KB: five paragraphs of 204 bytes, five style runs each.
+std::string Paragraph(int i) {
+    std::string p;
+    for (int k = 0; p.size() < 203; ++k)
+        p += "word" + std::to_string((i + k) % 97) + ' ';
+    p.resize(203);
+    return p;
+}
+
+std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
+    auto engine = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(kilobytes) * 1024);
+    for (int i = 0; text.size() < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
+        text += Paragraph(i);
+        text += static_cast<char>(kMarkParagraph);
+    }
+    cDataRef ref;
+    ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+    engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
+    cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
+    bold.Style().SetStyleBits(kStyleB);
+    for (std::uint32_t at = 0; at + 40 < text.size(); at += 82)
+        engine->ApplyChange(cTextRange(at, at + 41), bold);
+    cBlockFormat heading;
+    InitBlockFormat(&heading, kFormatKind);
+    SetBlockFormatKind(&heading, kBlockHeading3);
+    for (std::uint32_t at = 0; at < text.size(); at += 2 * 204)
+        engine->SetBlockFormat(cTextRange(at, at), heading);
+    engine->SetSelection(cTextRange(static_cast<std::uint32_t>(text.size() / 2) + 7,
+                                    static_cast<std::uint32_t>(text.size() / 2) + 7));
+    return engine;
+}
+
+void SetUpListener() {
+    SetEditListener(nullptr);
+}
+
+void BM_EngineType(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(static_cast<int>(state.range(0)));
+    const unsigned char c = 'x';
+    for (auto _ : state)
+        engine->Key(&c, 1);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EngineBackspace(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(static_cast<int>(state.range(0)));
+    const unsigned char backspace = 8;
+    for (auto _ : state)
+        engine->Key(&backspace, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EngineEnter(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(static_cast<int>(state.range(0)));
+    const unsigned char enter = kMarkParagraph;
+    for (auto _ : state)
+        engine->Key(&enter, 1);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_EnginePaste(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(static_cast<int>(state.range(0)));
+    cMemoryStream memory;
+    cRunsWriter scrap(&memory);
+    engine->CopyRange(cTextRange(100, 1124), scrap, kWantText | kWantRuns | kWantBlocks, 0);
+    for (auto _ : state) {
+        cRunsWriter reader(&memory);
+        const cTextRange at = engine->Selection().Range();
+        engine->Replace(at, cInsertSpec(&reader));
+    }
+    cRunsWriter(&memory).DiscardRuns();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_QTextDocumentType(benchmark::State& state) {
+    QTextDocument document;
+    document.setTextWidth(600);
+    QTextCursor cursor(&document);
+    QTextCharFormat plain, bold;
+    bold.setFontWeight(QFont::Bold);
+    const int kilobytes = static_cast<int>(state.range(0));
+    std::size_t size = 0;
+    for (int i = 0; size < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
+        const std::string p = Paragraph(i);
+        for (int k = 0; k < 5; ++k) {
+            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
+            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
+                              k % 2 ? plain : bold);
+        }
+        cursor.insertBlock();
+        size += 204;
+    }
+    document.size(); // the whole layout once
+    cursor.setPosition(document.characterCount() / 2 + 7);
+    for (auto _ : state) {
+        cursor.insertText(QStringLiteral("x"));
+        benchmark::DoNotOptimize(document.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_EngineType)
+    ->Name("engine_type")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineBackspace)
+    ->Name("engine_backspace")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineEnter)
+    ->Name("engine_enter")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePaste)
+    ->Name("engine_paste")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QTextDocumentType)
+    ->Name("engine_type_qtextdocument")
+    ->Arg(100)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

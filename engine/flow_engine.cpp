@@ -1,0 +1,460 @@
+#include "engine/flow_engine.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/embedded_element.h"
+#include "toolbox/memory.h"
+#include "toolbox/stream.h"
+
+namespace {
+
+cEditListener* gEditListener = nullptr;
+cRunObject* gHoverObject = nullptr;
+
+std::uint32_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+cMillisecondClock gClock = SteadyMilliseconds;
+
+// Below 33, or ASCII punctuation; our own table so that the locale never
+// changes word selection.
+bool IsWordSeparator(const unsigned char* bytes, std::int32_t index) {
+    const unsigned char c = bytes[index];
+    if (c < 33) return true;
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+           (c >= 123 && c <= 126);
+}
+
+// The word around index: a run of non-separators, a run of blanks, or one
+// other separator.
+void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_t index,
+                     std::int32_t* start, std::int32_t* end) {
+    if (count <= 0) {
+        *start = *end = 0;
+        return;
+    }
+    index = std::clamp(index, 0, count - 1);
+    std::int32_t s = index;
+    std::int32_t e = index + 1;
+    if (!IsWordSeparator(bytes, index)) {
+        while (s > 0 && !IsWordSeparator(bytes, s - 1))
+            --s;
+        while (e < count && !IsWordSeparator(bytes, e))
+            ++e;
+    } else if (bytes[index] == ' ') {
+        while (s > 0 && bytes[s - 1] == ' ')
+            --s;
+        while (e < count && bytes[e] == ' ')
+            ++e;
+    }
+    *start = s;
+    *end = e;
+}
+
+} // namespace
+
+cEditListener* GetEditListener() {
+    return gEditListener;
+}
+void SetEditListener(cEditListener* listener) {
+    gEditListener = listener;
+}
+cRunObject* GetHoverObject() {
+    return gHoverObject;
+}
+void SetHoverObject(cRunObject* object) {
+    gHoverObject = object;
+}
+void SetMillisecondClock(cMillisecondClock clock) {
+    gClock = clock ? clock : SteadyMilliseconds;
+}
+std::uint32_t NowMilliseconds() {
+    return gClock();
+}
+
+// cFlowEngine
+
+cFlowEngine::cFlowEngine(void* port, std::uint8_t flags, void*, std::int8_t defaultBlockKind)
+    : port_(port), text_((flags & kEngineSmallSteps) ? 16 : 64), runs_(this, 8), lines_(flags),
+      tree_(&text_, defaultBlockKind), flags_(flags) {}
+
+cFlowEngine::~cFlowEngine() {
+    if (activeObject_) activeObject_ = nullptr;
+    if (gHoverObject) {
+        // The hover object may be one of ours; forget it rather than dangle.
+        for (cRunIterator it(runs_, 0, cRunIterator::kInline | cRunIterator::kFloating); !it.Done();
+             it.Next())
+            if (it.Object() == gHoverObject) gHoverObject = nullptr;
+    }
+}
+
+void cFlowEngine::Compact() {
+    runs_.Trim();
+    lines_.Trim();
+    text_.Trim();
+}
+
+void cFlowEngine::BeginEdit(std::uint8_t* hilite) {
+    *hilite = selection_.HiliteState();
+    selection_.SetHiliteState(kHiliteOff);
+    selection_.Suspend();
+}
+
+void cFlowEngine::AbortEdit(std::uint8_t hilite) {
+    selection_.Resume();
+    selection_.SetHiliteState(hilite);
+}
+
+void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite) {
+    if (moveCaret) {
+        cTextPos position{std::min(caret, text_.Length()), 1};
+        FixPositionSide(&position);
+        cTextRange range;
+        range.SetPositions(position, position);
+        selection_.SetRange(range);
+    }
+    selection_.Resume();
+    selection_.SetHiliteState(hilite == kHiliteInactive ? kHiliteInactive : kHiliteShown);
+}
+
+void cFlowEngine::Notify(const cTextRange& range, const cEditNotice& notice) {
+    if (gEditListener) gEditListener->Listen(range, notice);
+}
+
+ResultCode cFlowEngine::PrepareRuns(std::uint32_t start, const cInsertSpec& spec, cEditPlan* plan) {
+    if (spec.runs && !spec.source && spec.text.length > 0 &&
+        spec.runs->TextLength() == static_cast<std::uint32_t>(spec.text.length))
+        return runs_.Reserve(spec.runs->Count() + 3);
+    const cTextStyle* style = spec.style;
+    if (!style) style = runs_.StyleAt(start, false);
+    if (!style) style = &typingStyle_;
+    plan->style = GetStylePool()->InternCopy(*style);
+    if (!plan->style) return kMemFullErr;
+    if (runs_.Reserve(3) != kNoErr) {
+        plan->style->Release();
+        plan->style = nullptr;
+        return kMemFullErr;
+    }
+    return kNoErr;
+}
+
+ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec) {
+    const std::uint32_t total = text_.Length();
+    std::uint32_t start = std::min(range.start.offset, range.end.offset);
+    std::uint32_t end = std::max(range.start.offset, range.end.offset);
+    start = std::min(start, total);
+    end = std::min(end, total);
+    const std::uint32_t oldLength = end - start;
+
+    std::uint8_t hilite = kHiliteOff;
+    BeginEdit(&hilite);
+    cFlavorRequest request;
+    InitFlavorRequest(&request, kWantText | kWantRuns | kWantBlocks, 0);
+
+    // Whatever can fail is done before the first change: the run for the new
+    // text, the room the text and the run table grow by, and the bytes of a
+    // stream reference read into memory.
+    cEditPlan plan;
+    ResultCode r = PrepareRuns(start, spec, &plan);
+    if (r != kNoErr) {
+        AbortEdit(hilite);
+        return r;
+    }
+    cRunObjectRef styleRef(plan.style);
+
+    if (spec.source) {
+        r = InsertStream(start, oldLength, *spec.source, &request);
+        if (r != kNoErr) {
+            AbortEdit(hilite);
+            return r;
+        }
+        if (request.mask != 0 && !(request.mask & kWantText)) {
+            std::int32_t first = 0, last = 0;
+            lines_.RecalcAfterEdit(start, oldLength + request.extraBefore,
+                                   oldLength + request.extraBefore, &first, &last);
+            FinishEdit(0, false, hilite);
+            Compact();
+            selectionChanged_ = 1;
+            Notify(range, cEditNotice::Insert(this, static_cast<std::int32_t>(oldLength), &spec));
+            return kNoErr;
+        }
+    } else {
+        request.mask = 0;
+    }
+    const bool textDone = (request.mask & kWantText) != 0;
+    const bool runsDone = (request.mask & kWantRuns) != 0;
+    const bool blocksDone = (request.mask & kWantBlocks) != 0;
+
+    cDynArray staged(1, 0);
+    cDataRef bytes = spec.text;
+    if (!textDone && bytes.stream && bytes.length > 0) {
+        if (staged.SetCapacity(bytes.length) != kNoErr || staged.SetCount(bytes.length) != kNoErr) {
+            AbortEdit(hilite);
+            return kMemFullErr;
+        }
+        r = bytes.stream->Read(staged.Storage(), bytes.length);
+        if (r != kNoErr) {
+            AbortEdit(hilite);
+            return r;
+        }
+        bytes.SetBuffer(staged.Storage(), bytes.length);
+    }
+    const std::uint32_t newLength = textDone
+                                        ? static_cast<std::uint32_t>(request.textLength)
+                                        : static_cast<std::uint32_t>(std::max(bytes.length, 0));
+    if (!textDone && newLength > oldLength &&
+        text_.Reserve(static_cast<std::int32_t>(newLength - oldLength)) != kNoErr) {
+        AbortEdit(hilite);
+        return kMemFullErr;
+    }
+
+    if (!runsDone) {
+        if (!plan.style) {
+            r = runs_.InsertFrom(start, oldLength, *spec.runs);
+        } else {
+            r = runs_.Insert(start, oldLength, newLength, styleRef.release(), false);
+        }
+        if (r != kNoErr) {
+            AbortEdit(hilite);
+            return r;
+        }
+    }
+    if (!textDone) {
+        r = text_.ReplaceBytes(start, oldLength, bytes);
+        if (r != kNoErr) {
+            AbortEdit(hilite);
+            return r;
+        }
+    }
+    std::int32_t before = request.extraBefore;
+    std::int32_t after = request.extraAfter;
+    if (!blocksDone) tree_.InsertText(start, oldLength, newLength, &before, &after);
+
+    std::int32_t first = 0, last = 0;
+    r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
+    if (after > 0) last = std::max(last, lines_.LineOfOffset(end + newLength + after));
+    FinishEdit(start + newLength, true, hilite);
+    if (!spec.quiet) {
+        selectionChanged_ = 1;
+        if (spec.source) Compact();
+    }
+    Notify(range, cEditNotice::Insert(this, static_cast<std::int32_t>(newLength), &spec));
+    return r;
+}
+
+ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length,
+                                     cFlavorStream& source, cFlavorRequest* request) {
+    if (IsPlainText()) {
+        request->mask &= kWantText;
+        request->kind = kFlavorText;
+    }
+    if (source.SourceEngine() == this) {
+        // Never read from a buffer that the insert is changing: go through a
+        // private scrap in memory.
+        cMemoryStream memory(64);
+        cRunsWriter scrap(&memory);
+        cFlavorRequest copy = *request;
+        ResultCode r = scrap.TransferFlavors(source, &copy);
+        if (r != kNoErr) return r;
+        cRangeFlavorSource target(this, start, length);
+        r = target.TransferFlavors(scrap, request);
+        scrap.DiscardRuns();
+        return r;
+    }
+    cRangeFlavorSource target(this, start, length);
+    return target.TransferFlavors(source, request);
+}
+
+ResultCode cFlowEngine::CopyRange(const cTextRange& range, cFlavorStream& target,
+                                  std::uint32_t mask, FourCC kind) {
+    const std::uint32_t start = std::min(range.start.offset, range.end.offset);
+    const std::uint32_t end = std::max(range.start.offset, range.end.offset);
+    if (IsPlainText()) {
+        mask &= kWantText;
+        kind = kind == kFlavorText ? kFlavorText : 0;
+    }
+    cRangeFlavorSource source(this, start, end - start);
+    cFlavorRequest request;
+    InitFlavorRequest(&request, mask, kind);
+    return target.TransferFlavors(source, &request);
+}
+
+void cFlowEngine::Key(const unsigned char* bytes, std::int32_t length) {
+    cTextRange range = selection_.Range();
+    range.Order();
+    bool keepStyle = false;
+    if (length == 0) {
+        if (bytes && bytes[0] == 8 && range.start.offset == range.end.offset)
+            range.start.offset -= static_cast<std::uint32_t>(CanMove(range.start.offset, false));
+        if (range.start.offset == range.end.offset) return;
+        cRunObject* run = runs_.RunAt(range.start.offset, false, nullptr);
+        if (run && run->IsStyle()) {
+            typingStyle_.CopyFrom(*run);
+            keepStyle = true;
+        }
+    } else {
+        GetCurrentStyle(true);
+    }
+    cDataRef text;
+    text.SetBuffer(bytes, length);
+    const cInsertSpec spec(text, &typingStyle_, nullptr);
+    Replace(range, spec);
+    // After Replace, which marks the selection changed: the deleted
+    // character's style stays the typing style.
+    if (keepStyle) selectionChanged_ = 0;
+    selection_.StampTyping(NowMilliseconds());
+}
+
+ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord& record) {
+    const std::uint32_t start = std::min(range.start.offset, range.end.offset);
+    const std::uint32_t end =
+        std::min(std::max(range.start.offset, range.end.offset), text_.Length());
+    if (start >= end) {
+        GetCurrentStyle(true).ApplyChange(record);
+        selection_.SetHiliteState(kHiliteOff);
+        selection_.SetColumn(-1);
+        return kNoErr;
+    }
+    selectionChanged_ = 1;
+    ResultCode r = runs_.ApplyChange(start, end - start, record);
+    if (r == kNoErr) {
+        std::int32_t first = 0, last = 0;
+        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+    }
+    if (r == kNoErr) Notify(range, cEditNotice::Change(this, &record));
+    return r;
+}
+
+ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockFormat& record) {
+    const std::uint32_t start = std::min(range.start.offset, range.end.offset);
+    const std::uint32_t end = std::max(range.start.offset, range.end.offset);
+    std::int32_t extra = 0;
+    ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
+    if (r == kNoErr) {
+        std::int32_t first = 0, last = 0;
+        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+        if (extra > 0)
+            last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
+    }
+    if (r == kNoErr) Notify(range, cEditNotice::Format(this, &record));
+    return r;
+}
+
+ResultCode cFlowEngine::RecalcRange(std::uint32_t start, std::int32_t length) {
+    std::int32_t first = 0, last = 0;
+    if (length < 0)
+        length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
+    return lines_.RecalcRange(start, length, &first, &last);
+}
+
+void cFlowEngine::SetSelection(const cTextRange& range, bool) {
+    cTextRange clipped = range;
+    clipped.start.offset = std::min(clipped.start.offset, text_.Length());
+    clipped.end.offset = std::min(clipped.end.offset, text_.Length());
+    if (!(clipped == selection_.Range())) selectionChanged_ = 1;
+    selection_.SetRange(clipped);
+}
+
+cTextStyle& cFlowEngine::GetCurrentStyle(bool) {
+    if (selectionChanged_) {
+        selectionChanged_ = 0;
+        cTextRange range = selection_.Range();
+        range.Order();
+        const std::uint32_t at = range.start.offset;
+        if (const cTextStyle* style = runs_.StyleAt(at, at > 0))
+            typingStyle_.CopyFrom(*style);
+        else
+            typingStyle_.Reset();
+    }
+    return typingStyle_;
+}
+
+void cFlowEngine::FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range,
+                           bool withSeparators) const {
+    const std::uint32_t total = text_.Length();
+    offset = std::min(offset, total);
+    const std::uint32_t from = offset > 16383 ? offset - 16383 : 0;
+    const std::uint32_t to = std::min<std::uint32_t>(total, offset + 16383);
+    const unsigned char* bytes = text_.Bytes() + from;
+    const auto count = static_cast<std::int32_t>(to - from);
+    if (count == 0) {
+        range->Set(offset, offset, 0, 1);
+        return;
+    }
+    const std::int32_t at = static_cast<std::int32_t>(offset - from);
+    const std::int32_t look = side == 0 ? std::min(at, count - 1) : std::max(at - 1, 0);
+    std::int32_t s = 0, e = 0;
+    FindWordInBytes(bytes, count, look, &s, &e);
+    if (withSeparators && IsWordSeparator(bytes, s)) {
+        std::int32_t s2 = 0, e2 = 0;
+        if (side == 0 && e < count) {
+            FindWordInBytes(bytes, count, e, &s2, &e2);
+            e = e2;
+        } else if (side != 0 && s > 0) {
+            FindWordInBytes(bytes, count, s - 1, &s2, &e2);
+            s = s2;
+        }
+    }
+    range->Set(from + static_cast<std::uint32_t>(s), from + static_cast<std::uint32_t>(e), 0, 1);
+}
+
+int cFlowEngine::CanMove(std::uint32_t offset, bool forward) const {
+    if (forward) return offset < text_.Length() ? 1 : 0;
+    return offset > 0 && offset <= text_.Length() ? 1 : 0;
+}
+
+void cFlowEngine::FixPositionSide(cTextPos* position) const {
+    const std::uint32_t total = text_.Length();
+    if (position->offset > total) position->offset = total;
+    if (position->offset == 0 || IsTextMark(text_.ByteAt(position->offset - 1)))
+        position->side = 0;
+    else if (position->offset == total)
+        position->side = 1;
+}
+
+bool cFlowEngine::SetActiveObject(cEmbeddedElement* element, bool) {
+    if (element == activeObject_) return false;
+    activeObject_ = element;
+    return true;
+}
+
+void cFlowEngine::ActivateObject(cEmbeddedElement* element, bool activate, bool, bool flag) {
+    if (!element) return;
+    const std::int32_t at = runs_.OffsetOfObject(element);
+    if (at < 0) return;
+    if (activate)
+        SetSelection(
+            cTextRange(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at) + 1, 0, 1),
+            flag);
+}
+
+cEmbeddedElement* cFlowEngine::SelectedObject(const cTextRange* range) const {
+    cTextRange r = range ? *range : selection_.Range();
+    r.Order();
+    if (r.end.offset != r.start.offset + 1) return nullptr;
+    cRunObject* object = runs_.RunAt(r.start.offset, false, nullptr);
+    return object && object->IsElement() ? static_cast<cEmbeddedElement*>(object) : nullptr;
+}
+
+bool CheckInvariants(const cFlowEngine& engine, bool merged, const char** why) {
+    const std::uint32_t total = engine.Text().Length();
+    if (engine.Runs().TextLength() != total) {
+        if (why) *why = "runs do not cover the text";
+        return false;
+    }
+    if (!engine.Runs().CheckInvariants(total)) {
+        if (why) *why = "run table invariants";
+        return false;
+    }
+    if (!engine.Tree().CheckInvariants(merged, why)) return false;
+    const cTextRange& s = engine.Selection().Range();
+    if (s.start.offset > total || s.end.offset > total) {
+        if (why) *why = "selection outside the text";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,179 @@
+// cFlowEngine: one editable styled text (a page, a table cell or caption, a
+// form field, the source view). It owns the text, the runs, the paragraph
+// tree, the lines and the selection, and every change of content goes
+// through Replace, which changes runs, text and blocks together, re-breaks
+// the touched lines, places the caret and tells the global edit listener so
+// that other views of the page can replay the edit.
+//
+// Drawing waits for the view: the engine runs with updates suspended, and
+// the line steps go through the line table's own operations.
+#pragma once
+#include <cstdint>
+
+#include "engine/engine_globals.h"
+#include "engine/flavor_stream.h"
+#include "engine/flow_selection.h"
+#include "engine/line_table.h"
+#include "engine/paragraph_tree.h"
+#include "engine/run_table.h"
+#include "engine/text_buffer.h"
+#include "engine/text_style.h"
+#include "toolbox/geometry.h"
+
+class cEmbeddedElement;
+class cChangeRecord;
+
+// Engine construction flags.
+enum : std::uint8_t { kEnginePlainText = 0x1, kEngineFormField = 0x2, kEngineSmallSteps = 0x4 };
+
+// What a replace inserts; a plain record filled by the caller.
+struct cInsertSpec {
+    cInsertSpec() = default;
+    explicit cInsertSpec(cFlavorStream* stream) : source(stream) {}
+    cInsertSpec(const cDataRef& bytes, cTextStyle* textStyle, cRunTable* textRuns)
+        : text(bytes), style(textStyle), runs(textRuns) {}
+
+    cFlavorStream* source = nullptr;
+    cDataRef text;
+    cTextStyle* style = nullptr;
+    cRunTable* runs = nullptr;
+    // No selection-changed mark, no trimming; replayed unchanged in other views.
+    std::uint8_t quiet = 0;
+};
+
+class cFlowEngine;
+struct cBlockFormat;
+
+// What the edit listener receives with the replaced range.
+struct cEditNotice {
+    static cEditNotice Insert(cFlowEngine* e, std::int32_t n, const cInsertSpec* s) {
+        cEditNotice notice(e);
+        notice.length = n;
+        notice.spec = s;
+        return notice;
+    }
+    static cEditNotice Change(cFlowEngine* e, const cChangeRecord* r) {
+        cEditNotice notice(e);
+        notice.change = r;
+        return notice;
+    }
+    static cEditNotice Format(cFlowEngine* e, const cBlockFormat* f) {
+        cEditNotice notice(e);
+        notice.format = f;
+        return notice;
+    }
+    static cEditNotice Other(cFlowEngine* e, std::int32_t v) {
+        cEditNotice notice(e);
+        notice.value = v;
+        return notice;
+    }
+
+    cFlowEngine* engine = nullptr;
+    const cInsertSpec* spec = nullptr;
+    std::int32_t length = 0;
+    const cChangeRecord* change = nullptr;
+    const cBlockFormat* format = nullptr;
+    std::int32_t value = 0;
+
+  private:
+    explicit cEditNotice(cFlowEngine* e) : engine(e) {}
+};
+
+class cEditListener {
+  public:
+    virtual ~cEditListener() = default;
+    virtual void Listen(const cTextRange& range, const cEditNotice& notice) = 0;
+};
+
+// The engine-wide globals (user-interface thread only).
+cEditListener* GetEditListener();
+void SetEditListener(cEditListener* listener);
+cRunObject* GetHoverObject();
+void SetHoverObject(cRunObject* object);
+
+// Where time comes from, in milliseconds; tests install their own clock.
+using cMillisecondClock = std::uint32_t (*)();
+void SetMillisecondClock(cMillisecondClock clock);
+std::uint32_t NowMilliseconds();
+
+class cFlowEngine {
+  public:
+    cFlowEngine(void* port, std::uint8_t flags, void* view, std::int8_t defaultBlockKind);
+    virtual ~cFlowEngine();
+    cFlowEngine(const cFlowEngine&) = delete;
+    cFlowEngine& operator=(const cFlowEngine&) = delete;
+
+    virtual ResultCode Replace(const cTextRange& range, const cInsertSpec& spec);
+
+    void Compact();
+    void Key(const unsigned char* bytes, std::int32_t length);
+    ResultCode ApplyChange(const cTextRange& range, const cChangeRecord& record);
+    ResultCode SetBlockFormat(const cTextRange& range, const cBlockFormat& record);
+    ResultCode RecalcRange(std::uint32_t start, std::int32_t length);
+    ResultCode InsertStream(std::uint32_t start, std::uint32_t length, cFlavorStream& source,
+                            cFlavorRequest* request);
+    ResultCode CopyRange(const cTextRange& range, cFlavorStream& target, std::uint32_t mask,
+                         FourCC kind);
+
+    void SetSelection(const cTextRange& range, bool flag = false);
+    cTextStyle& GetCurrentStyle(bool forTyping = true);
+    void FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range,
+                  bool withSeparators) const;
+    int CanMove(std::uint32_t offset, bool forward) const;
+    void FixPositionSide(cTextPos* position) const;
+
+    bool SetActiveObject(cEmbeddedElement* element, bool flag = false);
+    void ActivateObject(cEmbeddedElement* element, bool activate, bool wasActive,
+                        bool flag = false);
+    cEmbeddedElement* SelectedObject(const cTextRange* range = nullptr) const;
+    cEmbeddedElement* ActiveObject() const { return activeObject_; }
+
+    cTextBuffer& Text() { return text_; }
+    const cTextBuffer& Text() const { return text_; }
+    cRunTable& Runs() { return runs_; }
+    const cRunTable& Runs() const { return runs_; }
+    cParagraphTree& Tree() { return tree_; }
+    const cParagraphTree& Tree() const { return tree_; }
+    cLineTable& Lines() { return lines_; }
+    cFlowSelection& Selection() { return selection_; }
+    const cFlowSelection& Selection() const { return selection_; }
+    cTextStyle& TypingStyle() { return typingStyle_; }
+    std::uint8_t Flags() const { return flags_; }
+    bool IsPlainText() const { return (flags_ & kEnginePlainText) != 0; }
+    bool SelectionChanged() const { return selectionChanged_ != 0; }
+    void MarkSelectionChanged() { selectionChanged_ = 1; }
+    void* Port() const { return port_; }
+
+  private:
+    friend class cRangeFlavorSource;
+    // The edit's steps that cannot fail once Prepare has succeeded.
+    struct cEditPlan {
+        cTextStyle* style = nullptr; // a pooled reference for the new text's run
+    };
+    ResultCode PrepareRuns(std::uint32_t start, const cInsertSpec& spec, cEditPlan* plan);
+    void FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite);
+    void BeginEdit(std::uint8_t* hilite);
+    void AbortEdit(std::uint8_t hilite);
+    void Notify(const cTextRange& range, const cEditNotice& notice);
+
+    void* port_;
+    cTextBuffer text_;
+    cRunTable runs_;
+    cFlowSelection selection_;
+    cLineTable lines_;
+    cParagraphTree tree_;
+    std::uint8_t flags_;
+    std::uint8_t drawCount_ = 0;
+    std::uint8_t selectionChanged_ = 0;
+    std::uint8_t clickCount_ = 0;
+    cShortPoint clickPoint_{};
+    std::uint32_t clickTime_ = 0;
+    cTextStyle typingStyle_;
+    cEmbeddedElement* activeObject_ = nullptr;
+};
+
+// Test and debug builds: runs cover the text exactly, the paragraph tree
+// ends at the text length with every leaf after a mark, the selection lies
+// inside the text. `merged` also asks for no mergeable neighbouring blocks
+// (true after edits, not for a reader's output).
+bool CheckInvariants(const cFlowEngine& engine, bool merged = true, const char** why = nullptr);
