@@ -1,5 +1,7 @@
 #include "engine/embedded_element.h"
 
+#include "engine/timed_object_list.h"
+
 ResultCode cEmbeddedElement::CopyFrom(const cRunObject& other) {
     if (&other == this) return kNoErr;
     const ResultCode r = cRunObject::CopyFrom(other);
@@ -17,4 +19,8 @@ ResultCode cEmbeddedElement::ApplyChange(const cChangeRecord& record) {
         }
     }
     return kNoErr;
+}
+
+cEmbeddedElement::~cEmbeddedElement() {
+    if (cTimedObjectList* list = GetTimedObjectList()) list->Unregister(this, true);
 }

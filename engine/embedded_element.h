@@ -38,6 +38,12 @@ public:
     void SetPlacement(const cLongRect& placement) { placement_ = placement; }
     bool IsPlaced() const { return !(placement_.left == 0 && placement_.right == 0); }
 
+    // Interaction: idle steps, the timed-object list.
+    // Leaves the timed-object list for good.
+    ~cEmbeddedElement() override;
+    virtual void Idle() {}
+    virtual std::uint32_t GetIdleInterval() const { return 0x7FFFFFFF; }
+
 protected:
     void SetAlignmentValue(std::uint8_t alignment) { alignment_ = alignment; }
 

@@ -4,12 +4,18 @@
 #include <chrono>
 
 #include "engine/embedded_element.h"
+#include "engine/flow_view.h"
+#include "engine/track_context.h"
+#include "toolbox/graphics.h"
 #include "toolbox/memory.h"
+#include "toolbox/offscreen_port.h"
+#include "toolbox/port.h"
 #include "toolbox/stream.h"
 
 namespace {
 
 cEditListener* gEditListener = nullptr;
+cFlowEngine* gDrawEngine = nullptr;
 cRunObject* gHoverObject = nullptr;
 
 std::uint32_t SteadyMilliseconds() {
@@ -57,6 +63,9 @@ void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_
 
 } // namespace
 
+cFlowEngine* GetDrawEngine() {
+    return gDrawEngine;
+}
 cEditListener* GetEditListener() {
     return gEditListener;
 }
@@ -78,11 +87,18 @@ std::uint32_t NowMilliseconds() {
 
 // cFlowEngine
 
-cFlowEngine::cFlowEngine(void* port, std::uint8_t flags, void*, std::int8_t defaultBlockKind)
-    : port_(port), text_((flags & kEngineSmallSteps) ? 16 : 64), runs_(this, 8), lines_(flags),
-      tree_(&text_, defaultBlockKind), flags_(flags) {}
+cFlowEngine::cFlowEngine(cPort* port, std::uint8_t flags, cFlowView* view,
+                         std::int8_t defaultBlockKind)
+    : port_(port), view_(view ? view : new cFlowView), text_((flags & kEngineSmallSteps) ? 16 : 64),
+      runs_(this, 8), lines_(flags), tree_(&text_, defaultBlockKind), flags_(flags) {
+    view_->SetEngine(this);
+}
 
 cFlowEngine::~cFlowEngine() {
+    // A drag that runs in this engine ends before the engine goes.
+    CancelTrackingOf(this);
+    view_.reset();
+    if (gDrawEngine == this) gDrawEngine = nullptr;
     if (activeObject_) activeObject_ = nullptr;
     if (gHoverObject) {
         // The hover object may be one of ours; forget it rather than dangle.
@@ -90,6 +106,67 @@ cFlowEngine::~cFlowEngine() {
              it.Next())
             if (it.Object() == gHoverObject) gHoverObject = nullptr;
     }
+}
+
+cPort* cFlowEngine::GetDrawPort() const {
+    if (cOffscreenPort* offscreen = GetOffscreenPort(); offscreen && offscreen->IsDrawing())
+        return offscreen->GetPort();
+    if (gPrinting && gCurrentPort) return gCurrentPort;
+    return port_ ? port_ : GetScreenPort();
+}
+
+bool cFlowEngine::BeginDraw(cDrawSection* record, bool full) {
+    ++drawCount_;
+    if (drawCount_ > 1 && gDrawEngine == this) {
+        record->inner = true;
+        return false;
+    }
+    record->inner = false;
+    record->full = full;
+    record->previousEngine = gDrawEngine;
+    record->nested = gDrawEngine != nullptr;
+    gDrawEngine = this;
+    cPort* port = GetDrawPort();
+    record->port = port;
+    record->clip = nullptr;
+    if (!port) return true;
+    port->Lock();
+    SwapCurrentPort(port, &record->previousPort);
+    record->fontIndex = port->GetFontIndex();
+    record->fontSize = port->GetFontSize();
+    record->fontStyle = port->GetFontStyle();
+    if (full) {
+        if (!gPrinting) {
+            record->clip = AcquireTempRegion();
+            port->GetClip(record->clip);
+        }
+        record->fore = port->GetForeColor();
+        record->back = port->GetBackColor();
+    }
+    return true;
+}
+
+bool cFlowEngine::EndDraw(cDrawSection* record, bool) {
+    if (drawCount_ > 0) --drawCount_;
+    if (record->inner) return false;
+    gDrawEngine = record->previousEngine;
+    cPort* port = record->port;
+    if (!port) return true;
+    port->SetFontIndex(record->fontIndex);
+    port->SetFontSize(record->fontSize);
+    port->SetFontStyle(record->fontStyle);
+    if (record->full) {
+        if (record->clip) {
+            port->SetClip(record->clip);
+            ReleaseTempRegion(record->clip);
+            record->clip = nullptr;
+        }
+        port->SetForeColor(record->fore);
+        port->SetBackColor(record->back);
+    }
+    RestoreCurrentPort(record->previousPort);
+    port->Unlock();
+    return true;
 }
 
 void cFlowEngine::Compact() {

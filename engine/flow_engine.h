@@ -10,6 +10,9 @@
 #pragma once
 #include <cstdint>
 
+#include <memory>
+
+#include "engine/draw_section.h"
 #include "engine/engine_globals.h"
 #include "engine/flavor_stream.h"
 #include "engine/flow_selection.h"
@@ -22,6 +25,8 @@
 
 class cEmbeddedElement;
 class cChangeRecord;
+class cFlowView;
+class cPort;
 
 // Engine construction flags.
 enum : std::uint8_t { kEnginePlainText = 0x1, kEngineFormField = 0x2, kEngineSmallSteps = 0x4 };
@@ -86,6 +91,7 @@ class cEditListener {
 };
 
 // The engine-wide globals (user-interface thread only).
+cFlowEngine* GetDrawEngine();
 cEditListener* GetEditListener();
 void SetEditListener(cEditListener* listener);
 cRunObject* GetHoverObject();
@@ -98,7 +104,9 @@ std::uint32_t NowMilliseconds();
 
 class cFlowEngine {
   public:
-    cFlowEngine(void* port, std::uint8_t flags, void* view, std::int8_t defaultBlockKind);
+    // A view given here is adopted and deleted with the engine; without one
+    // the engine makes its own.
+    cFlowEngine(cPort* port, std::uint8_t flags, cFlowView* view, std::int8_t defaultBlockKind);
     virtual ~cFlowEngine();
     cFlowEngine(const cFlowEngine&) = delete;
     cFlowEngine& operator=(const cFlowEngine&) = delete;
@@ -142,7 +150,20 @@ class cFlowEngine {
     bool IsPlainText() const { return (flags_ & kEnginePlainText) != 0; }
     bool SelectionChanged() const { return selectionChanged_ != 0; }
     void MarkSelectionChanged() { selectionChanged_ = 1; }
-    void* Port() const { return port_; }
+    cPort* Port() const { return port_; }
+    cFlowView* View() const { return view_.get(); }
+
+    // The element whose nested text this engine is (a table cell's host, a
+    // form field), or null for a top-level engine.
+    cEmbeddedElement* HostElement() const { return hostElement_; }
+    void SetHostElement(cEmbeddedElement* host) { hostElement_ = host; }
+
+    // Drawing: the offscreen port while it is in use, the current port while
+    // printing, else the engine's port (the screen port when it has none).
+    cPort* GetDrawPort() const;
+    bool BeginDraw(cDrawSection* record, bool full);
+    bool EndDraw(cDrawSection* record, bool full);
+    std::uint8_t DrawCount() const { return drawCount_; }
 
   private:
     friend class cRangeFlavorSource;
@@ -156,7 +177,9 @@ class cFlowEngine {
     void AbortEdit(std::uint8_t hilite);
     void Notify(const cTextRange& range, const cEditNotice& notice);
 
-    void* port_;
+    cPort* port_;
+    std::unique_ptr<cFlowView> view_;
+    cEmbeddedElement* hostElement_ = nullptr;
     cTextBuffer text_;
     cRunTable runs_;
     cFlowSelection selection_;

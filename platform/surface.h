@@ -50,6 +50,8 @@ class Surface {
         (void)x, (void)y;
         return false;
     }
+    // A window's area waiting to be redrawn (device coordinates), or null.
+    virtual const Region* PendingRedraw() const { return nullptr; }
     // Whether changes to a window are painted.
     virtual void SetUpdatesEnabled(bool) {}
     virtual bool UpdatesEnabled() const { return true; }

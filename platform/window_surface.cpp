@@ -1,26 +1,195 @@
 #include "platform/window_surface.h"
 
 #include <QCursor>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
+
+#include <algorithm>
+#include <climits>
 
 #include "platform/qt_internal.h"
 #include "platform/surface_impl.h"
+#include "platform/text_codec.h"
 
 namespace platform {
+
+namespace {
+
+std::uint16_t KeyModifiers(Qt::KeyboardModifiers m) {
+    std::uint16_t out = 0;
+    if (m & Qt::ShiftModifier) out |= kModifierShift;
+    if (m & Qt::AltModifier) out |= kModifierAlt;
+    if (m & Qt::ControlModifier) out |= kModifierControl;
+    return out;
+}
+
+std::int16_t Clamp16(int value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32767, 32767));
+}
+
+// The key codes the program handles that are not text.
+std::uint32_t KeyCode(int key) {
+    switch (key) {
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Tab: return kKeyTab;
+    case Qt::Key_Escape: return kKeyEscape;
+    default: return 0;
+    }
+}
+
+} // namespace
 
 struct WindowSurface::Window : QWidget {
     explicit Window(WindowSurface* owner) : owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        track_.setInterval(kTrackTickMilliseconds);
+        QObject::connect(&track_, &QTimer::timeout, [this] {
+            if (WindowEvents* e = owner_->Events()) e->TrackTick(owner_);
+        });
+        QObject::connect(&idle_, &QTimer::timeout, [this] {
+            if (WindowEvents* e = owner_->Events()) e->IdleTick(owner_);
+        });
     }
     void paintEvent(QPaintEvent* event) override {
         Region exposed;
         Q(exposed) = event->region();
         owner_->Paint(exposed);
     }
+
+    EventRecord MouseRecord(QMouseEvent* event) {
+        const QPoint p = event->position().toPoint();
+        InputState state = CurrentInput();
+        state.h = Clamp16(p.x());
+        state.v = Clamp16(p.y());
+        state.primaryDown = (event->buttons() & Qt::LeftButton) != 0;
+        state.secondaryDown = (event->buttons() & Qt::RightButton) != 0;
+        state.modifiers = KeyModifiers(event->modifiers());
+        SetInputState(state);
+        EventRecord record;
+        record.h = state.h;
+        record.v = state.v;
+        record.modifiers = state.modifiers;
+        if (event->button() == Qt::RightButton) record.modifiers |= kModifierRightButton;
+        return record;
+    }
+    void Press(QMouseEvent* event) {
+        const EventRecord record = MouseRecord(event);
+        if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+        held_ = true;
+        track_.start();
+        if (WindowEvents* e = owner_->Events()) e->MouseDown(owner_, record);
+    }
+    void mousePressEvent(QMouseEvent* event) override { Press(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { Press(event); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const EventRecord record = MouseRecord(event);
+        if (WindowEvents* e = owner_->Events()) e->MouseMoved(owner_, record);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const EventRecord record = MouseRecord(event);
+        if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) return;
+        Release(record);
+    }
+    void Release(const EventRecord& record) {
+        if (!held_) return;
+        held_ = false;
+        track_.stop();
+        InputState state = CurrentInput();
+        state.primaryDown = state.secondaryDown = false;
+        SetInputState(state);
+        if (WindowEvents* e = owner_->Events()) e->MouseUp(owner_, record);
+    }
+    void LoseMouse() {
+        EventRecord record;
+        record.h = CurrentInput().h;
+        record.v = CurrentInput().v;
+        record.modifiers = CurrentInput().modifiers;
+        Release(record);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::UngrabMouse) LoseMouse();
+        return QWidget::event(event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseMouse();
+        QWidget::changeEvent(event);
+    }
+    void SendKey(std::uint32_t code, std::uint16_t modifiers) {
+        EventRecord record;
+        record.message = code;
+        record.h = CurrentInput().h;
+        record.v = CurrentInput().v;
+        record.modifiers = modifiers;
+        if (WindowEvents* e = owner_->Events()) e->KeyDown(owner_, record);
+    }
+    void SendText(const QString& text, std::uint16_t modifiers) {
+        for (const char c : Cp1252FromUtf8(text.toStdString()))
+            SendKey(static_cast<unsigned char>(c), modifiers);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::uint16_t modifiers = KeyModifiers(event->modifiers());
+        SetModifierKeys(modifiers);
+        if (const std::uint32_t code = KeyCode(event->key())) {
+            SendKey(code, modifiers);
+            return;
+        }
+        if (!event->text().isEmpty()) SendText(event->text(), modifiers);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        SetModifierKeys(KeyModifiers(event->modifiers()));
+    }
+    // Dead keys and compose sequences arrive here, already composed.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!event->commitString().isEmpty()) SendText(event->commitString(), 0);
+        event->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return true;
+        return QWidget::inputMethodQuery(query);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        QPoint delta = event->pixelDelta();
+        if (delta.isNull()) delta = event->angleDelta() * 48 / 120; // three 16-pixel lines a notch
+        if (WindowEvents* e = owner_->Events()) e->Wheel(owner_, -delta.x(), -delta.y());
+        event->accept();
+    }
+    void focusInEvent(QFocusEvent*) override {
+        if (WindowEvents* e = owner_->Events()) e->FocusChanged(owner_, true);
+    }
+    void focusOutEvent(QFocusEvent*) override {
+        if (WindowEvents* e = owner_->Events()) e->FocusChanged(owner_, false);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        if (!resizable_) return;
+        owner_->ResizeCanvas(event->size().width(), event->size().height());
+        if (WindowEvents* e = owner_->Events())
+            e->Resized(owner_, event->size().width(), event->size().height());
+    }
+
     WindowSurface* owner_;
+    QTimer track_;
+    QTimer idle_;
+    bool held_ = false;
+    bool resizable_ = false;
 };
 
 WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
@@ -88,6 +257,58 @@ bool WindowSurface::UpdatesEnabled() const {
 }
 void* WindowSurface::Widget() const {
     return window_.get();
+}
+
+void WindowSurface::SetResizable(bool resizable) {
+    window_->resizable_ = resizable;
+    if (resizable) {
+        window_->setMinimumSize(16, 16);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        window_->setFixedSize(Width(), Height());
+    }
+}
+
+void WindowSurface::Resize(int width, int height) {
+    ResizeCanvas(width, height);
+    if (window_->resizable_)
+        window_->resize(width, height);
+    else
+        window_->setFixedSize(width, height);
+}
+
+void WindowSurface::ResizeCanvas(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == Width() && height == Height()) return;
+    impl_->EndPainter();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&image);
+        p.drawImage(0, 0, impl_->image);
+    }
+    impl_->image = std::move(image);
+    Region inside(Rect{0, 0, width, height});
+    mustRedraw_.Combine(mustRedraw_, inside, RegionOp::Intersect);
+    mustBlit_.Combine(mustBlit_, inside, RegionOp::Intersect);
+    InvalidateAll();
+}
+
+void WindowSurface::SetIdleInterval(int milliseconds) {
+    if (milliseconds <= 0) {
+        window_->idle_.stop();
+        return;
+    }
+    window_->idle_.start(milliseconds);
+}
+
+bool WindowSurface::IsTrackTicking() const {
+    return window_->track_.isActive();
+}
+
+void WindowSurface::ReleaseMouse() {
+    window_->LoseMouse();
 }
 
 void WindowSurface::Paint(const Region& exposed) {

@@ -7,9 +7,18 @@
 // a paint, such as the caret, not-xor outlines or scrolled areas). A paint
 // first lets the painter redraw the must-redraw part into the canvas through
 // the ordinary port path, then shows what changed.
+//
+// The window is also the host of input: it turns Qt's mouse, key, wheel,
+// focus and resize events into event records (port coordinates, modifiers 2
+// shift, 4 alt, 8 control, 16 right button; arrow keys 28 to 31), keeps the
+// input state up to date, and runs two timers: a 16 ms tracking tick while a
+// mouse button is held (auto-scrolling then goes at the same speed however
+// fast the mouse sends events) and an idle tick for the caret.
 #pragma once
+#include <cstdint>
 #include <memory>
 
+#include "platform/input_state.h"
 #include "platform/region.h"
 #include "platform/surface.h"
 
@@ -24,6 +33,27 @@ class WindowPainter {
     virtual void Redraw(WindowSurface* window, const Region& region) = 0;
 };
 
+// What a window reports; every call is on the user-interface thread.
+class WindowEvents {
+  public:
+    virtual ~WindowEvents() = default;
+    // A double click arrives as a plain press: the program counts clicks.
+    virtual void MouseDown(WindowSurface*, const EventRecord&) {}
+    virtual void MouseMoved(WindowSurface*, const EventRecord&) {}
+    // Also sent when the window loses the mouse while a button is held.
+    virtual void MouseUp(WindowSurface*, const EventRecord&) {}
+    // One call per typed character (Windows-1252) or key code.
+    virtual void KeyDown(WindowSurface*, const EventRecord&) {}
+    // Pixels to scroll; positive shows what lies below or to the right.
+    virtual void Wheel(WindowSurface*, int, int) {}
+    virtual void FocusChanged(WindowSurface*, bool) {}
+    virtual void Resized(WindowSurface*, int, int) {}
+    virtual void TrackTick(WindowSurface*) {}
+    virtual void IdleTick(WindowSurface*) {}
+};
+
+inline constexpr int kTrackTickMilliseconds = 16;
+
 class WindowSurface : public Surface {
   public:
     // A window of a fixed client size; the painter is not owned.
@@ -36,6 +66,7 @@ class WindowSurface : public Surface {
     const Region& MustRedraw() const { return mustRedraw_; }
     const Region& MustBlit() const { return mustBlit_; }
 
+    const Region* PendingRedraw() const override { return &mustRedraw_; }
     void PixelsChanged(const Rect& rect) override;
     void PixelsScrolled(const Rect& rect, int dx, int dy) override;
     bool ScreenOffset(int* x, int* y) const override;
@@ -46,12 +77,27 @@ class WindowSurface : public Surface {
     // The widget, for test equipment (a QWidget*).
     void* Widget() const;
 
+    // Input goes to events (not owned; null: nowhere).
+    void SetEvents(WindowEvents* events) { events_ = events; }
+    WindowEvents* Events() const { return events_; }
+    // Lets the user resize the window; the canvas follows the client size.
+    void SetResizable(bool resizable);
+    // Resizes the canvas and the window (keeping the pixels that still fit).
+    void Resize(int width, int height);
+    // The idle tick's period; 0 stops it.
+    void SetIdleInterval(int milliseconds);
+    bool IsTrackTicking() const;
+    // Sends MouseUp when a button is held, and stops the tracking tick.
+    void ReleaseMouse();
+
     struct Window;
     void Paint(const Region& exposed);
+    void ResizeCanvas(int width, int height);
 
   private:
     std::unique_ptr<Window> window_;
     WindowPainter* painter_;
+    WindowEvents* events_ = nullptr;
     Region mustRedraw_;
     Region mustBlit_;
     bool painting_ = false;

@@ -1,5 +1,6 @@
-// What the editing core asks of the application shell: opening a link and
-// the Java console. The application implements cAppShell and installs it at
+// What the editing core asks of the application shell: opening a link, the
+// Java console, and the application's windows (the active child frame,
+// whether the program has the focus, bringing the main window forward). The application implements cAppShell and installs it at
 // start-up; until then (and in tests that install nothing) there is no
 // shell, and callers skip what they would have asked of it. Tests install a
 // cRecordingAppShell.
@@ -29,6 +30,13 @@ public:
     // The console; with `create` it is made when missing. Null when it
     // cannot be had.
     virtual cJavaConsole* GetJavaConsole(bool create) = 0;
+    // The active child frame window of the main window, or null.
+    virtual void* GetActiveChildFrame() { return nullptr; }
+    // A window of the program has the keyboard focus.
+    virtual bool AppHasFocus() { return false; }
+    // Brings the main window to the front when no window of the program has
+    // the focus; true when the program already had it.
+    virtual bool ActivateMainWindow() { return false; }
 };
 
 cAppShell* GetAppShell();
@@ -46,6 +54,14 @@ public:
     void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
     cJavaConsole* GetJavaConsole(bool create) override;
     void AppendText(const char* text, std::int32_t length, bool red, bool lineEnd) override;
+    void* GetActiveChildFrame() override { return activeFrame; }
+    bool AppHasFocus() override { return hasFocus; }
+    bool ActivateMainWindow() override {
+        ++activations;
+        const bool had = hasFocus;
+        hasFocus = true;
+        return had;
+    }
 
     struct OpenedLink {
         std::string url;
@@ -55,6 +71,9 @@ public:
     std::vector<OpenedLink> openedLinks;
     std::string consoleText;  // "\n" for each line end asked for
     bool hasConsole = false;  // made on the first call with `create`
+    void* activeFrame = nullptr;
+    bool hasFocus = false;
+    int activations = 0;
 
 private:
     cAppShell* previous_;

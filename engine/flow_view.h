@@ -1,0 +1,134 @@
+// cFlowView: the on-screen face of one engine: the view rectangle in its
+// port, the background, the mapping of lines to pixels (its line-metrics
+// table), draw sections with the view's clip and background, the process-wide
+// update counter (nothing is drawn while it is negative), and the scrolling
+// arithmetic: clamping a delta to the content, auto-scrolling during drags.
+#pragma once
+#include <cstdint>
+
+#include "engine/draw_section.h"
+#include "engine/line_height_table.h"
+#include "toolbox/color.h"
+#include "toolbox/geometry.h"
+#include "toolbox/region.h"
+
+class cFlowEngine;
+class cPort;
+
+// The caller's record across an edit.
+struct cSavedMetrics {
+    std::int32_t bottom = 0;      // the larger of the lines' height and the lowest float
+    std::int32_t totalHeight = 0; // the lines' total height
+    cDrawSection section;
+    bool excludePending = false;
+};
+
+// How far what lies below an edit moved.
+std::int32_t MetricsDelta(const cSavedMetrics& saved, std::int32_t bottom, std::int32_t total);
+
+// Process-wide drawing state (user-interface thread only).
+std::int32_t GetUpdateCounter();
+bool UpdatesEnabled();
+// Previous flag.
+bool SetRedrawEnabled(bool enabled);
+bool IsRedrawEnabled();
+
+// Inverts a rectangle so that it shows even when foreground and background
+// are equal.
+void InvertRectVisibly(const cShortRect& rect);
+
+// Scrolls a port's pixels inside rect; with extend the rect first grows by
+// the delta on the side the content moves to. The uncovered region goes to
+// uncovered (port coordinates).
+void ScrollPortArea(cPort* port, const cShortRect& rect, std::int32_t dh, std::int32_t dv,
+                    bool extend, RgnHandle uncovered);
+
+// Removes the window's pending update area from the port's clip (not while
+// printing or drawing offscreen).
+void ExcludePendingUpdate(cPort* port);
+
+inline constexpr std::int32_t kAutoScrollStep = 16;
+inline constexpr std::int32_t kAutoScrollSlowBand = 30;
+inline constexpr std::uint32_t kAutoScrollSlowMilliseconds = 50;
+
+class cFlowView {
+  public:
+    cFlowView() = default;
+    virtual ~cFlowView() = default;
+    cFlowView(const cFlowView&) = delete;
+    cFlowView& operator=(const cFlowView&) = delete;
+
+    void SetEngine(cFlowEngine* engine) { engine_ = engine; }
+    cFlowEngine* Engine() const { return engine_; }
+    cLineHeightTable& Metrics() { return metrics_; }
+    const cLineHeightTable& Metrics() const { return metrics_; }
+
+    // Background.
+    void SetBackColor(const cRgbColor* color);
+    bool GetBackColor(cRgbColor* out) const;
+    void GetBackground(cRgbColor* out) const;
+    // The colour of the background source (the page's tiler) when there is
+    // no colour of the view's own; unset: white.
+    void SetSourceColor(const cRgbColor& color) { sourceColor_ = color; }
+
+    // Draw sections.
+    bool BeginDraw(cDrawSection* state, bool excludePending = false, RgnHandle region = nullptr);
+    void EndDraw(cDrawSection* state);
+
+    // Updates: the process-wide counter and the selection's hilite nesting
+    // go down and up together.
+    void SuspendUpdates();
+    void ResumeUpdates();
+
+    // Geometry.
+    bool SetViewRect(const cShortRect& rect, const cLongPoint* origin = nullptr,
+                     const cShortRect* margins = nullptr);
+    const cShortRect& GetViewRect() const { return viewRect_; }
+    void GetClipRect(cShortRect* out) const;
+    void SetClipInset(std::int8_t inset) { clipInset_ = inset; }
+    std::int32_t GetContentHeight() const;
+    std::int32_t GetContentWidth() const;
+    // The widest line, for the content width; layout keeps it up to date.
+    void SetWidestLine(std::int32_t width) { widestLine_ = width; }
+    // The lowest bottom of the floating elements (document coordinates).
+    void SetFloatBottom(std::int32_t bottom) { floatBottom_ = bottom; }
+    std::int32_t GetBottom() const;
+
+    // Scrolling arithmetic.
+    void ClampScrollDelta(cLongPoint* delta) const;
+    // The delta that moves the content towards a point outside the view
+    // (16 pixels an axis; within 30 pixels of the edge not before 50 ms
+    // after the start tick); pins the point into the view. True when the
+    // delta is not 0.
+    bool AutoScrollDelta(cShortPoint* point, std::uint32_t startTick, cLongPoint* delta) const;
+    // Moves the scroll position (no drawing) and sets both pending flags;
+    // false for a zero delta.
+    bool OffsetScroll(cLongPoint* delta);
+    // OffsetScroll, then, with updates enabled, the clip rectangle's pixels
+    // move and the uncovered part is drawn again.
+    bool ScrollBy(cLongPoint* delta);
+    // Scrolls back when the content is now smaller than view plus scroll.
+    bool PinScroll();
+
+    // Draws a region (port coordinates) again inside a draw section.
+    virtual void RedrawRegion(RgnHandle region, bool erase, bool offscreen, bool excludePending);
+
+    // Pending placement.
+    bool ElementsPending() const { return elementsPending_ != 0; }
+    bool FloatsPending() const { return floatsPending_ != 0; }
+    void SetPending(bool floatsToo);
+    void ClearPending() { elementsPending_ = floatsPending_ = 0; }
+
+  protected:
+    cFlowEngine* engine_ = nullptr;
+    cLineHeightTable metrics_;
+    cShortRect viewRect_{};
+    std::int8_t clipInset_ = 0;
+    std::uint8_t elementsPending_ = 0;
+    std::uint8_t floatsPending_ = 0;
+    std::uint8_t customBack_ = 0;
+    cRgbColor backColor_ = kUnsetColor;
+    cRgbColor sourceColor_ = kUnsetColor;
+    std::int32_t widestLine_ = 0;
+    std::int32_t floatBottom_ = 0;
+};
