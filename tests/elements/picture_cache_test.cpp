@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/memory_port.h"
 #include "../toolbox/scratch_folder.h"
+#include "engine/background_tiler.h"
 #include "toolbox/file_types.h"
 #include "toolbox/memory.h"
 
@@ -265,6 +267,32 @@ TEST_F(PictureCache, LockingForPrintingDecodesADeviceIndependentImage) {
     EXPECT_FALSE(pasted->NeedsExport());
     EXPECT_EQ(FindPicture(link), pasted);
     pasted->Release();
+}
+
+TEST_F(PictureCache, APageBackgroundTilesAndReleasesItsPicture) {
+    ASSERT_TRUE(InitGraphics());
+    {
+        Copy("bmp24.bmp", "back.bmp");
+        MemoryPort page(10, 5);
+        cPortSaver current(&page.port);
+        cLineHeightTable metrics;
+        auto tiler = std::make_unique<cBackgroundTiler>(&metrics);
+        cPictureRef* picture = Acquire(Url("back.bmp"));
+        tiler->SetPicture(picture);
+        cTempRgn region(cShortRect{0, 0, 5, 10});
+        tiler->Draw(region);
+        // A 3 by 2 picture repeats every 3 pixels across and 2 down.
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 2; ++y) {
+                EXPECT_EQ(page.Pixel(x + 3, y), page.Pixel(x, y));
+                EXPECT_EQ(page.Pixel(x + 6, y + 2), page.Pixel(x, y));
+            }
+        EXPECT_EQ(picture->LockCount(), 0);
+        tiler.reset();
+        EXPECT_EQ(PictureCount(), 0);
+    }
+    TermGraphics();
+    FreeTempRegionPool();
 }
 
 } // namespace
