@@ -24,8 +24,8 @@ cPictureRef* RecordAt(std::int32_t i) {
 
 bool Register(cPictureRef* record) {
     if (!gRegistry) {
-        gRegistry = AllocationAllowed() ? new (std::nothrow) cDynArray(sizeof(cPictureRef*), 8)
-                                        : nullptr;
+        gRegistry =
+            AllocationAllowed() ? new (std::nothrow) cDynArray(sizeof(cPictureRef*), 8) : nullptr;
         if (!gRegistry) return false;
     }
     if (gRegistry->Insert(-1, &record, 1)) return true;
@@ -50,7 +50,9 @@ void Unregister(cPictureRef* record) {
     }
 }
 
-bool IsGifOrJpeg(FourCC kind) { return kind == kGifFileType || kind == kJpegFileType; }
+bool IsGifOrJpeg(FourCC kind) {
+    return kind == kGifFileType || kind == kJpegFileType;
+}
 
 } // namespace
 
@@ -135,9 +137,8 @@ ResultCode cPictureRef::DecodeFile(const unsigned char* path, FourCC* kind,
     if (result != kNoErr) return result;
 
     bool made = false;
-    auto* image = new (std::nothrow) cOffscreenPort(pixels.pixels.get(), pixels.width,
-                                                    pixels.height, 32, nullptr, 0,
-                                                    deviceIndependent, &made);
+    auto* image = new (std::nothrow) cOffscreenPort(
+        pixels.pixels.get(), pixels.width, pixels.height, 32, nullptr, 0, deviceIndependent, &made);
     if (!image || !made) {
         delete image;
         return kMemFullErr;
@@ -206,8 +207,7 @@ ResultCode AcquirePicture(cLinkRef* link, cPictureRef** picture) {
         *picture = found;
         return kNoErr;
     }
-    auto* record =
-        AllocationAllowed() ? new (std::nothrow) cPictureRef(link, nullptr) : nullptr;
+    auto* record = AllocationAllowed() ? new (std::nothrow) cPictureRef(link, nullptr) : nullptr;
     if (!record) return kMemFullErr;
     if (!record->InRegistry()) {
         record->GiveUrlBack(link);
@@ -244,16 +244,20 @@ void SetPictureCaching(bool on) {
     for (std::int32_t i = 0; gRegistry && i < gRegistry->Count();) {
         cPictureRef* record = RecordAt(i);
         if (record->UseCount() == 0) {
-            delete record;  // leaves the registry; the next one moves up
+            delete record; // leaves the registry; the next one moves up
         } else {
             ++i;
         }
     }
 }
 
-bool GetPictureCaching() { return gCaching; }
+bool GetPictureCaching() {
+    return gCaching;
+}
 
-std::int32_t PictureCount() { return gRegistry ? gRegistry->Count() : 0; }
+std::int32_t PictureCount() {
+    return gRegistry ? gRegistry->Count() : 0;
+}
 
 ResultCode ReadServerMapFor(const unsigned char* path, cImageMap** map) {
     *map = nullptr;

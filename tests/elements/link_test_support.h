@@ -13,4 +13,6 @@ struct TestLink {
     cLinkRef link;
 };
 
-inline const char* UrlOf(const cLinkRef* link) { return link ? link->URL() : nullptr; }
+inline const char* UrlOf(const cLinkRef* link) {
+    return link ? link->URL() : nullptr;
+}
