@@ -313,6 +313,7 @@ TEST_F(ImageMapDrawing, OutlinesHandlesAndXorDrawingUndoesItself) {
     EXPECT_EQ(page.Pixel(30, 20), 0xFF0000u);
     EXPECT_EQ(page.Pixel(49, 30), 0xFF0000u);
     EXPECT_EQ(page.Pixel(40, 39), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(49, 39), 0xFF0000u);
     EXPECT_EQ(page.Pixel(35, 25), 0xFFFFFFu);
     EXPECT_EQ(page.Pixel(50, 30), 0xFFFFFFu);
     EXPECT_EQ(page.port.GetForeColor(), kBlackColor); // put back
