@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
-#include "toolbox/pstring.h"
+#include "toolbox/font_set.h"
+#include "toolbox/graphics.h"
+#include "toolbox/memory.h"
+#include "toolbox/port.h"
 
 namespace {
 
@@ -61,6 +65,41 @@ cShortRect RectToImage(cShortRect r, const cShortRect& imageRect, std::int16_t p
     OffsetShortRect(&r, static_cast<std::int16_t>(-imageRect.left),
                     static_cast<std::int16_t>(-imageRect.top));
     return r;
+}
+
+// The pixel rows of a shape, one span a row at most for an ellipse, as
+// regions are built: row by row, top to bottom.
+void AddSpan(RgnHandle region, std::int32_t v, std::int32_t left, std::int32_t right) {
+    if (left < right) region->UniteRect(platform::Rect{left, v, right, v + 1});
+}
+
+// The ellipse inside the rectangle, with the pixels InEllipse holds: each
+// row's span is computed, then its ends are checked against the test itself
+// so that rounding cannot make the two disagree.
+void EllipseRegion(const cShortRect& r, RgnHandle region) {
+    region->SetEmpty();
+    const cShortRect n = Normalized(r);
+    const double a = (n.right - n.left) / 2.0, b = (n.bottom - n.top) / 2.0;
+    if (a <= 0 || b <= 0) return;
+    const double cx = n.left + a, cy = n.top + b;
+    for (std::int32_t v = n.top; v < n.bottom; ++v) {
+        const double dy = (v + 0.5 - cy) / b;
+        if (dy * dy > 1.0) continue;
+        const double w = a * std::sqrt(1.0 - dy * dy);
+        auto in = [&](std::int32_t h) {
+            return h >= n.left && h < n.right &&
+                   InEllipse(n, cShortPoint{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+        };
+        std::int32_t lo = static_cast<std::int32_t>(std::ceil(cx - w - 0.5));
+        std::int32_t hi = static_cast<std::int32_t>(std::floor(cx + w - 0.5));
+        lo = std::max<std::int32_t>(lo, n.left);
+        hi = std::min<std::int32_t>(hi, n.right - 1);
+        while (lo <= hi && !in(lo)) ++lo;
+        while (in(lo - 1)) --lo;
+        while (hi >= lo && !in(hi)) --hi;
+        while (in(hi + 1)) ++hi;
+        AddSpan(region, v, lo, hi + 1);
+    }
 }
 
 } // namespace
@@ -129,7 +168,60 @@ bool cPolygon::ContainsPoint(cShortPoint p) const {
     return inside;
 }
 
+void cPolygon::DrawOutline() const {
+    cPort* port = gCurrentPort;
+    const std::int32_t n = Count();
+    if (!port || n == 0) return;
+    const cShortPoint first = Point(0);
+    port->MoveTo(first.h, first.v);
+    cShortPoint last = first;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const cShortPoint p = i < n ? Point(i) : first;
+        port->LineBy(static_cast<std::int16_t>(p.h - last.h), static_cast<std::int16_t>(p.v - last.v));
+        last = p;
+    }
+}
+
+// Row by row, the crossings of the row's centre line with the edges, as
+// ContainsPoint computes them: a pixel is inside when an odd number of
+// crossings lie right of its centre, which makes spans from each crossing at
+// an even place in sorted order to the next.
+void cPolygon::GetRegion(RgnHandle region) const {
+    region->SetEmpty();
+    const std::int32_t n = Count();
+    if (n < 3) return;
+    std::vector<double> crossings;
+    for (std::int32_t v = bounds_.top; v < bounds_.bottom; ++v) {
+        const double y = v + 0.5;
+        crossings.clear();
+        for (std::int32_t i = 0, j = n - 1; i < n; j = i++) {
+            const cShortPoint a = Point(i), b = Point(j);
+            if ((a.v > y) != (b.v > y))
+                crossings.push_back(a.h + (y - a.v) * (b.h - a.h) / static_cast<double>(b.v - a.v));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            AddSpan(region, v, static_cast<std::int32_t>(std::ceil(crossings[k] - 0.5)),
+                    static_cast<std::int32_t>(std::ceil(crossings[k + 1] - 0.5)));
+        }
+    }
+}
+
 // cImageMapArea
+
+namespace {
+
+// The area's polygon in view coordinates.
+ResultCode ViewPolygon(const cImageMapArea& area, const cShortRect& imageRect,
+                       std::int16_t percent, cPolygon* view) {
+    const ResultCode result = view->SetPoints(*area.polygon);
+    if (result != kNoErr || !area.imageCoords) return result;
+    view->Offset(imageRect.left, imageRect.top);
+    if (percent != 100) view->Map(imageRect, Scaled(imageRect, percent));
+    return kNoErr;
+}
+
+} // namespace
 
 void cImageMapArea::Init(std::int32_t newShape) {
     *this = cImageMapArea{};
@@ -137,22 +229,28 @@ void cImageMapArea::Init(std::int32_t newShape) {
 }
 
 void cImageMapArea::Free() {
-    FreeCopy(url);
-    url = nullptr;
+    delete link;
+    link = nullptr;
     delete polygon;
     polygon = nullptr;
 }
 
-ResultCode cImageMapArea::SetUrl(const char* newUrl) {
-    if (!newUrl || !newUrl[0]) {
-        FreeCopy(url);
-        url = nullptr;
+ResultCode cImageMapArea::SetUrl(const cLinkRef* newLink) {
+    if (!newLink) {
+        delete link;
+        link = nullptr;
         return kNoErr;
     }
-    char* copy = NewCStringCopy(newUrl, -1);
+    if (newLink == link) return kNoErr;
+    cLinkRef* copy = AllocationAllowed() ? new (std::nothrow) cLinkRef : nullptr;
     if (!copy) return kMemFullErr;
-    FreeCopy(url);
-    url = copy;
+    const ResultCode result = copy->CopyFrom(newLink);
+    if (result != kNoErr) {
+        delete copy;
+        return result;
+    }
+    delete link;
+    link = copy;
     return kNoErr;
 }
 
@@ -220,7 +318,7 @@ ResultCode cImageMapArea::CopyTo(cImageMapArea& other) const {
     other.imageCoords = imageCoords;
     other.selected = selected;
     other.visible = visible;
-    ResultCode result = other.SetUrl(url);
+    ResultCode result = other.SetUrl(link);
     if (result == kNoErr && shape == kAreaPolygon && polygon) {
         result = other.SetPoints(polygon, true);
         other.bounds = bounds;
@@ -309,12 +407,10 @@ bool cImageMapArea::ContainsPoint(cShortPoint p, const cShortRect& imageRect, st
     case kAreaPolygon: {
         if (!polygon) return false;
         if (!imageCoords) return polygon->ContainsPoint(p);
-        // The stored polygon stays in image coordinates: test the point
-        // mapped back there instead of a converted copy.
+        // The stored polygon stays in image coordinates: test a converted
+        // copy.
         cPolygon view;
-        if (view.SetPoints(*polygon) != kNoErr) return false;
-        view.Offset(imageRect.left, imageRect.top);
-        if (percent != 100) view.Map(imageRect, Scaled(imageRect, percent));
+        if (ViewPolygon(*this, imageRect, percent, &view) != kNoErr) return false;
         return view.ContainsPoint(p);
     }
     case kAreaCircle:
@@ -324,12 +420,85 @@ bool cImageMapArea::ContainsPoint(cShortPoint p, const cShortRect& imageRect, st
     }
 }
 
+void cImageMapArea::HandlesRegion(const cShortRect& imageRect, std::int16_t percent,
+                                  RgnHandle region) const {
+    cShortRect handles[4];
+    GetHandles(imageRect, percent, handles);
+    region->SetEmpty();
+    for (const cShortRect& h : handles)
+        region->UniteRect(ToPlatformRect(Normalized(h)));
+}
+
+void cImageMapArea::GetRegion(RgnHandle region, const cShortRect& imageRect,
+                              std::int16_t percent, bool withHandles) const {
+    const cShortRect view = imageCoords ? RectToView(bounds, imageRect, percent) : bounds;
+    switch (shape) {
+    case kAreaPolygon: {
+        region->SetEmpty();
+        if (!polygon) break;
+        cPolygon copy;
+        if (ViewPolygon(*this, imageRect, percent, &copy) == kNoErr) copy.GetRegion(region);
+        break;
+    }
+    case kAreaCircle:
+        EllipseRegion(view, region);
+        break;
+    default:
+        SetRegionToRect(region, Normalized(view));
+    }
+    if (withHandles && selected) {
+        cTempRgn handles;
+        HandlesRegion(imageRect, percent, handles);
+        CombineRegions(region, handles, region, platform::RegionOp::Union);
+    }
+}
+
+void cImageMapArea::Draw(const cShortRect& imageRect, std::int16_t percent,
+                         const cRgbColor& color, bool xorMode) const {
+    cPort* port = gCurrentPort;
+    if (!visible || !port) return;
+    const cRgbColor fore = port->GetForeColor();
+    const cPenState pen = port->GetPenState();
+    port->ResetPen();
+    port->SetForeColor(color);
+    port->SetPenMode(xorMode ? platform::kMixNotXor : platform::kMixCopy);
+
+    const cShortRect view =
+        Normalized(imageCoords ? RectToView(bounds, imageRect, percent) : bounds);
+    switch (shape) {
+    case kAreaPolygon:
+        if (polygon) {
+            cPolygon copy;
+            if (ViewPolygon(*this, imageRect, percent, &copy) == kNoErr) copy.DrawOutline();
+        }
+        break;
+    case kAreaCircle:
+        port->FrameOval(view);
+        break;
+    default:
+        port->FrameRect(view);
+    }
+    if (selected) {
+        port->SetForeColor(color);
+        cTempRgn handles;
+        HandlesRegion(imageRect, percent, handles);
+        port->PaintRegion(handles);
+    }
+    if (!xorMode && GetUrl()) {
+        cShortRect label = view;
+        InsetShortRect(&label, 2, 2);
+        DrawScaledLabel(link->URL(), label, percent, xorMode, true, 5, 9);
+    }
+    port->SetPenState(pen);
+    port->SetForeColor(fore);
+}
+
 // cImageMap
 
 cImageMap::cImageMap() : cDynArray(sizeof(cImageMapArea), 4) {}
 
 cImageMap::~cImageMap() {
-    FreeCopy(defaultUrl_);
+    defaultLink_.Clear();
     for (std::int32_t i = 0; i < Count(); ++i)
         Area(i).Free();
 }
@@ -346,7 +515,7 @@ ResultCode cImageMap::CopyTo(cDynArray& destination) const {
     auto* map = dynamic_cast<cImageMap*>(&destination);
     if (!map) return kParamErr;
     map->Remove(0, map->Count());
-    ResultCode result = map->SetDefaultUrl(defaultUrl_);
+    ResultCode result = map->SetDefaultUrl(&defaultLink_);
     for (std::int32_t i = 0; result == kNoErr && i < Count(); ++i) {
         cImageMapArea copy;
         copy.Init(Area(i).shape);
@@ -359,19 +528,6 @@ ResultCode cImageMap::CopyTo(cDynArray& destination) const {
 
 ResultCode cImageMap::AppendArea(const cImageMapArea& area) {
     return Insert(-1, &area, 1) ? kNoErr : kMemFullErr;
-}
-
-ResultCode cImageMap::SetDefaultUrl(const char* url) {
-    if (!url || !url[0]) {
-        FreeCopy(defaultUrl_);
-        defaultUrl_ = nullptr;
-        return kNoErr;
-    }
-    char* copy = NewCStringCopy(url, -1);
-    if (!copy) return kMemFullErr;
-    FreeCopy(defaultUrl_);
-    defaultUrl_ = copy;
-    return kNoErr;
 }
 
 std::int32_t cImageMap::LastSelectedArea() const {
@@ -397,9 +553,22 @@ std::int32_t cImageMap::HitTest(cShortPoint point, const cShortRect& imageRect,
     return kNoAreaHit;
 }
 
-const char* cImageMap::UrlAtPoint(cShortPoint point, const cShortRect& imageRect,
-                                  std::int16_t percent, std::int32_t* index) const {
+const cLinkRef* cImageMap::UrlAtPoint(cShortPoint point, const cShortRect& imageRect,
+                                      std::int16_t percent, std::int32_t* index) const {
     const std::int32_t hit = HitTest(point, imageRect, percent, false);
     if (index) *index = hit;
     return hit == kNoAreaHit ? GetDefaultUrl() : GetAreaUrl(hit);
+}
+
+bool cImageMap::AreasRegion(std::int32_t n, const cShortRect& imageRect, std::int16_t percent,
+                            RgnHandle region) const {
+    region->SetEmpty();
+    n = std::min(n, Count());
+    if (n <= 0) return false;
+    cTempRgn area;
+    for (std::int32_t i = 0; i < n; ++i) {
+        Area(i).GetRegion(area, imageRect, percent, false);
+        CombineRegions(region, area, region, platform::RegionOp::Union);
+    }
+    return true;
 }

@@ -8,17 +8,21 @@
 // coordinates with the image's rectangle in the view (at 100 %; its top-left
 // corner is the image's origin) and the zoom percentage, and back.
 //
-// Links are owned C strings (plain heap blocks, NewCStringCopy) until the
-// link type takes their place. Drawing an area and making its region come
-// with the drawing layer; hit testing here tests the same shapes directly:
-// rectangles hold their top and left edges but not their bottom and right
-// ones, circles are the ellipse inside their bounds, polygons fill by the
-// even-odd rule, a pixel counting as inside when its centre is.
+// Shapes as regions and hit tests: rectangles hold their top and left edges
+// but not their bottom and right ones (corners given reversed are put in
+// order), circles are the ellipse inside their bounds, polygons fill by the
+// even-odd rule, a pixel counting as inside when its centre is. GetRegion
+// makes exactly the pixels ContainsPoint answers true for, so that what is
+// drawn as an area's region is what takes its clicks.
 #pragma once
 #include <cstdint>
 
+#include "toolbox/attr_list.h"
+#include "toolbox/color.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/geometry.h"
+#include "toolbox/link_ref.h"
+#include "toolbox/region.h"
 #include "toolbox/result.h"
 
 inline constexpr std::int32_t kAreaRect = 0;
@@ -55,6 +59,11 @@ class cPolygon : public cPointList {
     // Points and bounds mapped from one rectangle onto another.
     void Map(const cShortRect& from, const cShortRect& to);
     bool ContainsPoint(cShortPoint p) const;
+    // On the current port: a line from each point to the next, and from the
+    // last back to the first.
+    void DrawOutline() const;
+    // The pixels ContainsPoint holds, into the region.
+    void GetRegion(RgnHandle region) const;
 
   private:
     cShortRect bounds_;
@@ -71,7 +80,7 @@ struct cImageMapArea {
     // Rectangle: itself, as given (corners may come reversed). Circle: the
     // square around it. Polygon: the polygon's bounds.
     cShortRect bounds;
-    char* url = nullptr;
+    cLinkRef* link = nullptr;
     cPolygon* polygon = nullptr;
     std::uint8_t imageCoords = 1;
     std::uint8_t selected = 0;
@@ -81,9 +90,12 @@ struct cImageMapArea {
     void Free();
 
     // The link when it holds a URL, else null.
-    const char* GetUrl() const { return url && url[0] ? url : nullptr; }
-    // Null (or empty) removes the link; otherwise the area keeps a copy.
-    ResultCode SetUrl(const char* newUrl);
+    const cLinkRef* GetUrl() const { return link && link->URL() ? link : nullptr; }
+    // The link's unrecognised attributes (written after the AREA's own).
+    const cAttrList* GetLinkExtras() const { return link ? link->GetExtraAttrs() : nullptr; }
+    // Null removes the link; otherwise the area's link becomes a deep copy.
+    // -108 (link unchanged) when memory runs out.
+    ResultCode SetUrl(const cLinkRef* newLink);
 
     // Rectangle: two points (top-left, bottom-right). Circle: the centre and
     // a point on the circle. Polygon: its points. -50 for a wrong count or
@@ -109,6 +121,16 @@ struct cImageMapArea {
     // they are asked for) holds the view point.
     bool ContainsPoint(cShortPoint viewPoint, const cShortRect& imageRect, std::int16_t percent,
                        bool withHandles) const;
+    // The same pixels as a region in view coordinates.
+    void GetRegion(RgnHandle region, const cShortRect& imageRect, std::int16_t percent,
+                   bool withHandles) const;
+    // The union of the four handles.
+    void HandlesRegion(const cShortRect& imageRect, std::int16_t percent, RgnHandle region) const;
+    // A visible area's outline on the current port in the colour (with
+    // not-xor mixing when asked), a selected area's handles, and, unless
+    // drawn with xor, its link's file name as a label inside.
+    void Draw(const cShortRect& imageRect, std::int16_t percent, const cRgbColor& color,
+              bool xorMode) const;
 };
 
 class cImageMap : public cDynArray {
@@ -128,12 +150,14 @@ class cImageMap : public cDynArray {
     // Takes the area's link and polygon; on failure the caller keeps them.
     ResultCode AppendArea(const cImageMapArea& area);
 
-    const char* GetDefaultUrl() const {
-        return defaultUrl_ && defaultUrl_[0] ? defaultUrl_ : nullptr;
+    // The default link when it holds a URL, else null.
+    const cLinkRef* GetDefaultUrl() const { return defaultLink_.URL() ? &defaultLink_ : nullptr; }
+    // A deep copy; null empties the default link. -108 (link then empty).
+    ResultCode SetDefaultUrl(const cLinkRef* link) { return defaultLink_.CopyFrom(link); }
+    const cLinkRef* GetAreaUrl(std::int32_t index) const { return Area(index).GetUrl(); }
+    ResultCode SetAreaUrl(std::int32_t index, const cLinkRef* link) {
+        return Area(index).SetUrl(link);
     }
-    ResultCode SetDefaultUrl(const char* url);
-    const char* GetAreaUrl(std::int32_t index) const { return Area(index).GetUrl(); }
-    ResultCode SetAreaUrl(std::int32_t index, const char* url) { return Area(index).SetUrl(url); }
     std::int32_t LastSelectedArea() const;
     // A deep copy, or null when memory runs out.
     cImageMap* Clone() const;
@@ -143,10 +167,14 @@ class cImageMap : public cDynArray {
                          bool withHandles) const;
     // The hit area's link, or the default link (index kNoAreaHit) when no
     // area is hit.
-    const char* UrlAtPoint(cShortPoint point, const cShortRect& imageRect, std::int16_t percent,
-                           std::int32_t* index) const;
+    const cLinkRef* UrlAtPoint(cShortPoint point, const cShortRect& imageRect,
+                               std::int16_t percent, std::int32_t* index) const;
+    // The union of the first n areas' regions (without handles); false, and
+    // the region emptied, for n = 0.
+    bool AreasRegion(std::int32_t n, const cShortRect& imageRect, std::int16_t percent,
+                     RgnHandle region) const;
     bool IsEmpty() const { return Count() == 0 && !GetDefaultUrl(); }
 
   private:
-    char* defaultUrl_ = nullptr;
+    cLinkRef defaultLink_;
 };

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "toolbox/ascii.h"
+#include "toolbox/preferences.h"
 
 namespace {
 
@@ -197,7 +198,10 @@ ResultCode cMapFileReader::ReadUrl(Kind kind, cImageMap& map, cImageMapArea& are
     const unsigned char nul = 0;
     if (!url.Insert(-1, &nul, 1)) return kMemFullErr;
     const char* text = static_cast<const char*>(url.Storage());
-    const ResultCode stored = kind == Kind::kDefault ? map.SetDefaultUrl(text) : area.SetUrl(text);
+    cLinkRef link;
+    ResultCode stored = link.SetURL(text, static_cast<std::int32_t>(std::strlen(text)));
+    if (stored == kNoErr)
+        stored = kind == Kind::kDefault ? map.SetDefaultUrl(&link) : area.SetUrl(&link);
     return stored != kNoErr ? stored : result;
 }
 
@@ -346,7 +350,7 @@ ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream, const cMapF
     cPointList points;
     for (std::int32_t i = 0; i < map.Count() && out.Result() == kNoErr; ++i) {
         const cImageMapArea& area = map.Area(i);
-        const char* url = area.GetUrl() ? area.GetUrl() : "?";
+        const char* url = area.GetUrl() ? area.GetUrl()->URL() : "?";
         if (area.GetPoints(points) != kNoErr) {
             out.Fail(kMemFullErr);
             break;
@@ -380,8 +384,17 @@ ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream, const cMapF
     }
     if (out.Result() == kNoErr && map.GetDefaultUrl()) {
         out.Text("default ");
-        out.Url(map.GetDefaultUrl());
+        out.Url(map.GetDefaultUrl()->URL());
         out.LineEnd(form.lineSep);
     }
     return out.Result();
+}
+
+cMapFileForm MapFileFormFromPreferences() {
+    const cPreferences& preferences = PreferencesOrDefaults();
+    return cMapFileForm{preferences.GetIsCern() != 0, preferences.GetLineSep()};
+}
+
+ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream) {
+    return WriteServerMapFile(map, stream, MapFileFormFromPreferences());
 }

@@ -34,6 +34,11 @@ struct cMapFileForm {
 // coordinates has its first byte escaped the same way, so that the file reads
 // back as written. The first failing write's code is returned.
 ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream, const cMapFileForm& form);
+// The form the preferences ask for at the time of the call: "Is CERN" (not 0:
+// CERN) and "Line sep", the defaults when no store is installed.
+cMapFileForm MapFileFormFromPreferences();
+// Writes in the form the preferences ask for now.
+ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream);
 
 class cMapFileReader {
   public:

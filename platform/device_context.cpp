@@ -112,9 +112,9 @@ void DeviceContext::FillRect(const Rect& rect, ColorValue color) {
     FillRegion(r, color);
 }
 
-void DeviceContext::FillRegion(const Region& region, ColorValue color) {
+void DeviceContext::FillRegion(const Region& region, ColorValue color, bool mix) {
     Shape s{Limit(Q(region).translated(-origin_.x, -origin_.y), *surface_, clip_.get())};
-    Apply(s, Resolve(color), false);
+    Apply(s, Resolve(color), mix);
 }
 
 void DeviceContext::InvertRect(const Rect& rect) {

@@ -70,7 +70,8 @@ class DeviceContext {
 
     // Solid fills (always copy).
     void FillRect(const Rect& rect, ColorValue color);
-    void FillRegion(const Region& region, ColorValue color);
+    // With mix, the pen's mix mode applies (not-xor fills undo themselves).
+    void FillRegion(const Region& region, ColorValue color, bool mix = false);
     void InvertRect(const Rect& rect);
     void InvertRegion(const Region& region);
     // One-bit 8 by 8 pattern (row bytes, the leftmost pixel in the high bit):

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "toolbox/ascii.h"
 #include "toolbox/file_io.h"
@@ -96,6 +97,13 @@ bool EqualNoCase(const std::string& a, const char* b) {
 }
 
 }  // namespace
+
+void cLinkRef::Swap(cLinkRef& other) noexcept {
+    std::swap(url_, other.url_);
+    std::swap(targetCode_, other.targetCode_);
+    std::swap(targetName_, other.targetName_);
+    std::swap(extraAttrs_, other.extraAttrs_);
+}
 
 void cLinkRef::Clear() {
     FreeSizedBlock(url_);

@@ -41,6 +41,9 @@ public:
     cLinkRef& operator=(const cLinkRef&) = delete;
 
     void Clear();
+    // Exchanges the contents of two links; allocates nothing, so handing a
+    // link's content over cannot fail.
+    void Swap(cLinkRef& other) noexcept;
     // Deep copy; nothing when source is this link, empty for null. -108
     // (the link then empty) when a part cannot be copied.
     ResultCode CopyFrom(const cLinkRef* source);

@@ -246,7 +246,8 @@ void cPort::EraseRegion(RgnHandle region) {
 }
 
 void cPort::PaintRegion(RgnHandle region) {
-    if (dc_) dc_->FillRegion(*region, foreColor_.ToColorRef());
+    // Painted in the pen's mix mode, so that a not-xor paint undoes itself.
+    if (dc_) dc_->FillRegion(*region, foreColor_.ToColorRef(), true);
 }
 
 void cPort::FillRegionPattern(RgnHandle region, cPattern* pattern) {

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "../support/memory_port.h"
+#include "link_test_support.h"
+#include "toolbox/graphics.h"
+#include "toolbox/offscreen_port.h"
+#include "toolbox/region.h"
 #include "toolbox/memory.h"
 
 // Found by argument lookup, so outside the anonymous namespace.
@@ -26,7 +31,9 @@ cImageMapArea MakeArea(std::int32_t shape, std::initializer_list<cShortPoint> po
     cImageMapArea area;
     area.Init(shape);
     EXPECT_EQ(area.SetPoints(Points(points), false), kNoErr);
-    EXPECT_EQ(area.SetUrl(url), kNoErr);
+    if (url) {
+        EXPECT_EQ(area.SetUrl(TestLink(url)), kNoErr);
+    }
     return area;
 }
 
@@ -142,9 +149,9 @@ TEST(ImageMap, HitTestOrderDefaultAndShapes) {
     std::int32_t index = 0;
     EXPECT_EQ(map.UrlAtPoint({90, 90}, kAt100, 100, &index), nullptr);
     EXPECT_EQ(index, kNoAreaHit);
-    EXPECT_EQ(map.SetDefaultUrl("home.html"), kNoErr);
-    EXPECT_STREQ(map.UrlAtPoint({90, 90}, kAt100, 100, &index), "home.html");
-    EXPECT_STREQ(map.UrlAtPoint({60, 60}, kAt100, 100, &index), "second");
+    EXPECT_EQ(map.SetDefaultUrl(TestLink("home.html")), kNoErr);
+    EXPECT_STREQ(UrlOf(map.UrlAtPoint({90, 90}, kAt100, 100, &index)), "home.html");
+    EXPECT_STREQ(UrlOf(map.UrlAtPoint({60, 60}, kAt100, 100, &index)), "second");
 
     // The same areas, placed at (100, 40) and zoomed 200 %.
     const cShortRect image{100, 40, 200, 140};
@@ -163,17 +170,17 @@ TEST(ImageMap, HitTestOrderDefaultAndShapes) {
 TEST(ImageMap, CloneIsDeepAndEmptiness) {
     cImageMap map;
     EXPECT_TRUE(map.IsEmpty());
-    map.SetDefaultUrl("d");
+    map.SetDefaultUrl(TestLink("d"));
     EXPECT_FALSE(map.IsEmpty()); // a default link alone
     map.AppendArea(MakeArea(kAreaPolygon, {{1, 1}, {9, 1}, {5, 9}}, "p"));
     map.AppendArea(MakeArea(kAreaRect, {{1, 1}, {2, 2}}));
     cImageMap* copy = map.Clone();
     ASSERT_NE(copy, nullptr);
-    map.SetAreaUrl(0, "changed");
+    map.SetAreaUrl(0, TestLink("changed"));
     map.Area(0).Offset(10, 10);
-    EXPECT_STREQ(copy->GetAreaUrl(0), "p");
+    EXPECT_STREQ(UrlOf(copy->GetAreaUrl(0)), "p");
     EXPECT_EQ(copy->GetAreaUrl(1), nullptr);
-    EXPECT_STREQ(copy->GetDefaultUrl(), "d");
+    EXPECT_STREQ(UrlOf(copy->GetDefaultUrl()), "d");
     EXPECT_EQ(copy->Area(0).bounds, (cShortRect{0, 0, 10, 10}));
     EXPECT_NE(copy->Area(0).polygon, map.Area(0).polygon);
     EXPECT_EQ(copy->Remove(0, 1), 1); // frees the removed area's link and points
@@ -186,6 +193,169 @@ TEST(ImageMap, CloneIsDeepAndEmptiness) {
             EXPECT_EQ(partial->Count(), 2);
         }
         delete partial;
+    }
+}
+
+// What a region holds is what takes clicks: every pixel around each shape,
+// placed and zoomed, answers the same both ways.
+TEST(ImageMapArea, RegionsHoldThePixelsThatTakeClicks) {
+    struct Case {
+        const char* name;
+        cImageMapArea area;
+    } cases[] = {
+        {"circle", MakeArea(kAreaCircle, {{20, 20}, {20, 31}})},
+        {"small circle", MakeArea(kAreaCircle, {{5, 5}, {5, 6}})},
+        {"reversed rect", MakeArea(kAreaRect, {{30, 40}, {10, 5}})},
+        {"concave", MakeArea(kAreaPolygon, {{0, 0}, {0, 30}, {30, 30}, {10, 15}, {30, 0}})},
+        {"bow tie", MakeArea(kAreaPolygon, {{0, 0}, {20, 20}, {0, 20}, {20, 0}})},
+        {"thin", MakeArea(kAreaPolygon, {{0, 0}, {1, 25}, {2, 3}})},
+    };
+    cases[0].area.SetBoundsInView(cShortRect{2, 3, 19, 40}, kAt100, 100); // an ellipse
+    cases[2].area.selected = 1;
+    cases[4].area.selected = 1;
+    const struct {
+        cShortRect image;
+        std::int16_t percent;
+    } places[] = {{kAt100, 100}, {{7, 11, 107, 111}, 100}, {{100, 40, 200, 140}, 200},
+                  {{3, 3, 103, 103}, 50}};
+    cTempRgn region;
+    for (Case& c : cases) {
+        for (const auto& place : places) {
+            for (const bool handles : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(place.percent) +
+                             (handles ? " with handles" : ""));
+                c.area.GetRegion(region, place.image, place.percent, handles);
+                cShortRect box;
+                c.area.GetBounds(&box, place.image, place.percent, true);
+                const cShortRect n{std::min(box.top, box.bottom), std::min(box.left, box.right),
+                                   std::max(box.top, box.bottom), std::max(box.left, box.right)};
+                int inside = 0, mismatches = 0;
+                for (int v = n.top - 3; v < n.bottom + 3; ++v) {
+                    for (int h = n.left - 3; h < n.right + 3; ++h) {
+                        const cShortPoint p{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)};
+                        const bool hit = c.area.ContainsPoint(p, place.image, place.percent, handles);
+                        inside += hit;
+                        if (hit != RegionContainsPoint(PackPoint(p), region) && ++mismatches < 4)
+                            ADD_FAILURE() << "pixel " << v << "," << h << " hit " << hit;
+                    }
+                }
+                EXPECT_GT(inside, 0);
+            }
+        }
+        c.area.Free();
+    }
+}
+
+TEST(ImageMap, AreasRegionIsTheUnionOfTheFirstAreas) {
+    cImageMap map;
+    map.AppendArea(MakeArea(kAreaRect, {{0, 0}, {10, 10}}));
+    map.AppendArea(MakeArea(kAreaCircle, {{50, 50}, {50, 60}}));
+    map.AppendArea(MakeArea(kAreaRect, {{80, 80}, {90, 90}}));
+    map.Area(0).selected = 1; // handles are never part of it
+    cTempRgn region(cShortRect{0, 0, 5, 5});
+    EXPECT_FALSE(map.AreasRegion(0, kAt100, 100, region));
+    EXPECT_TRUE(RegionIsEmpty(region));
+    ASSERT_TRUE(map.AreasRegion(2, kAt100, 100, region));
+    EXPECT_TRUE(RegionContainsPoint(PackPoint({5, 5}), region));
+    EXPECT_TRUE(RegionContainsPoint(PackPoint({50, 50}), region));
+    EXPECT_FALSE(RegionContainsPoint(PackPoint({85, 85}), region));
+    EXPECT_FALSE(RegionContainsPoint(PackPoint({41, 41}), region)); // circle's corner
+    cShortRect bounds;
+    GetRegionBounds(region, &bounds);
+    EXPECT_EQ(bounds, (cShortRect{0, 0, 60, 60}));
+    // At 200 % from (100, 40): the first area lies at (100, 40, 120, 60).
+    ASSERT_TRUE(map.AreasRegion(1, cShortRect{100, 40, 200, 140}, 200, region));
+    GetRegionBounds(region, &bounds);
+    EXPECT_EQ(bounds, (cShortRect{100, 40, 120, 60}));
+}
+
+TEST(ImageMapArea, LinksAreDeepCopiesWithTheirExtras) {
+    TestLink given("page.html#x");
+    auto* extras = new cAttrList;
+    ASSERT_EQ(extras->Add("TITLE", "t", -1, -1), kNoErr);
+    given.link.SetExtraAttrs(extras);
+    cImageMap map;
+    cImageMapArea area = MakeArea(kAreaRect, {{0, 0}, {10, 10}});
+    ASSERT_EQ(area.SetUrl(given), kNoErr);
+    ASSERT_EQ(map.AppendArea(area), kNoErr);
+    given.link.Clear();
+    ASSERT_NE(map.Area(0).GetLinkExtras(), nullptr);
+    EXPECT_EQ(map.Area(0).GetLinkExtras()->Count(), 1);
+    cImageMap* copy = map.Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->Area(0).link, map.Area(0).link);
+    EXPECT_TRUE(copy->Area(0).link->Equals(*map.Area(0).link));
+    EXPECT_STREQ(UrlOf(copy->GetAreaUrl(0)), "page.html#x");
+    // A link without URL is kept (its extras) but gives no URL.
+    ASSERT_EQ(copy->SetAreaUrl(0, TestLink(nullptr)), kNoErr);
+    EXPECT_EQ(copy->GetAreaUrl(0), nullptr);
+    EXPECT_EQ(copy->Area(0).GetLinkExtras(), nullptr);
+    ASSERT_EQ(copy->SetAreaUrl(0, nullptr), kNoErr);
+    EXPECT_EQ(copy->Area(0).link, nullptr);
+    delete copy;
+    {
+        ScopedAllocationFailure fail(0, -1);
+        EXPECT_EQ(map.SetAreaUrl(0, TestLink("other")), kMemFullErr);
+    }
+    EXPECT_STREQ(UrlOf(map.GetAreaUrl(0)), "page.html#x");
+}
+
+class ImageMapDrawing : public GraphicsTest {};
+
+TEST_F(ImageMapDrawing, OutlinesHandlesAndXorDrawingUndoesItself) {
+    MemoryPort page(120, 120);
+    cPortSaver current(&page.port);
+    const cRgbColor red = cRgbColor::From8(255, 0, 0);
+    const cShortRect image{10, 20, 110, 120};
+
+    cImageMapArea rect = MakeArea(kAreaRect, {{30, 30}, {10, 10}}); // reversed corners
+    rect.Draw(image, 100, red, false);
+    // Framed at (20, 30) to (40, 50) in the view, the right and bottom edges
+    // inside.
+    EXPECT_EQ(page.Pixel(30, 20), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(49, 30), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(40, 39), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(49, 39), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(35, 25), 0xFFFFFFu);
+    EXPECT_EQ(page.Pixel(50, 30), 0xFFFFFFu);
+    EXPECT_EQ(page.port.GetForeColor(), kBlackColor); // put back
+    rect.Free();
+
+    // Invisible areas are not drawn.
+    cImageMapArea hidden = MakeArea(kAreaRect, {{60, 60}, {70, 70}});
+    hidden.visible = 0;
+    hidden.Draw(image, 100, red, false);
+    EXPECT_EQ(page.Pixel(80, 70), 0xFFFFFFu);
+    hidden.Free();
+
+    // A polygon outline passes through its corners.
+    cImageMapArea tri = MakeArea(kAreaPolygon, {{60, 10}, {90, 10}, {90, 40}}, "tri.html");
+    tri.Draw(image, 100, red, false);
+    EXPECT_EQ(page.Pixel(30, 70), 0xFF0000u);
+    EXPECT_EQ(page.Pixel(30, 85), 0xFF0000u); // on the left edge
+    EXPECT_EQ(page.Pixel(50, 80), 0xFFFFFFu);
+    tri.Free();
+
+    // Drawn twice with xor, a selected area with a link leaves the page as
+    // it was: outline and handles, and no label.
+    MemoryPort fresh(120, 120);
+    cPortSaver again(&fresh.port);
+    for (std::int32_t shape : {kAreaRect, kAreaCircle, kAreaPolygon}) {
+        cImageMapArea a = shape == kAreaPolygon
+                              ? MakeArea(shape, {{5, 5}, {5, 50}, {50, 30}}, "a.html")
+                              : MakeArea(shape, {{30, 30}, {30, 50}}, "a.html");
+        a.selected = 1;
+        a.Draw(image, 100, red, true);
+        bool changed = false;
+        for (int y = 0; y < 120 && !changed; ++y)
+            for (int x = 0; x < 120 && !changed; ++x)
+                changed = fresh.Pixel(x, y) != 0xFFFFFFu;
+        EXPECT_TRUE(changed) << shape;
+        a.Draw(image, 100, red, true);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x)
+                ASSERT_EQ(fresh.Pixel(x, y), 0xFFFFFFu) << shape << " at " << x << "," << y;
+        a.Free();
     }
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "link_test_support.h"
 #include "toolbox/memory.h"
+#include "toolbox/preferences.h"
 
 namespace {
 
@@ -17,10 +19,10 @@ std::string Dump(const cImageMap& map) {
         out += a.shape == kAreaRect ? "rect " : a.shape == kAreaCircle ? "circle " : "poly ";
         out += std::to_string(a.bounds.top) + "," + std::to_string(a.bounds.left) + "," +
                std::to_string(a.bounds.bottom) + "," + std::to_string(a.bounds.right);
-        if (a.GetUrl()) out += std::string(" ") + a.GetUrl();
+        if (a.GetUrl()) out += std::string(" ") + a.GetUrl()->URL();
         out += "\n";
     }
-    if (map.GetDefaultUrl()) out += std::string("default ") + map.GetDefaultUrl() + "\n";
+    if (map.GetDefaultUrl()) out += std::string("default ") + map.GetDefaultUrl()->URL() + "\n";
     return out;
 }
 
@@ -161,6 +163,26 @@ TEST(MapFileWrite, ExactLinesInBothForms) {
     EXPECT_EQ(Written(*map, false, 3), "rect u 10,20 30,40 \ndefault w\n");
     EXPECT_EQ(Written(*map, false, 9), "rect u 10,20 30,40 \rdefault w\r");
 
+    // The preferences decide when the caller does not: read at each write.
+    {
+        cScopedPreferences preferences;
+        auto written = [&] {
+            cMemoryStream stream;
+            EXPECT_EQ(WriteServerMapFile(*map, stream), kNoErr);
+            std::int32_t size = 0;
+            stream.GetSize(&size);
+            return std::string(static_cast<const char*>(stream.Bytes().Storage()),
+                               static_cast<std::size_t>(size));
+        };
+        EXPECT_EQ(written(), "rect u 10,20 30,40 \ndefault w\n"); // a fresh profile
+        preferences.isCern = 1;
+        preferences.lineSep = kLineSepCRLF;
+        EXPECT_EQ(written(), "rect (10,20) (30,40) u\r\ndefault w\r\n");
+        preferences.isCern = 0;
+        preferences.lineSep = kLineSepCR;
+        EXPECT_EQ(written(), "rect u 10,20 30,40 \rdefault w\r");
+    }
+
     std::unique_ptr<cImageMap> circle(MapOf("circle (50,50) 10\n"));
     EXPECT_EQ(Written(*circle, true), "circle (50,50) 10 ?\r");
     EXPECT_EQ(Written(*circle, false), "circle ? 50,50 50,60 \r");
@@ -177,7 +199,7 @@ TEST(MapFileWrite, ExactLinesInBothForms) {
         points->Append({1, 1});
         points->Append({2, 2});
         area.SetPoints(points, false);
-        area.SetUrl(url);
+        area.SetUrl(TestLink(url));
         odd.AppendArea(area);
     }
     EXPECT_EQ(

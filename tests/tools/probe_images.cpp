@@ -114,10 +114,10 @@ int MapFile(const Args& args) {
             std::string line = a.shape == kAreaRect ? "rect " : a.shape == kAreaCircle ? "circle " : "poly ";
             line += std::to_string(a.bounds.top) + "," + std::to_string(a.bounds.left) + "," +
                     std::to_string(a.bounds.bottom) + "," + std::to_string(a.bounds.right);
-            if (a.GetUrl()) line += std::string(" ") + a.GetUrl();
+            if (a.GetUrl()) line += std::string(" ") + a.GetUrl()->URL();
             PrintCp1252Line(line);
         }
-        if (map->GetDefaultUrl()) PrintCp1252Line(std::string("default ") + map->GetDefaultUrl());
+        if (map->GetDefaultUrl()) PrintCp1252Line(std::string("default ") + map->GetDefaultUrl()->URL());
     } else {
         cMemoryStream bytes;
         result = WriteServerMapFile(*map, bytes, form);

@@ -149,3 +149,12 @@ string(JOIN "\n" engine_expected
   "notices 15"
   "")
 expect_output("${engine_expected}" edit type "one|two|three|" block 0 14 li)
+# Pictures through the picture cache: the kind is what the record ends with.
+expect_output("4x3 kind=GIFf transparent=255,0,255 interlaced=0\n" image ${DATA}/images/transparent.gif)
+expect_output("3x10 kind=GIFf transparent=none interlaced=1\n" image ${DATA}/images/interlaced.gif)
+expect_output("8x6 kind=JPEG transparent=none interlaced=0\n" image ${DATA}/images/jpeg_named.gif)
+expect_output("3x2 kind=DIBf transparent=none interlaced=0\n" image ${DATA}/images/bmp24.bmp)
+expect_output("0x0 kind=TEXT transparent=none interlaced=0\n" image ${DATA}/html/tokens.htm)
+expect_output("error -5623\n" image ${DATA}/images/truncated.gif)
+expect_output("error -5623\n" image ${DATA}/images/rle8.bmp)
+expect_output("error -43\n" image ${WORK}/missing.gif)

@@ -1,0 +1,64 @@
+// image: a picture file as the picture cache decodes it.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "elements/picture_cache.h"
+#include "platform/text_codec.h"
+#include "probe.h"
+#include "toolbox/pstring.h"
+
+namespace probe {
+namespace {
+
+std::string KindName(FourCC kind) {
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        name += static_cast<char>((kind >> shift) & 0xFF);
+    return name;
+}
+
+int Image(const Args& args) {
+    if (args.size() != 1) return Usage("quillet-probe image FILE");
+    Str255 path;
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(args[0], error).string();
+    PStringAssignC(path, platform::Cp1252FromUtf8(error ? args[0] : absolute).c_str());
+    cLinkRef link;
+    ResultCode result = link.SetFromPath(path, nullptr, 0);
+    cPictureRef* picture = nullptr;
+    if (result == kNoErr) result = AcquirePicture(&link, &picture);
+    // A picture file the decoders refuse still gets its record; decoding it
+    // again gives the reason.
+    if (result == kNoErr && !picture->GetImage() && picture->FileKind() != 0) {
+        const ResultCode decoded = picture->Decode(false);
+        if (decoded != kNoErr) result = decoded;
+    }
+    if (result != kNoErr) {
+        std::printf("error %d\n", static_cast<int>(result));
+        if (picture) picture->Release();
+        return 0;
+    }
+    std::string transparent = "none";
+    if (picture->HasTransparency()) {
+        cRgbColor color;
+        picture->GetTransparentColor(&color);
+        transparent = std::to_string(color.red >> 8) + "," + std::to_string(color.green >> 8) +
+                      "," + std::to_string(color.blue >> 8);
+    }
+    std::printf("%dx%d kind=%s transparent=%s interlaced=%d\n",
+                static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight()),
+                KindName(picture->FileKind()).c_str(), transparent.c_str(),
+                picture->IsInterlaced() ? 1 : 0);
+    picture->Release();
+    return 0;
+}
+
+const Registrar registrar({
+    {"image", "image FILE",
+     "decodes a picture file through the picture cache: size, kind, transparency, interlace",
+     Image},
+});
+
+} // namespace
+} // namespace probe
