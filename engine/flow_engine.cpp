@@ -90,7 +90,8 @@ std::uint32_t NowMilliseconds() {
 cFlowEngine::cFlowEngine(cPort* port, std::uint8_t flags, cFlowView* view,
                          std::int8_t defaultBlockKind)
     : port_(port), view_(view ? view : new cFlowView), text_((flags & kEngineSmallSteps) ? 16 : 64),
-      runs_(this, 8), lines_(flags), tree_(&text_, defaultBlockKind), flags_(flags) {
+      runs_(this, 8), selection_(this), lines_(flags), tree_(&text_, defaultBlockKind),
+      flags_(flags) {
     view_->SetEngine(this);
 }
 
@@ -192,7 +193,7 @@ void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t h
         FixPositionSide(&position);
         cTextRange range;
         range.SetPositions(position, position);
-        selection_.SetRange(range);
+        selection_.StoreRange(range);
     }
     selection_.Resume();
     selection_.SetHiliteState(hilite == kHiliteInactive ? kHiliteInactive : kHiliteShown);
@@ -432,8 +433,9 @@ void cFlowEngine::SetSelection(const cTextRange& range, bool) {
     cTextRange clipped = range;
     clipped.start.offset = std::min(clipped.start.offset, text_.Length());
     clipped.end.offset = std::min(clipped.end.offset, text_.Length());
+    clipped.Order();
     if (!(clipped == selection_.Range())) selectionChanged_ = 1;
-    selection_.SetRange(clipped);
+    selection_.SetRange(clipped, true);
 }
 
 cTextStyle& cFlowEngine::GetCurrentStyle(bool) {

@@ -1,0 +1,320 @@
+#include "engine/flow_selection.h"
+
+#include <algorithm>
+
+#include "engine/embedded_element.h"
+#include "engine/flow_engine.h"
+#include "engine/flow_view.h"
+#include "platform/input_state.h"
+#include "toolbox/input.h"
+
+namespace {
+
+bool IsBreakMark(unsigned char c) {
+    return c == 13 || (c >= 21 && c <= 25);
+}
+
+// The partner a bracket looks for, and whether it is the opening one.
+bool BracketPartner(unsigned char c, unsigned char* partner, bool* opening) {
+    switch (c) {
+    case '(': *partner = ')'; *opening = true; return true;
+    case ')': *partner = '('; *opening = false; return true;
+    case '<': *partner = '>'; *opening = true; return true;
+    case '>': *partner = '<'; *opening = false; return true;
+    case '{': *partner = '}'; *opening = true; return true;
+    case '}': *partner = '{'; *opening = false; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void cFlowSelection::SetRange(const cTextRange& range, bool show) {
+    const std::uint32_t length = engine_ ? engine_->Text().Length() : 0;
+    if (range.start.offset > range.end.offset || range.end.offset > length) return;
+    anchorAtStart_ = 0;
+    if (nesting_ < 0) {
+        range_ = range;
+        return;
+    }
+    if (range == range_ && !(show && hilite_ != kHiliteShown)) return;
+    if (hilite_ == kHiliteInactive) show = false;
+    const std::uint8_t old = hilite_;
+    SetHiliteState(kHiliteOff);
+    goalX_ = -1;
+    range_ = range;
+    if (show) {
+        SetHiliteState(kHiliteShown);
+        StampTick();
+    } else {
+        SetHiliteState(old);
+    }
+}
+
+void cFlowSelection::ExtendTo(std::uint32_t offset, std::uint8_t side, bool moveStart) {
+    cTextRange next = range_;
+    if (moveStart)
+        next.start = {offset, side};
+    else
+        next.end = {offset, side};
+    const bool swapped = next.Order();
+    const bool startMoved = moveStart != swapped;
+    if (!IsEmpty() && !ObjectIfSole(range_) && !ObjectIfSole(next) && hilite_ == kHiliteShown &&
+        nesting_ >= 0) {
+        // Only what changed is inverted: the spans between the old and the
+        // new starts and between the old and the new ends.
+        const cTextRange old = range_;
+        --nesting_;
+        range_ = next;
+        ++nesting_;
+        auto span = [](cTextPos a, cTextPos b) {
+            cTextRange r;
+            r.SetPositions(a, b);
+            r.Order();
+            return r;
+        };
+        const cTextRange heads = span(old.start, next.start);
+        const cTextRange tails = span(old.end, next.end);
+        if (heads.start.offset != heads.end.offset) DrawInSection(heads, kHiliteShown);
+        if (tails.start.offset != tails.end.offset) DrawInSection(tails, kHiliteShown);
+    } else {
+        const std::uint8_t old = hilite_;
+        SetHiliteState(kHiliteOff);
+        range_ = next;
+        if (next.start.offset != next.end.offset)
+            SetHiliteState(old == kHiliteInactive ? kHiliteInactive : kHiliteShown);
+    }
+    anchorAtStart_ = startMoved ? 1 : 0;
+}
+
+bool cFlowSelection::RangeAtPosition(const cTextPos& position, std::int32_t unit, bool tracking,
+                                     cTextRange* range) const {
+    if (!engine_) return false;
+    const cTextBuffer& text = engine_->Text();
+    const std::uint32_t offset = std::min(position.offset, text.Length());
+    switch (unit) {
+    case kUnitCharacter:
+        range->SetPositions({offset, position.side}, {offset, position.side});
+        return true;
+    case kUnitWord:
+        range->SetPositions({offset, position.side}, {offset, position.side});
+        engine_->FindWord(offset, position.side, range, false);
+        if (!tracking) ExtendToMatching(range, position.side != 0);
+        return range->start.offset != range->end.offset;
+    case kUnitLine:
+        return false; // needs the line under the point
+    default:
+        range->Set(text.ParagraphStart(offset), text.ParagraphEnd(offset), 0, 1);
+        return true;
+    }
+}
+
+void cFlowSelection::ExtendToMatching(cTextRange* range, bool backwards) const {
+    if (!engine_ || range->end.offset != range->start.offset + 1) return;
+    const cTextBuffer& text = engine_->Text();
+    const unsigned char* bytes = text.Bytes();
+    const std::int64_t length = text.Length();
+    const std::int64_t at = range->start.offset;
+    const unsigned char c = bytes[at];
+    std::int64_t found = -1;
+    unsigned char partner = 0;
+    bool opening = false;
+    if (BracketPartner(c, &partner, &opening)) {
+        if (backwards == opening) return; // backwards only from a closing one
+        const std::int64_t step = backwards ? -1 : 1;
+        int depth = 0;
+        for (std::int64_t i = at + step; i >= 0 && i < length; i += step) {
+            if (bytes[i] == c) {
+                ++depth;
+            } else if (bytes[i] == partner) {
+                if (depth == 0) {
+                    found = i;
+                    break;
+                }
+                --depth;
+            }
+        }
+    } else if (c == '"' || c == '\'') {
+        const std::int64_t step = backwards ? -1 : 1;
+        for (std::int64_t i = at + step; i >= 0 && i < length; i += step)
+            if (bytes[i] == c) {
+                found = i;
+                break;
+            }
+    } else {
+        return;
+    }
+    if (found < 0) return;
+    const std::int64_t from = std::min(found, at) + 1;
+    const std::int64_t to = std::max(found, at);
+    if (to > from)
+        range->Set(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to), 0, 1);
+}
+
+bool cFlowSelection::IsSeparatorAt(std::uint32_t offset) const {
+    const unsigned char c = engine_->Text().ByteAt(offset);
+    return c == ' ';
+}
+
+bool cFlowSelection::MoveHorizontally(bool right, std::uint16_t modifiers, cTextPos* position) {
+    goalX_ = -1;
+    if (modifiers & kAltKey) return false; // line ends need the line table's lines
+    if (modifiers & kControlKey) {
+        cTextRange word;
+        engine_->FindWord(position->offset, right ? 0 : 1, &word, false);
+        if (right) {
+            std::uint32_t end = word.end.offset;
+            const std::uint32_t length = engine_->Text().Length();
+            // After a word, the blanks that follow it go too.
+            if (!(end > word.start.offset && IsSeparatorAt(word.start.offset)))
+                while (end < length && IsSeparatorAt(end))
+                    ++end;
+            *position = {end, 1};
+        } else {
+            *position = {word.start.offset, 0};
+        }
+        return true;
+    }
+    if (!(modifiers & kShiftKey) && !IsEmpty()) {
+        *position = right ? range_.end : range_.start;
+        return true;
+    }
+    if (engine_->CanMove(position->offset, right)) {
+        position->offset = right ? position->offset + 1 : position->offset - 1;
+    }
+    position->side = right ? 1 : 0;
+    return true;
+}
+
+bool cFlowSelection::MoveVertically(bool up, std::uint16_t modifiers, cTextPos* position) {
+    const cTextBuffer& text = engine_->Text();
+    if (modifiers & kAltKey) {
+        *position = up ? cTextPos{0, 0} : cTextPos{text.Length(), 1};
+        return true;
+    }
+    if (modifiers & kControlKey) {
+        goalX_ = -1;
+        if (up) {
+            std::uint32_t offset = position->offset;
+            if (offset > 0 && IsBreakMark(text.ByteAt(offset - 1))) --offset;
+            *position = {text.ParagraphStart(offset), 0};
+        } else {
+            *position = {text.ParagraphEnd(position->offset), 1};
+        }
+        return true;
+    }
+    return false; // by line: needs the lines' geometry
+}
+
+void cFlowSelection::ArrowKey(std::uint32_t key, std::uint16_t modifiers) {
+    if (!engine_ || key < kLeftArrowKey || key > kDownArrowKey) return;
+    const bool vertical = key == kUpArrowKey || key == kDownArrowKey;
+    const bool backwardKey = key == kUpArrowKey || key == kLeftArrowKey;
+    if (IsEmpty()) anchorAtStart_ = backwardKey ? 1 : 0;
+    const bool movingStart = anchorAtStart_ != 0;
+    cTextPos position = movingStart ? range_.start : range_.end;
+    const bool moved = vertical ? MoveVertically(backwardKey, modifiers, &position)
+                                : MoveHorizontally(!backwardKey, modifiers, &position);
+    if (!moved) return;
+    engine_->FixPositionSide(&position);
+    const std::int32_t goal = goalX_;
+    if (modifiers & kShiftKey) {
+        ExtendTo(position.offset, position.side, movingStart);
+    } else {
+        cTextRange caret;
+        caret.SetPositions(position, position);
+        SetRange(caret, true);
+    }
+    goalX_ = goal;
+}
+
+void cFlowSelection::SetHiliteState(std::uint8_t state) {
+    if (state == hilite_) return;
+    if (cEmbeddedElement* sole = ObjectIfSole(range_)) {
+        (void)sole; // a sole element shows the state itself
+        if (state == kHiliteInactive && !(flags_ & kSelectionShowInactive)) state = kHiliteOff;
+        hilite_ = state;
+        return;
+    }
+    const std::uint8_t old = hilite_;
+    if (nesting_ >= 0) DrawInSection(range_, old); // inverts the old hilite away
+    hilite_ = state;
+    if (nesting_ >= 0) DrawInSection(range_, state);
+}
+
+void cFlowSelection::SetActive(bool active, bool show) {
+    if (active)
+        SetHiliteState(show && !IsEmpty() ? kHiliteShown : kHiliteOff);
+    else
+        SetHiliteState(kHiliteInactive);
+}
+
+void cFlowSelection::DrawHilite(RgnHandle region) {
+    if (nesting_ < 0) return;
+    DrawRange(range_, hilite_, region);
+}
+
+void cFlowSelection::DrawInSection(const cTextRange& range, std::uint8_t state) {
+    if (!engine_ || !engine_->View() || !UpdatesEnabled()) return;
+    cDrawSection section;
+    if (engine_->View()->BeginDraw(&section)) DrawRange(range, state, nullptr);
+    engine_->View()->EndDraw(&section);
+}
+
+void cFlowSelection::DrawRange(const cTextRange& range, std::uint8_t state, RgnHandle) {
+    const bool caret = range.start.offset == range.end.offset;
+    if (state == kHiliteOff && !ObjectIfSole(range)) return;
+    if (state == kHiliteInactive && (caret || !(flags_ & kSelectionShowInactive))) return;
+    // The rectangles of the range's lines come from the line geometry; an
+    // engine without lines shows nothing.
+}
+
+void cFlowSelection::BlinkCaret() {
+    if (!engine_ || hilite_ == kHiliteInactive) return;
+    if (IsEmpty()) {
+        const std::uint32_t phase = platform::CaretBlinkPhase();
+        if (phase == 0) {
+            if (hilite_ != kHiliteShown) SetHiliteState(kHiliteShown);
+            return;
+        }
+        if (NowMilliseconds() - blinkTick_ >= phase) {
+            SetHiliteState(hilite_ == kHiliteShown ? kHiliteOff : kHiliteShown);
+            StampTick();
+        }
+        return;
+    }
+    if (cEmbeddedElement* element = engine_->SelectedObject(&range_)) {
+        cDrawSection section;
+        if (engine_->View()) engine_->View()->BeginDraw(&section);
+        element->Idle();
+        if (engine_->View()) engine_->View()->EndDraw(&section);
+    }
+}
+
+std::uint32_t cFlowSelection::GetBlinkInterval() const {
+    if (IsEmpty()) return platform::CaretBlinkPhase();
+    if (engine_)
+        if (cEmbeddedElement* element = engine_->SelectedObject(&range_))
+            return element->GetIdleInterval();
+    return 0x7FFFFFFF;
+}
+
+void cFlowSelection::StampTick() {
+    blinkTick_ = NowMilliseconds();
+}
+
+void cFlowSelection::SetFlag1(bool on) {
+    flags_ = static_cast<std::uint8_t>(on ? (flags_ | kSelectionScrollsItself)
+                                          : (flags_ & ~kSelectionScrollsItself));
+}
+
+void cFlowSelection::ActivateObject(bool active) {
+    flags_ = static_cast<std::uint8_t>(active ? (flags_ | kSelectionShowInactive)
+                                              : (flags_ & ~kSelectionShowInactive));
+}
+
+cEmbeddedElement* cFlowSelection::ObjectIfSole(const cTextRange& range) const {
+    if (!engine_) return nullptr;
+    cEmbeddedElement* element = engine_->SelectedObject(&range);
+    return element && (element->GetFlags() & kRunSelectableWhole) ? element : nullptr;
+}
