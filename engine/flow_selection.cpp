@@ -14,6 +14,17 @@ bool IsBreakMark(unsigned char c) {
     return c == 13 || (c >= 21 && c <= 25);
 }
 
+// The paragraph around an offset: its first byte, and the end before its
+// closing mark.
+std::uint32_t ParagraphFirst(const cTextBuffer& text, std::uint32_t offset) {
+    return offset - text.ParagraphStart(offset);
+}
+std::uint32_t ParagraphLast(const cTextBuffer& text, std::uint32_t offset) {
+    std::uint32_t end = offset + text.ParagraphEnd(offset);
+    if (end > offset && end <= text.Length() && IsBreakMark(text.ByteAt(end - 1))) --end;
+    return end;
+}
+
 // The partner a bracket looks for, and whether it is the opening one.
 bool BracketPartner(unsigned char c, unsigned char* partner, bool* opening) {
     switch (c) {
@@ -104,7 +115,7 @@ bool cFlowSelection::RangeAtPosition(const cTextPos& position, std::int32_t unit
     case kUnitLine:
         return false; // needs the line under the point
     default:
-        range->Set(text.ParagraphStart(offset), text.ParagraphEnd(offset), 0, 1);
+        range->Set(ParagraphFirst(text, offset), ParagraphLast(text, offset), 0, 1);
         return true;
     }
 }
@@ -197,9 +208,9 @@ bool cFlowSelection::MoveVertically(bool up, std::uint16_t modifiers, cTextPos* 
         if (up) {
             std::uint32_t offset = position->offset;
             if (offset > 0 && IsBreakMark(text.ByteAt(offset - 1))) --offset;
-            *position = {text.ParagraphStart(offset), 0};
+            *position = {ParagraphFirst(text, offset), 0};
         } else {
-            *position = {text.ParagraphEnd(position->offset), 1};
+            *position = {ParagraphLast(text, position->offset), 1};
         }
         return true;
     }
