@@ -27,6 +27,7 @@ class cEmbeddedElement;
 class cChangeRecord;
 class cFlowView;
 class cPort;
+class cTrackContext;
 
 // Engine construction flags.
 enum : std::uint8_t { kEnginePlainText = 0x1, kEngineFormField = 0x2, kEngineSmallSteps = 0x4 };
@@ -124,6 +125,28 @@ class cFlowEngine {
                          FourCC kind);
 
     void SetSelection(const cTextRange& range, bool flag = false);
+    // Input.
+    // Counts a click: within the double-click time of the last one and
+    // within 2 pixels of it, one more; otherwise 1. A right-button click
+    // (modifier 16) always starts again.
+    std::uint8_t CountClick(cShortPoint point, std::uint16_t modifiers);
+    std::uint8_t ClickCount() const { return clickCount_; }
+    void RestartClickCount() { clickCount_ = 1; }
+    // Mouse down. A drag goes on in the track context after the call
+    // returns (see engine/track_context.h); without a context nothing is
+    // tracked.
+    void Click(cShortPoint point, std::uint16_t modifiers, cTrackContext* context,
+               std::uint32_t* result);
+    cEmbeddedElement* ObjectAtPoint(cShortPoint point, bool forCursor);
+    // The position under a port point; the run object there (null for text
+    // when only objects are asked for).
+    cRunObject* PointToPosition(cShortPoint point, cTextRange* range, bool objectsOnly);
+    bool IsLeftOfText(cShortPoint point) const;
+    void ArrowKey(std::uint32_t key, std::uint16_t modifiers);
+    void Activate(bool active, bool flag = false);
+    bool IsActive() const;
+    void Idle();
+    std::uint32_t GetIdleInterval() const;
     cTextStyle& GetCurrentStyle(bool forTyping = true);
     void FindWord(std::uint32_t offset, std::uint8_t side, cTextRange* range,
                   bool withSeparators) const;

@@ -5,6 +5,7 @@
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
+#include "engine/track_context.h"
 #include "platform/input_state.h"
 #include "toolbox/input.h"
 
@@ -328,4 +329,130 @@ cEmbeddedElement* cFlowSelection::ObjectIfSole(const cTextRange& range) const {
     if (!engine_) return nullptr;
     cEmbeddedElement* element = engine_->SelectedObject(&range);
     return element && (element->GetFlags() & kRunSelectableWhole) ? element : nullptr;
+}
+
+// The drag of a selection: one Step per poll of the mouse.
+class cSelectionTracker : public cTracker {
+  public:
+    cSelectionTracker(cFlowSelection* selection, const cTextRange& anchor, std::int32_t unit)
+        : selection_(selection), anchor_(anchor), unit_(unit) {}
+    cDrawSection* Section() { return &section_; }
+
+    bool Step(cTrackContext& context, bool tick) override {
+        if (!IsMouseButtonDown()) return false;
+        cFlowEngine* engine = selection_->engine_;
+        cFlowView* view = engine->View();
+        cEventRecord mouse;
+        GetMouseEvent(&mouse);
+        cShortPoint point{mouse.v, mouse.h};
+        const cShortRect& r = view->GetViewRect();
+        const bool outside =
+            point.h < r.left || point.h >= r.right || point.v < r.top || point.v >= r.bottom;
+        if (outside && context.CallSuspended(kNoticeBounds)) return false;
+        cLongPoint delta{};
+        bool scrolling = false;
+        if (tick && view->AutoScrollDelta(&point, startTick_, &delta)) {
+            scrolling = true;
+            unit_ = kUnitLine;
+            startTick_ = NowMilliseconds();
+        }
+        cTextRange range;
+        if (selection_->RangeForUnit(point, unit_, true, &range)) Extend(range);
+        if (scrolling) {
+            if (selection_->flags_ & kSelectionScrollsItself) {
+                view->ScrollBy(&delta);
+                context.CallSuspended(kNoticeScrolled);
+            } else {
+                context.CallSuspended(kNoticeCheckScroll);
+            }
+        }
+        return true;
+    }
+    void End(cTrackContext& context) override {
+        context.Pop(&section_);
+        selection_->engine_->View()->EndDraw(&section_);
+    }
+    cFlowEngine* Engine() const override { return selection_->engine_; }
+
+  private:
+    void Extend(const cTextRange& range) {
+        cTextRange next;
+        if (anchor_.end.offset <= range.end.offset)
+            next.SetPositions(anchor_.start, range.end);
+        else if (anchor_.start.offset >= range.start.offset)
+            next.SetPositions(range.start, anchor_.end);
+        else
+            return;
+        const cTextRange& now = selection_->Range();
+        if (next == now) return;
+        if (next.start == now.start && !(now.start.offset == now.end.offset))
+            selection_->ExtendTo(next.end.offset, next.end.side, false);
+        else if (next.end == now.end && !(now.start.offset == now.end.offset))
+            selection_->ExtendTo(next.start.offset, next.start.side, true);
+        else
+            selection_->SetRange(next, true);
+    }
+
+    cFlowSelection* selection_;
+    cTextRange anchor_;
+    std::int32_t unit_;
+    std::uint32_t startTick_ = 0;
+    cDrawSection section_;
+};
+
+bool cFlowSelection::RangeForUnit(cShortPoint point, std::int32_t unit, bool tracking,
+                                  cTextRange* range) {
+    cTextRange at;
+    cRunObject* object = engine_->PointToPosition(point, &at, false);
+    if (unit == kUnitCharacter && object && (object->GetFlags() & kRunIsElement) &&
+        at.start.offset != at.end.offset) {
+        *range = at; // the element under the point
+        return true;
+    }
+    return RangeAtPosition(at.start, unit, tracking, range);
+}
+
+std::int32_t cFlowSelection::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t count,
+                                   cTrackContext* context, std::uint32_t* value) {
+    const bool left = !(modifiers & kRightButton);
+    std::int32_t unit = count;
+    if (left && engine_->IsLeftOfText(point)) unit = kUnitLine;
+    if (left && count == 3) unit = kUnitParagraph;
+    cTextRange range;
+    if (!RangeForUnit(point, unit, false, &range)) return range_.end.offset - range_.start.offset;
+    cTextRange anchor = range;
+    bool track = left;
+    if (!(modifiers & kShiftKey) || !left) {
+        SetRange(range, true);
+        StampTick();
+        if (cEmbeddedElement* element = engine_->SelectedObject(&range_))
+            if (element->GetFlags() & kRunActivateOnly) track = false;
+    } else if (range.start.offset > range_.start.offset) {
+        anchor.SetPositions(range_.start, range_.start);
+        ExtendTo(range.end.offset, range.end.side, false);
+    } else {
+        anchor.SetPositions(range_.end, range_.end);
+        ExtendTo(range.start.offset, range.start.side, true);
+    }
+    if (track) TrackMouse(anchor, point, modifiers, unit, engine_->SelectedObject(&range_),
+                          context, value);
+    auto fixSide = [this] {
+        if (!IsEmpty()) range_.start.side = 0;
+    };
+    if (context)
+        context->AfterTracking(fixSide);
+    else
+        fixSide();
+    return static_cast<std::int32_t>(range_.end.offset - range_.start.offset);
+}
+
+void cFlowSelection::TrackMouse(const cTextRange& anchor, cShortPoint, std::uint16_t,
+                                std::int32_t unit, cEmbeddedElement* element,
+                                cTrackContext* context, std::uint32_t*) {
+    // Without a context there is no one to feed the drag: the click stays.
+    if (!context || !engine_->View() || element) return;
+    auto tracker = std::make_unique<cSelectionTracker>(this, anchor, unit);
+    engine_->View()->BeginDraw(tracker->Section());
+    context->Push(engine_->View(), tracker->Section());
+    context->BeginTracking(std::move(tracker));
 }

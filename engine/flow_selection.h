@@ -41,6 +41,16 @@ class cFlowSelection {
     void StoreRange(const cTextRange& range) { range_ = range; }
     bool IsEmpty() const { return range_.start.offset == range_.end.offset; }
 
+    // A mouse press: selects by the click count's unit (a click left of the
+    // text selects lines, a third click the paragraph), extends with shift,
+    // and for the left button tracks the drag in the context. The length of
+    // the selection.
+    std::int32_t Click(cShortPoint point, std::uint16_t modifiers, std::int32_t count,
+                       cTrackContext* context, std::uint32_t* value);
+    bool RangeForUnit(cShortPoint point, std::int32_t unit, bool tracking, cTextRange* range);
+    void TrackMouse(const cTextRange& anchor, cShortPoint point, std::uint16_t modifiers,
+                    std::int32_t unit, cEmbeddedElement* element, cTrackContext* context,
+                    std::uint32_t* value);
     // Moves one end to a position, keeping the other; only the difference
     // is inverted when both the old and the new range are plain ranges.
     void ExtendTo(std::uint32_t offset, std::uint8_t side, bool moveStart);
@@ -87,6 +97,7 @@ class cFlowSelection {
     void StampTyping(std::uint32_t milliseconds) { lastTyping_ = milliseconds; }
 
   private:
+    friend class cSelectionTracker;
     // Inverts the hilite of a range as the given state shows it.
     void DrawRange(const cTextRange& range, std::uint8_t state, RgnHandle region);
     void DrawInSection(const cTextRange& range, std::uint8_t state);

@@ -1,0 +1,103 @@
+// cFlowEngine: clicks, arrow keys, activation and idle time.
+#include <cstdlib>
+
+#include "engine/embedded_element.h"
+#include "engine/flow_engine.h"
+#include "engine/flow_view.h"
+#include "platform/input_state.h"
+#include "engine/track_context.h"
+#include "toolbox/input.h"
+
+std::uint8_t cFlowEngine::CountClick(cShortPoint point, std::uint16_t modifiers) {
+    const std::uint32_t now = NowMilliseconds();
+    const bool again = !(modifiers & kRightButton) && clickCount_ > 0 &&
+                       now - clickTime_ <= platform::DoubleClickTime() &&
+                       std::abs(point.h - clickPoint_.h) <= 2 &&
+                       std::abs(point.v - clickPoint_.v) <= 2;
+    clickCount_ = again && clickCount_ < 255 ? static_cast<std::uint8_t>(clickCount_ + 1) : 1;
+    clickPoint_ = point;
+    clickTime_ = now;
+    return clickCount_;
+}
+
+void cFlowEngine::ArrowKey(std::uint32_t key, std::uint16_t modifiers) {
+    const cTextRange before = selection_.Range();
+    selection_.ArrowKey(key, modifiers);
+    if (!(selection_.Range() == before)) selectionChanged_ = 1;
+}
+
+void cFlowEngine::Activate(bool active, bool) {
+    selection_.SetActive(active, true);
+    if (!active) Compact();
+}
+
+bool cFlowEngine::IsActive() const {
+    return selection_.HiliteState() != kHiliteInactive;
+}
+
+void cFlowEngine::Idle() {
+    if (activeObject_) {
+        cDrawSection section;
+        view_->BeginDraw(&section);
+        activeObject_->Idle();
+        view_->EndDraw(&section);
+        return;
+    }
+    selection_.BlinkCaret();
+}
+
+std::uint32_t cFlowEngine::GetIdleInterval() const {
+    return activeObject_ ? activeObject_->GetIdleInterval() : selection_.GetBlinkInterval();
+}
+
+bool cFlowEngine::IsLeftOfText(cShortPoint point) const {
+    const cLineHeightTable& metrics = view_->Metrics();
+    const std::int64_t left = static_cast<std::int64_t>(metrics.GetOrigin().h) +
+                              metrics.GetViewOffset().left - metrics.GetScroll().h;
+    return point.h < left;
+}
+
+cRunObject* cFlowEngine::PointToPosition(cShortPoint point, cTextRange* range, bool objectsOnly) {
+    const cLineHeightTable& metrics = view_->Metrics();
+    const cLongPoint document = metrics.PortPointToDocument(point);
+    const std::int32_t top = metrics.GetViewOffset().top;
+    cTextPos position;
+    if (metrics.LineCount() == 0 || document.v >= top + metrics.TotalHeight()) {
+        position = {text_.Length(), 1};
+        FixPositionSide(&position);
+    } else if (document.v < top) {
+        position = {0, 0};
+    } else {
+        // Inside the lines: the line formatter maps the distance from the
+        // line's left edge; until lines are laid out there is no line here.
+        position = {text_.Length(), 1};
+        FixPositionSide(&position);
+    }
+    range->SetPositions(position, position);
+    if (objectsOnly) return nullptr;
+    return runs_.RunAt(position.offset, position.side != 0, nullptr);
+}
+
+cEmbeddedElement* cFlowEngine::ObjectAtPoint(cShortPoint point, bool) {
+    cTextRange range;
+    cRunObject* object = PointToPosition(point, &range, true);
+    if (!object || (object->GetFlags() & kRunIsStyle) || range.start.offset == range.end.offset)
+        return nullptr;
+    return dynamic_cast<cEmbeddedElement*>(object);
+}
+
+void cFlowEngine::Click(cShortPoint point, std::uint16_t modifiers, cTrackContext* context,
+                        std::uint32_t* result) {
+    const std::uint8_t count = CountClick(point, modifiers);
+    *result = 0;
+    const cTextRange before = selection_.Range();
+    selection_.Click(point, modifiers, count, context, result);
+    auto after = [this, before, result] {
+        if (!(selection_.Range() == before)) selectionChanged_ = 1;
+        if (*result != 0) clickCount_ = 1;
+    };
+    if (context)
+        context->AfterTracking(after);
+    else
+        after();
+}
