@@ -130,7 +130,6 @@ bool IsLatin1Charset(const char* name) {
            EqualsIgnoringCase(name, n, "us-ascii", 8);
 }
 
-constexpr std::int32_t kBufferSize = 16384;
 
 } // namespace
 
@@ -219,7 +218,6 @@ void cHtmlWriter::Init(cFlowEngine* document, std::int32_t mode, bool crOnly) {
     document_ = document;
     mode_ = mode;
     crOnly_ = crOnly ? 1 : 0;
-    buffer_.reserve(kBufferSize);
     SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), lineSep_, &lineSepLength_);
     for (int c = 160; c < 256; ++c) entityNames_[c] = EntityNameForChar(c);
     simpleText_ = 0;
@@ -270,31 +268,24 @@ ResultCode cHtmlWriter::SetBaseUrl(const cLinkRef* link, bool copy) {
 
 ResultCode cHtmlWriter::Flush() {
     if (failure_ != kNoErr) return failure_;
-    if (buffer_.empty()) return kNoErr;
-    failure_ = stream_->Write(buffer_.data(), static_cast<std::int32_t>(buffer_.size()));
-    buffer_.clear();
+    if (buffered_ == 0) return kNoErr;
+    failure_ = stream_->Write(buffer_, buffered_);
+    buffered_ = 0;
     return failure_;
 }
 
 ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
     if (failure_ != kNoErr) return failure_;
     if (count <= 0) return kNoErr;
-    if (buffer_.size() + static_cast<std::size_t>(count) > kBufferSize) {
+    if (buffered_ + count > kBufferSize) {
         if (Flush() != kNoErr) return failure_;
         if (count >= kBufferSize) {
             failure_ = stream_->Write(bytes, count);
             return failure_;
         }
     }
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    buffer_.insert(buffer_.end(), p, p + count);
-    return kNoErr;
-}
-
-ResultCode cHtmlWriter::PutByte(unsigned char byte) {
-    if (failure_ != kNoErr) return failure_;
-    if (buffer_.size() >= kBufferSize && Flush() != kNoErr) return failure_;
-    buffer_.push_back(byte);
+    std::memcpy(buffer_ + buffered_, bytes, static_cast<std::size_t>(count));
+    buffered_ += count;
     return kNoErr;
 }
 
@@ -1009,6 +1000,21 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
     if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
     const bool inItem = block_ && block_->kind == kBlockListItem;
     for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
+        // Ordinary bytes go out in one piece.
+        std::uint32_t j = i;
+        while (j < length) {
+            const unsigned char c = bytes[j];
+            if (c < 32 || c == '&' || c == '<' || c == '>' || c == '"' ||
+                (c >= 160 && !rawHighBytes_))
+                break;
+            if (c == ' ' && !inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
+            ++j;
+        }
+        if (j > i) {
+            WriteBytes(bytes + i, static_cast<std::int32_t>(j - i));
+            i = j - 1;
+            continue;
+        }
         const std::uint32_t at = offset + i;
         const unsigned char b = bytes[i];
         const bool lastOfBlock = at + 1 == blockEnd_;

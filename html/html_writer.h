@@ -123,7 +123,12 @@ class cHtmlWriter {
 
     void Init(cFlowEngine* document, std::int32_t mode, bool crOnly);
     ResultCode Put(const void* bytes, std::int32_t count);
-    ResultCode PutByte(unsigned char byte);
+    ResultCode PutByte(unsigned char byte) {
+        if (failure_ != kNoErr) return failure_;
+        if (buffered_ >= kBufferSize && Flush() != kNoErr) return failure_;
+        buffer_[buffered_++] = byte;
+        return kNoErr;
+    }
     ResultCode WriteIndent();
     ResultCode WriteTagOpen(int n, bool indent);
     void BeginTag();
@@ -173,7 +178,9 @@ class cHtmlWriter {
     bool ownsStream_ = false;
     bool memoryStream_ = false;
     FileNumber file_ = -1;
-    std::vector<unsigned char> buffer_;
+    static constexpr std::int32_t kBufferSize = 16384;
+    unsigned char buffer_[kBufferSize];
+    std::int32_t buffered_ = 0;
     ResultCode failure_ = kNoErr;
     // Style state.
     std::vector<int> styleStack_;
