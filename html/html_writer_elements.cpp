@@ -301,12 +301,10 @@ ResultCode cHtmlWriter::WriteArea(const cImageMapArea& area) {
     if (area.shape >= 0 && area.shape <= 2 && WriteAttr("Shape", kShapes[area.shape]) != kNoErr)
         return failure_;
     if (WriteAreaCoords(area) != kNoErr) return failure_;
-    if (const char* url = area.GetUrl()) {
-        cLinkRef link;
-        const ResultCode r = link.SetURL(url, static_cast<std::int32_t>(std::strlen(url)));
-        if (r != kNoErr) return failure_ = r;
-        if (WriteUrlAttr("HREF", &link, true) != kNoErr) return failure_;
+    if (const cLinkRef* link = area.GetUrl()) {
+        if (WriteUrlAttr("HREF", link, true) != kNoErr) return failure_;
     }
+    if (WriteExtraAttrs(area.GetLinkExtras()) != kNoErr) return failure_;
     return WriteToken(kTokClose, true, false);
 }
 

@@ -351,7 +351,14 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
     rectPoints.Append({20, 10});
     rectPoints.Append({40, 30});
     ASSERT_EQ(rect.SetPoints(&rectPoints, true), kNoErr);
-    rect.SetUrl("r.htm");
+    {
+        cLinkRef link;
+        link.SetURL("r.htm", 5);
+        auto* extras = new cAttrList;
+        extras->Add("alt", "Home", -1, -1);
+        link.SetExtraAttrs(extras);
+        rect.SetUrl(&link);
+    }
     ASSERT_EQ(map.AppendArea(rect), kNoErr);
     cImageMapArea circle;
     circle.Init(kAreaCircle);
@@ -389,7 +396,7 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("</A>\n\n<MAP Name=\"nav\">\n<AREA Shape=\"Rect\" coords = \"10,20,30,40\""
-                       "  HREF=\"r.htm\">\n<AREA Shape=\"Circle\" coords = \"50,50,5\" >\n</MAP>\n"
+                       "  HREF=\"r.htm\" alt=\"Home\">\n<AREA Shape=\"Circle\" coords = \"50,50,5\" >\n</MAP>\n"
                        "\n<MAP Name=\"" +
                            std::string(62, 'm') + "\">\n</MAP>\n\n\n</BODY>"),
               std::string::npos)
