@@ -1,0 +1,135 @@
+// Writing a large HTML 3.2 page (about 900 KB: paragraphs, headings, lists,
+// PRE blocks, links, images, FONT, comments) from an engine, beside two
+// peers on the same page: libxml2's HTML serialiser over its own parse of
+// the bytes we write, and QTextDocument's toHtml over its own import.
+// Reading waits for the reader.
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+
+#include "html/entities.h"
+#include "tests/html/page_builder.h"
+#include "toolbox/preferences.h"
+
+namespace {
+
+using namespace page_test;
+
+// One engine for all runs: about 900 KB of text.
+cFlowEngine& LargePage() {
+    static std::unique_ptr<cPageBuilder> page = [] {
+        auto built = std::make_unique<cPageBuilder>();
+        cPageBuilder& p = *built;
+        const std::string words =
+            "The quick brown fox jumps over the lazy dog while the caf\xE9 stays open & "
+            "busy; prices < 5 \xA0 euros are \"cheap\". ";
+        for (int section = 0; built->End() < 900 * 1024; ++section) {
+            const std::uint32_t headingStart = p.End();
+            p.Text("Section " + std::to_string(section) + "|");
+            p.Kind(headingStart, p.End() - 1, kBlockHeading2);
+            for (int para = 0; para < 6; ++para) {
+                p.Text(words + words);
+                p.Text("bold words", kStyleB);
+                p.Text(" and ");
+                p.Text("a link", kStyleI, "chapter/page.htm");
+                p.Text(" then ");
+                p.Text("red text", 0, nullptr, cRgbColor::From8(200, 0, 0), 4);
+                auto* image = new cFakeElement("imag");
+                image->SetUrl("images/photo.gif");
+                image->fill = [](cTagAttrs* h) {
+                    auto* img = static_cast<cImgAttrs*>(h);
+                    img->width = 120;
+                    img->height = 80;
+                    img->alt.Set("A photo", 7);
+                };
+                p.Element(image);
+                auto* comment = new cFakeElement("html");
+                comment->text = " a comment ";
+                comment->comment = true;
+                p.Element(comment);
+                p.Text(words + "|");
+            }
+            const std::uint32_t listStart = p.End();
+            p.Text("first item|second item|third item|");
+            p.Kind(listStart, p.End() - 1, kBlockListItem);
+            const std::uint32_t preStart = p.End();
+            p.Text("int main() {/    return 0;/}|");
+            p.Kind(preStart, p.End() - 1, kBlockPreformatted);
+        }
+        return built;
+    }();
+    return page->engine;
+}
+
+const std::string& WrittenPage() {
+    static const std::string bytes = [] {
+        std::string out;
+        WritePage(&LargePage(), &out);
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_HtmlWrite(benchmark::State& state) {
+    cFlowEngine& engine = LargePage();
+    for (auto _ : state) {
+        cMemoryStream stream(64);
+        cHtmlWriter writer(&engine, &stream, false, kWritePage);
+        benchmark::DoNotOptimize(writer.WriteDocument());
+        benchmark::DoNotOptimize(writer.Flush());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(WrittenPage().size()));
+}
+
+void BM_HtmlWriteLibxml2(benchmark::State& state) {
+    const std::string& bytes = WrittenPage();
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                    "iso-8859-1",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
+                                        HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    for (auto _ : state) {
+        xmlChar* out = nullptr;
+        int size = 0;
+        htmlDocDumpMemory(doc, &out, &size);
+        benchmark::DoNotOptimize(out);
+        xmlFree(out);
+    }
+    xmlFreeDoc(doc);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_HtmlWriteQTextDocument(benchmark::State& state) {
+    const std::string& bytes = WrittenPage();
+    QTextDocument document;
+    document.setHtml(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    for (auto _ : state) benchmark::DoNotOptimize(document.toHtml());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_HtmlWrite)->Name("html_write")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlWriteLibxml2)->Name("html_write_libxml2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlWriteQTextDocument)
+    ->Name("html_write_qtextdocument")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoadEntityTable();
+    cDefaultPreferences prefs;
+    prefs.genAppName = 0;
+    InstallPreferences(&prefs);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    InstallPreferences(nullptr);
+    FreeEntityTable();
+    return 0;
+}

@@ -1,0 +1,1126 @@
+#include "html/html_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "elements/tag_holders.h"
+#include "elements/writable_element.h"
+#include "engine/flow_engine.h"
+#include "engine/paragraph_tree.h"
+#include "engine/run_table.h"
+#include "engine/text_style.h"
+#include "html/entities.h"
+#include "toolbox/ascii.h"
+#include "toolbox/error_report.h"
+#include "toolbox/memory.h"
+#include "toolbox/preferences.h"
+#include "toolbox/text_compare.h"
+
+namespace {
+
+constexpr const char* kTokens[kTokenCount] = {
+    "A",        "<",       ">",        "/",          "TITLE",  "HEAD",    "BODY",     "\r",
+    "HTML",     "FONT",    "P",        "PRE",        "ADDRESS", "H1",     "H2",       "H3",
+    "H4",       "H5",      "H6",       "FORM",       "INPUT",  "SELECT",  "OPTION",   "TEXTAREA",
+    "HR",       "BR",      "IMG",      "SPACER",     "BLOCKQUOTE", "DL",  "DD",       "DT",
+    "UL",       "OL",      "LI",       "DIR",        "MENU",   "TABLE",   "TR",       "TD",
+    "TH",       "CAPTION", "DIV",      "CENTER",     "EMBED",  "APPLET",  "PARAM",    "FRAMESET",
+    "FRAME",    "NOFRAMES", "MAP",     "AREA",       "META",   "BASE"};
+
+// Indexed by style bit minus 12.
+constexpr const char* kStyleTags[19] = {"KBD",  "SAMP",  "VAR",    "B",   "I",   "U",    "STRIKE",
+                                        "TT",   "EM",    "STRONG", "CITE", "CODE", "SUP", "SUB",
+                                        "BIG",  "SMALL", "BLINK",  "A",   "SCRIPT"};
+constexpr int kScriptStyleIndex = 18;
+constexpr int kBoldStyleIndex = 3;
+constexpr std::uint32_t kStyleTagMask = 0x7FFFF000u; // bits 12 to 30
+
+constexpr const char* kAlignNames[5] = {"LEFT", "RIGHT", "CENTER", "JUSTIFY", "CENTER"};
+constexpr const char* kImageAlignNames[5] = {"BOTTOM", "MIDDLE", "TOP", "LEFT", "RIGHT"};
+
+const char* ListTypeName(std::uint8_t type) {
+    static constexpr const char* kNames[8] = {"1", "a", "A", "i", "I", "DISC", "CIRCLE", "SQUARE"};
+    return type >= 2 && type <= 9 ? kNames[type - 2] : nullptr;
+}
+
+constexpr FourCC kKindRule = MakeFourCC("rule");
+constexpr FourCC kKindTable = MakeFourCC("tabl");
+constexpr FourCC kKindImage = MakeFourCC("imag");
+constexpr FourCC kKindSpacer = MakeFourCC("spac");
+constexpr FourCC kKindForm = MakeFourCC("fmrk");
+constexpr FourCC kKindAnchor = MakeFourCC("ancr");
+constexpr FourCC kKindRawHtml = MakeFourCC("html");
+constexpr FourCC kKindApplet = MakeFourCC("java");
+constexpr FourCC kKindScriptRef = MakeFourCC("jsrn");
+constexpr FourCC kKindInlineScript = MakeFourCC("hjsr");
+
+// The tag token of a block kind, or -1.
+int TagForKind(std::int32_t kind) {
+    switch (kind) {
+    case 0:
+    case 10:
+        return kTokP;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return kTokH1 + kind - 1;
+    case 7:
+        return kTokPre;
+    case 8:
+        return kTokAddress;
+    case 11:
+        return kTokOl;
+    case 12:
+        return kTokUl;
+    case 13:
+        return kTokDl;
+    case 14:
+        return kTokLi;
+    case 15:
+        return kTokDt;
+    case 16:
+        return kTokDd;
+    default:
+        return -1;
+    }
+}
+
+bool LinksEqual(const cLinkRef* a, const cLinkRef* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->Equals(*b);
+}
+
+bool AttrListsEqual(const cAttrList* a, const cAttrList* b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->Equals(b);
+}
+
+std::time_t SystemClock() { return std::time(nullptr); }
+cWriterClock gClock = SystemClock;
+
+void AppendNumber(std::string& out, int value, int width) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)ec;
+    for (int n = static_cast<int>(end - digits); n < width; ++n) out += '0';
+    out.append(digits, end);
+}
+
+void SeparatorFromPreference(std::uint8_t value, char* sep, std::int32_t* length) {
+    if (value == kLineSepCRLF) {
+        sep[0] = 13;
+        sep[1] = 10;
+        *length = 2;
+    } else {
+        sep[0] = value == kLineSepLF ? 10 : 13;
+        *length = 1;
+    }
+}
+
+bool IsLatin1Charset(const char* name) {
+    if (!name) return true;
+    const std::int32_t n = static_cast<std::int32_t>(std::strlen(name));
+    return EqualsIgnoringCase(name, n, "iso-8859-1", 10) ||
+           EqualsIgnoringCase(name, n, "us-ascii", 8);
+}
+
+
+} // namespace
+
+void SetHtmlWriterClock(cWriterClock clock) { gClock = clock ? clock : SystemClock; }
+
+void FormatColorHex(const cRgbColor& color, unsigned char* out) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::uint8_t channels[3] = {static_cast<std::uint8_t>(color.red >> 8),
+                                      static_cast<std::uint8_t>(color.green >> 8),
+                                      static_cast<std::uint8_t>(color.blue >> 8)};
+    out[0] = 7;
+    out[1] = '#';
+    for (int i = 0; i < 3; ++i) {
+        out[2 + 2 * i] = static_cast<unsigned char>(kHex[channels[i] >> 4]);
+        out[3 + 2 * i] = static_cast<unsigned char>(kHex[channels[i] & 15]);
+    }
+}
+
+std::string FormatGenDate(const std::tm& when) {
+    static constexpr const char* kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+    static constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
+                                                "May",     "June",     "July",      "August",
+                                                "September", "October", "November", "December"};
+    std::string out = kDays[std::clamp(when.tm_wday, 0, 6)];
+    out += ", ";
+    out += kMonths[std::clamp(when.tm_mon, 0, 11)];
+    out += ' ';
+    AppendNumber(out, when.tm_mday, 2);
+    out += ", ";
+    AppendNumber(out, when.tm_year + 1900, 1);
+    return out;
+}
+
+std::string FormatGenTime(const std::tm& when) {
+    std::string out;
+    const int hour12 = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
+    AppendNumber(out, hour12, 2);
+    out += ':';
+    AppendNumber(out, when.tm_min, 2);
+    out += when.tm_hour < 12 ? " AM" : " PM";
+    return out;
+}
+
+ResultCode AppendTextToHandle(const void* bytes, std::int32_t count, char** block, bool lineEnd) {
+    const std::uint32_t old = *block ? SizedBlockSize(*block) : 0;
+    if (count < 0) count = 0;
+    void* grown = ResizeSizedBlock(*block, old + static_cast<std::uint32_t>(count));
+    if (!grown) return kMemFullErr;
+    *block = static_cast<char*>(grown);
+    if (count) std::memcpy(*block + old, bytes, static_cast<std::size_t>(count));
+    if (!lineEnd) return kNoErr;
+    char sep[2];
+    std::int32_t sepLength = 1;
+    SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), sep, &sepLength);
+    const std::uint32_t size = old + static_cast<std::uint32_t>(count);
+    grown = ResizeSizedBlock(*block, size + static_cast<std::uint32_t>(sepLength));
+    if (!grown) return kMemFullErr;
+    *block = static_cast<char*>(grown);
+    std::memcpy(*block + size, sep, static_cast<std::size_t>(sepLength));
+    return kNoErr;
+}
+
+// Construction
+
+cHtmlWriter::cHtmlWriter(cFlowEngine* document, FileNumber file, std::int32_t mode) {
+    Init(document, mode, false);
+    file_ = file;
+    FileSetEnd(file, 0);
+    const std::uint32_t length = document ? document->Text().Length() : 0;
+    if (document && AvailableMemory() > 2ull * length) {
+        stream_ = new cMemoryStream(64);
+        memoryStream_ = true;
+    } else {
+        stream_ = new cFileStream(file);
+    }
+    ownsStream_ = true;
+}
+
+cHtmlWriter::cHtmlWriter(cFlowEngine* document, cStream* stream, bool crOnly, std::int32_t mode) {
+    Init(document, mode, crOnly);
+    stream_ = stream;
+}
+
+void cHtmlWriter::Init(cFlowEngine* document, std::int32_t mode, bool crOnly) {
+    document_ = document;
+    mode_ = mode;
+    crOnly_ = crOnly ? 1 : 0;
+    SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), lineSep_, &lineSepLength_);
+    for (int c = 160; c < 256; ++c) entityNames_[c] = EntityNameForChar(c);
+    simpleText_ = 0;
+    if (document && mode != kWritePage) {
+        const std::uint8_t wantedAlign = mode == kWriteDataCell ? 0 : 2;
+        const cBlockList& top = document->Tree().Top();
+        if (document->Text().Length() == 0) {
+            simpleText_ = 1;
+        } else if (top.Count() == 1) {
+            const cBlockEntry& e = top.Entry(0);
+            simpleText_ = !e.children && e.kind == 0 && e.alignment == wantedAlign;
+        }
+    }
+}
+
+cHtmlWriter::~cHtmlWriter() {
+    if (ownsStream_) delete stream_;
+    if (ownsBase_) delete base_;
+    FreeCopy(documentPath_);
+}
+
+void cHtmlWriter::SetDocumentPath(const unsigned char* path) {
+    FreeCopy(documentPath_);
+    documentPath_ = path ? NewPStringCopy(path, -1) : nullptr;
+}
+
+ResultCode cHtmlWriter::SetBaseUrl(const cLinkRef* link, bool copy) {
+    if (ownsBase_) delete base_;
+    base_ = nullptr;
+    ownsBase_ = false;
+    if (!link) return kNoErr;
+    if (!copy) {
+        base_ = const_cast<cLinkRef*>(link);
+        return kNoErr;
+    }
+    auto* own = new cLinkRef;
+    const ResultCode r = own->CopyFrom(link);
+    if (r != kNoErr) {
+        delete own;
+        return r;
+    }
+    base_ = own;
+    ownsBase_ = true;
+    return kNoErr;
+}
+
+// Output
+
+ResultCode cHtmlWriter::Flush() {
+    if (failure_ != kNoErr) return failure_;
+    if (buffered_ == 0) return kNoErr;
+    failure_ = stream_->Write(buffer_, buffered_);
+    buffered_ = 0;
+    return failure_;
+}
+
+ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
+    if (failure_ != kNoErr) return failure_;
+    if (count <= 0) return kNoErr;
+    if (buffered_ + count > kBufferSize) {
+        if (Flush() != kNoErr) return failure_;
+        if (count >= kBufferSize) {
+            failure_ = stream_->Write(bytes, count);
+            return failure_;
+        }
+    }
+    std::memcpy(buffer_ + buffered_, bytes, static_cast<std::size_t>(count));
+    buffered_ += count;
+    return kNoErr;
+}
+
+ResultCode cHtmlWriter::WriteLineEnd() {
+    column_ = 0;
+    if (crOnly_) return PutByte(13);
+    return Put(lineSep_, lineSepLength_);
+}
+
+ResultCode cHtmlWriter::WriteIndent() {
+    const std::int32_t tabs = depth_ > 0 ? depth_ : blockquoteLevel_;
+    for (std::int32_t i = 0; i < tabs; ++i)
+        if (PutByte('\t') != kNoErr) return failure_;
+    return kNoErr;
+}
+
+ResultCode cHtmlWriter::WriteChar(unsigned char byte) {
+    ++column_;
+    return PutByte(byte);
+}
+
+ResultCode cHtmlWriter::WriteBytes(const void* bytes, std::int32_t count) {
+    if (count > 0) column_ += count;
+    return Put(bytes, count);
+}
+
+ResultCode cHtmlWriter::WriteString(const char* text, bool lineEnd, bool indent) {
+    if (indent && WriteIndent() != kNoErr) return failure_;
+    if (WriteBytes(text, static_cast<std::int32_t>(std::strlen(text))) != kNoErr) return failure_;
+    if (lineEnd) return WriteLineEnd();
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteToken(int n, bool lineEnd, bool indent) {
+    if (n < 0 || n >= kTokenCount) return kParamErr;
+    return WriteString(kTokens[n], lineEnd, indent);
+}
+
+void cHtmlWriter::BeginTag() { tagNameCount_ = 0; }
+
+ResultCode cHtmlWriter::WriteTagOpen(int n, bool indent) {
+    BeginTag();
+    if (WriteToken(kTokOpen, false, indent) != kNoErr) return failure_;
+    return WriteToken(n, false, false);
+}
+
+ResultCode cHtmlWriter::WriteTag(int n, bool opening, bool lineEnd, bool indent) {
+    BeginTag();
+    if (WriteToken(kTokOpen, false, indent) != kNoErr) return failure_;
+    if (!opening && WriteToken(kTokSlash, false, false) != kNoErr) return failure_;
+    if (WriteToken(n, false, false) != kNoErr) return failure_;
+    return WriteToken(kTokClose, lineEnd, false);
+}
+
+ResultCode cHtmlWriter::WriteStyleTag(int index, bool opening) {
+    if (index < 0 || index >= 19) return kParamErr;
+    if (mode_ == kWriteHeaderCell && index == kBoldStyleIndex) return failure_;
+    inScript_ = opening && index == kScriptStyleIndex;
+    BeginTag();
+    if (WriteChar('<') != kNoErr) return failure_;
+    if (!opening && WriteChar('/') != kNoErr) return failure_;
+    if (WriteString(kStyleTags[index], false, false) != kNoErr) return failure_;
+    if (opening && index == kScriptStyleIndex && currentRun_ &&
+        WriteExtraAttrs(currentRun_->ExtraAttrs()) != kNoErr)
+        return failure_;
+    return WriteChar('>');
+}
+
+// Escaping
+
+bool cHtmlWriter::AmpersandStaysPlain(const unsigned char* following, std::int32_t available,
+                                      bool endClosed) const {
+    if (!following || available <= 0) return endClosed;
+    const auto* text = reinterpret_cast<const char*>(following);
+    if (DecodeEntity(text, static_cast<std::size_t>(available), nullptr) != 0) return false;
+    // What would follow the scanned name in the output must end it for
+    // certain: a byte the writer drops, or the end of what we can see, might
+    // let the next output bytes extend it into a reference.
+    const bool numeric = following[0] == '#';
+    std::int32_t i = numeric ? 1 : 0;
+    while (i < available && (numeric ? IsAsciiDigit(following[i]) : IsAsciiAlnum(following[i])))
+        ++i;
+    if (i >= available) return endClosed;
+    return following[i] != 10 && following[i] != 1;
+}
+
+ResultCode cHtmlWriter::WriteEntity(unsigned char byte) {
+    const char* name = entityNames_[byte];
+    if (WriteChar('&') != kNoErr) return failure_;
+    if (name) {
+        if (WriteString(name, false, false) != kNoErr) return failure_;
+    } else {
+        char digits[8];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<int>(byte));
+        (void)ec;
+        if (WriteChar('#') != kNoErr || WriteBytes(digits, static_cast<std::int32_t>(end - digits)))
+            return failure_;
+    }
+    return WriteChar(';');
+}
+
+ResultCode cHtmlWriter::WriteEscapedChar(unsigned char byte, const unsigned char* following,
+                                         std::int32_t available) {
+    switch (byte) {
+    case '"':
+        return WriteBytes("&quot;", 6);
+    case '&':
+        if (AmpersandStaysPlain(following, available, false)) return WriteChar('&');
+        return WriteBytes("&amp;", 5);
+    case '<':
+        return WriteBytes("&lt;", 4);
+    case '>':
+        return WriteBytes("&gt;", 4);
+    default:
+        if (byte >= 160 && !rawHighBytes_) return WriteEntity(byte);
+        return WriteChar(byte);
+    }
+}
+
+ResultCode cHtmlWriter::WriteText(const unsigned char* bytes, std::int32_t count, bool escape) {
+    if (!escape) return WriteBytes(bytes, count);
+    // Such text is followed by a tag, which no reference can run into.
+    for (std::int32_t i = 0; i < count && failure_ == kNoErr; ++i) {
+        if (bytes[i] == '&') {
+            const bool plain = AmpersandStaysPlain(bytes + i + 1, count - i - 1, true);
+            plain ? WriteChar('&') : WriteBytes("&amp;", 5);
+        } else {
+            WriteEscapedChar(bytes[i]);
+        }
+    }
+    return failure_;
+}
+
+// Attributes
+
+void cHtmlWriter::NoteAttrName(const char* name) {
+    if (noteNames_ && tagNameCount_ < kMaxTagNames) tagNames_[tagNameCount_++] = name;
+}
+
+ResultCode cHtmlWriter::WriteQuotedValue(const char* value, std::int32_t count) {
+    const auto* begin = value;
+    const auto* end = value + count;
+    const bool hasDouble = std::find(begin, end, '"') != end;
+    if (!hasDouble) {
+        if (WriteChar('"') != kNoErr || WriteBytes(value, count) != kNoErr) return failure_;
+        return WriteChar('"');
+    }
+    const bool hasSingle = std::find(begin, end, '\'') != end;
+    if (!hasSingle) {
+        if (WriteChar('\'') != kNoErr || WriteBytes(value, count) != kNoErr) return failure_;
+        return WriteChar('\'');
+    }
+    // Both quotes: unquoted reads back the same when nothing in it ends an
+    // unquoted value and it does not start like a quoted one.
+    bool bare = count > 0 && value[0] != '"' && value[0] != '\'';
+    for (std::int32_t i = 0; bare && i < count; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0)
+            bare = false;
+    }
+    if (bare) return WriteBytes(value, count);
+    if (WriteChar('"') != kNoErr) return failure_;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (value[i] == '"') {
+            if (WriteBytes("&quot;", 6) != kNoErr) return failure_;
+        } else if (WriteChar(static_cast<unsigned char>(value[i])) != kNoErr) {
+            return failure_;
+        }
+    }
+    return WriteChar('"');
+}
+
+ResultCode cHtmlWriter::WriteAttrN(const char* name, const char* value, std::int32_t count) {
+    if (column_ >= 110) {
+        if (WriteLineEnd() != kNoErr || WriteIndent() != kNoErr) return failure_;
+    } else if (WriteChar(' ') != kNoErr) {
+        return failure_;
+    }
+    NoteAttrName(name);
+    if (WriteString(name, false, false) != kNoErr) return failure_;
+    if (!value) return failure_;
+    if (WriteChar('=') != kNoErr) return failure_;
+    return WriteQuotedValue(value, count);
+}
+
+ResultCode cHtmlWriter::WriteAttr(const char* name, const char* value) {
+    return WriteAttrN(name, value, value ? static_cast<std::int32_t>(std::strlen(value)) : 0);
+}
+
+ResultCode cHtmlWriter::WriteNumAttr(const char* name, std::int32_t number, bool percent) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 1, number);
+    (void)ec;
+    if (percent) *end++ = '%';
+    return WriteAttrN(name, digits, static_cast<std::int32_t>(end - digits));
+}
+
+ResultCode cHtmlWriter::WriteExtraAttrs(const cAttrList* list) {
+    if (!list) return failure_;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        const char* name = nullptr;
+        const char* value = nullptr;
+        if (!list->Get(i, &name, &value) || !name || !name[0]) continue;
+        const std::int32_t nameLength =
+            static_cast<std::int32_t>(std::min<std::size_t>(std::strlen(name), 255));
+        bool seen = false;
+        for (int k = 0; k < tagNameCount_ && !seen; ++k)
+            seen = EqualsIgnoringCase(name, nameLength, tagNames_[k],
+                                      static_cast<std::int32_t>(std::strlen(tagNames_[k])));
+        if (seen) continue;
+        const std::string cut(name, static_cast<std::size_t>(nameLength));
+        noteNames_ = false;
+        WriteAttr(cut.c_str(), value);
+        noteNames_ = true;
+        if (failure_ != kNoErr) return failure_;
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteUrlAttr(const char* name, const cLinkRef* link, bool requireUrl) {
+    if (!link) return failure_;
+    if (requireUrl && !link->URL()) return failure_;
+    const char* url = link->URL();
+    cLinkRef relative;
+    if (documentPath_ && url) {
+        const ResultCode r = relative.MakeRelative(*link, documentPath_, mappings_ != 0);
+        if (r != kNoErr) {
+            if (failure_ == kNoErr) failure_ = r;
+            return failure_;
+        }
+        url = relative.URL();
+    }
+    if (url && WriteAttr(name, url) != kNoErr) return failure_;
+    switch (link->GetTargetCode()) {
+    case kTargetBlank:
+        return WriteAttr("target", "_blank");
+    case kTargetSelf:
+        return WriteAttr("target", "_self");
+    case kTargetTop:
+        return WriteAttr("target", "_top");
+    case kTargetParent:
+        return WriteAttr("target", "_parent");
+    case kTargetNamed:
+        if (const unsigned char* frame = link->GetTargetName())
+            return WriteAttrN("target", reinterpret_cast<const char*>(frame + 1), frame[0]);
+        return failure_;
+    default:
+        return failure_;
+    }
+}
+
+// The page
+
+ResultCode cHtmlWriter::WriteDocument() {
+    clientMaps_.clear();
+    rawHighBytes_ = page_.byteOrderMark || !IsLatin1Charset(page_.charsetName);
+    if (WritePrologue() != kNoErr) return failure_;
+    if (page_.form) {
+        if (WriteElement(page_.form, false) != kNoErr || WriteLineEnd() != kNoErr) return failure_;
+    }
+    if (WriteBody() != kNoErr) return failure_;
+    if (formOpen_) {
+        if (WriteTag(kTokForm, false, true, true) != kNoErr) return failure_;
+        formOpen_ = 0;
+    }
+    if (WriteClientMaps() != kNoErr) return failure_;
+    if (WriteLineEnd() != kNoErr || WriteLineEnd() != kNoErr ||
+        WriteTag(kTokBody, false, true, false) != kNoErr || WriteLineEnd() != kNoErr)
+        return failure_;
+    if (page_.frameSet && (WriteTag(kTokNoframes, false, true, false) != kNoErr ||
+                           WriteLineEnd() != kNoErr))
+        return failure_;
+    if (WriteTag(kTokHtml, false, false, false) != kNoErr) return failure_;
+    if (Flush() != kNoErr) return failure_;
+    if (memoryStream_ && file_ >= 0) {
+        auto* memory = static_cast<cMemoryStream*>(stream_);
+        std::int32_t count = memory->Bytes().Count();
+        const ResultCode r = FileWrite(file_, &count, memory->Bytes().Storage());
+        if (r != kNoErr) failure_ = r;
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WritePrologue() {
+    const cPreferences& prefs = PreferencesOrDefaults();
+    if (page_.byteOrderMark && Put("\xEF\xBB\xBF", 3) != kNoErr) return failure_;
+    if (WriteString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">", true, false) != kNoErr)
+        return failure_;
+    if (prefs.GetGenTime()) {
+        const std::time_t now = gClock();
+        std::tm when{};
+        localtime_r(&now, &when);
+        Str255 label;
+        LoadStringP(label, 26944, 0);
+        const std::string line = "<!--" + PStringText(label) + FormatGenDate(when) + " " +
+                                 FormatGenTime(when) + " -->";
+        if (WriteString(line.c_str(), true, false) != kNoErr) return failure_;
+    }
+    if (WriteTag(kTokHtml, true, true, false) != kNoErr || WriteLineEnd() != kNoErr ||
+        WriteTag(kTokHead, true, true, false) != kNoErr)
+        return failure_;
+    if (page_.rawHead) {
+        const auto size = static_cast<std::int32_t>(SizedBlockSize(page_.rawHead));
+        if (WriteBytes(page_.rawHead, size) != kNoErr || WriteLineEnd() != kNoErr)
+            return failure_;
+    }
+    if (prefs.GetGenAppName()) {
+        Str255 generator;
+        LoadStringP(generator, 26943, 0);
+        if (PutByte('\t') != kNoErr || WriteTagOpen(kTokMeta, false) != kNoErr ||
+            WriteAttr("NAME", "GENERATOR") != kNoErr ||
+            WriteAttr("Content", PStringText(generator).c_str()) != kNoErr ||
+            WriteToken(kTokClose, true, false) != kNoErr)
+            return failure_;
+    }
+    if (prefs.GetGenAuthor()) {
+        Str255 author;
+        prefs.GetAuthor(author);
+        if (PutByte('\t') != kNoErr || WriteTagOpen(kTokMeta, false) != kNoErr ||
+            WriteAttr("NAME", "Author") != kNoErr ||
+            WriteAttr("Content", PStringText(author).c_str()) != kNoErr ||
+            WriteToken(kTokClose, true, false) != kNoErr)
+            return failure_;
+    }
+    const std::string content =
+        std::string("text/html;CHARSET=") + (page_.charsetName ? page_.charsetName : "iso-8859-1");
+    if (PutByte('\t') != kNoErr || WriteTagOpen(kTokMeta, false) != kNoErr ||
+        WriteAttr("HTTP-EQUIV", "Content-Type") != kNoErr ||
+        WriteAttr("CONTENT", content.c_str()) != kNoErr ||
+        WriteToken(kTokClose, true, false) != kNoErr)
+        return failure_;
+    if (PutByte('\t') != kNoErr || WriteTag(kTokTitle, true, false, false) != kNoErr)
+        return failure_;
+    if (page_.title) {
+        if (WriteText(page_.title + 1, page_.title[0], true) != kNoErr) return failure_;
+    } else if (WriteString("untitled", false, false) != kNoErr) {
+        return failure_;
+    }
+    if (WriteTag(kTokTitle, false, true, false) != kNoErr) return failure_;
+    if (base_ && !base_->IsEmpty()) {
+        if (PutByte('\t') != kNoErr || WriteTagOpen(kTokBase, false) != kNoErr ||
+            WriteUrlAttr("HREF", base_, false) != kNoErr ||
+            WriteExtraAttrs(base_->GetExtraAttrs()) != kNoErr ||
+            WriteToken(kTokClose, true, false) != kNoErr)
+            return failure_;
+    }
+    if (WriteTag(kTokHead, false, true, false) != kNoErr || WriteLineEnd() != kNoErr)
+        return failure_;
+    if (page_.frameSet) {
+        if (WriteFrameset(*page_.frameSet) != kNoErr || WriteLineEnd() != kNoErr ||
+            WriteTag(kTokNoframes, true, true, false) != kNoErr)
+            return failure_;
+    }
+    if (WriteTagOpen(kTokBody, false) != kNoErr) return failure_;
+    if (page_.background) {
+        if (ExportPictureAsGif(page_.background) != kNoErr) return failure_;
+        if (WriteUrlAttr("BACKGROUND", page_.background->GetUrl(), true) != kNoErr)
+            return failure_;
+    } else if (page_.body && page_.body->background.IsGiven()) {
+        // No picture was made for the background: its text goes back as read.
+        if (WriteAttrN("BACKGROUND", page_.body->background.text,
+                       page_.body->background.length) != kNoErr)
+            return failure_;
+    }
+    if (page_.body) {
+        const cDocColors& colors = page_.body->colors;
+        const struct {
+            const char* name;
+            bool given;
+            const cRgbColor& color;
+        } entries[5] = {{"TEXT", colors.hasText, colors.text},
+                        {"BGCOLOR", colors.hasBackground, colors.background},
+                        {"LINK", colors.hasLink, colors.link},
+                        {"VLINK", colors.hasVisited, colors.visited},
+                        {"ALINK", colors.hasActive, colors.active}};
+        for (const auto& e : entries) {
+            if (!e.given) continue;
+            Str255 hex;
+            FormatColorHex(e.color, hex);
+            if (WriteAttrN(e.name, reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
+                return failure_;
+        }
+        if (WriteExtraAttrs(page_.body->ExtraAttrs()) != kNoErr) return failure_;
+    }
+    if (WriteToken(kTokClose, true, false) != kNoErr) return failure_;
+    return WriteLineEnd();
+}
+
+ResultCode cHtmlWriter::WriteBody() {
+    if (!document_) return failure_;
+    cTextBuffer& text = document_->Text();
+    text.Lock();
+    text_ = text.Bytes();
+    textLength_ = text.Length();
+    offset_ = 0;
+    prevKind_ = -1;
+    prevAlign_ = 0;
+    WriteBlocks(document_->Tree().Top());
+    while (failure_ == kNoErr && blockquoteLevel_ > 0) {
+        const bool last = blockquoteLevel_ == 1;
+        WriteTag(kTokBlockquote, false, last, true);
+        --blockquoteLevel_;
+    }
+    text.Unlock();
+    text_ = nullptr;
+    return failure_;
+}
+
+ResultCode cHtmlWriter::StepBlockquote(std::uint8_t target) {
+    while (failure_ == kNoErr && blockquoteLevel_ != target) {
+        WriteLineEnd();
+        if (blockquoteLevel_ == 0) WriteLineEnd();
+        const bool closing = blockquoteLevel_ > target;
+        if (closing) --blockquoteLevel_;
+        WriteTag(kTokBlockquote, !closing, true, true);
+        if (!closing) ++blockquoteLevel_;
+        if (blockquoteLevel_ == 0) WriteLineEnd();
+    }
+    return failure_;
+}
+
+const cRunObject* cHtmlWriter::RunObjectAt(std::uint32_t offset, std::uint32_t* runEnd) const {
+    std::uint32_t remaining = 0;
+    const cRunObject* object = document_->Runs().RunAt(offset, false, &remaining);
+    *runEnd = offset + remaining;
+    return object;
+}
+
+bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const {
+    if (document_->Runs().InlineElementCount() + document_->Runs().FloatingElementCount() == 0)
+        return false;
+    std::uint32_t at = start;
+    while (at < end) {
+        std::uint32_t runEnd = 0;
+        const cRunObject* object = RunObjectAt(at, &runEnd);
+        if (!object || runEnd <= at) break;
+        if (object->IsElement()) {
+            const FourCC kind = object->GetKind();
+            if (kind == kKindTable || kind == kKindApplet || kind == kKindRule ||
+                (object->GetFlags() & kRunFormField))
+                return true;
+        }
+        at = runEnd;
+    }
+    return false;
+}
+
+ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
+    const std::uint32_t base = offset_;
+    for (std::int32_t i = 0; i < list.Count() && failure_ == kNoErr; ++i) {
+        const cBlockEntry& entry = list.Entry(i);
+        const std::uint32_t start = base + list.EntryStart(i);
+        const std::uint32_t end = std::min(base + entry.end, textLength_);
+        offset_ = start;
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        const int tag = TagForKind(entry.kind);
+        column_ = 0;
+        if (entry.children) {
+            if (depth_ == 0) WriteLineEnd();
+            WriteTagOpen(tag, true);
+            const char* type =
+                (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
+            if (type) WriteAttr("Type", type);
+            WriteExtraAttrs(entry.attrs);
+            WriteToken(kTokClose, true, false);
+            prevKind_ = -1;
+            prevAlign_ = 0;
+            ++depth_;
+            WriteBlocks(*entry.children);
+            --depth_;
+            WriteTag(tag, false, depth_ == 0, true);
+            WriteLineEnd();
+            offset_ = end;
+            continue;
+        }
+        if (entry.kind == 0 && end - start == 1 && IsTextMark(text_[start])) {
+            WriteTag(kTokP, true, true, true);
+            offset_ = end;
+            continue;
+        }
+        if (entry.kind == kBlockRawTag && end - start == 2) {
+            std::uint32_t runEnd = 0;
+            const cRunObject* object = RunObjectAt(start, &runEnd);
+            if (object && object->IsElement() && object->GetKind() == kKindRawHtml) {
+                currentRun_ = object;
+                WriteElement(object, false);
+                WriteLineEnd();
+                offset_ = end;
+                continue;
+            }
+        }
+        WriteLeafBlock(entry, start, end);
+        offset_ = end;
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteAlignContainer(std::uint8_t alignment, bool opening) {
+    switch (alignment) {
+    case 0:
+    case 1:
+        if (!opening) return WriteTag(kTokDiv, false, true, false);
+        if (WriteTagOpen(kTokDiv, true) != kNoErr ||
+            WriteAttr("ALIGN", alignment == 0 ? "LEFT" : "RIGHT") != kNoErr)
+            return failure_;
+        return WriteToken(kTokClose, true, false);
+    case 2:
+    case 4:
+        return WriteTag(kTokCenter, opening, true, opening);
+    case 3:
+        return opening ? failure_ : WriteLineEnd();
+    default:
+        return failure_;
+    }
+}
+
+ResultCode cHtmlWriter::WriteBlockStartTag(const cBlockEntry& entry, int tag,
+                                           bool alignByContainer) {
+    const std::uint8_t defaultAlign =
+        (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
+    if (WriteTagOpen(tag, true) != kNoErr) return failure_;
+    const bool alignable = tag == kTokP || tag == kTokPre || tag == kTokAddress ||
+                           (tag >= kTokH1 && tag <= kTokH1 + 5);
+    if (alignable && !alignByContainer && entry.alignment != defaultAlign &&
+        entry.alignment != 3 && entry.alignment < 5) {
+        if (WriteAttr("ALIGN", kAlignNames[entry.alignment]) != kNoErr) return failure_;
+    }
+    if (WriteExtraAttrs(entry.attrs) != kNoErr) return failure_;
+    return WriteToken(kTokClose, false, false);
+}
+
+ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t start,
+                                       std::uint32_t end) {
+    const std::uint8_t defaultAlign =
+        (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
+    const int tag = TagForKind(entry.kind);
+    const bool isItem = tag == kTokLi || tag == kTokDd;
+    const bool alignByContainer =
+        entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
+    const bool merged =
+        prevKind_ == 0 && tag == kTokP && (entry.alignment == 4 || prevAlign_ == 4);
+    bool containerOpen = false;
+    block_ = &entry;
+    blockEnd_ = end;
+    blockAlignByContainer_ = alignByContainer;
+    if (merged) {
+        if (entry.alignment == 4) WriteTag(kTokCenter, true, true, true);
+    } else if (tag < 0 || simpleText_) {
+        if (!simpleText_) WriteIndent();
+    } else {
+        if ((isItem || alignByContainer) && entry.alignment != defaultAlign) {
+            WriteAlignContainer(entry.alignment, true);
+            containerOpen = true;
+        }
+        WriteBlockStartTag(entry, tag, alignByContainer);
+    }
+    if (failure_ != kNoErr) return failure_;
+    if (WriteBlockRuns(start, end, tag == kTokPre) != kNoErr) return failure_;
+
+    if (merged && entry.alignment == 4) {
+        WriteTag(kTokCenter, false, true, false);
+    } else if (merged) {
+        WriteLineEnd();
+    } else if (tag < 0 || simpleText_) {
+        if (!simpleText_) WriteLineEnd();
+    } else if (isItem) {
+        if (containerOpen)
+            WriteAlignContainer(entry.alignment, false);
+        else
+            WriteLineEnd();
+        containerOpen = false;
+    } else {
+        const bool lastBlock = end >= textLength_;
+        const bool endsInBreak = end > start && text_[end - 1] == kMarkParagraph;
+        if ((entry.kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre))
+            WriteLineEnd();
+        else
+            WriteTag(tag, false, true, false);
+    }
+    if (containerOpen) WriteAlignContainer(entry.alignment, false);
+    prevKind_ = entry.kind;
+    prevAlign_ = entry.alignment;
+    block_ = nullptr;
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre) {
+    std::uint32_t at = start;
+    while (at < end && failure_ == kNoErr) {
+        std::uint32_t runEnd = 0;
+        const cRunObject* object = RunObjectAt(at, &runEnd);
+        if (!object || runEnd <= at) break;
+        const std::uint32_t pieceEnd = std::min(runEnd, end);
+        currentRun_ = object;
+        runEnd_ = runEnd;
+        // Whatever cannot sit inside a link closes it, and with it the
+        // styles and FONT opened inside, so that the tags nest.
+        if (!(object->GetFlags() & kRunHasLink) && writtenLink_) CloseFontAndLink();
+        if (object->IsStyle()) {
+            const auto* style = static_cast<const cTextStyle*>(object);
+            wantedLink_ = style->GetLink();
+            wanted_.bits = style->Bits();
+            wanted_.size = style->Size();
+            wanted_.color = wantedLink_ ? kUnsetColor : style->Color();
+            wanted_.extras = style->IsScriptText() ? nullptr : style->ExtraAttrs();
+            if (WriteStyleTransition() != kNoErr) break;
+            WriteTextRun(at, pieceEnd - at, inPre);
+        } else {
+            const FourCC kind = object->GetKind();
+            if (kind != kKindImage && kind != kKindAnchor) CloseFontAndLink();
+            WriteElement(object, inPre);
+        }
+        at = pieceEnd;
+    }
+    CloseFontAndLink();
+    currentRun_ = nullptr;
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteStyleTransition() {
+    const bool linkChanged = !LinksEqual(wantedLink_, writtenLink_);
+    const bool fontChanged = wanted_.size != written_.size || !(wanted_.color == written_.color) ||
+                             !AttrListsEqual(wanted_.extras, written_.extras) || linkChanged;
+    const std::uint32_t wantedBits = wanted_.bits & kStyleTagMask;
+    const std::uint32_t writtenBits = written_.bits & kStyleTagMask;
+    std::uint32_t toOpen = wantedBits & ~writtenBits;
+    const std::uint32_t toClose = writtenBits & ~wantedBits;
+    std::vector<int> reopen; // style indices, in the order to open
+    if (fontChanged) {
+        while (!styleStack_.empty()) {
+            if (WriteStyleTag(styleStack_.back(), false) != kNoErr) return failure_;
+            styleStack_.pop_back();
+        }
+        for (int bit = 30; bit >= 12; --bit)
+            if (wantedBits & (1u << bit)) reopen.push_back(bit - 12);
+        toOpen = 0;
+    } else if (toClose) {
+        std::size_t deepest = styleStack_.size();
+        for (std::size_t i = 0; i < styleStack_.size(); ++i) {
+            if (toClose & (1u << (styleStack_[i] + 12))) {
+                deepest = i;
+                break;
+            }
+        }
+        std::vector<int> above;
+        while (styleStack_.size() > deepest) {
+            const int index = styleStack_.back();
+            if (WriteStyleTag(index, false) != kNoErr) return failure_;
+            styleStack_.pop_back();
+            if (!(toClose & (1u << (index + 12)))) above.push_back(index);
+        }
+        reopen.assign(above.rbegin(), above.rend());
+    }
+    const cStyleState old = written_;
+    const cLinkRef* oldLink = writtenLink_;
+    written_ = wanted_;
+    writtenLink_ = wantedLink_;
+    if (fontChanged && old.HasFont() && WriteTag(kTokFont, false, false, false) != kNoErr)
+        return failure_;
+    if (linkChanged && oldLink && WriteTag(kTokA, false, false, false) != kNoErr)
+        return failure_;
+    if (linkChanged && wantedLink_) {
+        if (WriteTagOpen(kTokA, false) != kNoErr ||
+            WriteUrlAttr("HREF", wantedLink_, true) != kNoErr ||
+            WriteExtraAttrs(wantedLink_->GetExtraAttrs()) != kNoErr ||
+            WriteToken(kTokClose, false, false) != kNoErr)
+            return failure_;
+    }
+    if (fontChanged && wanted_.HasFont()) {
+        if (WriteTagOpen(kTokFont, false) != kNoErr) return failure_;
+        if (wanted_.size != 0 && WriteNumAttr("SIZE", wanted_.size, false) != kNoErr)
+            return failure_;
+        if (!wanted_.color.IsUnset()) {
+            Str255 hex;
+            FormatColorHex(wanted_.color, hex);
+            if (WriteAttrN("COLOR", reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
+                return failure_;
+        }
+        if (WriteExtraAttrs(wanted_.extras) != kNoErr ||
+            WriteToken(kTokClose, false, false) != kNoErr)
+            return failure_;
+    }
+    for (int index : reopen) {
+        if (WriteStyleTag(index, true) != kNoErr) return failure_;
+        styleStack_.push_back(index);
+    }
+    for (int bit = 12; bit <= 30; ++bit) {
+        if (!(toOpen & (1u << bit))) continue;
+        if (WriteStyleTag(bit - 12, true) != kNoErr) return failure_;
+        styleStack_.push_back(bit - 12);
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::CloseFontAndLink() {
+    while (!styleStack_.empty() && failure_ == kNoErr) {
+        WriteStyleTag(styleStack_.back(), false);
+        styleStack_.pop_back();
+    }
+    if (written_.HasFont()) WriteTag(kTokFont, false, false, false);
+    if (writtenLink_) WriteTag(kTokA, false, false, false);
+    written_ = cStyleState{};
+    wanted_ = cStyleState{};
+    writtenLink_ = nullptr;
+    wantedLink_ = nullptr;
+    inScript_ = 0;
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
+    const unsigned char* bytes = text_ + offset;
+    if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
+    const bool inItem = block_ && block_->kind == kBlockListItem;
+    for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
+        // Ordinary bytes go out in one piece.
+        std::uint32_t j = i;
+        while (j < length) {
+            const unsigned char c = bytes[j];
+            if (c < 32 || c == '&' || c == '<' || c == '>' || c == '"' ||
+                (c >= 160 && !rawHighBytes_))
+                break;
+            if (c == ' ' && !inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
+            ++j;
+        }
+        if (j > i) {
+            WriteBytes(bytes + i, static_cast<std::int32_t>(j - i));
+            i = j - 1;
+            continue;
+        }
+        const std::uint32_t at = offset + i;
+        const unsigned char b = bytes[i];
+        const bool lastOfBlock = at + 1 == blockEnd_;
+        switch (b) {
+        case kMarkLineBreak:
+            if (lastOfBlock && !(inItem && at > 0 && text_[at - 1] == kMarkLineBreak)) break;
+            if (inPre) {
+                WriteLineEnd();
+            } else {
+                WriteTag(kTokBr, true, true, false);
+                WriteIndent();
+            }
+            break;
+        case kMarkBreakClearLeft:
+        case kMarkBreakClearRight:
+        case kMarkBreakClearAll: {
+            static constexpr const char* kClear[3] = {"\"left\"", "\"right\"", "\"all\""};
+            WriteTagOpen(kTokBr, false);
+            WriteString(" clear = ", false, false);
+            WriteString(kClear[b - kMarkBreakClearLeft], false, false);
+            WriteToken(kTokClose, true, false);
+            WriteIndent();
+            break;
+        }
+        case kMarkParagraph:
+            if (!lastOfBlock)
+                WriteBlockTransition(at, at + 1 == runEnd_, at > 0 ? text_[at - 1] : 0);
+            break;
+        case kMarkBareLineEnd:
+            WriteLineEnd();
+            break;
+        case 10:
+        case 1:
+            break;
+        default:
+            if (b < 32) {
+                WriteChar(b);
+            } else if (b == ' ' && column_ >= 110 && !inPre) {
+                WriteLineEnd();
+                WriteIndent();
+            } else {
+                const std::uint32_t pieceEnd = std::min(runEnd_, blockEnd_);
+                const std::int32_t rest = static_cast<std::int32_t>(pieceEnd - at - 1);
+                WriteEscapedChar(b, bytes + i + 1, rest);
+            }
+            break;
+        }
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRun,
+                                             unsigned char previous) {
+    if (!block_) return failure_;
+    const std::int32_t kind = block_->kind;
+    int closeTag = -1;
+    int openTag = -1;
+    switch (kind) {
+    case 0:
+    case 10:
+        closeTag = openTag = kTokP;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 15:
+        closeTag = openTag = TagForKind(kind);
+        break;
+    case 9:
+    case 14:
+    case 16:
+        openTag = kTokP;
+        break;
+    default:
+        return failure_;
+    }
+    (void)offset;
+    if (simpleText_) {
+        WriteTag(kTokBr, true, true, false);
+        return WriteTag(kTokBr, true, true, false);
+    }
+    const bool inPre = kind == kBlockPreformatted;
+    if (previous == kMarkParagraph && (kind <= 7 || kind == 10)) {
+        if (inPre) return WriteLineEnd();
+        return WriteTag(kTokBr, true, true, true);
+    }
+    if (kind == kBlockAddress) {
+        WriteTag(kTokBr, true, true, false);
+        return WriteTag(kTokBr, true, true, false);
+    }
+    const cStyleState keep = wanted_;
+    const cLinkRef* keepLink = wantedLink_;
+    CloseFontAndLink();
+    if (closeTag >= 0) WriteTag(closeTag, false, false, false);
+    WriteLineEnd();
+    WriteLineEnd();
+    WriteBlockStartTag(*block_, openTag, blockAlignByContainer_);
+    if (!lastInRun && failure_ == kNoErr) {
+        wanted_ = keep;
+        wantedLink_ = keepLink;
+        WriteStyleTransition();
+    }
+    return failure_;
+}

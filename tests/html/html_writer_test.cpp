@@ -1,0 +1,498 @@
+#include "html/html_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/entities.h"
+#include "tests/html/page_builder.h"
+#include "toolbox/memory.h"
+#include "toolbox/preferences.h"
+
+using namespace page_test;
+
+namespace {
+
+class WriterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadEntityTable();
+        prefs.genAppName = 0;
+        prefs.lineSep = kLineSepLF;
+    }
+    void TearDown() override { FreeEntityTable(); }
+
+    // Output of the primitives of a writer without document.
+    template <typename F> std::string Out(F&& f, bool crOnly = false) {
+        cMemoryStream stream;
+        {
+            cHtmlWriter writer(nullptr, &stream, crOnly, kWritePage);
+            f(writer);
+            EXPECT_EQ(writer.Flush(), kNoErr);
+        }
+        return std::string(static_cast<const char*>(stream.Bytes().Storage()),
+                           static_cast<std::size_t>(stream.Bytes().Count()));
+    }
+
+    cScopedPreferences prefs;
+};
+
+TEST_F(WriterTest, APlainPageHasTheFullPrologueAndClosingLines) {
+    cPageBuilder page;
+    ASSERT_EQ(page.Text("Hello"), kNoErr);
+    std::string out;
+    ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
+    EXPECT_EQ(out, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n"
+                   "<HTML>\n\n<HEAD>\n"
+                   "\t<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=iso-8859-1\">\n"
+                   "\t<TITLE>untitled</TITLE>\n"
+                   "</HEAD>\n\n<BODY>\n\n"
+                   "<P>Hello\n"
+                   "\n\n</BODY>\n\n</HTML>");
+}
+
+TEST_F(WriterTest, LineSeparatorFollowsThePreference) {
+    const struct {
+        std::uint8_t value;
+        const char* sep;
+    } cases[] = {{1, "\r"}, {2, "\r\n"}, {3, "\n"}, {0, "\r"}, {4, "\r"}};
+    for (const auto& c : cases) {
+        prefs.lineSep = c.value;
+        EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteLineEnd(); }), c.sep) << int(c.value);
+        EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteLineEnd(); }, true), "\r") << int(c.value);
+    }
+}
+
+TEST_F(WriterTest, PrologueWithGeneratorAuthorTitleBaseAndRawHead) {
+    prefs.genAppName = 1;
+    prefs.genAuthor = 1;
+    PStringAssignC(prefs.author, "Ann");
+    cPageBuilder page;
+    page.Text("x");
+    Str255 title;
+    PStringAssignC(title, "A & B <c>");
+    char* head = nullptr;
+    ASSERT_EQ(AppendTextToHandle("<!-- kept -->", 13, &head, true), kNoErr);
+    cHtmlPageData data;
+    data.title = title;
+    data.rawHead = head;
+    cLinkRef base;
+    base.SetTarget(kTargetTop, nullptr, 0);
+    cMemoryStream stream;
+    {
+        cHtmlWriter writer(&page.engine, &stream, false, kWritePage);
+        writer.SetPageData(data);
+        ASSERT_EQ(writer.SetBaseUrl(&base, true), kNoErr);
+        ASSERT_EQ(writer.WriteDocument(), kNoErr);
+    }
+    FreeSizedBlock(head);
+    const std::string out(static_cast<const char*>(stream.Bytes().Storage()),
+                          static_cast<std::size_t>(stream.Bytes().Count()));
+    EXPECT_NE(out.find("<HEAD>\n<!-- kept -->\n\n\t<META NAME=\"GENERATOR\" "
+                       "Content=\"Quillet 1.0 for Windows\">\n\t<META NAME=\"Author\" "
+                       "Content=\"Ann\">\n\t<META HTTP-EQUIV"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\t<TITLE>A & B &lt;c&gt;</TITLE>\n\t<BASE target=\"_top\">\n</HEAD>"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(WriterTest, GenTimeIsWrittenInEnglishWhateverTheLocale) {
+    std::tm when{};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 0;
+    when.tm_mday = 1;
+    when.tm_wday = 1;
+    when.tm_hour = 0;
+    when.tm_min = 5;
+    EXPECT_EQ(FormatGenDate(when), "Monday, January 01, 2024");
+    EXPECT_EQ(FormatGenTime(when), "12:05 AM");
+    when.tm_hour = 13;
+    EXPECT_EQ(FormatGenTime(when), "01:05 PM");
+
+    prefs.genTime = 1;
+    SetHtmlWriterClock([] { return std::time_t(86400 * 3); });
+    cPageBuilder page;
+    page.Text("x");
+    std::string out;
+    ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
+    SetHtmlWriterClock(nullptr);
+    const std::string second = out.substr(out.find('\n') + 1);
+    EXPECT_EQ(second.rfind("<!--last modified on ", 0), 0u) << out;
+    EXPECT_NE(second.find(", 1970 "), std::string::npos) << out;
+    EXPECT_NE(second.find("M -->\n<HTML>"), std::string::npos) << out;
+}
+
+TEST_F(WriterTest, EscapingOfTextBytes) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"\xA0", "&nbsp;"},          {"\xE9", "&eacute;"},        {"\xAD", "&#173;"},
+        {"\x96", "\x96"},            {"<a>", "&lt;a&gt;"},        {"\"q\"", "&quot;q&quot;"},
+        // An ampersand stays plain exactly when our reader would keep what
+        // follows as text.
+        {"&alpha; x", "&alpha; x"},  {"&amp; x", "&amp;amp; x"},  {"&lt x", "&amp;lt x"},
+        {"&#x41; x", "&#x41; x"},    {"&#10; x", "&#10; x"},      {"&#65; x", "&amp;#65; x"},
+        {"AT&T x", "AT&T x"},        {"a & b", "a & b"},          {"a&", "a&amp;"},
+    };
+    for (const auto& c : cases) {
+        cPageBuilder page;
+        page.Text(c.in);
+        EXPECT_EQ(Body(page.engine), "<P>" + c.out + "\n") << c.in;
+    }
+}
+
+TEST_F(WriterTest, AttributeValuesAreQuotedSoThatTheyReadBack) {
+    const struct {
+        const char* value;
+        const char* out;
+    } cases[] = {
+        {"plain", " N=\"plain\""},
+        {"say \"hi\"", " N='say \"hi\"'"},
+        {"it's \"x\"", " N=\"it's &quot;x&quot;\""},
+        {"a'b\"c", " N=a'b\"c"},
+        {"\"a'b", " N=\"&quot;a'b\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteAttr("N", c.value); }), c.out) << c.value;
+    EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteAttr("ISMAP", nullptr); }), " ISMAP");
+    EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteNumAttr("WIDTH", -5, true); }), " WIDTH=\"-5%\"");
+}
+
+TEST_F(WriterTest, AnAttributePastColumn110StartsAnIndentedLine) {
+    const std::string out = Out([](cHtmlWriter& w) {
+        w.WriteString(std::string(110, 'x').c_str(), false, false);
+        w.WriteAttr("A", "1");
+        w.WriteAttr("B", "2");
+    });
+    EXPECT_EQ(out, std::string(110, 'x') + "\nA=\"1\" B=\"2\"");
+}
+
+TEST_F(WriterTest, ColoursAndUrlAttributes) {
+    Str255 hex;
+    FormatColorHex(cRgbColor{0xFFFF, 0x8080, 0}, hex);
+    EXPECT_EQ(PStringText(hex), "#FF8000");
+
+    cLinkRef framed;
+    framed.SetURL("a.htm", 5);
+    framed.SetTarget(kTargetNamed, "main", 4);
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &framed, true); }),
+              " HREF=\"a.htm\" target=\"main\"");
+    cLinkRef blank;
+    blank.SetTarget(kTargetBlank, nullptr, 0);
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &blank, false); }),
+              " target=\"_blank\"");
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &blank, true); }), "");
+}
+
+TEST_F(WriterTest, ParagraphsAndTheirEnds) {
+    cPageBuilder page;
+    page.Text("one|two|three");
+    EXPECT_EQ(Body(page.engine), "<P>one</P>\n\n<P>two</P>\n\n<P>three\n");
+
+    cPageBuilder lines;
+    lines.Text("one/two/three");
+    EXPECT_EQ(Body(lines.engine), "<P>one<BR>\ntwo<BR>\nthree\n");
+
+    cPageBuilder pre;
+    pre.Text("a/b|c");
+    pre.Kind(0, pre.End(), kBlockPreformatted);
+    // In PRE a line break is a line end; the last block keeps its end tag.
+    EXPECT_EQ(Body(pre.engine), "<PRE>a\nb</PRE>\n\n<PRE>c</PRE>\n");
+}
+
+TEST_F(WriterTest, ListsHeadingsAndAlignment) {
+    cPageBuilder page;
+    page.Text("Title|a|b|end");
+    page.Kind(0, 1, kBlockHeading2);
+    page.Kind(6, 9, kBlockListItem);
+    page.Align(10, 13, 1);
+    EXPECT_EQ(Body(page.engine),
+              "<H2>Title</H2>\n\n<UL>\n\t<LI>a\n\t<LI>b\n</UL>\n\n<P ALIGN=\"RIGHT\">end\n");
+}
+
+TEST_F(WriterTest, BlockquoteLevelsArePrecededAndFollowedByAnEmptyLine) {
+    cPageBuilder page;
+    page.Text("a|b|c");
+    page.Level(2, 3, true);
+    EXPECT_EQ(Body(page.engine), "<P>a</P>\n\n\n<BLOCKQUOTE>\n\t<P>b</P>\n\n</BLOCKQUOTE>\n\n"
+                                 "<P>c\n");
+}
+
+TEST_F(WriterTest, StyleTransitions) {
+    cPageBuilder page;
+    page.Text("a", kStyleB);
+    page.Text("b", kStyleB | kStyleI);
+    page.Text("c", kStyleB | kStyleI, nullptr, cRgbColor::From8(255, 0, 0));
+    page.Text("d");
+    EXPECT_EQ(Body(page.engine), "<P><B>a<I>b</I></B><FONT COLOR=\"#FF0000\"><I><B>c</B></I>"
+                                 "</FONT>d\n");
+
+    cPageBuilder linked;
+    linked.Text("x ");
+    linked.Text("bold", kStyleB, "p.htm");
+    linked.Text(" y");
+    EXPECT_EQ(Body(linked.engine), "<P>x <A HREF=\"p.htm\"><B>bold</B></A> y\n");
+}
+
+TEST_F(WriterTest, AnElementInsideALinkedStyledRunClosesTheStylesBeforeTheLink) {
+    cPageBuilder page;
+    page.Text("ab", kStyleB, "p.htm");
+    auto* raw = new cFakeElement("html");
+    raw->text = "SPAN";
+    page.Element(raw);
+    page.Text("cd", kStyleB, "p.htm");
+    EXPECT_EQ(Body(page.engine), "<P><A HREF=\"p.htm\"><B>ab</B></A><SPAN><A HREF=\"p.htm\">"
+                                 "<B>cd</B></A>\n");
+}
+
+TEST_F(WriterTest, ScriptTextIsWrittenRaw) {
+    cPageBuilder page;
+    page.Text("if (a < b && c) {}", kStyleScript);
+    EXPECT_EQ(Body(page.engine), "<P><SCRIPT>if (a < b && c) {}</SCRIPT>\n");
+}
+
+TEST_F(WriterTest, ElementWriters) {
+    const auto one = [](cFakeElement* e) {
+        cPageBuilder page;
+        page.Element(e);
+        return Body(page.engine);
+    };
+    auto* rule = new cFakeElement("rule");
+    rule->fill = [](cTagAttrs* h) {
+        auto* hr = static_cast<cHrAttrs*>(h);
+        hr->align = 2;
+        hr->width = 50;
+        hr->widthPercent = 1;
+        hr->noShade = 1;
+    };
+    rule->AddExtra("CLASS", "x");
+    EXPECT_EQ(one(rule), "<P>\n<HR ALIGN=\"RIGHT\" WIDTH=\"50%\" NOSHADE CLASS=\"x\">\n\n");
+
+    auto* spacer = new cFakeElement("spac");
+    spacer->fill = [](cTagAttrs* h) {
+        static_cast<cSpacerAttrs*>(h)->orientation = 0;
+        static_cast<cSpacerAttrs*>(h)->size = 20;
+    };
+    EXPECT_EQ(one(spacer), "<P>\n<SPACER TYPE=\"VERTICAL\" SIZE=\"20\">\n\n");
+
+    auto* anchor = new cFakeElement("ancr");
+    EXPECT_EQ(one(anchor), "<P><A NAME=\"?\"></A>\n");
+    auto* named = new cFakeElement("ancr");
+    named->SetName("top");
+    EXPECT_EQ(one(named), "<P><A NAME=\"top\"></A>\n");
+
+    auto* comment = new cFakeElement("html");
+    comment->text = " note ";
+    comment->comment = true;
+    EXPECT_EQ(one(comment), "<P><!-- note -->\n");
+
+    auto* script = new cFakeElement("jsrn");
+    script->SetUrl("s.js");
+    EXPECT_EQ(one(script), "<P><SCRIPT  LANGUAGE=\"JavaScript\" SRC=\"s.js\"></SCRIPT>\n");
+
+    auto* inlineScript = new cFakeElement("hjsr");
+    inlineScript->text = "x<1&&y";
+    inlineScript->AddExtra("LANGUAGE", "VBScript");
+    EXPECT_EQ(one(inlineScript), "<P><SCRIPT LANGUAGE=\"VBScript\">x<1&&y</SCRIPT>\n");
+
+    auto* unknown = new cFakeElement("zzzz");
+    EXPECT_EQ(one(unknown), "<P>\n");
+}
+
+TEST_F(WriterTest, FormsWriteOnlyTheMethodTheyWereGiven) {
+    const struct {
+        std::int32_t method;
+        const char* encType;
+        const char* out;
+    } cases[] = {
+        {-1, nullptr, "<FORM ACTION=\"go.cgi\">"},
+        {0, nullptr, "<FORM ACTION=\"go.cgi\" METHOD=\"POST\">"},
+        {1, nullptr, "<FORM ACTION=\"go.cgi\" METHOD=\"GET\">"},
+        {0, "text/plain", "<FORM ACTION=\"go.cgi\" METHOD=\"POST\" ENCTYPE=\"text/plain\">"},
+    };
+    for (const auto& c : cases) {
+        cPageBuilder page;
+        auto* form = new cFakeElement("fmrk");
+        form->SetUrl("go.cgi");
+        form->fill = [c](cTagAttrs* h) {
+            auto* f = static_cast<cFormAttrs*>(h);
+            f->method = c.method;
+            if (c.encType) f->encType.Set(c.encType, static_cast<std::int32_t>(strlen(c.encType)));
+        };
+        page.Element(form);
+        page.Text("x");
+        std::string out;
+        ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
+        EXPECT_NE(out.find(std::string("<P>") + c.out + "x\n</FORM>\n\n\n</BODY>"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+TEST_F(WriterTest, AnExtraAttributeAlreadyWrittenByTheTagIsSkipped) {
+    cPageBuilder page;
+    auto* rule = new cFakeElement("rule");
+    rule->fill = [](cTagAttrs* h) { static_cast<cHrAttrs*>(h)->size = 4; };
+    rule->AddExtra("size", "9");
+    rule->AddExtra("id", "r");
+    rule->AddExtra("id", "s");
+    page.Element(rule);
+    EXPECT_EQ(Body(page.engine), "<P>\n<HR SIZE=\"4\" id=\"r\" id=\"s\">\n\n");
+}
+
+TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
+    cImageMap map;
+    cImageMapArea rect;
+    rect.Init(kAreaRect);
+    cPointList rectPoints;
+    rectPoints.Append({20, 10});
+    rectPoints.Append({40, 30});
+    ASSERT_EQ(rect.SetPoints(&rectPoints, true), kNoErr);
+    {
+        cLinkRef link;
+        link.SetURL("r.htm", 5);
+        auto* extras = new cAttrList;
+        extras->Add("alt", "Home", -1, -1);
+        link.SetExtraAttrs(extras);
+        rect.SetUrl(&link);
+    }
+    ASSERT_EQ(map.AppendArea(rect), kNoErr);
+    cImageMapArea circle;
+    circle.Init(kAreaCircle);
+    cPointList circlePoints;
+    circlePoints.Append({50, 50});
+    circlePoints.Append({54, 53});
+    ASSERT_EQ(circle.SetPoints(&circlePoints, true), kNoErr);
+    ASSERT_EQ(map.AppendArea(circle), kNoErr);
+
+    cImageMap other;
+    const std::string longName = "#" + std::string(70, 'm');
+    const auto image = [&](const char* src, const std::string& useMap, const cImageMap* m) {
+        auto* e = new cFakeElement("imag", kRunHasLink);
+        e->SetUrl(src);
+        e->SetLinkUrl("go.htm");
+        e->fill = [useMap, m](cTagAttrs* h) {
+            auto* img = static_cast<cImgAttrs*>(h);
+            img->width = 100;
+            img->imageMap = const_cast<cImageMap*>(m);
+            img->useMap.Set(useMap.c_str(), static_cast<std::int32_t>(useMap.size()));
+            static std::string keep[3];
+            (void)keep;
+        };
+        return e;
+    };
+    static const std::string kMapA = "#nav", kMapB = "#NAV";
+    cPageBuilder page;
+    page.Element(image("a.gif", kMapA, &map));
+    page.Element(image("b.gif", kMapB, &map));
+    page.Element(image("c.gif", longName, &other));
+    std::string out;
+    ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
+    EXPECT_NE(out.find("<P><A HREF=\"go.htm\"><IMG SRC=\"a.gif\" WIDTH=\"100\" USEMAP=\"#nav\">"
+                       "<IMG SRC=\"b.gif\" WIDTH=\"100\" USEMAP=\"#NAV\"><IMG\nSRC=\"c.gif\""),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("</A>\n\n<MAP Name=\"nav\">\n<AREA Shape=\"Rect\" coords = \"10,20,30,40\""
+                       "  HREF=\"r.htm\" alt=\"Home\">\n<AREA Shape=\"Circle\" coords = \"50,50,5\" >\n</MAP>\n"
+                       "\n<MAP Name=\"" +
+                           std::string(62, 'm') + "\">\n</MAP>\n\n\n</BODY>"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(WriterTest, FrameSetPage) {
+    Str255 cols;
+    PStringAssignC(cols, " COLS = \"50%,*\"");
+    cFrameCellData left;
+    left.src = "l.htm";
+    left.srcLength = 5;
+    left.name = "left";
+    left.nameLength = 4;
+    cFrameCellData right;
+    right.src = "r.htm";
+    right.srcLength = 5;
+    right.scrolling = 0;
+    right.marginWidth = 3;
+    right.resize = 0;
+    const cFrameCellData* cells[2] = {&left, &right};
+    cFrameSetData grid;
+    grid.attrText = cols;
+    grid.cells = cells;
+    grid.cellCount = 2;
+    cHtmlPageData data;
+    data.frameSet = &grid;
+    cPageBuilder page;
+    page.Text("none");
+    std::string out;
+    ASSERT_EQ(WritePage(&page.engine, &out, data), kNoErr);
+    EXPECT_NE(out.find("</HEAD>\n\n<FRAMESET   COLS = \"50%,*\"  >\n"
+                       "\t<FRAME SRC=\"l.htm\" NAME=\"left\" RESIZE>\n"
+                       "\t<FRAME SRC=\"r.htm\" SCROLLING=\"NO\" MARGINWIDTH=\"3\" NORESIZE>\n"
+                       "</FRAMESET>\n\n<NOFRAMES>\n<BODY>\n\n<P>none\n\n\n</BODY>\n\n"
+                       "</NOFRAMES>\n\n</HTML>"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(WriterTest, APageInAnotherCharsetKeepsItsBytesAndItsCharsetName) {
+    cPageBuilder page;
+    page.Text("\xC3\xA9t\xC3\xA9");
+    cHtmlPageData data;
+    data.charsetName = "utf-8";
+    data.byteOrderMark = true;
+    std::string out;
+    ASSERT_EQ(WritePage(&page.engine, &out, data), kNoErr);
+    EXPECT_EQ(out.rfind("\xEF\xBB\xBF<!DOCTYPE", 0), 0u);
+    EXPECT_NE(out.find("CONTENT=\"text/html;CHARSET=utf-8\""), std::string::npos);
+    EXPECT_NE(out.find("<P>\xC3\xA9t\xC3\xA9\n"), std::string::npos);
+
+    data.charsetName = "US-ASCII";
+    data.byteOrderMark = false;
+    ASSERT_EQ(WritePage(&page.engine, &out, data), kNoErr);
+    EXPECT_NE(out.find("<P>&Atilde;&copy;t"), std::string::npos) << out;
+}
+
+TEST_F(WriterTest, AMemoryStreamThatCannotGrowGivesMemFull) {
+    cPageBuilder page;
+    page.Text(std::string(40000, 'a'));
+    cMemoryStream stream;
+    cHtmlWriter writer(&page.engine, &stream, false, kWritePage);
+    ScopedAllocationFailure fail(0, -1);
+    EXPECT_EQ(writer.WriteDocument(), kMemFullErr);
+    EXPECT_EQ(writer.WriteLineEnd(), kMemFullErr);
+}
+
+TEST_F(WriterTest, TheMemoryStreamGrowsGeometrically) {
+    cMemoryStream stream;
+    int growths = 0;
+    std::int32_t capacity = stream.Bytes().Capacity();
+    for (int i = 0; i < 1 << 20; ++i) {
+        const unsigned char b = 'x';
+        ASSERT_EQ(stream.Write(&b, 1), kNoErr);
+        if (stream.Bytes().Capacity() != capacity) {
+            ++growths;
+            capacity = stream.Bytes().Capacity();
+        }
+    }
+    EXPECT_LT(growths, 40);
+}
+
+TEST_F(WriterTest, AppendTextToHandleAddsThePreferredLineEnd) {
+    prefs.lineSep = kLineSepCRLF;
+    char* block = nullptr;
+    ASSERT_EQ(AppendTextToHandle("ab", 2, &block, true), kNoErr);
+    ASSERT_EQ(AppendTextToHandle("c", 1, &block, false), kNoErr);
+    ASSERT_EQ(SizedBlockSize(block), 5u);
+    EXPECT_EQ(std::string(block, 5), "ab\r\nc");
+    {
+        ScopedAllocationFailure fail(0, -1);
+        EXPECT_EQ(AppendTextToHandle("d", 1, &block, true), kMemFullErr);
+    }
+    EXPECT_EQ(SizedBlockSize(block), 5u);
+    FreeSizedBlock(block);
+}
+
+} // namespace
