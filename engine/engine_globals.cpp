@@ -24,6 +24,12 @@ platform::DeviceContext* gScreenDC = nullptr;
 cPort* gScreenPort = nullptr;
 cOffscreenPort* gOffscreenPort = nullptr;
 cTextStylePool* gEnginePool = nullptr;
+cPattern* gSelectionPattern = nullptr;
+bool gPreviewMode = false;
+
+// Grey on black every other pixel of every other row: the selection frame.
+constexpr std::uint16_t kSelectionPatternRows[8] = {0xAAAA, 0x0000, 0xAAAA, 0x0000,
+                                                    0xAAAA, 0x0000, 0xAAAA, 0x0000};
 
 template <class T, class... Args> T* Make(Args&&... args) {
     if (!AllocationAllowed()) return nullptr;
@@ -54,6 +60,11 @@ ResultCode InitFlowEngine(void* instance) {
     gScreenPort->Lock(gScreenDC);
     gCurrentPort = gScreenPort;
     InitTempRegionPool();
+    gSelectionPattern = Make<cPattern>(kSelectionPatternRows);
+    if (!gSelectionPattern) {
+        TermFlowEngine();
+        return kMemFullErr;
+    }
     gOffscreenPort = Make<cOffscreenPort>();
     if (gOffscreenPort) gFontSetTable = Make<cFontSetTable>();
     if (gFontSetTable) gEnginePool = Make<cTextStylePool>();
@@ -67,6 +78,8 @@ ResultCode InitFlowEngine(void* instance) {
 
 void TermFlowEngine() {
     FreeTempRegionPool();
+    delete gSelectionPattern;
+    gSelectionPattern = nullptr;
     delete gFontSetTable;
     gFontSetTable = nullptr;
     // The port goes before the device context it draws on.
@@ -90,6 +103,17 @@ void TermFlowEngine() {
     TermGraphics();
     gInstance = nullptr;
     gStarted = false;
+}
+
+cPattern* GetSelectionPattern() {
+    return gSelectionPattern;
+}
+
+void SetPreviewMode(bool preview) {
+    gPreviewMode = preview;
+}
+bool IsPreviewMode() {
+    return gPreviewMode;
 }
 
 void* GetEngineInstance() {

@@ -9,6 +9,7 @@
 
 class cPort;
 class cOffscreenPort;
+class cPattern;
 
 // -108 when a global cannot be made; what was made is released again.
 ResultCode InitFlowEngine(void* instance);
@@ -17,3 +18,9 @@ void TermFlowEngine();
 void* GetEngineInstance();
 cPort* GetScreenPort();
 cOffscreenPort* GetOffscreenPort();
+// The pattern of element selection frames (made at start-up).
+cPattern* GetSelectionPattern();
+// Set by the page view while its page is previewed: no editing gestures
+// (no edit or resize cursors, no handles, no cell frames).
+void SetPreviewMode(bool preview);
+bool IsPreviewMode();

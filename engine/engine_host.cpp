@@ -61,7 +61,7 @@ void cEngineHost::MouseMoved(platform::WindowSurface*, const cEventRecord& event
         if (!tracking_->Step(false)) EndTracking();
         return;
     }
-    (void)event;
+    engine_->AdjustCursor(cShortPoint{event.v, event.h}, event.modifiers);
 }
 
 void cEngineHost::TrackTick(platform::WindowSurface*) {

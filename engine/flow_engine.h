@@ -142,6 +142,8 @@ class cFlowEngine {
     // when only objects are asked for).
     cRunObject* PointToPosition(cShortPoint point, cTextRange* range, bool objectsOnly);
     bool IsLeftOfText(cShortPoint point) const;
+    // Sets the cursor for the mouse at a point; true when it did.
+    bool AdjustCursor(cShortPoint point, std::uint16_t modifiers);
     void ArrowKey(std::uint32_t key, std::uint16_t modifiers);
     void Activate(bool active, bool flag = false);
     bool IsActive() const;

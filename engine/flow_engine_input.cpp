@@ -101,3 +101,32 @@ void cFlowEngine::Click(cShortPoint point, std::uint16_t modifiers, cTrackContex
     else
         after();
 }
+
+bool cFlowEngine::AdjustCursor(cShortPoint point, std::uint16_t modifiers) {
+    cRunObject* previous = GetHoverObject();
+    if (!(modifiers & kAltKey))
+        if (cEmbeddedElement* object = ObjectAtPoint(point, true)) {
+            SetHoverObject(object);
+            return object->AdjustCursor(point, modifiers, object != previous);
+        }
+    const cShortRect& r = view_->GetViewRect();
+    if (point.h >= r.left && point.h < r.right && point.v >= r.top && point.v < r.bottom) {
+        cTextRange range;
+        cRunObject* object = PointToPosition(point, &range, false);
+        if (object && !(object->GetFlags() & kRunIsStyle) &&
+            range.start.offset != range.end.offset) {
+            SetHoverObject(object);
+            return object->AdjustCursor(point, modifiers, object != previous);
+        }
+        if (!IsPreviewMode()) {
+            SetHoverObject(nullptr);
+            if (IsLeftOfText(point))
+                SetAppCursor(LoadAppCursor(kLeftMarginCursor));
+            else
+                SetEditCursor();
+            return true;
+        }
+    }
+    SetHoverObject(nullptr);
+    return false;
+}

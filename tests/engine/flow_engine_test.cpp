@@ -556,6 +556,7 @@ TEST(EngineStartTest, StartUpMakesTheGlobalsOrReportsMemoryFull) {
         EXPECT_EQ(r, kMemFullErr);
         EXPECT_EQ(GetScreenPort(), nullptr);
         EXPECT_EQ(gFontSetTable, nullptr);
+        EXPECT_EQ(GetSelectionPattern(), nullptr);
     }
     int instance = 0;
     ASSERT_EQ(InitFlowEngine(&instance), kNoErr);
@@ -565,6 +566,7 @@ TEST(EngineStartTest, StartUpMakesTheGlobalsOrReportsMemoryFull) {
     EXPECT_TRUE(GetScreenPort()->IsLocked());
     EXPECT_NE(GetOffscreenPort(), nullptr);
     EXPECT_NE(gFontSetTable, nullptr);
+    EXPECT_NE(GetSelectionPattern(), nullptr);
     {
         cFlowEngine engine(GetScreenPort(), 0, nullptr, kBlockNormal);
         cDataRef ref;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/flow_engine.h"
+#include "toolbox/input.h"
 
 namespace {
 
@@ -142,4 +143,28 @@ TEST_F(ViewTest, SuspendedUpdatesLowerTheCounterAndTheHiliteTogether) {
     view().ResumeUpdates();
     EXPECT_TRUE(UpdatesEnabled());
     EXPECT_EQ(engine.Selection().Suspension(), 0);
+}
+
+TEST_F(ViewTest, TheCursorIsTheEditCursorInTheTextAndTheArrowLeftOfIt) {
+    view().Metrics().SetViewOffset(cShortRect{0, 10, 0, 0});
+    const struct {
+        cShortPoint point; // v, h
+        bool preview;
+        bool set;
+        platform::CursorId cursor;
+    } cases[] = {
+        {{50, 50}, false, true, kEditCursor},
+        {{50, 5}, false, true, kLeftMarginCursor},
+        {{150, 50}, false, false, platform::kCursorNone}, // outside the view
+        {{50, 50}, true, false, platform::kCursorNone},   // preview: no edit cursor
+    };
+    for (const auto& c : cases) {
+        platform::SetCursor(platform::kCursorNone);
+        SetPreviewMode(c.preview);
+        EXPECT_EQ(engine.AdjustCursor(c.point, 0), c.set) << c.point.h;
+        EXPECT_EQ(platform::CurrentCursor(), c.cursor) << c.point.h;
+        EXPECT_EQ(GetHoverObject(), nullptr);
+    }
+    SetPreviewMode(false);
+    platform::SetCursor(platform::kCursorNone);
 }
