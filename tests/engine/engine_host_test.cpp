@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -210,4 +212,40 @@ TEST_F(HostTest, TheIdleTickBlinksTheCaretExceptDuringADrag) {
     Release({5, 5});
     host->IdleTick(&host->Window());
     EXPECT_EQ(host->Engine().Selection().HiliteState(), kHiliteOff);
+}
+
+TEST_F(HostTest, ScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredBand) {
+    GiveContent(100);
+    cPort& port = host->Port();
+    port.Lock();
+    {
+        cPortSaver saver(&port);
+        port.SetForeColor(kBlackColor);
+        port.PaintRect(cShortRect{50, 20, 60, 40});
+        port.PaintRect(cShortRect{90, 0, 100, 200}); // in the band the scroll uncovers
+    }
+    port.Unlock();
+    platform::WindowSurface& w = host->Window();
+    ASSERT_EQ(w.PixelRgb(30, 55), 0x000000u);
+    cLongPoint delta{-16, 0};
+    ASSERT_TRUE(host->Engine().View()->ScrollBy(&delta));
+    EXPECT_EQ(host->Engine().View()->Metrics().GetScroll().v, 16);
+    EXPECT_EQ(w.PixelRgb(30, 35), 0x000000u); // moved up by 16
+    EXPECT_EQ(w.PixelRgb(30, 45), 0xFFFFFFu);
+    EXPECT_EQ(w.PixelRgb(30, 80), 0x000000u); // the old band, moved
+    EXPECT_EQ(w.PixelRgb(30, 90), 0xFFFFFFu); // uncovered: drawn again
+    EXPECT_EQ(w.PixelRgb(30, 99), 0xFFFFFFu);
+    EXPECT_EQ(GetDrawEngine(), nullptr);
+
+    // The wheel scrolls the same way; a resize gives the view its new size.
+    QWheelEvent wheel(QPointF(10, 10), widget()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget(), &wheel);
+    EXPECT_EQ(host->Engine().View()->Metrics().GetScroll().v, 64);
+    host->Window().SetResizable(true);
+    host->Window().Resize(300, 150);
+    QResizeEvent resize(QSize(300, 150), QSize(200, 100));
+    QApplication::sendEvent(widget(), &resize);
+    EXPECT_EQ(host->Engine().View()->GetViewRect().right, 300);
+    EXPECT_EQ(host->Engine().View()->GetViewRect().bottom, 150);
 }
