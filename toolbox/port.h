@@ -120,6 +120,7 @@ class cPort {
     void DrawText(const void* bytes, std::int32_t count);
 
     void BeginRegionPath();
+    bool IsRecordingPath() const { return path_ != nullptr; }
     // The outline recorded since BeginRegionPath, as a new region (the
     // caller disposes it); null when none was being recorded.
     RgnHandle EndRegionPath();
