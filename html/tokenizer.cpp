@@ -121,6 +121,15 @@ bool cHtmlTokenizer::ScanTag() {
     std::int32_t category = 0;
     mTokenResult = LookupTag(name, static_cast<std::int32_t>(p - name), endTag, &category);
     mCategory = mTokenResult == kTokenEnd ? 0 : category;
+    mMaskedTag = 0;
+    for (std::int32_t i = 0; i < mUnmodelledCount; ++i) {
+        if (mUnmodelled[i] == mTokenResult) {
+            mMaskedTag = mTokenResult;
+            mTokenResult = kTokenUnknown;
+            mCategory = 0;
+            break;
+        }
+    }
     mCursor.position = p;
     return true;
 }
