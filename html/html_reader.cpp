@@ -174,7 +174,7 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
             r = ParseBase();
         } else if (t == kTagHTML) {
             SkipWhole();
-        } else if (t == kTokenUnknown) {
+        } else if (t == kTokenUnknown && !Tok().MaskedTag()) {
             r = KeepDocumentLevelTag(true);
         } else {
             break;
@@ -192,7 +192,7 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
     // Comments between the head and what follows stay in the head text.
     while (r == kNoErr) {
         t = NextNonSpace();
-        if (t != kTokenUnknown) break;
+        if (t != kTokenUnknown || Tok().MaskedTag()) break;
         r = KeepDocumentLevelTag(true);
     }
     if (r == kNoErr && t == kTagNOFRAMES && !IsEnd() && !bodySeen_) {
@@ -231,7 +231,7 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
                 if (p >= Tok().TextEnd()) break;
                 continue;
             }
-            if (t == kTokenUnknown) {
+            if (t == kTokenUnknown && !Tok().MaskedTag()) {
                 r = KeepDocumentLevelTag(!bodySeen_);
             } else if (t == kTagBODY) {
                 r = ParseBody(false);
@@ -288,9 +288,9 @@ ResultCode cHtmlReader::ParseHead(bool implied) {
             r = ParseBase();
         } else if (t == kTagMETA) {
             r = ReadMeta();
-        } else if (t == kTokenUnknown) {
+        } else if (t == kTokenUnknown && !Tok().MaskedTag()) {
             r = KeepDocumentLevelTag(true);
-        } else if (t == kTokenChar || t == kTokenEnd || !(Category() & kCatHead)) {
+        } else if (t == kTokenUnknown || t == kTokenChar || t == kTokenEnd || !(Category() & kCatHead)) {
             Unread();
             return kNoErr;
         } else {

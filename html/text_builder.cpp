@@ -179,8 +179,13 @@ ResultCode cTextStoreWriter::Finish(bool finalMark) {
         cRunTable& runs = engine_.Runs();
         runs.Insert(at, 1, 0, runs.ObjectAt(runs.Count() - 1), true);
         text.ReplaceBytes(at, 1, cDataRef{});
-        std::int32_t before = 0, after = 0;
-        return tree.InsertText(at, 1, 0, &before, &after);
+        // The blocks ending at the text end lose the byte at every level; a
+        // block left empty stays as the one empty block after the last mark.
+        for (cBlockList* list = &tree.Top(); list && list->Count() > 0;) {
+            const std::int32_t last = list->Count() - 1;
+            if (list->EntryLength(last) > 0) list->AddToEntry(last, -1);
+            list = list->Entry(last).children;
+        }
     }
     return kNoErr;
 }
@@ -314,6 +319,10 @@ ResultCode cTextBuilder::BeginBlock(std::int8_t kind, std::uint32_t* start, cTag
     if (!IsListKind(kind) && kind != kBlockQuoteLevel) leafKind_ = kind;
     ++openBlocks_;
     finalMark_ = 0;
+    // A base font size does not apply in headings: the style follows the
+    // block.
+    if (baseFontSize_ != 3 && fonts_.Count() == 0)
+        if (const ResultCode r = ApplyStyle(); r != kNoErr) return r;
     *start = TextOffset();
     return kNoErr;
 }
@@ -330,7 +339,9 @@ ResultCode cTextBuilder::EndBlock(std::int8_t kind, std::uint32_t start, bool pa
         leafKind_ = -1;
     }
     if (openBlocks_ > 0) --openBlocks_;
-    return writer_.Blocks().PopBlock(kind, end - start);
+    const ResultCode r = writer_.Blocks().PopBlock(kind, end - start);
+    if (r == kNoErr && baseFontSize_ != 3 && fonts_.Count() == 0) return ApplyStyle();
+    return r;
 }
 
 cTextBuilder::cFontInForce cTextBuilder::CurrentFont() const {
