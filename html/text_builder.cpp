@@ -1,5 +1,6 @@
 #include "html/text_builder.h"
 
+#include <algorithm>
 #include <new>
 
 #include "elements/placeholder_elements.h"
@@ -69,6 +70,16 @@ template <class T> T* NewElement(cFlowEngine* owner) {
 
 // ---------------------------------------------------------------- writer
 
+namespace {
+// Storage grows in large steps while a page is loaded (the run table would
+// otherwise grow by exactly what each insertion needs).
+void ReserveBulk(cDynArray& array, std::int32_t needed, std::int32_t step) {
+    if (array.Capacity() - array.Count() >= needed) return;
+    const std::int32_t grow = std::max(step, array.Count() / 2);
+    array.SetCapacity(array.Count() + std::max(grow, needed));
+}
+} // namespace
+
 cTextStoreWriter::cTextStoreWriter(cFlowEngine& engine)
     : engine_(engine), blocks_(engine.Tree()) {}
 
@@ -94,6 +105,8 @@ ResultCode cTextStoreWriter::AppendText(const char* bytes, std::int32_t count) {
     if (count <= 0) return kNoErr;
     cTextBuffer& text = engine_.Text();
     const std::uint32_t at = text.Length();
+    ReserveBulk(text, count + 2, 0x6000);
+    ReserveBulk(engine_.Runs(), 4, 24);
     cDataRef ref;
     ref.SetBuffer(bytes, count);
     if (text.ReplaceBytes(at, 0, ref) != kNoErr) return kMemFullErr;
@@ -113,6 +126,8 @@ unsigned char cTextStoreWriter::LastChar() const {
 ResultCode cTextStoreWriter::InsertObject(cEmbeddedElement* element) {
     cTextBuffer& text = engine_.Text();
     const std::uint32_t at = text.Length();
+    ReserveBulk(text, 2, 0x6000);
+    ReserveBulk(engine_.Runs(), 4, 24);
     if (text.AppendByte(kElementByte) != kNoErr) {
         element->Release();
         return kMemFullErr;
@@ -132,6 +147,8 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     if (kind == kBlockQuoteLevel) return kNoErr;
     cTextBuffer& text = engine_.Text();
     cRunTable& runs = engine_.Runs();
+    ReserveBulk(text, 2, 0x6000);
+    ReserveBulk(runs, 4, 24);
     std::uint32_t remove = 0;
     if (*end > start) {
         const unsigned char last = text.ByteAt(*end - 1);
