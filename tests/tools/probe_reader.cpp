@@ -10,6 +10,7 @@
 #include "elements/rule_element.h"
 #include "elements/tag_holders.h"
 #include "engine/flow_engine.h"
+#include "html/entities.h"
 #include "html/html_reader.h"
 #include "html/map_link.h"
 #include "probe.h"
@@ -150,6 +151,7 @@ int Engine(const Args& args) {
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     Str255 path;
     PStringAssignBytes(path, args[0].data(), static_cast<std::int32_t>(args[0].size()));
+    LoadEntityTable();
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
     cHtmlReader* reader = nullptr;
     cFrameSetGrid* grid = nullptr;
