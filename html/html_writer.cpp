@@ -174,25 +174,6 @@ std::string FormatGenTime(const std::tm& when) {
     return out;
 }
 
-ResultCode AppendTextToHandle(const void* bytes, std::int32_t count, char** block, bool lineEnd) {
-    const std::uint32_t old = *block ? SizedBlockSize(*block) : 0;
-    if (count < 0) count = 0;
-    void* grown = ResizeSizedBlock(*block, old + static_cast<std::uint32_t>(count));
-    if (!grown) return kMemFullErr;
-    *block = static_cast<char*>(grown);
-    if (count) std::memcpy(*block + old, bytes, static_cast<std::size_t>(count));
-    if (!lineEnd) return kNoErr;
-    char sep[2];
-    std::int32_t sepLength = 1;
-    SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), sep, &sepLength);
-    const std::uint32_t size = old + static_cast<std::uint32_t>(count);
-    grown = ResizeSizedBlock(*block, size + static_cast<std::uint32_t>(sepLength));
-    if (!grown) return kMemFullErr;
-    *block = static_cast<char*>(grown);
-    std::memcpy(*block + size, sep, static_cast<std::size_t>(sepLength));
-    return kNoErr;
-}
-
 // Construction
 
 cHtmlWriter::cHtmlWriter(cFlowEngine* document, FileNumber file, std::int32_t mode) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "html/append_text.h"
 #include "html/html_page_data.h"
 #include "toolbox/attr_list.h"
 #include "toolbox/color.h"
@@ -56,9 +57,6 @@ void FormatColorHex(const cRgbColor& color, unsigned char* out);
 std::string FormatGenDate(const std::tm& when);
 std::string FormatGenTime(const std::tm& when);
 
-// Appends the bytes (and with the flag the preferred line separator) to a
-// size-prefixed block, which may move; -108 when it cannot grow.
-ResultCode AppendTextToHandle(const void* bytes, std::int32_t count, char** block, bool lineEnd);
 
 class cHtmlWriter {
   public:

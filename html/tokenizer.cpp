@@ -75,6 +75,7 @@ bool cHtmlTokenizer::ScanTag() {
         return p < end ? static_cast<unsigned char>(*p) : 0;
     };
     mTagNameStart = lt + 1;
+    mMaskedTag = 0;
     if (at(lt + 1) == '!') {
         mDashedComment = at(lt + 2) == '-' && at(lt + 3) == '-';
         const char* close = nullptr;
@@ -121,6 +122,14 @@ bool cHtmlTokenizer::ScanTag() {
     std::int32_t category = 0;
     mTokenResult = LookupTag(name, static_cast<std::int32_t>(p - name), endTag, &category);
     mCategory = mTokenResult == kTokenEnd ? 0 : category;
+    for (std::int32_t i = 0; i < mUnmodelledCount; ++i) {
+        if (mUnmodelled[i] == mTokenResult) {
+            mMaskedTag = mTokenResult;
+            mTokenResult = kTokenUnknown;
+            mCategory = 0;
+            break;
+        }
+    }
     mCursor.position = p;
     return true;
 }

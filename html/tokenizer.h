@@ -76,6 +76,15 @@ class cHtmlTokenizer {
     // through; it is the tokenizer's own read position.
     cTagCursor* Cursor() { return &mCursor; }
 
+    // Tags whose elements the program does not build yet are reported as
+    // unrecognised tags (id 0, category 0), so that every parser keeps them
+    // as raw HTML; MaskedTag() then gives the real id (0 otherwise).
+    void SetUnmodelledTags(const std::int32_t* ids, std::int32_t count) {
+        mUnmodelled = ids;
+        mUnmodelledCount = count;
+    }
+    std::int32_t MaskedTag() const { return mMaskedTag; }
+
     std::int32_t CharsetCode() const { return mCharsetCode; }
     void SetCharsetCode(std::int32_t code) { mCharsetCode = code; }
 
@@ -100,6 +109,9 @@ class cHtmlTokenizer {
     bool mEndTag = false;
     bool mDashedComment = false;
     std::int32_t mCharsetCode = -1;
+    const std::int32_t* mUnmodelled = nullptr;
+    std::int32_t mUnmodelledCount = 0;
+    std::int32_t mMaskedTag = 0;
 };
 
 // A new size-prefixed block holding a copy of the bytes; null when memory

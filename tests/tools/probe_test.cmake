@@ -158,3 +158,35 @@ expect_output("0x0 kind=TEXT transparent=none interlaced=0\n" image ${DATA}/html
 expect_output("error -5623\n" image ${DATA}/images/truncated.gif)
 expect_output("error -5623\n" image ${DATA}/images/rle8.bmp)
 expect_output("error -43\n" image ${WORK}/missing.gif)
+
+# The HTML reader: a frame-set page, and the mends (a declaration kept as it
+# was, BR as a plain line break, STYLE in the head, a charset META that is
+# not repeated, text after the HTML end tag).
+string(JOIN "\n" frames_expected
+  "result 0"
+  "text No frames here."
+  "run 0 15 style 0x0 size 0 color none face 0"
+  "block 0 normal 0 15"
+  "html 1"
+  "title Frames"
+  "body"
+  "frameset 0 rows cols 30% 1* cells 2"
+  "frame 0 src nav.htm name nav scrolling -1 margins -1 -1 resize 0"
+  "frame 0 src main.htm name main scrolling 0 margins -1 -1 resize 1"
+  "")
+expect_output("${frames_expected}" engine "${DATA}/reader/frames.htm")
+
+string(JOIN "\n" mends_expected
+  "result 0"
+  "text a{br}b{html}c{br}after"
+  "run 0 3 style 0x0 size 0 color none face 0"
+  "run 3 1 element html start !ENTITY x"
+  "run 4 7 style 0x0 size 0 color none face 0"
+  "block 0 normal 0 6"
+  "block 0 normal 6 5"
+  "html 1"
+  "charset utf-8"
+  "body"
+  "head <STYLE>p { color: red }</STYLE>\\n"
+  "")
+expect_output("${mends_expected}" engine "${DATA}/reader/mends.htm")

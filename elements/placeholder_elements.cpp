@@ -1,0 +1,281 @@
+#include "elements/placeholder_elements.h"
+
+#include <cstring>
+#include <new>
+
+#include "elements/tag_holders.h"
+#include "toolbox/memory.h"
+#include "toolbox/pstring.h"
+
+namespace {
+
+// A copy without owner, or null when memory runs out.
+template <class T, class... Args> cRunObject* CloneAs(const T& self, Args... args) {
+    if (!AllocationAllowed()) return nullptr;
+    T* copy = new (std::nothrow) T(nullptr, args...);
+    if (!copy) return nullptr;
+    if (copy->CopyFrom(self) != kNoErr) {
+        copy->Release();
+        return nullptr;
+    }
+    return copy;
+}
+
+struct cBitmapSize {
+    std::int16_t id;
+    std::int8_t width;
+    std::int8_t height;
+};
+
+constexpr cBitmapSize kBitmapSizes[] = {
+    {16128, 32, 32}, {16129, 15, 11}, {16140, 15, 11}, {16145, 32, 32}, {16287, 15, 11},
+    {16288, 15, 11}, {16289, 14, 11}, {16295, 32, 32}, {16296, 15, 11}, {16298, 32, 32},
+};
+
+} // namespace
+
+void GetResBitmapSize(std::int16_t id, std::int32_t* width, std::int32_t* height) {
+    *width = 32;
+    *height = 32;
+    if (id >= 16000 && id <= 16007) *width = *height = 13;
+    for (const cBitmapSize& s : kBitmapSizes) {
+        if (s.id == id) {
+            *width = s.width;
+            *height = s.height;
+        }
+    }
+}
+
+cIconElement::cIconElement(cFlowEngine* owner, std::int16_t bitmapId)
+    : cElementBox(owner), bitmapId_(bitmapId) {
+    GetResBitmapSize(bitmapId, &bitmapWidth_, &bitmapHeight_);
+}
+
+ResultCode cIconElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cEmbeddedElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* icon = dynamic_cast<const cIconElement*>(&other); icon && icon != this) {
+        bitmapId_ = icon->bitmapId_;
+        bitmapWidth_ = icon->bitmapWidth_;
+        bitmapHeight_ = icon->bitmapHeight_;
+    }
+    return kNoErr;
+}
+
+// --- external script
+
+cScriptElement::cScriptElement(cFlowEngine* owner, cLinkRef* link)
+    : cIconElement(owner, kScriptBitmap) {
+    if (link) {
+        source_.CopyFrom(link);
+        link->Clear();
+    }
+}
+
+cRunObject* cScriptElement::Clone() const { return CloneAs(*this, nullptr); }
+
+ResultCode cScriptElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cIconElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* e = dynamic_cast<const cScriptElement*>(&other); e && e != this)
+        return source_.CopyFrom(&e->source_);
+    return kNoErr;
+}
+
+// --- inline script
+
+cRunObject* cInlineScriptElement::Clone() const { return CloneAs(*this, nullptr); }
+
+ResultCode cInlineScriptElement::SetText(cDynArray* text, bool copy) {
+    delete text_;
+    text_ = nullptr;
+    if (!text) return kNoErr;
+    if (!copy) {
+        text_ = text;
+        return kNoErr;
+    }
+    if (!AllocationAllowed()) return kMemFullErr;
+    auto* array = new (std::nothrow) cDynArray(1, 64);
+    if (!array) return kMemFullErr;
+    if (text->CopyTo(*array) != kNoErr) {
+        delete array;
+        return kMemFullErr;
+    }
+    text_ = array;
+    return kNoErr;
+}
+
+ResultCode cInlineScriptElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cEmbeddedElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* e = dynamic_cast<const cInlineScriptElement*>(&other); e && e != this)
+        return SetText(e->text_, true);
+    return kNoErr;
+}
+
+// --- form marker
+
+cFormElement::~cFormElement() {
+    action_.Clear();
+    FreeCopy(encoding_);
+}
+
+cRunObject* cFormElement::Clone() const { return CloneAs(*this); }
+
+ResultCode cFormElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cIconElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    const auto* e = dynamic_cast<const cFormElement*>(&other);
+    if (!e || e == this) return kNoErr;
+    method_ = e->method_;
+    FreeCopy(encoding_);
+    encoding_ = nullptr;
+    if (e->encoding_) {
+        encoding_ = NewPStringCopy(e->encoding_, -1);
+        if (!encoding_) return kMemFullErr;
+    }
+    return action_.CopyFrom(&e->action_);
+}
+
+ResultCode cFormElement::SetFromAttrs(cFormAttrs& attrs) {
+    ResultCode result = kNoErr;
+    if (attrs.method != -1) method_ = static_cast<std::uint8_t>(attrs.method);
+    if (attrs.action.IsGiven() && attrs.action.length > 0)
+        result = SetAction(attrs.action.text, attrs.action.length);
+    if (attrs.encType.IsGiven()) {
+        FreeCopy(encoding_);
+        encoding_ = NewPStringCopy(attrs.encType.text, attrs.encType.length);
+    }
+    TakeExtraAttrs(&attrs);
+    return result;
+}
+
+void cFormElement::GetAttrs(cFormAttrs& attrs) const {
+    attrs.method = method_;
+    if (encoding_) attrs.encType.Set(reinterpret_cast<const char*>(encoding_ + 1), encoding_[0]);
+}
+
+ResultCode cFormElement::SetAction(const char* text, std::int32_t length) {
+    action_.Clear();
+    return action_.SetFromAttrs(text, length, nullptr);
+}
+
+// --- raw HTML
+
+cHtmlIconElement::~cHtmlIconElement() {
+    if (text_) FreeSizedBlock(text_);
+}
+
+cRunObject* cHtmlIconElement::Clone() const { return CloneAs(*this, BitmapId()); }
+
+void cHtmlIconElement::SetText(char* block, std::int32_t length) {
+    if (text_) FreeSizedBlock(text_);
+    text_ = block;
+    length_ = block ? length : 0;
+}
+
+ResultCode cHtmlIconElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cIconElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    const auto* e = dynamic_cast<const cHtmlIconElement*>(&other);
+    if (!e || e == this) return kNoErr;
+    SetText(nullptr, 0);
+    if (!e->text_) return kNoErr;
+    auto* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(e->length_)));
+    if (!block) return kMemFullErr;
+    if (e->length_) std::memcpy(block, e->text_, static_cast<std::size_t>(e->length_));
+    SetText(block, e->length_);
+    return kNoErr;
+}
+
+// --- named anchor
+
+cAnchorIconElement::~cAnchorIconElement() { FreeCopy(name_); }
+
+cRunObject* cAnchorIconElement::Clone() const { return CloneAs(*this); }
+
+ResultCode cAnchorIconElement::SetName(const void* text, std::int32_t length) {
+    FreeCopy(name_);
+    name_ = nullptr;
+    if (!text) return kNoErr;
+    name_ = NewPStringCopy(text, length);
+    const bool empty = length < 0 ? static_cast<const unsigned char*>(text)[0] == 0 : length == 0;
+    return name_ || empty ? kNoErr : kMemFullErr;
+}
+
+ResultCode cAnchorIconElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cIconElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* e = dynamic_cast<const cAnchorIconElement*>(&other); e && e != this)
+        return SetName(e->name_, -1);
+    return kNoErr;
+}
+
+// --- spacer
+
+cRunObject* cSpacerElement::Clone() const { return CloneAs(*this); }
+
+ResultCode cSpacerElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cEmbeddedElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* e = dynamic_cast<const cSpacerElement*>(&other); e && e != this) {
+        horizontal_ = e->horizontal_;
+        size_ = e->size_;
+    }
+    return kNoErr;
+}
+
+std::uint32_t cSpacerElement::GetFlags() const {
+    const std::uint32_t base = cEmbeddedElement::GetFlags() | kRunSelectableWhole;
+    return horizontal_ ? base | kRunResizeAcross : base | kRunOwnLine | kRunResizeDown;
+}
+
+void cSpacerElement::GetContentSize(std::int32_t* height, std::int32_t* width) {
+    if (horizontal_) {
+        *height = 12;
+        *width = size_;
+    } else {
+        *height = size_;
+        *width = lineWidth_;
+    }
+}
+
+void cSpacerElement::SetFromAttrs(cSpacerAttrs& attrs) {
+    horizontal_ = attrs.orientation == 0 ? 0 : 1;
+    if (attrs.size != -1) SetSize(attrs.size);
+    TakeExtraAttrs(&attrs);
+}
+
+void cSpacerElement::GetAttrs(cSpacerAttrs& attrs) const {
+    attrs.orientation = horizontal_;
+    attrs.size = size_;
+}
+
+bool cSpacerElement::ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta) {
+    SetSize(size_ + (horizontal_ ? widthDelta : heightDelta));
+    return true;
+}
+
+cChangeRecord* cSpacerElement::GetChangeRecord(FourCC kind) const {
+    if (kind != kChangeSpacer && kind != 0) return nullptr;
+    auto* copy = static_cast<cSpacerElement*>(Clone());
+    if (!copy) return nullptr;
+    if (!AllocationAllowed()) {
+        copy->Release();
+        return nullptr;
+    }
+    auto* record = new (std::nothrow) cSpacerChangeRecord(copy);
+    if (!record) copy->Release();
+    return record;
+}
+
+ResultCode cSpacerElement::ApplyChange(const cChangeRecord& record) {
+    if (record.kind == kChangeSpacer) {
+        if (const auto* r = dynamic_cast<const cSpacerChangeRecord*>(&record); r && r->spacer) {
+            horizontal_ = r->spacer->horizontal_;
+            SetSize(r->spacer->size_);
+        }
+        return kNoErr;
+    }
+    return cEmbeddedElement::ApplyChange(record);
+}

@@ -1,0 +1,206 @@
+// The placeholder elements: parts of a page that have no visible form of
+// their own in a browser stand in the text as small elements so that they
+// can be seen, selected, moved and written back.
+//   cScriptElement "jsrn"       SCRIPT with SRC (an icon with the source URL)
+//   cInlineScriptElement "hjsr" SCRIPT without SRC (the script text; no size)
+//   cFormElement "fmrk"         the start of a FORM (METHOD, ACTION, ENCTYPE)
+//   cHtmlIconElement "html"     a comment or a tag the program does not model,
+//                               kept as raw HTML and written back exactly
+//   cAnchorIconElement "ancr"   a named anchor (A NAME)
+//   cSpacerElement "spac"       SPACER: empty space, across or down
+// The four icon elements are invisible markers, shown while invisibles are.
+#pragma once
+#include <cstdint>
+
+#include "elements/element_box.h"
+#include "toolbox/dyn_array.h"
+#include "toolbox/link_ref.h"
+
+class cFormAttrs;
+class cSpacerAttrs;
+
+inline constexpr FourCC kScriptKind = MakeFourCC("jsrn");
+inline constexpr FourCC kInlineScriptKind = MakeFourCC("hjsr");
+inline constexpr FourCC kFormMarkKind = MakeFourCC("fmrk");
+inline constexpr FourCC kHtmlIconKind = MakeFourCC("html");
+inline constexpr FourCC kAnchorIconKind = MakeFourCC("ancr");
+inline constexpr FourCC kSpacerKind = MakeFourCC("spac");
+inline constexpr FourCC kChangeSpacer = MakeFourCC("spac");
+
+// Bitmap resource ids of the icons.
+enum : std::int16_t {
+    kFormMarkBitmap = 16129,
+    kAnchorBitmap = 16140,
+    kCommentBitmap = 16287,
+    kStartTagBitmap = 16288,
+    kEndTagBitmap = 16289,
+    kScriptBitmap = 16296,
+};
+
+// The size of a bitmap resource; 32 x 32 when there is none.
+void GetResBitmapSize(std::int16_t id, std::int32_t* width, std::int32_t* height);
+
+class cIconElement : public cElementBox {
+  public:
+    cIconElement(cFlowEngine* owner, std::int16_t bitmapId);
+    ResultCode CopyFrom(const cRunObject& other) override;
+    std::uint32_t GetFlags() const override {
+        return cEmbeddedElement::GetFlags() | kRunInvisibleMarker;
+    }
+    void GetContentSize(std::int32_t* height, std::int32_t* width) override {
+        *height = bitmapHeight_ + 1;
+        *width = bitmapWidth_ + 2;
+    }
+    // The size stays that of the first bitmap.
+    void SetBitmapId(std::int16_t id) { bitmapId_ = id; }
+    std::int16_t BitmapId() const { return bitmapId_; }
+
+  private:
+    std::int16_t bitmapId_;
+    std::int32_t bitmapWidth_ = 32;
+    std::int32_t bitmapHeight_ = 32;
+};
+
+class cScriptElement : public cIconElement {
+  public:
+    // A given link is taken over: its strings now belong to the element.
+    explicit cScriptElement(cFlowEngine* owner, cLinkRef* link = nullptr);
+    ~cScriptElement() override { source_.Clear(); }
+    FourCC GetKind() const override { return kScriptKind; }
+    cRunObject* Clone() const override;
+    ResultCode CopyFrom(const cRunObject& other) override;
+    ResultCode SetSource(const cLinkRef* link) { return source_.CopyFrom(link); }
+    const cLinkRef* GetSource() const { return source_.URL() ? &source_ : nullptr; }
+
+  private:
+    cLinkRef source_;
+};
+
+class cInlineScriptElement : public cElementBox {
+  public:
+    // Takes the array (1-byte elements) or none.
+    explicit cInlineScriptElement(cFlowEngine* owner, cDynArray* text = nullptr)
+        : cElementBox(owner), text_(text) {}
+    ~cInlineScriptElement() override { delete text_; }
+    FourCC GetKind() const override { return kInlineScriptKind; }
+    cRunObject* Clone() const override;
+    ResultCode CopyFrom(const cRunObject& other) override;
+    std::uint32_t GetFlags() const override {
+        return cEmbeddedElement::GetFlags() | kRunInvisibleMarker;
+    }
+    void GetContentSize(std::int32_t* height, std::int32_t* width) override {
+        *height = 0;
+        *width = 0;
+    }
+    ResultCode SetText(cDynArray* text, bool copy);
+    const cDynArray* Text() const { return text_; }
+
+  private:
+    cDynArray* text_;
+};
+
+class cFormElement : public cIconElement {
+  public:
+    explicit cFormElement(cFlowEngine* owner) : cIconElement(owner, kFormMarkBitmap) {}
+    ~cFormElement() override;
+    FourCC GetKind() const override { return kFormMarkKind; }
+    cRunObject* Clone() const override;
+    ResultCode CopyFrom(const cRunObject& other) override;
+    std::uint32_t GetFlags() const override {
+        return cIconElement::GetFlags() | kRunOwnLine | kRunSelectableWhole;
+    }
+    ResultCode SetFromAttrs(cFormAttrs& attrs);
+    void GetAttrs(cFormAttrs& attrs) const;
+    ResultCode SetAction(const char* text, std::int32_t length);
+    const cLinkRef* GetAction() const { return action_.URL() ? &action_ : nullptr; }
+    std::uint8_t Method() const { return method_; }
+    // Length-prefixed, or null.
+    const unsigned char* Encoding() const { return encoding_; }
+
+  private:
+    std::uint8_t method_ = 0;
+    cLinkRef action_;
+    unsigned char* encoding_ = nullptr;
+};
+
+class cHtmlIconElement : public cIconElement {
+  public:
+    cHtmlIconElement(cFlowEngine* owner, std::int16_t bitmapId) : cIconElement(owner, bitmapId) {}
+    ~cHtmlIconElement() override;
+    FourCC GetKind() const override { return kHtmlIconKind; }
+    cRunObject* Clone() const override;
+    // -108 leaves the copy without text.
+    ResultCode CopyFrom(const cRunObject& other) override;
+    // Takes a size-prefixed block (or null) and frees the old one.
+    void SetText(char* block, std::int32_t length);
+    const char* GetText(std::int32_t* length) const {
+        if (length) *length = length_;
+        return text_;
+    }
+    void SetIsEndTag(bool endTag) { SetBitmapId(endTag ? kEndTagBitmap : kStartTagBitmap); }
+    bool IsComment() const { return BitmapId() == kCommentBitmap; }
+    bool IsEndTag() const { return BitmapId() == kEndTagBitmap; }
+
+  private:
+    char* text_ = nullptr;
+    std::int32_t length_ = 0;
+};
+
+class cAnchorIconElement : public cIconElement {
+  public:
+    explicit cAnchorIconElement(cFlowEngine* owner) : cIconElement(owner, kAnchorBitmap) {}
+    ~cAnchorIconElement() override;
+    FourCC GetKind() const override { return kAnchorIconKind; }
+    cRunObject* Clone() const override;
+    ResultCode CopyFrom(const cRunObject& other) override;
+    // A negative length takes the name as length-prefixed.
+    ResultCode SetName(const void* text, std::int32_t length);
+    const unsigned char* Name() const { return name_; }
+
+  private:
+    unsigned char* name_ = nullptr;
+};
+
+class cSpacerElement : public cElementBox {
+  public:
+    explicit cSpacerElement(cFlowEngine* owner = nullptr) : cElementBox(owner) {
+        SetAlignmentValue(kAlignTop);
+    }
+    FourCC GetKind() const override { return kSpacerKind; }
+    cRunObject* Clone() const override;
+    ResultCode CopyFrom(const cRunObject& other) override;
+    std::uint32_t GetFlags() const override;
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    void GetContentSize(std::int32_t* height, std::int32_t* width) override;
+    void NoteAvailableWidth(float available) override {
+        lineWidth_ = static_cast<std::int32_t>(available);
+    }
+
+    void SetFromAttrs(cSpacerAttrs& attrs);
+    void GetAttrs(cSpacerAttrs& attrs) const;
+    void SetSize(std::int32_t n) { size_ = n < 3 ? 2 : n; }
+    std::int32_t Size() const { return size_; }
+    bool IsHorizontal() const { return horizontal_ != 0; }
+    void SetHorizontal(bool horizontal) { horizontal_ = horizontal ? 1 : 0; }
+    bool ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta);
+    cChangeRecord* GetChangeRecord(FourCC kind) const;
+    cChangeRecord* MakeResizeRecord() const { return GetChangeRecord(kChangeSpacer); }
+
+  private:
+    std::uint8_t horizontal_ = 1;
+    std::int32_t size_ = 30;
+    std::int32_t lineWidth_ = 0;
+};
+
+// "spac": carries a spacer (made without owner) with the new values.
+class cSpacerChangeRecord : public cByteChangeRecord {
+  public:
+    explicit cSpacerChangeRecord(cSpacerElement* spacer)
+        : cByteChangeRecord(kChangeSpacer, 0), spacer(spacer) {}
+    ~cSpacerChangeRecord() override {
+        if (spacer) spacer->Release();
+    }
+    cSpacerChangeRecord(const cSpacerChangeRecord&) = delete;
+    cSpacerChangeRecord& operator=(const cSpacerChangeRecord&) = delete;
+    cSpacerElement* spacer;
+};

@@ -1,0 +1,120 @@
+#include "elements/rule_element.h"
+
+#include <new>
+
+#include "elements/tag_holders.h"
+#include "toolbox/memory.h"
+
+cRunObject* cRuleElement::Clone() const {
+    if (!AllocationAllowed()) return nullptr;
+    auto* copy = new (std::nothrow) cRuleElement(nullptr);
+    if (!copy) return nullptr;
+    if (copy->CopyFrom(*this) != kNoErr) {
+        copy->Release();
+        return nullptr;
+    }
+    return copy;
+}
+
+ResultCode cRuleElement::CopyFrom(const cRunObject& other) {
+    const ResultCode r = cEmbeddedElement::CopyFrom(other);
+    if (r != kNoErr) return r;
+    if (const auto* rule = dynamic_cast<const cRuleElement*>(&other); rule && rule != this) {
+        width_ = rule->width_;
+        size_ = rule->size_;
+        percent_ = rule->percent_;
+        align_ = rule->align_;
+        shade_ = rule->shade_;
+    }
+    return kNoErr;
+}
+
+std::uint32_t cRuleElement::GetFlags() const {
+    return cEmbeddedElement::GetFlags() | kRunOwnLine | kRunSelectableWhole | kRunResizeAcross |
+           kRunResizeDown;
+}
+
+void cRuleElement::SetFromAttrs(cHrAttrs& attrs) {
+    if (attrs.width != -1) SetWidth(attrs.width, attrs.widthPercent != 0);
+    if (attrs.size != -1) SetSize(attrs.size);
+    if (attrs.align != -1) align_ = static_cast<std::uint8_t>(attrs.align);
+    shade_ = attrs.noShade ? 0 : 1;
+    TakeExtraAttrs(&attrs);
+}
+
+void cRuleElement::GetAttrs(cHrAttrs& attrs) const {
+    if (!(percent_ && width_ == 100)) {
+        attrs.width = width_;
+        attrs.widthPercent = percent_;
+    }
+    if (size_ != 2) attrs.size = size_;
+    attrs.align = align_;
+    attrs.noShade = shade_ ? 0 : 1;
+}
+
+void cRuleElement::SetWidth(std::int32_t width, bool percent) {
+    width_ = width <= 0 ? 0 : width;
+    percent_ = percent ? 1 : 0;
+}
+
+void cRuleElement::SetSize(std::int32_t size) { size_ = size <= 1 ? 1 : size; }
+
+void cRuleElement::GetContentSize(std::int32_t* height, std::int32_t* width) {
+    *height = size_ + 2 * Margin();
+    *width = percent_ ? (laidOutWidth_ < 0 ? 0 : laidOutWidth_) : width_;
+}
+
+void cRuleElement::NoteAvailableWidth(float available) {
+    availableWidth_ = static_cast<std::int32_t>(available);
+    if (percent_) {
+        const std::int64_t w = static_cast<std::int64_t>(availableWidth_) * width_ / 100;
+        laidOutWidth_ = static_cast<std::int32_t>(w < 0 ? 0 : w);
+    }
+}
+
+std::int32_t cRuleElement::LineShift(std::int32_t lineWidth) {
+    std::int32_t h = 0, w = 0;
+    GetContentSize(&h, &w);
+    if (align_ == kRuleLeft || w >= lineWidth) return 0;
+    return align_ == kRuleRight ? lineWidth - w : (lineWidth - w) / 2;
+}
+
+bool cRuleElement::ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta) {
+    if (widthDelta) {
+        if (percent_) {
+            const std::int32_t available = availableWidth_ < 2 ? 1 : availableWidth_;
+            const std::int64_t laid = laidOutWidth_ < 0 ? 0 : laidOutWidth_;
+            SetWidth(static_cast<std::int32_t>((laid + widthDelta) * 100 / available), true);
+        } else {
+            SetWidth(width_ + widthDelta, false);
+        }
+    }
+    if (heightDelta) SetSize(size_ + heightDelta);
+    return true;
+}
+
+cChangeRecord* cRuleElement::GetChangeRecord(FourCC kind) const {
+    if (kind != kChangeRule && kind != 0) return nullptr;
+    auto* copy = static_cast<cRuleElement*>(Clone());
+    if (!copy) return nullptr;
+    if (!AllocationAllowed()) {
+        copy->Release();
+        return nullptr;
+    }
+    auto* record = new (std::nothrow) cRuleChangeRecord(copy);
+    if (!record) copy->Release();
+    return record;
+}
+
+ResultCode cRuleElement::ApplyChange(const cChangeRecord& record) {
+    if (record.kind == kChangeRule) {
+        if (const auto* r = dynamic_cast<const cRuleChangeRecord*>(&record); r && r->rule) {
+            SetWidth(r->rule->width_, r->rule->percent_ != 0);
+            SetSize(r->rule->size_);
+            align_ = r->rule->align_;
+            shade_ = r->rule->shade_;
+        }
+        return kNoErr;
+    }
+    return cEmbeddedElement::ApplyChange(record);
+}

@@ -1,0 +1,192 @@
+// The reader's content parsers: recursive descent over one token stream, one
+// parser per content model. Each is made on the stack of the parser that
+// meets its tag, reads tokens until something ends it, opens child parsers
+// for nested content and writes through the shared cTextBuilder.
+//
+// Protocol: Parse(false) runs after the start tag's name was read (it is the
+// current token); Parse(true) after the opener put the token back, the start
+// tag being implied. A token a parser may not contain is put back and ends
+// it, so that the enclosing parser reads it next. The first failure is
+// returned unchanged by every parser up the chain.
+#pragma once
+#include <cstdint>
+
+#include "html/text_builder.h"
+#include "html/tokenizer.h"
+
+class cBodyAttrs;
+class cHtmlReader;
+class cImageMap;
+
+class cContentParser {
+  public:
+    cContentParser(cHtmlTokenizer& tokenizer, const unsigned char* path, cTextBuilder& builder)
+        : builder_(builder), tokenizer_(tokenizer), path_(path) {}
+    virtual ~cContentParser() = default;
+    virtual ResultCode Parse(bool implied) = 0;
+
+  protected:
+    cHtmlTokenizer& Tok() { return tokenizer_; }
+    cTextBuilder& Builder() { return builder_; }
+    const unsigned char* Path() const { return path_; }
+    // Puts the current token back.
+    void Unread() { tokenizer_.SetPosition(tokenizer_.TokenStart()); }
+    std::int32_t NextNonSpace();
+    // Skips the rest of the current tag.
+    void SkipWhole() { tokenizer_.SkipTag(); }
+    std::int32_t Token() const { return tokenizer_.TokenResult(); }
+    bool IsEnd() const { return tokenizer_.IsEndTag(); }
+    std::int32_t Category() const { return tokenizer_.Category(); }
+    // Runs a child with the nesting counted; past the limit an explicit
+    // start tag is kept as a raw item instead (ownBlock as for raw tags).
+    ResultCode RunChild(cContentParser& child, bool implied, bool ownBlock);
+    // The rest of a run of white space is skipped; the next token is put back.
+    void SkipSpaces();
+    // A comment or unrecognised tag as a raw-HTML element.
+    ResultCode RawTag(bool ownBlock);
+    // FONT, BASEFONT, DIV, CENTER and MAP of the block parsers.
+    ResultCode InPlace(bool* handled, bool rawOwnBlock);
+    ResultCode Font(bool anyExtra);
+    ResultCode BaseFont();
+
+  private:
+    cTextBuilder& builder_;
+    cHtmlTokenizer& tokenizer_;
+    const unsigned char* path_;
+};
+
+class cBodyParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ~cBodyParser() override;
+    ResultCode Parse(bool implied) override;
+    cHtmlReader* owner = nullptr;
+    cBodyAttrs* attrs = nullptr;
+};
+
+class cBlockQuoteParser : public cContentParser {
+  public:
+    cBlockQuoteParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, std::int32_t tag)
+        : cContentParser(t, p, b), tag_(tag) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    std::int32_t tag_;
+};
+
+class cListParser : public cContentParser {
+  public:
+    cListParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, std::int32_t tag)
+        : cContentParser(t, p, b), tag_(tag) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    std::int32_t tag_;
+};
+
+class cDefListParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ResultCode Parse(bool implied) override;
+};
+
+// LI (context LI) and DD (context DD): one parser with the two tables.
+class cItemParser : public cContentParser {
+  public:
+    cItemParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, bool definition)
+        : cContentParser(t, p, b), definition_(definition),
+          context(definition ? kTagDD : kTagLI) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    bool definition_;
+
+  public:
+    std::int32_t context;
+};
+
+class cListItemParser : public cItemParser {
+  public:
+    cListItemParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b)
+        : cItemParser(t, p, b, false) {}
+};
+
+class cDefDataParser : public cItemParser {
+  public:
+    cDefDataParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b)
+        : cItemParser(t, p, b, true) {}
+};
+
+class cParagraphParser : public cContentParser {
+  public:
+    cParagraphParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b,
+                     std::int32_t context, bool continueBlock)
+        : cContentParser(t, p, b), context_(context), continue_(continueBlock) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    std::int32_t context_;
+    bool continue_;
+};
+
+class cPreParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ResultCode Parse(bool implied) override;
+};
+
+class cHeadingParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ResultCode Parse(bool implied) override;
+};
+
+class cDefTermParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ResultCode Parse(bool implied) override;
+};
+
+class cRawTagParser : public cContentParser {
+  public:
+    cRawTagParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, bool ownBlock)
+        : cContentParser(t, p, b), ownBlock_(ownBlock) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    bool ownBlock_;
+};
+
+class cTextTagParser : public cContentParser {
+  public:
+    cTextTagParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, bool pre)
+        : cContentParser(t, p, b), pre_(pre) {}
+    ResultCode Parse(bool implied) override;
+
+  private:
+    ResultCode ParseAnchor();
+    ResultCode ParseFont();
+    ResultCode ParseForm();
+    ResultCode ParseScript();
+    ResultCode ParseImage();
+    ResultCode ParseSpacer();
+    ResultCode ParseVerbatim(std::int32_t tag);
+    ResultCode ContentLoop(std::int32_t tag);
+    bool pre_;
+};
+
+class cMapParser : public cContentParser {
+  public:
+    using cContentParser::cContentParser;
+    ResultCode Parse(bool implied) override;
+    ResultCode ParseArea(cImageMap* map);
+};
+
+// Fills the area's points from a COORDS value: numbers in pairs, horizontal
+// first; a circle given by centre and radius gets an edge point.
+struct cImageMapArea;
+void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length);
+
+// Copies the raw text of the current tag (from after "<" to before ">")
+// into a new size-prefixed block and moves past the tag; null on -108.
+char* CopyRawTagText(cHtmlTokenizer& tokenizer, std::int32_t* length);

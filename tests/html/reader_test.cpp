@@ -1,0 +1,403 @@
+#include "html/html_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "elements/client_map_user.h"
+#include "elements/frame_set.h"
+#include "elements/image_map.h"
+#include "elements/placeholder_elements.h"
+#include "elements/rule_element.h"
+#include "elements/tag_holders.h"
+#include "engine/flow_engine.h"
+#include "html/entities.h"
+#include "html/map_link.h"
+#include "toolbox/memory.h"
+#include "toolbox/preferences.h"
+#include "toolbox/pstring.h"
+
+namespace {
+
+class EntityTable : public ::testing::Environment {
+  public:
+    void SetUp() override { LoadEntityTable(); }
+    void TearDown() override { FreeEntityTable(); }
+};
+const auto* const kEntities = ::testing::AddGlobalTestEnvironment(new EntityTable);
+
+std::string KindText(FourCC kind) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += static_cast<char>((kind >> shift) & 0xFF);
+    return s;
+}
+
+// One parse of a page text with its outputs.
+struct Page {
+    explicit Page(const std::string& html, const char* name = "page.htm") {
+        block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
+        PStringAssignC(path, name);
+        if (!block) {
+            result = kMemFullErr;
+            return;
+        }
+        if (!html.empty()) std::memcpy(block, html.data(), html.size());
+        result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+    }
+    ~Page() {
+        FreeSizedBlock(block);
+        if (head) FreeSizedBlock(head);
+        delete grid;
+        delete reader;
+    }
+    // The text with marks and elements shown: {br} 13, {p} 24, {kind}.
+    std::string Text() const {
+        std::string out;
+        const cTextBuffer& text = engine.Text();
+        for (std::uint32_t i = 0; i < text.Length(); ++i) {
+            const unsigned char c = text.ByteAt(i);
+            const cRunObject* object = engine.Runs().RunAt(i, false, nullptr);
+            if (c == kElementByte && object && object->IsElement())
+                out += "{" + KindText(object->GetKind()) + "}";
+            else if (c == 13)
+                out += "{br}";
+            else if (c == 24)
+                out += "{p}";
+            else if (c >= 21 && c <= 23)
+                out += "{" + std::to_string(c) + "}";
+            else
+                out += static_cast<char>(c);
+        }
+        return out;
+    }
+    // "kind start length" of each block, children in brackets.
+    static std::string Blocks(const cBlockList& list, std::uint32_t base) {
+        std::string out;
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            const cBlockEntry& e = list.Entry(i);
+            if (!out.empty()) out += " ";
+            out += std::to_string(e.kind) + ":" + std::to_string(base + list.EntryStart(i)) + ":" +
+                   std::to_string(list.EntryLength(i));
+            if (e.level) out += "L" + std::to_string(e.level);
+            if (e.alignment) out += "A" + std::to_string(e.alignment);
+            if (e.children) out += "[" + Blocks(*e.children, base + list.EntryStart(i)) + "]";
+        }
+        return out;
+    }
+    std::string Blocks() const { return Blocks(engine.Tree().Top(), 0); }
+    std::string Head() const { return head ? std::string(head, SizedBlockSize(head)) : ""; }
+    const cRunObject* ElementAt(std::uint32_t offset) const {
+        return engine.Runs().RunAt(offset, false, nullptr);
+    }
+    const cTextStyle* StyleAt(std::uint32_t offset) const {
+        return dynamic_cast<const cTextStyle*>(engine.Runs().RunAt(offset, false, nullptr));
+    }
+    std::string RawText(std::uint32_t offset) const {
+        const auto* raw = dynamic_cast<const cHtmlIconElement*>(ElementAt(offset));
+        if (!raw) return "(none)";
+        std::int32_t length = 0;
+        const char* text = raw->GetText(&length);
+        return std::string(text, static_cast<std::size_t>(length));
+    }
+    bool Sound() const { return CheckInvariants(engine, false); }
+
+    char* block = nullptr;
+    Str255 path;
+    cFlowEngine engine{nullptr, 0, nullptr, kBlockNormal};
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    ResultCode result = 0;
+};
+
+struct TextCase {
+    const char* html;
+    const char* text;
+    const char* blocks;
+};
+
+TEST(HtmlReader, TextAndBlocks) {
+    const TextCase cases[] = {
+        {"", "", "0:0:0"},
+        {"a  \n\t b", "a b", "0:0:3"},
+        {"<P>one <P>two", "one{p}two", "0:0:4 0:4:3"},
+        {"<P>one</P>two", "one{p}two", "0:0:4 0:4:3"},
+        {"<P>one<UL><LI>x</UL>", "one{br}x", "0:0:4 12:4:1[14:4:1]"},
+        {"<P><UL><LI>x</UL>", "x", "12:0:1[14:0:1]"},
+        {"<UL><LI>a<LI>b<UL><LI>c</UL></UL>", "a{p}b{p}c", "12:0:5[14:0:2 14:2:2 12:4:1[14:4:1]]"},
+        {"<LI>x", "x", "12:0:1[14:0:1]"},
+        {"<DD>x", "x", "13:0:1[16:0:1]"},
+        {"<UL>text</UL>", "text", "12:0:4[9:0:4]"},
+        {"<DL>term<DD>data</DL>", "term{br}data", "13:0:9[15:0:5 16:5:4]"},
+        {"<H2>a</H3>b", "a{br}b", "2:0:2 0:2:1"},
+        {"<PRE>\r\nx  y\r\n\tz</PRE>", "x  y{br}\tz", "7:0:7"},
+        {"<PRE>  a<P>b</PRE>", "  a{br}b", "7:0:5"},
+        {"<BLOCKQUOTE><P>a<BLOCKQUOTE><P>b</BLOCKQUOTE>c</BLOCKQUOTE>",
+         "a{br}b{br}c", "0:0:2L1 0:2:2L2 0:4:1L1"},
+        {"<P>a<CENTER>b</CENTER>c", "a{br}b{br}c", "0:0:2 0:2:2A4 0:4:1"},
+        {"<P><CENTER>b</CENTER>", "b", "0:0:1A4"},
+        {"<CENTER><DIV ALIGN=right><P>a</DIV><P>b</CENTER>", "a{br}b", "0:0:2A1 0:2:1A2"},
+        {"a<BR>b<BR CLEAR=left>c", "a{br}b{21}c", "0:0:5"},
+        {"<P>x <HR> y", "x {rule}y", "0:0:4"},
+        {"a<SPACER SIZE=1>b", "a{spac}b", "0:0:3"},
+    };
+    for (const TextCase& c : cases) {
+        Page page(c.html);
+        EXPECT_EQ(page.result, 0) << c.html;
+        EXPECT_EQ(page.Text(), c.text) << c.html;
+        EXPECT_EQ(page.Blocks(), c.blocks) << c.html;
+        EXPECT_TRUE(page.Sound()) << c.html;
+    }
+}
+
+TEST(HtmlReader, StylesFontsAndLinks) {
+    Page bi("<B>a<I>b</B>c</I>d");
+    EXPECT_EQ(bi.StyleAt(0)->Bits(), kStyleB);
+    EXPECT_EQ(bi.StyleAt(1)->Bits(), kStyleB | kStyleI);
+    EXPECT_EQ(bi.StyleAt(2)->Bits(), kStyleI);
+    EXPECT_EQ(bi.StyleAt(3)->Bits(), 0u);
+
+    Page amend("<B><I>x</I></B>");
+    EXPECT_EQ(amend.engine.Runs().Count(), 1);
+    EXPECT_EQ(amend.StyleAt(0)->Bits(), kStyleB | kStyleI);
+
+    Page fonts("<FONT COLOR=#0000FF>a<FONT SIZE=5 COLOR=#FF0000>b</FONT><FONT SIZE=2>c</FONT>"
+               "<FONT FACE=Arial>d</FONT>e</FONT>f");
+    EXPECT_EQ(fonts.StyleAt(1)->Size(), 5);
+    EXPECT_EQ(fonts.StyleAt(1)->Color(), cRgbColor::From8(255, 0, 0));
+    EXPECT_EQ(fonts.StyleAt(2)->Color(), cRgbColor::From8(0, 0, 255));
+    // A FONT with only FACE pushes its own record; its end pops only it.
+    ASSERT_NE(fonts.StyleAt(3)->ExtraAttrs(), nullptr);
+    EXPECT_EQ(fonts.StyleAt(4)->Color(), cRgbColor::From8(0, 0, 255));
+    EXPECT_TRUE(fonts.StyleAt(5)->Color().IsUnset());
+
+    Page base("<BASEFONT SIZE=2>a<H1>b</H1>c</BASEFONT>d");
+    EXPECT_EQ(base.StyleAt(0)->Size(), 2);
+    EXPECT_EQ(base.StyleAt(2)->Size(), 0);
+    EXPECT_EQ(base.StyleAt(4)->Size(), 2);
+    EXPECT_EQ(base.StyleAt(5)->Size(), 0);
+
+    // Both NAME and HREF: the named anchor stands just before the link.
+    Page anchor("<A NAME=top HREF=\"#x\" ID=7>  go</A> on");
+    EXPECT_EQ(anchor.Text(), "{ancr}go on");
+    EXPECT_EQ(anchor.ElementAt(0)->ExtraAttrs(), nullptr);
+    const cLinkRef* link = anchor.StyleAt(1)->GetLink();
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->URL(), "#x");
+    EXPECT_NE(link->GetExtraAttrs(), nullptr);
+    EXPECT_EQ(anchor.StyleAt(3)->GetLink(), nullptr);
+}
+
+TEST(HtmlReader, InPlaceFontAndDivPopTheirOwnRecord) {
+    // A FONT that gives nothing, inside a quote, pushes a copy: its end tag
+    // does not end the enclosing colour.
+    Page font("<BLOCKQUOTE><FONT COLOR=#FF0000><FONT><P>a</P></FONT><P>b</P></FONT>"
+              "</BLOCKQUOTE>");
+    EXPECT_EQ(font.Text(), "a{p}b");
+    EXPECT_EQ(font.StyleAt(2)->Color(), cRgbColor::From8(255, 0, 0));
+    Page div("<CENTER><DIV><P>a</P></DIV><P>b</P></CENTER><P>c");
+    EXPECT_EQ(div.Blocks(), "0:0:2A2 0:2:2A2 0:4:1");
+}
+
+TEST(HtmlReader, RawItemsKeepEveryByte) {
+    Page page("<P>a<!-- c --><SPAN title=\"x>y\">b</SPAN><!ELEMENT x>c");
+    EXPECT_EQ(page.Text(), "a{html}{html}b{html}{html}c");
+    EXPECT_EQ(page.RawText(1), " c ");
+    EXPECT_EQ(page.RawText(2), "SPAN title=\"x>y\"");
+    EXPECT_EQ(page.RawText(4), "/SPAN");
+    // A plain declaration keeps its bytes, written back as it was.
+    const auto* declaration = dynamic_cast<const cHtmlIconElement*>(page.ElementAt(5));
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_FALSE(declaration->IsComment());
+    EXPECT_EQ(page.RawText(5), "!ELEMENT x");
+
+    // Tags without elements yet stay raw; their text content is kept.
+    Page table("<TABLE BORDER=1><TR><TD>x</TD></TR></TABLE>");
+    EXPECT_EQ(table.Text(), "{html}{br}{html}{br}{html}{br}x{html}{html}{html}");
+    EXPECT_EQ(table.RawText(0), "TABLE BORDER=1");
+    Page fields("<FORM ACTION=go><TEXTAREA NAME=t>a <b> c</TEXTAREA><SELECT><OPTION>o</SELECT>"
+                "<IMG SRC=a.gif ALIGN=left>  z</FORM>");
+    EXPECT_EQ(fields.Text(), "{fmrk}{html}{html}{html}z");
+    EXPECT_EQ(fields.RawText(1), "TEXTAREA NAME=t>a <b> c</TEXTAREA");
+    EXPECT_EQ(fields.RawText(2), "SELECT><OPTION>o</SELECT");
+    EXPECT_EQ(fields.RawText(3), "IMG SRC=a.gif ALIGN=left");
+    EXPECT_NE(fields.formStore, nullptr);
+    EXPECT_EQ(fields.formOffset, 0u);
+
+    Page twoForms("<FORM>a</FORM><FORM>b</FORM>");
+    EXPECT_EQ(twoForms.formStore, nullptr);
+
+    // STYLE in the body: the whole element is one raw item, not text.
+    Page style("<BODY>a<STYLE>p { x: y }</STYLE>b");
+    EXPECT_EQ(style.Text(), "a{html}b");
+    EXPECT_EQ(style.RawText(1), "STYLE>p { x: y }</STYLE");
+}
+
+TEST(HtmlReader, ScriptsKeepTheirText) {
+    Page page("<P>a<SCRIPT LANGUAGE=js>  if (a < b)\n  x();</SCRIPT>b"
+              "<SCRIPT SRC=\"lib.js\"></SCRIPT>");
+    EXPECT_EQ(page.Text(), "a  if (a < b)\n  x();b{jsrn}");
+    EXPECT_EQ(page.StyleAt(1)->Bits(), kStyleScript);
+    EXPECT_NE(page.StyleAt(1)->ExtraAttrs(), nullptr);
+    EXPECT_EQ(page.StyleAt(20)->Bits(), 0u);
+    const auto* script = dynamic_cast<const cScriptElement*>(page.ElementAt(21));
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(script->GetSource(), nullptr);
+}
+
+TEST(HtmlReader, HeadAndDocumentLevel) {
+    cScopedPreferences prefs;
+    prefs.lineSep = kLineSepLF;
+    prefs.genAppName = 1;
+    prefs.genAuthor = 0;
+    Page page("\xEF\xBB\xBF<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n"
+              "<!--last modified on Monday, May 06, 2024 09:30 AM -->\n<!-- mine -->\n"
+              "<HTML><HEAD><TITLE>\n  A   &amp; B  </TITLE>"
+              "<META NAME=\"GENERATOR\" CONTENT=\"x\"><META NAME=author CONTENT=me>"
+              "<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=shift_jis\">"
+              "<STYLE>p {}</STYLE><SCRIPT>a<b</SCRIPT><BASE HREF=\"http://h/\" TARGET=main>"
+              "</HEAD><!-- between --><BODY BACKGROUND=\"bg.gif\" ID=1>x</BODY>"
+              "<!-- after --></HTML>y");
+    EXPECT_EQ(page.result, 0);
+    EXPECT_EQ(PStringText(page.reader->Title()), "A & B ");
+    EXPECT_EQ(PStringText(page.reader->CharsetName()), "shift_jis");
+    EXPECT_TRUE(page.reader->HadByteOrderMark());
+    EXPECT_EQ(page.Head(), "<!-- mine -->\n<META NAME=author CONTENT=me>\n<STYLE>p {}</STYLE>\n"
+                           "<SCRIPT>a<b</SCRIPT>\n<!-- between -->\n");
+    ASSERT_NE(page.reader->BaseLink(), nullptr);
+    EXPECT_STREQ(page.reader->BaseLink()->URL(), "http://h/");
+    EXPECT_EQ(page.reader->BaseLink()->GetTargetCode(), kTargetNamed);
+    EXPECT_STREQ(page.reader->Background(), "bg.gif");
+    // After the body: comments become raw blocks, and the text after the
+    // HTML end tag is read too.
+    EXPECT_EQ(page.Text(), "x{br}{html}{br}y");
+
+    Page onlySpace("<P>x</HTML>\n  \n");
+    EXPECT_EQ(onlySpace.Text(), "x");
+    Page bomOnly("\xEF\xBB\xBFx");
+    EXPECT_EQ(PStringText(bomOnly.reader->CharsetName()), "utf-8");
+}
+
+TEST(HtmlReader, PlainTextAndBadInput) {
+    Page text("a &amp; <b>\r\nc\rd\ne", "notes.txt");
+    EXPECT_EQ(text.Text(), "a &amp; <b>{br}c{br}d{br}e");
+    EXPECT_FALSE(text.reader->IsHtml());
+    Page html("text first", "page.htm");
+    EXPECT_TRUE(html.reader->IsHtml());
+
+    const std::string utf16("<\0H\0T\0M\0L\0>\0", 12);
+    Page nul(utf16);
+    EXPECT_EQ(nul.result, kFileTypeNotSupported);
+    EXPECT_EQ(nul.engine.Text().Length(), 0u);
+    EXPECT_EQ(nul.reader, nullptr);
+}
+
+TEST(HtmlReader, FrameSets) {
+    Page page("<FRAMESET COLS=\"30%,*\" BORDER=0><FRAME SRC=a.htm NAME=left NORESIZE>"
+              "<FRAMESET ROWS=\"2*,100\"><FRAME SRC=b.htm><FRAME SRC=c.htm SCROLLING=no>"
+              "</FRAMESET><FRAME SRC=d.htm><NOFRAMES>no frames</NOFRAMES></FRAMESET>"
+              "<FRAMESET><FRAME SRC=e.htm></FRAMESET>");
+    ASSERT_NE(page.grid, nullptr);
+    EXPECT_EQ(page.grid->Columns().Count(), 2);
+    EXPECT_EQ(page.grid->Columns().Entry(0).unit, kFrameSizePercent);
+    EXPECT_EQ(page.grid->Columns().Entry(1).unit, kFrameSizeRelative);
+    EXPECT_EQ(page.grid->CellCount(), 2);
+    EXPECT_NE(page.grid->ExtraAttrs(), nullptr);
+    EXPECT_EQ(page.grid->Cell(0)->resize, 0);
+    const cFrameCell* nested = page.grid->Cell(1);
+    ASSERT_EQ(nested->kind, kFrameCellNestedSet);
+    EXPECT_EQ(nested->nested->Rows().Entry(0).value, 2);
+    EXPECT_EQ(nested->nested->CellCount(), 2);
+    EXPECT_EQ(nested->nested->Cell(1)->scrolling, 0);
+    EXPECT_EQ(page.Text(), "no frames");
+
+    Page one("<FRAMESET><FRAME SRC=a><FRAME SRC=b></FRAMESET>after");
+    EXPECT_EQ(one.grid->CellCount(), 1);
+    EXPECT_EQ(one.Text(), "after");
+}
+
+TEST(HtmlReader, ClientMaps) {
+    Page page("<MAP NAME=m><AREA SHAPE=circle COORDS=\"10, 20, 30\" HREF=\"#a\">"
+              "<AREA COORDS=\"(1,2) (3,4)\"><AREA HREF=x><AREA COORDS=\"5,6,x,7\"></MAP>"
+              "<MAP><AREA COORDS=\"1,2,3,4\"></MAP>text");
+    ASSERT_NE(page.reader->maps, nullptr);
+    ASSERT_EQ(page.reader->maps->Count(), 1);
+    const cImageMap& map = *page.reader->maps->Entry(0).map;
+    ASSERT_EQ(map.Count(), 3);
+    EXPECT_EQ(map.Area(0).shape, kAreaCircle);
+    EXPECT_EQ(map.Area(0).bounds.left, -20);
+    EXPECT_EQ(map.Area(0).bounds.right, 40);
+    ASSERT_NE(map.Area(0).GetUrl(), nullptr);
+    EXPECT_STREQ(map.Area(0).GetUrl()->URL(), "#a");
+    EXPECT_EQ(map.Area(1).bounds.right, 3);
+    EXPECT_EQ(map.Area(1).GetUrl(), nullptr);
+    EXPECT_EQ(page.Text(), "text");
+}
+
+class FakeImage : public cClientMapUser {
+  public:
+    ResultCode SetClientMap(const cImageMap* m, bool copy) override {
+        EXPECT_TRUE(copy);
+        map = m;
+        ++count;
+        return kNoErr;
+    }
+    const cImageMap* map = nullptr;
+    int count = 0;
+};
+
+TEST(HtmlReader, MapLinkUpJoinsByNameIgnoringCase) {
+    cClientMapList maps;
+    cMapUserList users;
+    auto* a = new cImageMap;
+    ASSERT_EQ(maps.Add(a, "Nav", 3), kNoErr);
+    FakeImage hash, plain, none;
+    users.Add("#nav", 4, &hash);
+    users.Add("NAV", 3, &plain);
+    users.Add("other", 5, &none);
+    JoinImagesToClientMaps(&maps, &users);
+    EXPECT_EQ(hash.map, a);
+    EXPECT_EQ(plain.map, a);
+    EXPECT_EQ(none.count, 0);
+}
+
+TEST(HtmlReader, TagSoupNestsNoDeeperThanTheCap) {
+    std::string soup;
+    for (int i = 0; i < 3000; ++i)
+        soup += "<B><UL><BLOCKQUOTE><DL><FONT SIZE=2>x";
+    Page page(soup);
+    EXPECT_EQ(page.result, 0);
+    EXPECT_TRUE(page.Sound());
+    // Nothing is dropped: every tag past the cap is a raw item.
+    std::size_t xs = 0;
+    const std::string text = page.Text();
+    for (char c : text)
+        xs += c == 'x';
+    EXPECT_EQ(xs, 3000u);
+}
+
+TEST(HtmlReader, LargePageAndMemoryFailures) {
+    std::string big;
+    while (big.size() < 1024 * 1024)
+        big += "<P>Some <B>bold</B> text and <A HREF=\"x.htm\">a link</A>.\n";
+    Page page(big);
+    EXPECT_EQ(page.result, 0);
+    EXPECT_TRUE(page.Sound());
+
+    const std::string small = "<TITLE>t</TITLE><P>a <B>b</B><!-- c --><HR><UL><LI>x</UL>";
+    for (int skip = 0; skip < 60; ++skip) {
+        ResultCode result;
+        {
+            ScopedAllocationFailure failure(skip);
+            Page failing(small);
+            result = failing.result;
+        }
+        EXPECT_TRUE(result == kNoErr || result == kMemFullErr) << skip;
+    }
+}
+
+} // namespace
