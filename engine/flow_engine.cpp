@@ -340,10 +340,22 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
     const std::uint32_t start = std::min(range.start.offset, range.end.offset);
     const std::uint32_t end = std::max(range.start.offset, range.end.offset);
     std::int32_t extra = 0;
+    // The tree formats whole paragraphs; their lines are laid out again.
+    cTextRange paragraphs(std::min(start, text_.Length()), std::min(end, text_.Length()), 0, 1);
+    tree_.GetParagraphRange(record, &paragraphs);
+    // The spacing below a paragraph depends on the blocks after it and on
+    // whether they end their list, so two paragraphs before the range and
+    // one after it are laid out again too.
+    std::uint32_t from = paragraphs.start.offset;
+    for (int k = 0; k < 2 && from > 0; ++k)
+        from = from - 1 - text_.ParagraphStart(from - 1);
+    std::uint32_t to = paragraphs.end.offset;
+    if (to < text_.Length()) to += text_.ParagraphEnd(to);
     ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
-        r = lines_.RecalcRange(start, end, &first, &last);
+        r = lines_.RecalcRange(from, to + static_cast<std::uint32_t>(std::max(extra, 0)), &first,
+                               &last);
         if (extra > 0)
             last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }

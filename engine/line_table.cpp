@@ -669,15 +669,11 @@ ResultCode cLineTable::RecalcAfterEdit(std::uint32_t start, std::uint32_t oldLen
         const std::uint32_t oldEnd = start + oldLength;
         std::int32_t holdingEnd = LineOfOffset(oldEnd);
         if (holdingEnd > began) {
-            // Lines ending inside the replaced range go; the one it begins
-            // in is cut at start.
-            std::int32_t from = began;
-            if (EntryStart(began) < start) {
-                SetEntry(began, start);
-                ++from;
-            }
-            if (holdingEnd > from) DeleteLines(from, holdingEnd - from);
-            holdingEnd = from;
+            // The lines from the one the range begins in up to the one
+            // holding its end become one, so that the line before it is
+            // the one laid out first (words may move up into it).
+            DeleteLines(began, holdingEnd - began);
+            holdingEnd = began;
         }
         if (delta != 0) ShiftFrom(holdingEnd, static_cast<std::int32_t>(delta));
         // Every line still ends inside the text.
