@@ -25,40 +25,27 @@ const cEmbeddedElement* AsElement(const cRunObject* object) {
     return object && object->IsElement() ? static_cast<const cEmbeddedElement*>(object) : nullptr;
 }
 
-// Measuring needs a port with fonts: the engine's own, else the current
-// one, else the screen port. The font the port had is put back afterwards.
-class cMeasureSection {
-  public:
-    explicit cMeasureSection(cFlowEngine* engine) : previous_(gCurrentPort) {
-        cPort* port = engine && engine->Port() ? static_cast<cPort*>(engine->Port()) : nullptr;
-        if (!port) port = gCurrentPort ? gCurrentPort : GetScreenPort();
-        port_ = port;
-        if (!port_) return;
-        index_ = port_->GetFontIndex();
-        size_ = port_->GetFontSize();
-        style_ = port_->GetFontStyle();
-        gCurrentPort = port_;
-    }
-    ~cMeasureSection() {
-        if (port_) {
-            port_->SetFontIndex(index_);
-            port_->SetFontSize(size_);
-            port_->SetFontStyle(style_);
-        }
-        gCurrentPort = previous_;
-    }
-    cMeasureSection(const cMeasureSection&) = delete;
-    cMeasureSection& operator=(const cMeasureSection&) = delete;
-
-  private:
-    cPort* port_ = nullptr;
-    cPort* previous_;
-    std::int32_t index_ = 0;
-    std::int32_t size_ = 0;
-    std::uint8_t style_ = 0;
-};
-
 } // namespace
+
+cMeasureSection::cMeasureSection(cFlowEngine* engine) : previous_(gCurrentPort) {
+    cPort* port = engine && engine->Port() ? static_cast<cPort*>(engine->Port()) : nullptr;
+    if (!port) port = gCurrentPort ? gCurrentPort : GetScreenPort();
+    port_ = port;
+    if (!port_) return;
+    index_ = port_->GetFontIndex();
+    size_ = port_->GetFontSize();
+    style_ = port_->GetFontStyle();
+    gCurrentPort = port_;
+}
+
+cMeasureSection::~cMeasureSection() {
+    if (port_) {
+        port_->SetFontIndex(index_);
+        port_->SetFontSize(size_);
+        port_->SetFontStyle(style_);
+    }
+    gCurrentPort = previous_;
+}
 
 void SetReaderFilling(bool filling) {
     gReaderFilling = filling;

@@ -21,6 +21,25 @@
 class cFlowEngine;
 class cRunIterator;
 class cRunObject;
+class cPort;
+
+// Measuring needs a port with fonts: the engine's own, else the current
+// one, else the screen port. It is current for the section's life, and
+// the font it had is put back afterwards.
+class cMeasureSection {
+  public:
+    explicit cMeasureSection(cFlowEngine* engine);
+    ~cMeasureSection();
+    cMeasureSection(const cMeasureSection&) = delete;
+    cMeasureSection& operator=(const cMeasureSection&) = delete;
+
+  private:
+    cPort* port_ = nullptr;
+    cPort* previous_;
+    std::int32_t index_ = 0;
+    std::int32_t size_ = 0;
+    std::uint8_t style_ = 0;
+};
 
 // Line entry flags.
 enum : std::uint8_t {
