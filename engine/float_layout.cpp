@@ -10,10 +10,6 @@
 
 namespace {
 
-cEmbeddedElement* FloatAt(const cRunIterator& it) {
-    return static_cast<cEmbeddedElement*>(it.Object());
-}
-
 bool Overlaps(const cLongRect& a, const cLongRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -26,6 +22,33 @@ void cFloatLayout::Attach(cRunTable* runs, cLineTable* lines, cLineHeightTable* 
     lines_ = lines;
     metrics_ = metrics;
     tree_ = tree;
+}
+
+std::int32_t cFloatLayout::FloatCount() const {
+    if (!HasFloats()) return 0;
+    if (!floatsKnown_ || floatsVersion_ != runs_->FloatSetVersion()) {
+        floats_.SetCount(0);
+        for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
+            cEmbeddedElement* element = static_cast<cEmbeddedElement*>(it.Object());
+            if (!floats_.Insert(-1, &element, 1)) {
+                // Without the list nothing is placed this time.
+                floats_.SetCount(0);
+                return 0;
+            }
+        }
+        floatsVersion_ = runs_->FloatSetVersion();
+        floatsKnown_ = true;
+    }
+    return floats_.Count();
+}
+
+bool cFloatLayout::FloatOffsets(cDynArray* offsets) const {
+    offsets->SetCount(0);
+    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
+        const std::uint32_t at = it.Offset();
+        if (!offsets->Insert(-1, &at, 1)) return false;
+    }
+    return offsets->Count() == FloatCount();
 }
 
 bool cFloatLayout::HasFloats() const {
@@ -45,8 +68,9 @@ void cFloatLayout::TextRect(cLongRect* rect) const {
 }
 
 std::int32_t cFloatLayout::LineTop(std::int32_t line) const {
-    const cLineHeightTable& m = Metrics();
-    return m.GetViewOffset().top + m.HeightOfLines(0, line);
+    cLongRect r;
+    Metrics().GetLineRect(line, true, &r, nullptr);
+    return r.top;
 }
 
 bool cFloatLayout::GetFloatMargins(std::int32_t line, std::int32_t* leftIndent,
@@ -61,8 +85,8 @@ bool cFloatLayout::GetFloatMargins(std::int32_t line, std::int32_t* leftIndent,
     const std::int32_t lineBottom = lineTop + *height;
     *height = 0;
     bool result = true;
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        const cEmbeddedElement* element = FloatAt(it);
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
+        const cEmbeddedElement* element = FloatAt(i);
         if (!element->IsPlaced()) continue;
         const cLongRect& r = element->GetPlacement();
         if (r.top > lineBottom) {
@@ -88,8 +112,8 @@ std::int32_t cFloatLayout::GetClearOffset(std::int32_t line, std::int32_t height
     const bool clearRight = mark == 22 || mark == 23;
     const std::int32_t lineTop = LineTop(line);
     std::int32_t target = lineTop + heightSoFar;
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        const cEmbeddedElement* element = FloatAt(it);
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
+        const cEmbeddedElement* element = FloatAt(i);
         if (!element->IsPlaced()) continue;
         const cLongRect& r = element->GetPlacement();
         if (r.top > target) break;
@@ -101,12 +125,10 @@ std::int32_t cFloatLayout::GetClearOffset(std::int32_t line, std::int32_t height
     return target - lineTop - heightSoFar;
 }
 
-void cFloatLayout::AvoidOtherFloats(const cEmbeddedElement* element, bool isLeft,
-                                    std::uint32_t offset, cLongRect* rect) const {
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        if (it.Offset() >= offset) break;
-        const cEmbeddedElement* other = FloatAt(it);
-        if (other == element || !other->IsPlaced()) continue;
+void cFloatLayout::AvoidOtherFloats(std::int32_t index, bool isLeft, cLongRect* rect) const {
+    for (std::int32_t i = 0; i < index; ++i) {
+        const cEmbeddedElement* other = FloatAt(i);
+        if (!other->IsPlaced()) continue;
         if ((other->GetAlignment() == kAlignFloatLeft) != isLeft) continue;
         const cLongRect& r = other->GetPlacement();
         if (!Overlaps(r, *rect)) continue;
@@ -121,8 +143,10 @@ void cFloatLayout::AvoidOtherFloats(const cEmbeddedElement* element, bool isLeft
     }
 }
 
-void cFloatLayout::PlaceFloat(cEmbeddedElement* element, bool isLeft, std::uint32_t offset,
-                              cLongRect* placed, const cShortRect* clip) {
+void cFloatLayout::PlaceFloat(std::int32_t index, std::uint32_t offset, cLongRect* placed,
+                              const cShortRect* clip) {
+    cEmbeddedElement* element = FloatAt(index);
+    const bool isLeft = element->GetAlignment() == kAlignFloatLeft;
     const cLineHeightTable& m = Metrics();
     const std::int32_t line = lines_->LineOfOffset(offset);
     std::uint32_t lineLength = 0;
@@ -163,7 +187,7 @@ void cFloatLayout::PlaceFloat(cEmbeddedElement* element, bool isLeft, std::uint3
         rect.right = right;
         rect.left = right - w;
     }
-    AvoidOtherFloats(element, isLeft, offset, &rect);
+    AvoidOtherFloats(index, isLeft, &rect);
     cShortRect port;
     m.DocumentRectToPort(rect, &port);
     element->PlaceAt(static_cast<float>(port.left), port.top, h, ascent, clip);
@@ -212,16 +236,18 @@ void cFloatLayout::PlaceFloats(std::int32_t* firstLine, std::int32_t* lastLine,
     *unchanged = true;
     lowestBottom_ = 0;
     if (!HasFloats() || !lines_) return;
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        cEmbeddedElement* element = FloatAt(it);
-        const bool isLeft = element->GetAlignment() == kAlignFloatLeft;
+    cDynArray offsets(sizeof(std::uint32_t), 8);
+    if (!FloatOffsets(&offsets)) return;
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
+        cEmbeddedElement* element = FloatAt(i);
+        const std::uint32_t offset = *static_cast<const std::uint32_t*>(offsets.At(i));
         const cLongRect old = element->GetPlacement();
         cLongRect placed;
-        PlaceFloat(element, isLeft, it.Offset(), &placed, clip);
+        PlaceFloat(i, offset, &placed, clip);
         if (RelayoutForFloat(old, placed, firstLine, lastLine, extraHeight, unchanged)) {
             // Its line may have moved.
             cLongRect again;
-            PlaceFloat(element, isLeft, it.Offset(), &again, clip);
+            PlaceFloat(i, offset, &again, clip);
             if (!(again == placed))
                 RelayoutForFloat(placed, again, firstLine, lastLine, extraHeight, unchanged);
             placed = again;
@@ -232,11 +258,11 @@ void cFloatLayout::PlaceFloats(std::int32_t* firstLine, std::int32_t* lastLine,
 
 void cFloatLayout::ReplaceFloats(const cShortRect* clip) {
     if (!HasFloats() || !lines_ || lines_->Suspension() != 0) return;
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        cEmbeddedElement* element = FloatAt(it);
+    cDynArray offsets(sizeof(std::uint32_t), 8);
+    if (!FloatOffsets(&offsets)) return;
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
         cLongRect placed;
-        PlaceFloat(element, element->GetAlignment() == kAlignFloatLeft, it.Offset(), &placed,
-                   clip);
+        PlaceFloat(i, *static_cast<const std::uint32_t*>(offsets.At(i)), &placed, clip);
     }
 }
 
@@ -260,11 +286,12 @@ std::int32_t cFloatLayout::GetAffectedLines(std::uint32_t start, std::uint32_t e
     }
     const cLineHeightTable& m = Metrics();
     std::uint32_t reach = end;
-    for (cRunIterator it(*runs_, start, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        if (it.Offset() >= end) break;
-        if (it.Offset() < start) continue;
-        const cEmbeddedElement* element = FloatAt(it);
-        if (!element->IsPlaced()) continue;
+    for (cRunIterator it(*runs_, start, cRunIterator::kRuns); !it.Done() && it.Offset() < end;
+         it.Next()) {
+        const cRunObject* object = it.Object();
+        if (!object->IsElement()) continue;
+        const auto* element = static_cast<const cEmbeddedElement*>(object);
+        if (!element->IsFloating() || !element->IsPlaced()) continue;
         const std::int32_t line = m.LineAtVertical(element->GetPlacement().bottom);
         std::uint32_t length = 0;
         const std::uint32_t lineEnd = lines_->GetLineBounds(line, &length) + length;
@@ -279,8 +306,8 @@ void cFloatLayout::DrawFloats(RgnHandle region, std::uint32_t flags) {
     GetRegionBounds(region, &portBounds);
     cLongRect bounds;
     Metrics().PortRectToDocument(portBounds, &bounds);
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        cEmbeddedElement* element = FloatAt(it);
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
+        cEmbeddedElement* element = FloatAt(i);
         if (!element->IsPlaced()) continue;
         const cLongRect& r = element->GetPlacement();
         if (r.top > bounds.bottom) break;
@@ -291,11 +318,14 @@ void cFloatLayout::DrawFloats(RgnHandle region, std::uint32_t flags) {
 cEmbeddedElement* cFloatLayout::FindFloatAt(cShortPoint portPoint, cTextRange* range) const {
     if (!HasFloats()) return nullptr;
     const cLongPoint p = Metrics().PortPointToDocument(portPoint);
-    for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
-        cEmbeddedElement* element = FloatAt(it);
+    for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {
+        cEmbeddedElement* element = FloatAt(i);
         if (!element->IsPlaced()) continue;
         if (element->GetPlacement().Contains(p)) {
-            if (range) range->Set(it.Offset(), it.Offset() + 1, 0, 1);
+            if (range) {
+                const auto at = static_cast<std::uint32_t>(runs_->OffsetOfObject(element));
+                range->Set(at, at + 1, 0, 1);
+            }
             return element;
         }
     }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "toolbox/dyn_array.h"
 #include "toolbox/geometry.h"
 #include "toolbox/region.h"
 
@@ -46,14 +47,20 @@ class cFloatLayout {
     bool HasFloats() const;
 
   private:
+    // The floats in text order, found again only when one came or went.
+    std::int32_t FloatCount() const;
+    cEmbeddedElement* FloatAt(std::int32_t i) const {
+        return *static_cast<cEmbeddedElement* const*>(floats_.At(i));
+    }
     const cLineHeightTable& Metrics() const;
     // The text's left, right and top in document coordinates.
     void TextRect(cLongRect* rect) const;
     std::int32_t LineTop(std::int32_t line) const;
-    void PlaceFloat(cEmbeddedElement* element, bool isLeft, std::uint32_t offset,
-                    cLongRect* placed, const cShortRect* clip);
-    void AvoidOtherFloats(const cEmbeddedElement* element, bool isLeft, std::uint32_t offset,
-                          cLongRect* rect) const;
+    void PlaceFloat(std::int32_t index, std::uint32_t offset, cLongRect* placed,
+                    const cShortRect* clip);
+    void AvoidOtherFloats(std::int32_t index, bool isLeft, cLongRect* rect) const;
+    // Offsets of the floats, in the list's order (one walk of the runs).
+    bool FloatOffsets(cDynArray* offsets) const;
     bool RelayoutForFloat(const cLongRect& oldRect, const cLongRect& newRect,
                           std::int32_t* firstLine, std::int32_t* lastLine,
                           std::int32_t extraHeight, bool* unchanged);
@@ -62,6 +69,9 @@ class cFloatLayout {
     cLineTable* lines_ = nullptr;
     cLineHeightTable* metrics_ = nullptr;
     cParagraphTree* tree_ = nullptr;
+    mutable cDynArray floats_{sizeof(cEmbeddedElement*), 8};
+    mutable std::uint32_t floatsVersion_ = 0;
+    mutable bool floatsKnown_ = false;
     std::int32_t lowestBottom_ = 0;
     std::uint8_t earlyStop_ = 1;
 };
