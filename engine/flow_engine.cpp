@@ -80,7 +80,10 @@ std::uint32_t NowMilliseconds() {
 
 cFlowEngine::cFlowEngine(void* port, std::uint8_t flags, void*, std::int8_t defaultBlockKind)
     : port_(port), text_((flags & kEngineSmallSteps) ? 16 : 64), runs_(this, 8), lines_(flags),
-      tree_(&text_, defaultBlockKind), flags_(flags) {}
+      tree_(&text_, defaultBlockKind), flags_(flags) {
+    floats_.Attach(&runs_, &lines_, &lines_.Metrics(), &tree_);
+    lines_.AttachEngine(this);
+}
 
 cFlowEngine::~cFlowEngine() {
     if (activeObject_) activeObject_ = nullptr;
@@ -152,6 +155,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
 
     std::uint8_t hilite = kHiliteOff;
     BeginEdit(&hilite);
+    // Lines beside floats in the range reach past it.
+    const std::int32_t floatExtra = floats_.GetAffectedLines(start, end, nullptr);
     cFlavorRequest request;
     InitFlavorRequest(&request, kWantText | kWantRuns | kWantBlocks, 0);
 
@@ -233,6 +238,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     std::int32_t before = request.extraBefore;
     std::int32_t after = request.extraAfter;
     if (!blocksDone) tree_.InsertText(start, oldLength, newLength, &before, &after);
+    before += floatExtra;
 
     std::int32_t first = 0, last = 0;
     r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
@@ -320,10 +326,11 @@ ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord
         return kNoErr;
     }
     selectionChanged_ = 1;
+    const std::int32_t extra = floats_.GetAffectedLines(start, end, &record);
     ResultCode r = runs_.ApplyChange(start, end - start, record);
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
-        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+        r = lines_.RecalcRange(start, end + static_cast<std::uint32_t>(extra), &first, &last);
     }
     if (r == kNoErr) Notify(range, cEditNotice::Change(this, &record));
     return r;
@@ -333,10 +340,22 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
     const std::uint32_t start = std::min(range.start.offset, range.end.offset);
     const std::uint32_t end = std::max(range.start.offset, range.end.offset);
     std::int32_t extra = 0;
+    // The tree formats whole paragraphs; their lines are laid out again.
+    cTextRange paragraphs(std::min(start, text_.Length()), std::min(end, text_.Length()), 0, 1);
+    tree_.GetParagraphRange(record, &paragraphs);
+    // The spacing below a paragraph depends on the blocks after it and on
+    // whether they end their list, so two paragraphs before the range and
+    // one after it are laid out again too.
+    std::uint32_t from = paragraphs.start.offset;
+    for (int k = 0; k < 2 && from > 0; ++k)
+        from = from - 1 - text_.ParagraphStart(from - 1);
+    std::uint32_t to = paragraphs.end.offset;
+    if (to < text_.Length()) to += text_.ParagraphEnd(to);
     ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
-        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+        r = lines_.RecalcRange(from, to + static_cast<std::uint32_t>(std::max(extra, 0)), &first,
+                               &last);
         if (extra > 0)
             last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }
@@ -348,7 +367,8 @@ ResultCode cFlowEngine::RecalcRange(std::uint32_t start, std::int32_t length) {
     std::int32_t first = 0, last = 0;
     if (length < 0)
         length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
-    return lines_.RecalcRange(start, length, &first, &last);
+    start = std::min(start, text_.Length());
+    return lines_.RecalcRange(start, start + static_cast<std::uint32_t>(length), &first, &last);
 }
 
 void cFlowEngine::SetSelection(const cTextRange& range, bool) {
@@ -456,5 +476,8 @@ bool CheckInvariants(const cFlowEngine& engine, bool merged, const char** why) {
         if (why) *why = "selection outside the text";
         return false;
     }
+    if (engine.Lines().Suspension() == 0 && !IsReaderFilling() &&
+        !engine.Lines().CheckInvariants(why))
+        return false;
     return true;
 }
