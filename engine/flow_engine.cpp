@@ -93,6 +93,10 @@ cFlowEngine::cFlowEngine(cPort* port, std::uint8_t flags, cFlowView* view,
       runs_(this, 8), selection_(this), lines_(flags), tree_(&text_, defaultBlockKind),
       flags_(flags) {
     view_->SetEngine(this);
+    // The lines write their metrics into the view's table.
+    lines_.SetMetricsTable(&view_->Metrics());
+    floats_.Attach(&runs_, &lines_, &view_->Metrics(), &tree_);
+    lines_.AttachEngine(this);
 }
 
 cFlowEngine::~cFlowEngine() {
@@ -230,6 +234,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
 
     std::uint8_t hilite = kHiliteOff;
     BeginEdit(&hilite);
+    // Lines beside floats in the range reach past it.
+    const std::int32_t floatExtra = floats_.GetAffectedLines(start, end, nullptr);
     cFlavorRequest request;
     InitFlavorRequest(&request, kWantText | kWantRuns | kWantBlocks, 0);
 
@@ -311,6 +317,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     std::int32_t before = request.extraBefore;
     std::int32_t after = request.extraAfter;
     if (!blocksDone) tree_.InsertText(start, oldLength, newLength, &before, &after);
+    before += floatExtra;
 
     std::int32_t first = 0, last = 0;
     r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
@@ -398,10 +405,11 @@ ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord
         return kNoErr;
     }
     selectionChanged_ = 1;
+    const std::int32_t extra = floats_.GetAffectedLines(start, end, &record);
     ResultCode r = runs_.ApplyChange(start, end - start, record);
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
-        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+        r = lines_.RecalcRange(start, end + static_cast<std::uint32_t>(extra), &first, &last);
     }
     if (r == kNoErr) Notify(range, cEditNotice::Change(this, &record));
     return r;
@@ -411,10 +419,22 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
     const std::uint32_t start = std::min(range.start.offset, range.end.offset);
     const std::uint32_t end = std::max(range.start.offset, range.end.offset);
     std::int32_t extra = 0;
+    // The tree formats whole paragraphs; their lines are laid out again.
+    cTextRange paragraphs(std::min(start, text_.Length()), std::min(end, text_.Length()), 0, 1);
+    tree_.GetParagraphRange(record, &paragraphs);
+    // The spacing below a paragraph depends on the blocks after it and on
+    // whether they end their list, so two paragraphs before the range and
+    // one after it are laid out again too.
+    std::uint32_t from = paragraphs.start.offset;
+    for (int k = 0; k < 2 && from > 0; ++k)
+        from = from - 1 - text_.ParagraphStart(from - 1);
+    std::uint32_t to = paragraphs.end.offset;
+    if (to < text_.Length()) to += text_.ParagraphEnd(to);
     ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
     if (r == kNoErr) {
         std::int32_t first = 0, last = 0;
-        r = lines_.RecalcRange(start, static_cast<std::int32_t>(end - start), &first, &last);
+        r = lines_.RecalcRange(from, to + static_cast<std::uint32_t>(std::max(extra, 0)), &first,
+                               &last);
         if (extra > 0)
             last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }
@@ -426,7 +446,8 @@ ResultCode cFlowEngine::RecalcRange(std::uint32_t start, std::int32_t length) {
     std::int32_t first = 0, last = 0;
     if (length < 0)
         length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
-    return lines_.RecalcRange(start, length, &first, &last);
+    start = std::min(start, text_.Length());
+    return lines_.RecalcRange(start, start + static_cast<std::uint32_t>(length), &first, &last);
 }
 
 void cFlowEngine::SetSelection(const cTextRange& range, bool) {
@@ -535,5 +556,8 @@ bool CheckInvariants(const cFlowEngine& engine, bool merged, const char** why) {
         if (why) *why = "selection outside the text";
         return false;
     }
+    if (engine.Lines().Suspension() == 0 && !IsReaderFilling() &&
+        !engine.Lines().CheckInvariants(why))
+        return false;
     return true;
 }

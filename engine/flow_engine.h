@@ -5,8 +5,8 @@
 // the touched lines, places the caret and tells the global edit listener so
 // that other views of the page can replay the edit.
 //
-// Drawing waits for the view: the engine runs with updates suspended, and
-// the line steps go through the line table's own operations.
+// Drawing waits for the view; the lines are laid out through the line
+// table, which measures in the engine's port (or the current one).
 #pragma once
 #include <cstdint>
 
@@ -15,6 +15,7 @@
 #include "engine/draw_section.h"
 #include "engine/engine_globals.h"
 #include "engine/flavor_stream.h"
+#include "engine/float_layout.h"
 #include "engine/flow_selection.h"
 #include "engine/line_table.h"
 #include "engine/paragraph_tree.h"
@@ -168,6 +169,8 @@ class cFlowEngine {
     cParagraphTree& Tree() { return tree_; }
     const cParagraphTree& Tree() const { return tree_; }
     cLineTable& Lines() { return lines_; }
+    const cLineTable& Lines() const { return lines_; }
+    cFloatLayout& Floats() { return floats_; }
     cFlowSelection& Selection() { return selection_; }
     const cFlowSelection& Selection() const { return selection_; }
     cTextStyle& TypingStyle() { return typingStyle_; }
@@ -207,6 +210,7 @@ class cFlowEngine {
     cEmbeddedElement* hostElement_ = nullptr;
     cTextBuffer text_;
     cRunTable runs_;
+    cFloatLayout floats_;
     cFlowSelection selection_;
     cLineTable lines_;
     cParagraphTree tree_;
@@ -222,6 +226,6 @@ class cFlowEngine {
 
 // Test and debug builds: runs cover the text exactly, the paragraph tree
 // ends at the text length with every leaf after a mark, the selection lies
-// inside the text. `merged` also asks for no mergeable neighbouring blocks
+// inside the text, the lines cover the text as their own check asks. `merged` also asks for no mergeable neighbouring blocks
 // (true after edits, not for a reader's output).
 bool CheckInvariants(const cFlowEngine& engine, bool merged = true, const char** why = nullptr);

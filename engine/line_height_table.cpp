@@ -212,6 +212,19 @@ ResultCode cLineHeightTable::InsertLine(std::int32_t line, const cLineMetrics& m
         return kNoErr;
     }
     if (line < 0 || line > lineCount_) line = lineCount_;
+    if (line == lineCount_) {
+        // Appending, as a whole layout does line after line: no search.
+        Entry& last = EntryAt(Count() - 1);
+        if (last.metrics == metrics) {
+            last.count += 1;
+        } else {
+            Entry e{1, metrics};
+            if (!Insert(-1, &e, 1)) return kMemFullErr;
+        }
+        lineCount_ += 1;
+        totalHeight_ += metrics.height;
+        return kNoErr;
+    }
     // The new line first joins the entry at the insertion point, then takes
     // its own metrics.
     const std::int32_t at = line == lineCount_ ? lineCount_ - 1 : line;

@@ -145,6 +145,10 @@ void SetTabWidth(std::int32_t pixels) {
     gTabWidth = pixels > 0 ? pixels : 30;
 }
 
+std::int32_t GetTabWidth() {
+    return gTabWidth;
+}
+
 float NextTabStop(float x) {
     const auto whole = static_cast<std::int64_t>(x < 0 ? 0 : x);
     const std::int64_t next = (whole / gTabWidth + 1) * gTabWidth;

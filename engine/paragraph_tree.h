@@ -94,6 +94,7 @@ void GetBlockIndent(const cBlockEntry& entry, std::int32_t* leftIndent, std::int
 // Distance from x to the next tab stop after the whole part of x.
 float NextTabStop(float x);
 void SetTabWidth(std::int32_t pixels); // 30 by default; the source view uses 20
+std::int32_t GetTabWidth();
 
 class cBlockList : public cOffsetArray {
   public:

@@ -32,8 +32,10 @@ void cRunTable::CountObject(cRunObject* object, int delta) {
     cEmbeddedElement* element = AsElement(object);
     if (!element) return;
     if (delta > 0 && element->GetOwner() != engine_) element->SetOwner(engine_);
-    if (element->IsFloating())
+    if (element->IsFloating()) {
         floatingCount_ += delta;
+        ++floatSetVersion_;
+    }
     else
         inlineCount_ += delta;
 }
@@ -235,6 +237,7 @@ ResultCode cRunTable::ApplyChange(std::uint32_t offset, std::uint32_t length, co
             if (element->IsFloating() != wasFloating) {
                 inlineCount_ += wasFloating ? 1 : -1;
                 floatingCount_ += wasFloating ? -1 : 1;
+                ++floatSetVersion_;
             }
             if (r != kNoErr) return r;
         }

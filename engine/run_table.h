@@ -53,6 +53,10 @@ public:
     std::int32_t InlineElementCount() const { return inlineCount_; }
     std::int32_t FloatingElementCount() const { return floatingCount_; }
     cFlowEngine* Engine() const { return engine_; }
+    // Grows whenever a floating element comes or goes (or starts or stops
+    // floating), so that the float layout's list of floats knows when to
+    // look again; text edits leave it alone.
+    std::uint32_t FloatSetVersion() const { return floatSetVersion_; }
 
     // The table's invariants against a text length: lengths sum to it, no
     // empty run, no equal neighbouring styles, every style pooled, elements
@@ -83,6 +87,7 @@ private:
     cFlowEngine* engine_;
     std::int32_t inlineCount_ = 0;
     std::int32_t floatingCount_ = 0;
+    std::uint32_t floatSetVersion_ = 0;
 };
 
 class cRunIterator {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/line_table.h"
 #include "elements/charset_names.h"
 #include "elements/frame_set.h"
 #include "elements/tag_holders.h"
@@ -579,7 +580,9 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 FileTypeFromName(0, path, &index);
                 const bool htmlName = path && IsHtmlTypeIndex(index);
                 gHtmlParsing = 1;
+                SetReaderFilling(true);
                 result = r->ParseDocument(htmlName, rawHead, grid);
+                SetReaderFilling(false);
                 gHtmlParsing = 0;
                 if (bom && r->charsetName_[0] == 0) PStringAssignC(r->charsetName_, "utf-8");
                 if (result == kNoErr) JoinImagesToClientMaps(maps, users);

@@ -1,12 +1,17 @@
-// A box of a given width for tests: an embedded element with no drawing,
-// until the real elements exist.
+// A box of a given content size for tests: an embedded element, inline or
+// floating, optionally on a line of its own or an invisible marker, that
+// paints its content black, until the real elements exist.
 #pragma once
 #include "engine/embedded_element.h"
 #include "toolbox/fourcc.h"
+#include "toolbox/graphics.h"
+#include "toolbox/port.h"
 
 class cTestElement : public cEmbeddedElement {
-public:
-    explicit cTestElement(float width = 20.0f, std::uint8_t alignment = kAlignBottom) : width_(width) {
+  public:
+    explicit cTestElement(float width = 20.0f, std::uint8_t alignment = kAlignBottom,
+                          std::int32_t height = 10, std::uint32_t extraFlags = 0)
+        : width_(width), height_(height), extraFlags_(extraFlags) {
         SetAlignmentValue(alignment);
         ++alive;
     }
@@ -14,25 +19,27 @@ public:
 
     FourCC GetKind() const override { return MakeFourCC("tbox"); }
     cRunObject* Clone() const override {
-        auto* copy = new cTestElement(width_);
+        auto* copy = new cTestElement(width_, GetAlignment(), height_, extraFlags_);
         copy->CopyFrom(*this);
         return copy;
     }
-    std::uint32_t GetFlags() const override { return cEmbeddedElement::GetFlags() | kRunSelectableWhole; }
-    void MeasureWidth(float* width, const unsigned char*, std::int32_t) override { *width = width_; }
-    void Draw(const unsigned char*, std::int32_t, float, const cDrawContext*, cShortPoint, std::int16_t) override {}
-    void PositionAtX(const unsigned char*, std::int32_t, float x, cTextPos* position) override {
-        *position = {x > width_ / 2 ? 1u : 0u, 0};
+    std::uint32_t GetFlags() const override {
+        return cEmbeddedElement::GetFlags() | kRunSelectableWhole | extraFlags_;
     }
-    void XOfOffset(float* x, const unsigned char*, std::int32_t length) override { *x = length ? width_ : 0.0f; }
-    int BreakLine(const unsigned char*, std::int32_t, std::int32_t, float* remaining, bool, std::int32_t* count) override {
-        *count = width_ <= *remaining ? 1 : 0;
-        if (*count) *remaining -= width_;
-        return *count ? 2 : 0;
+    void GetContentSize(std::int32_t* height, std::int32_t* width) const override {
+        *height = height_;
+        *width = static_cast<std::int32_t>(width_);
+    }
+    void DrawContent(RgnHandle, std::uint32_t) override {
+        ++drawn;
+        if (gCurrentPort) gCurrentPort->PaintRect(GetBounds());
     }
 
     static inline int alive = 0;
+    int drawn = 0;
 
-private:
+  private:
     float width_;
+    std::int32_t height_;
+    std::uint32_t extraFlags_;
 };

@@ -45,6 +45,8 @@ struct Page {
         }
         if (!html.empty()) std::memcpy(block, html.data(), html.size());
         result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+        // The page view breaks all lines once the page is read.
+        if (result == kNoErr) engine.Lines().RecalcAll();
     }
     ~Page() {
         FreeSizedBlock(block);

@@ -161,6 +161,7 @@ int Engine(const Args& args) {
     const ResultCode result =
         ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
     FreeSizedBlock(block);
+    if (result == kNoErr) engine.Lines().RecalcAll();
     std::printf("result %d\n", result);
 
     const cTextBuffer& text = engine.Text();
