@@ -184,14 +184,17 @@ void cFlowEngine::BeginEdit(std::uint8_t* hilite) {
     *hilite = selection_.HiliteState();
     selection_.SetHiliteState(kHiliteOff);
     selection_.Suspend();
+    view_->BeginEditUpdate(&editMetrics_);
 }
 
 void cFlowEngine::AbortEdit(std::uint8_t hilite) {
+    view_->EndEditUpdate(&editMetrics_, 0, 0, true);
     selection_.Resume();
     selection_.SetHiliteState(hilite);
 }
 
-void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite) {
+void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite,
+                             std::int32_t firstLine, std::int32_t lastLine) {
     if (moveCaret) {
         cTextPos position{std::min(caret, text_.Length()), 1};
         FixPositionSide(&position);
@@ -199,6 +202,7 @@ void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t h
         range.SetPositions(position, position);
         selection_.StoreRange(range);
     }
+    view_->EndEditUpdate(&editMetrics_, firstLine, lastLine, false);
     selection_.Resume();
     selection_.SetHiliteState(hilite == kHiliteInactive ? kHiliteInactive : kHiliteShown);
 }
@@ -260,7 +264,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
             std::int32_t first = 0, last = 0;
             lines_.RecalcAfterEdit(start, oldLength + request.extraBefore,
                                    oldLength + request.extraBefore, &first, &last);
-            FinishEdit(0, false, hilite);
+            FinishEdit(0, false, hilite, first, last);
             Compact();
             selectionChanged_ = 1;
             Notify(range, cEditNotice::Insert(this, static_cast<std::int32_t>(oldLength), &spec));
@@ -322,7 +326,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     std::int32_t first = 0, last = 0;
     r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
     if (after > 0) last = std::max(last, lines_.LineOfOffset(end + newLength + after));
-    FinishEdit(start + newLength, true, hilite);
+    FinishEdit(start + newLength, true, hilite, first, last);
     if (!spec.quiet) {
         selectionChanged_ = 1;
         if (spec.source) Compact();
@@ -405,12 +409,14 @@ ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord
         return kNoErr;
     }
     selectionChanged_ = 1;
+    cSavedMetrics saved;
+    view_->BeginEditUpdate(&saved);
     const std::int32_t extra = floats_.GetAffectedLines(start, end, &record);
     ResultCode r = runs_.ApplyChange(start, end - start, record);
-    if (r == kNoErr) {
-        std::int32_t first = 0, last = 0;
+    std::int32_t first = 0, last = 0;
+    if (r == kNoErr)
         r = lines_.RecalcRange(start, end + static_cast<std::uint32_t>(extra), &first, &last);
-    }
+    view_->EndEditUpdate(&saved, first, last, r != kNoErr);
     if (r == kNoErr) Notify(range, cEditNotice::Change(this, &record));
     return r;
 }
@@ -430,14 +436,17 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
         from = from - 1 - text_.ParagraphStart(from - 1);
     std::uint32_t to = paragraphs.end.offset;
     if (to < text_.Length()) to += text_.ParagraphEnd(to);
+    cSavedMetrics saved;
+    view_->BeginEditUpdate(&saved);
     ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
+    std::int32_t first = 0, last = 0;
     if (r == kNoErr) {
-        std::int32_t first = 0, last = 0;
         r = lines_.RecalcRange(from, to + static_cast<std::uint32_t>(std::max(extra, 0)), &first,
                                &last);
         if (extra > 0)
             last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }
+    view_->EndEditUpdate(&saved, first, last, r != kNoErr);
     if (r == kNoErr) Notify(range, cEditNotice::Format(this, &record));
     return r;
 }
@@ -447,7 +456,12 @@ ResultCode cFlowEngine::RecalcRange(std::uint32_t start, std::int32_t length) {
     if (length < 0)
         length = static_cast<std::int32_t>(text_.Length() - std::min(start, text_.Length()));
     start = std::min(start, text_.Length());
-    return lines_.RecalcRange(start, start + static_cast<std::uint32_t>(length), &first, &last);
+    cSavedMetrics saved;
+    view_->BeginEditUpdate(&saved);
+    const ResultCode r =
+        lines_.RecalcRange(start, start + static_cast<std::uint32_t>(length), &first, &last);
+    view_->EndEditUpdate(&saved, first, last, r != kNoErr);
+    return r;
 }
 
 void cFlowEngine::SetSelection(const cTextRange& range, bool) {

@@ -17,6 +17,7 @@
 #include "engine/flavor_stream.h"
 #include "engine/float_layout.h"
 #include "engine/flow_selection.h"
+#include "engine/flow_view.h"
 #include "engine/line_table.h"
 #include "engine/paragraph_tree.h"
 #include "engine/run_table.h"
@@ -200,13 +201,15 @@ class cFlowEngine {
         cTextStyle* style = nullptr; // a pooled reference for the new text's run
     };
     ResultCode PrepareRuns(std::uint32_t start, const cInsertSpec& spec, cEditPlan* plan);
-    void FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite);
+    void FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite,
+                    std::int32_t firstLine, std::int32_t lastLine);
     void BeginEdit(std::uint8_t* hilite);
     void AbortEdit(std::uint8_t hilite);
     void Notify(const cTextRange& range, const cEditNotice& notice);
 
     cPort* port_;
     std::unique_ptr<cFlowView> view_;
+    cSavedMetrics editMetrics_; // the view's record across one Replace
     cEmbeddedElement* hostElement_ = nullptr;
     cTextBuffer text_;
     cRunTable runs_;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/background_tiler.h"
+#include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
+#include "engine/line_formatter.h"
 #include "platform/surface.h"
 #include "toolbox/graphics.h"
 #include "toolbox/offscreen_port.h"
@@ -94,6 +97,14 @@ void ScrollPortArea(cPort* port, const cShortRect& rect, std::int32_t dh, std::i
 
 // cFlowView
 
+cFlowView::cFlowView() = default;
+cFlowView::~cFlowView() = default;
+
+void cFlowView::SetEngine(cFlowEngine* engine) {
+    engine_ = engine;
+    formatter_ = engine ? std::make_unique<cLineFormatter>(engine) : nullptr;
+}
+
 void cFlowView::SetBackColor(const cRgbColor* color) {
     if (color && !color->IsUnset()) {
         customBack_ = 1;
@@ -115,8 +126,8 @@ bool cFlowView::GetBackColor(cRgbColor* out) const {
 void cFlowView::GetBackground(cRgbColor* out) const {
     if (customBack_)
         *out = backColor_;
-    else if (!sourceColor_.IsUnset())
-        *out = sourceColor_;
+    else if (background_)
+        *out = background_->GetBackColor();
     else
         *out = kWhiteColor;
 }
@@ -195,19 +206,22 @@ void cFlowView::GetClipRect(cShortRect* out) const {
 }
 
 std::int32_t cFlowView::GetBottom() const {
-    return std::max(metrics_.TotalHeight(), floatBottom_);
+    const std::int32_t floats = engine_ ? engine_->Floats().LowestFloatBottom() : 0;
+    return std::max(metrics_.TotalHeight(), floats);
 }
 
 std::int32_t cFlowView::GetContentHeight() const {
+    const std::int32_t floats = engine_ ? engine_->Floats().LowestFloatBottom() : 0;
     const std::int32_t linesBottom = metrics_.GetViewOffset().top + metrics_.TotalHeight();
-    return metrics_.GetContentHeight() + std::max(0, floatBottom_ - linesBottom);
+    return metrics_.GetContentHeight() + std::max(0, floats - linesBottom);
 }
 
 std::int32_t cFlowView::GetContentWidth() const {
     std::int32_t height = 0, wrap = 0;
     metrics_.GetLimits(&height, &wrap);
     const cShortRect margins = metrics_.GetViewOffset();
-    const std::int32_t body = widestLine_ > wrap + margins.right ? widestLine_ : wrap;
+    const std::int32_t widest = engine_ ? engine_->Lines().GetWidestLine() : 0;
+    const std::int32_t body = widest > wrap + margins.right ? widest : wrap;
     return margins.left + body + margins.right;
 }
 
@@ -291,15 +305,232 @@ bool cFlowView::ScrollBy(cLongPoint* delta) {
     return true;
 }
 
-void cFlowView::RedrawRegion(RgnHandle region, bool erase, bool, bool excludePending) {
+void cFlowView::RedrawRegion(RgnHandle region, bool erase, bool offscreen, bool excludePending) {
     if (!UpdatesEnabled() || !engine_) return;
     cDrawSection section;
-    if (BeginDraw(&section, excludePending, region) && erase && section.port && !gPrinting) {
-        cShortRect clip;
-        GetClipRect(&clip);
-        section.port->EraseRect(clip);
+    if (BeginDraw(&section, excludePending, nullptr)) {
+        if (elementsPending_) PlaceInlineElements(0);
+        if (floatsPending_) {
+            cShortRect clip;
+            GetClipRect(&clip);
+            engine_->Floats().ReplaceFloats(&clip);
+            floatsPending_ = 0;
+        }
+        DrawRegion(region, erase, offscreen);
     }
     EndDraw(&section);
+}
+
+void cFlowView::RedrawRange(std::int32_t firstLine, std::int32_t lastLine) {
+    cLongRect a, b;
+    std::int32_t ascent = 0;
+    metrics_.GetLineRect(firstLine, true, &a, &ascent);
+    metrics_.GetLineRect(lastLine, true, &b, &ascent);
+    cLongRect both;
+    a.Union(b, &both);
+    cShortRect port;
+    metrics_.DocumentRectToPort(both, &port);
+    SpanViewWidth(&port);
+    cTempRgn area(port);
+    DrawRegion(area, true, true);
+}
+
+void cFlowView::SpanViewWidth(cShortRect* rect) const {
+    rect->left = static_cast<std::int16_t>(viewRect_.left + clipInset_);
+    rect->right = static_cast<std::int16_t>(viewRect_.right - clipInset_);
+}
+
+void cFlowView::InvalidateCaches() {
+    if (formatter_) formatter_->Invalidate();
+    if (engine_) engine_->Selection().SetColumn(-1);
+}
+
+void cFlowView::DrawRegion(RgnHandle region, bool erase, bool offscreen) {
+    cPort* port = gCurrentPort;
+    if (!engine_ || !port || !formatter_) return;
+    cLongRect document;
+    metrics_.GetDocumentRect(&document);
+    cShortRect area;
+    metrics_.DocumentRectToPort(document, &area);
+    SpanViewWidth(&area);
+    cShortRect clip;
+    GetClipRect(&clip);
+    cTempRgn todo(area);
+    {
+        cTempRgn clipRgn(clip);
+        todo.Get()->Combine(*todo.Get(), *clipRgn.Get(), platform::RegionOp::Intersect);
+    }
+    if (region) todo.Get()->Combine(*todo.Get(), *region, platform::RegionOp::Intersect);
+    if (todo.Get()->IsEmpty()) return;
+    platform::Rect b;
+    const bool complex = todo.Get()->Bounds(&b) == platform::RegionKind::Complex;
+    const cShortRect bounds{static_cast<std::int16_t>(b.top), static_cast<std::int16_t>(b.left),
+                            static_cast<std::int16_t>(b.bottom), static_cast<std::int16_t>(b.right)};
+    cVisibleLineList groups;
+    metrics_.GetVisibleLines(bounds, &groups);
+    cTempRgn savedClip;
+    port->GetClip(savedClip);
+    port->SetClip(todo);
+    cOffscreenPort* off = offscreen && !gPrinting ? GetOffscreenPort() : nullptr;
+    if (off && !off->BeginDrawing(bounds)) off = nullptr;
+    cPort* target = gCurrentPort;
+    if (off) target->SetClip(todo);
+    if (erase && !gPrinting) {
+        if (!customBack_ && background_ && background_->GetPicture()) {
+            background_->Draw(todo);
+        } else {
+            cRgbColor back;
+            GetBackground(&back);
+            target->SetBackColor(back);
+            target->EraseRegion(todo);
+        }
+    }
+    for (std::int32_t g = 0; g < groups.Count(); ++g) {
+        const cVisibleLineGroup& group = groups[g];
+        cShortRect rect = group.rect;
+        for (std::int32_t i = 0; i < group.lineCount; ++i) {
+            const std::int32_t line = group.firstLine + i;
+            cLineMetrics m;
+            metrics_.GetLineMetrics(line, &m);
+            rect.bottom = ClampTo16Bit(static_cast<std::int64_t>(rect.top) + m.height);
+            if (!complex || RegionTouchesRect(rect, todo))
+                formatter_->DrawLine(line, rect, m.ascent, todo, 0);
+            rect.top = rect.bottom;
+            if (rect.top >= bounds.bottom) break;
+        }
+    }
+    engine_->Floats().DrawFloats(todo, 0);
+    if (!gPrinting) engine_->Selection().DrawHilite(todo);
+    if (off) off->EndDrawing(true, 0, &bounds);
+    port->SetClip(savedClip);
+}
+
+void cFlowView::BeginEditUpdate(cSavedMetrics* saved) {
+    saved->bottom = GetBottom();
+    saved->totalHeight = metrics_.TotalHeight();
+    saved->open = false;
+    if (UpdatesEnabled()) {
+        BeginDraw(&saved->section, saved->excludePending, nullptr);
+        saved->open = true;
+    } else {
+        elementsPending_ = 1;
+    }
+    InvalidateCaches();
+}
+
+void cFlowView::EndEditUpdate(cSavedMetrics* saved, std::int32_t firstLine,
+                              std::int32_t lastLine, bool skip) {
+    if (!skip && engine_ && engine_->Lines().Suspension() >= 0) {
+        const std::int32_t delta = MetricsDelta(*saved, GetBottom(), metrics_.TotalHeight());
+        cShortRect clip;
+        GetClipRect(&clip);
+        bool unchanged = true;
+        engine_->Floats().PlaceFloats(&firstLine, &lastLine, delta, &clip, &unchanged);
+        if (UpdatesEnabled()) {
+            PlaceInlineElements(engine_->Lines().GetLineBounds(std::max(firstLine, 0)));
+            LinesChanged(*saved, firstLine, lastLine, unchanged);
+        } else if (IsRedrawEnabled()) {
+            LinesChanged(*saved, firstLine, lastLine, unchanged);
+        }
+    }
+    if (saved->open) EndDraw(&saved->section);
+    saved->open = false;
+}
+
+void cFlowView::LinesChanged(const cSavedMetrics& saved, std::int32_t firstLine,
+                             std::int32_t lastLine, bool floatsUnchanged) {
+    if (!UpdatesEnabled()) return;
+    firstLine = std::max(firstLine, 0);
+    lastLine = std::max(lastLine, firstLine);
+    const std::int32_t top = metrics_.HeightOfLines(0, firstLine);
+    std::int32_t height = metrics_.HeightOfLines(firstLine, lastLine + 1);
+    const std::int32_t total = metrics_.TotalHeight();
+    if (top + height >= total) {
+        const std::int32_t floats = engine_->Floats().LowestFloatBottom() - metrics_.GetViewOffset().top;
+        height = std::max(height, floats - top);
+    }
+    RedrawLines(top, height, MetricsDelta(saved, GetBottom(), total), floatsUnchanged);
+    PinScroll();
+}
+
+void cFlowView::RedrawLines(std::int32_t top, std::int32_t height, std::int32_t delta,
+                            bool floatsUnchanged) {
+    cPort* port = gCurrentPort;
+    if (!port) return;
+    const std::int32_t textTop = metrics_.GetViewOffset().top;
+    cLongRect document;
+    metrics_.GetDocumentRect(&document);
+    cLongRect bandDoc{textTop + top, document.left, textTop + top + height, document.right};
+    cShortRect band;
+    metrics_.DocumentRectToPort(bandDoc, &band);
+    SpanViewWidth(&band);
+    cShortRect clip;
+    GetClipRect(&clip);
+    cTempRgn draw(band);
+    if (delta != 0) {
+        const bool plain = !(background_ && background_->GetPicture() && !customBack_);
+        const std::int32_t oldBottom = std::max(textTop + top + height - delta, textTop + top);
+        cLongRect belowDoc{oldBottom, document.left, document.bottom, document.right};
+        cShortRect below;
+        metrics_.DocumentRectToPort(belowDoc, &below);
+        SpanViewWidth(&below);
+        below.bottom = std::min(below.bottom, clip.bottom);
+        below.top = std::max(below.top, clip.top);
+        if (floatsUnchanged && plain && below.bottom > below.top) {
+            cTempRgn uncovered;
+            ScrollPortArea(port, below, 0, delta, false, uncovered);
+            platform::Rect u;
+            const platform::RegionKind kind = uncovered.Get()->Bounds(&u);
+            if (delta > 0 && kind == platform::RegionKind::Simple)
+                draw.Get()->Combine(*draw.Get(), *uncovered.Get(), platform::RegionOp::Union);
+            else if (kind != platform::RegionKind::Empty)
+                DrawRegion(uncovered, true, false);
+        } else {
+            cShortRect rest = band;
+            rest.bottom = clip.bottom;
+            cTempRgn all(rest);
+            draw.Get()->Combine(*draw.Get(), *all.Get(), platform::RegionOp::Union);
+        }
+    }
+    DrawRegion(draw, true, true);
+}
+
+void cFlowView::PlaceInlineElements(std::uint32_t fromOffset) {
+    if (!engine_) return;
+    if (!UpdatesEnabled()) {
+        SetPending(false);
+        return;
+    }
+    cRunIterator it(engine_->Runs(), fromOffset, cRunIterator::kInline);
+    if (it.Done() && fromOffset == 0) {
+        elementsPending_ = 0;
+        return;
+    }
+    cShortRect clip;
+    GetClipRect(&clip);
+    const bool pending = elementsPending_ != 0;
+    for (; !it.Done(); it.Next()) {
+        auto* element = dynamic_cast<cEmbeddedElement*>(it.Object());
+        if (!element || element->IsFloating()) continue;
+        const std::uint32_t offset = it.Offset();
+        const std::int32_t line = engine_->Lines().LineOfOffset(offset);
+        cLongRect rect;
+        std::int32_t ascent = 0;
+        metrics_.GetLineRect(line, false, &rect, &ascent);
+        cShortRect port;
+        metrics_.DocumentRectToPort(rect, &port);
+        const bool visible = port.bottom > clip.top && port.top < clip.bottom;
+        if (!visible) {
+            const bool hadNone = !element->ResetBounds();
+            if (hadNone && !pending && port.top >= clip.bottom) break;
+            continue;
+        }
+        cShortRect lineClip{std::max(port.top, clip.top), std::max(port.left, clip.left),
+                            std::min(port.bottom, clip.bottom), std::min(port.right, clip.right)};
+        const std::int32_t x = port.left + formatter_->OffsetToX(line, offset, false);
+        element->PlaceAt(static_cast<float>(x), port.top, port.bottom - port.top, ascent, &lineClip);
+    }
+    if (fromOffset == 0) elementsPending_ = 0;
 }
 
 void cFlowView::SetPending(bool floatsToo) {

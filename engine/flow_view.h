@@ -5,6 +5,7 @@
 // arithmetic: clamping a delta to the content, auto-scrolling during drags.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/draw_section.h"
 #include "engine/line_height_table.h"
@@ -12,7 +13,9 @@
 #include "toolbox/geometry.h"
 #include "toolbox/region.h"
 
+class cBackgroundTiler;
 class cFlowEngine;
+class cLineFormatter;
 class cPort;
 
 // The caller's record across an edit.
@@ -21,6 +24,7 @@ struct cSavedMetrics {
     std::int32_t totalHeight = 0; // the lines' total height
     cDrawSection section;
     bool excludePending = false;
+    bool open = false; // a draw section was entered
 };
 
 // How far what lies below an edit moved.
@@ -53,12 +57,14 @@ inline constexpr std::uint32_t kAutoScrollSlowMilliseconds = 50;
 
 class cFlowView {
   public:
-    cFlowView() = default;
-    virtual ~cFlowView() = default;
+    cFlowView();
+    virtual ~cFlowView();
     cFlowView(const cFlowView&) = delete;
     cFlowView& operator=(const cFlowView&) = delete;
 
-    void SetEngine(cFlowEngine* engine) { engine_ = engine; }
+    // Binds the view and its line formatter.
+    void SetEngine(cFlowEngine* engine);
+    cLineFormatter& Formatter() { return *formatter_; }
     cFlowEngine* Engine() const { return engine_; }
     cLineHeightTable& Metrics() { return metrics_; }
     const cLineHeightTable& Metrics() const { return metrics_; }
@@ -67,9 +73,9 @@ class cFlowView {
     void SetBackColor(const cRgbColor* color);
     bool GetBackColor(cRgbColor* out) const;
     void GetBackground(cRgbColor* out) const;
-    // The colour of the background source (the page's tiler) when there is
-    // no colour of the view's own; unset: white.
-    void SetSourceColor(const cRgbColor& color) { sourceColor_ = color; }
+    // The page's background (colour and tiled picture); not owned.
+    void SetBackgroundSource(cBackgroundTiler* source) { background_ = source; }
+    cBackgroundTiler* GetBackgroundSource() const { return background_; }
 
     // Draw sections.
     bool BeginDraw(cDrawSection* state, bool excludePending = false, RgnHandle region = nullptr);
@@ -88,10 +94,6 @@ class cFlowView {
     void SetClipInset(std::int8_t inset) { clipInset_ = inset; }
     std::int32_t GetContentHeight() const;
     std::int32_t GetContentWidth() const;
-    // The widest line, for the content width; layout keeps it up to date.
-    void SetWidestLine(std::int32_t width) { widestLine_ = width; }
-    // The lowest bottom of the floating elements (document coordinates).
-    void SetFloatBottom(std::int32_t bottom) { floatBottom_ = bottom; }
     std::int32_t GetBottom() const;
 
     // Scrolling arithmetic.
@@ -110,8 +112,24 @@ class cFlowView {
     // Scrolls back when the content is now smaller than view plus scroll.
     bool PinScroll();
 
-    // Draws a region (port coordinates) again inside a draw section.
-    virtual void RedrawRegion(RgnHandle region, bool erase, bool offscreen, bool excludePending);
+    // Draws a region (port coordinates) again inside a draw section, the
+    // pending placement first.
+    void RedrawRegion(RgnHandle region, bool erase, bool offscreen, bool excludePending);
+    void RedrawRange(std::int32_t firstLine, std::int32_t lastLine);
+    // Draws the lines, floats and hilite of a region on the current port.
+    void DrawRegion(RgnHandle region, bool erase, bool offscreen);
+    // Around every edit: what the lines were, then the redraw of the changed
+    // lines (what lies below moves by scrolling pixels when it can).
+    void BeginEditUpdate(cSavedMetrics* saved);
+    void EndEditUpdate(cSavedMetrics* saved, std::int32_t firstLine, std::int32_t lastLine,
+                       bool skip);
+    virtual void LinesChanged(const cSavedMetrics& saved, std::int32_t firstLine,
+                              std::int32_t lastLine, bool floatsUnchanged);
+    void RedrawLines(std::int32_t top, std::int32_t height, std::int32_t delta,
+                     bool floatsUnchanged);
+    void InvalidateCaches();
+    void PlaceInlineElements(std::uint32_t fromOffset);
+    void SpanViewWidth(cShortRect* rect) const;
 
     // Pending placement.
     bool ElementsPending() const { return elementsPending_ != 0; }
@@ -122,13 +140,12 @@ class cFlowView {
   protected:
     cFlowEngine* engine_ = nullptr;
     cLineHeightTable metrics_;
+    cBackgroundTiler* background_ = nullptr;
+    std::unique_ptr<cLineFormatter> formatter_;
     cShortRect viewRect_{};
     std::int8_t clipInset_ = 0;
     std::uint8_t elementsPending_ = 0;
     std::uint8_t floatsPending_ = 0;
     std::uint8_t customBack_ = 0;
     cRgbColor backColor_ = kUnsetColor;
-    cRgbColor sourceColor_ = kUnsetColor;
-    std::int32_t widestLine_ = 0;
-    std::int32_t floatBottom_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/background_tiler.h"
 #include "engine/flow_engine.h"
 #include "toolbox/input.h"
 
@@ -120,7 +121,9 @@ TEST_F(ViewTest, BackgroundComesFromTheViewThenTheSourceThenWhite) {
     cRgbColor color;
     view().GetBackground(&color);
     EXPECT_EQ(color, kWhiteColor);
-    view().SetSourceColor(kBlackColor);
+    cBackgroundTiler tiler(&view().Metrics());
+    tiler.SetBackColor(kBlackColor);
+    view().SetBackgroundSource(&tiler);
     view().GetBackground(&color);
     EXPECT_EQ(color, kBlackColor);
     const cRgbColor grey{0xC000, 0xC000, 0xC000};
