@@ -144,6 +144,15 @@ class cFlowEngine {
     // when only objects are asked for).
     cRunObject* PointToPosition(cShortPoint point, cTextRange* range, bool objectsOnly);
     bool IsLeftOfText(cShortPoint point) const;
+    // The line a position stands on: side 1 at a line's start is the end of
+    // the line before.
+    std::int32_t LineOfPosition(std::uint32_t offset, std::uint8_t side) const;
+    // Document point (line top, x) and line height (spacing excluded).
+    void OffsetToPoint(std::uint32_t offset, std::uint8_t side, cLongPoint* point,
+                       std::int32_t* lineHeight);
+    void PositionToPoint(std::uint32_t offset, std::uint8_t side, cShortPoint* point,
+                         std::int32_t* lineHeight);
+    bool ScrollToShow(const cShortRect& visible, bool end, std::int32_t* dv, std::int32_t* dh);
     // Sets the cursor for the mouse at a point; true when it did.
     bool AdjustCursor(cShortPoint point, std::uint16_t modifiers);
     void ArrowKey(std::uint32_t key, std::uint16_t modifiers);

@@ -2,11 +2,13 @@
 #include <cstdlib>
 
 #include "engine/embedded_element.h"
+#include "engine/line_formatter.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
 #include "platform/input_state.h"
 #include "engine/track_context.h"
 #include "toolbox/input.h"
+#include "toolbox/port.h"
 
 std::uint8_t cFlowEngine::CountClick(cShortPoint point, std::uint16_t modifiers) {
     const std::uint32_t now = NowMilliseconds();
@@ -57,7 +59,51 @@ bool cFlowEngine::IsLeftOfText(cShortPoint point) const {
     return point.h < left;
 }
 
+std::int32_t cFlowEngine::LineOfPosition(std::uint32_t offset, std::uint8_t side) const {
+    std::int32_t line = lines_.LineOfOffset(offset);
+    if (side && line > 0 && offset > 0 && lines_.GetLineBounds(line) == offset) --line;
+    return line;
+}
+
+void cFlowEngine::OffsetToPoint(std::uint32_t offset, std::uint8_t side, cLongPoint* point,
+                                std::int32_t* lineHeight) {
+    const std::int32_t line = LineOfPosition(offset, side);
+    cLongRect rect;
+    std::int32_t ascent = 0;
+    view_->Metrics().GetLineRect(line, false, &rect, &ascent);
+    cPortSaver saver(GetDrawPort());
+    point->v = rect.top;
+    point->h = rect.left + view_->Formatter().OffsetToX(line, offset, side != 0);
+    if (lineHeight) *lineHeight = rect.bottom - rect.top;
+}
+
+void cFlowEngine::PositionToPoint(std::uint32_t offset, std::uint8_t side, cShortPoint* point,
+                                  std::int32_t* lineHeight) {
+    cLongPoint document;
+    OffsetToPoint(offset, side, &document, lineHeight);
+    *point = UnpackPoint(view_->Metrics().DocumentPointToPort(document));
+}
+
+bool cFlowEngine::ScrollToShow(const cShortRect& visible, bool end, std::int32_t* dv,
+                               std::int32_t* dh) {
+    const cTextPos& at = end ? selection_.Range().end : selection_.Range().start;
+    cLongPoint caret;
+    std::int32_t height = 0;
+    OffsetToPoint(at.offset, at.side, &caret, &height);
+    cLongRect shown;
+    view_->Metrics().PortRectToDocument(visible, &shown);
+    const std::int32_t bottom = caret.v + height;
+    *dv = 0;
+    *dh = 0;
+    if (bottom < shown.top || bottom > shown.bottom)
+        *dv = (shown.bottom - bottom) - (shown.bottom - shown.top) / 2;
+    if (caret.h < shown.left || caret.h > shown.right)
+        *dh = (shown.right - caret.h) - (shown.right - shown.left) / 2;
+    return *dv != 0 || *dh != 0;
+}
+
 cRunObject* cFlowEngine::PointToPosition(cShortPoint point, cTextRange* range, bool objectsOnly) {
+    if (cEmbeddedElement* floating = floats_.FindFloatAt(point, range)) return floating;
     const cLineHeightTable& metrics = view_->Metrics();
     const cLongPoint document = metrics.PortPointToDocument(point);
     const std::int32_t top = metrics.GetViewOffset().top;
@@ -68,10 +114,18 @@ cRunObject* cFlowEngine::PointToPosition(cShortPoint point, cTextRange* range, b
     } else if (document.v < top) {
         position = {0, 0};
     } else {
-        // Inside the lines: the line formatter maps the distance from the
-        // line's left edge; until lines are laid out there is no line here.
-        position = {text_.Length(), 1};
-        FixPositionSide(&position);
+        const std::int32_t line = metrics.LineAtPoint(PackPoint(point));
+        cLongRect rect;
+        std::int32_t ascent = 0;
+        metrics.GetLineRect(line, true, &rect, &ascent);
+        cShortRect port;
+        metrics.DocumentRectToPort(rect, &port);
+        const cShortPoint local{static_cast<std::int16_t>(point.v - port.top),
+                                static_cast<std::int16_t>(point.h - port.left)};
+        cPortSaver saver(GetDrawPort());
+        cRunObject* object = view_->Formatter().XToOffset(line, local, range, true);
+        if (objectsOnly && object && (object->GetFlags() & kRunIsStyle)) return nullptr;
+        return object;
     }
     range->SetPositions(position, position);
     if (objectsOnly) return nullptr;

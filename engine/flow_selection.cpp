@@ -5,6 +5,10 @@
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
+#include "engine/line_formatter.h"
+#include "engine/run_table.h"
+#include "toolbox/graphics.h"
+#include "toolbox/port.h"
 #include "engine/track_context.h"
 #include "platform/input_state.h"
 #include "toolbox/input.h"
@@ -113,8 +117,13 @@ bool cFlowSelection::RangeAtPosition(const cTextPos& position, std::int32_t unit
         engine_->FindWord(offset, position.side, range, false);
         if (!tracking) ExtendToMatching(range, position.side != 0);
         return range->start.offset != range->end.offset;
-    case kUnitLine:
-        return false; // needs the line under the point
+    case kUnitLine: {
+        const std::int32_t line = engine_->LineOfPosition(offset, position.side);
+        std::uint32_t length = 0;
+        const std::uint32_t start = engine_->Lines().GetLineBounds(line, &length);
+        range->Set(start, start + length, 0, 1);
+        return true;
+    }
     default:
         range->Set(ParagraphFirst(text, offset), ParagraphLast(text, offset), 0, 1);
         return true;
@@ -170,7 +179,19 @@ bool cFlowSelection::IsSeparatorAt(std::uint32_t offset) const {
 
 bool cFlowSelection::MoveHorizontally(bool right, std::uint16_t modifiers, cTextPos* position) {
     goalX_ = -1;
-    if (modifiers & kAltKey) return false; // line ends need the line table's lines
+    if (modifiers & kAltKey) {
+        const std::int32_t line = engine_->LineOfPosition(position->offset, position->side);
+        std::uint32_t length = 0;
+        const std::uint32_t start = engine_->Lines().GetLineBounds(line, &length);
+        if (!right) {
+            *position = {start, 0};
+        } else {
+            std::uint32_t end = start + length;
+            if (end > start && IsBreakMark(engine_->Text().ByteAt(end - 1))) --end;
+            *position = {end, 1};
+        }
+        return true;
+    }
     if (modifiers & kControlKey) {
         cTextRange word;
         engine_->FindWord(position->offset, right ? 0 : 1, &word, false);
@@ -215,7 +236,39 @@ bool cFlowSelection::MoveVertically(bool up, std::uint16_t modifiers, cTextPos* 
         }
         return true;
     }
-    return false; // by line: needs the lines' geometry
+    // By line, keeping the goal x.
+    cLongPoint at;
+    std::int32_t height = 0;
+    engine_->OffsetToPoint(position->offset, position->side, &at, &height);
+    if (goalX_ < 0) goalX_ = at.h;
+    const std::int32_t line = engine_->LineOfPosition(position->offset, position->side);
+    const std::int32_t target = up ? line - 1 : line + 1;
+    if (target < 0) {
+        *position = {0, 0};
+        return true;
+    }
+    if (target >= engine_->Lines().LineCount()) {
+        *position = {text.Length(), 1};
+        return true;
+    }
+    const cLineHeightTable& metrics = engine_->View()->Metrics();
+    cLongRect rect;
+    std::int32_t ascent = 0;
+    metrics.GetLineRect(target, false, &rect, &ascent);
+    const cShortPoint point = UnpackPoint(metrics.DocumentPointToPort(cLongPoint{rect.top, goalX_}));
+    cTextRange hit;
+    cRunObject* object = engine_->PointToPosition(point, &hit, false);
+    cTextPos next = hit.start;
+    if (!up && object && (object->GetFlags() & kRunIsElement) && hit.end.offset > hit.start.offset)
+        next = hit.end;
+    if (next.offset == position->offset) {
+        if (up && next.offset > 0)
+            next = {next.offset - 1, 0};
+        else if (!up && next.offset < text.Length())
+            next = {next.offset + 1, 1};
+    }
+    *position = next;
+    return true;
 }
 
 void cFlowSelection::ArrowKey(std::uint32_t key, std::uint16_t modifiers) {
@@ -271,14 +324,6 @@ void cFlowSelection::DrawInSection(const cTextRange& range, std::uint8_t state) 
     cDrawSection section;
     if (engine_->View()->BeginDraw(&section)) DrawRange(range, state, nullptr);
     engine_->View()->EndDraw(&section);
-}
-
-void cFlowSelection::DrawRange(const cTextRange& range, std::uint8_t state, RgnHandle) {
-    const bool caret = range.start.offset == range.end.offset;
-    if (state == kHiliteOff && !ObjectIfSole(range)) return;
-    if (state == kHiliteInactive && (caret || !(flags_ & kSelectionShowInactive))) return;
-    // The rectangles of the range's lines come from the line geometry; an
-    // engine without lines shows nothing.
 }
 
 void cFlowSelection::BlinkCaret() {
@@ -455,4 +500,162 @@ void cFlowSelection::TrackMouse(const cTextRange& anchor, cShortPoint, std::uint
     engine_->View()->BeginDraw(tracker->Section());
     context->Push(engine_->View(), tracker->Section());
     context->BeginTracking(std::move(tracker));
+}
+
+// ---- geometry (needs the lines) ----
+
+void cFlowSelection::DrawRange(const cTextRange& range, std::uint8_t state, RgnHandle region) {
+    const bool caret = range.start.offset == range.end.offset;
+    cEmbeddedElement* sole = ObjectIfSole(range);
+    if (state == kHiliteOff && !sole) return;
+    if (state == kHiliteInactive && (caret || !(flags_ & kSelectionShowInactive))) return;
+    if (!engine_ || !engine_->View() || !gCurrentPort) return;
+    if (sole) {
+        sole->DrawHover();
+        return;
+    }
+    cShortRect limit = engine_->View()->GetViewRect();
+    if (region && state != kHiliteInactive) {
+        platform::Rect b;
+        region->Bounds(&b);
+        limit = {static_cast<std::int16_t>(std::max<int>(limit.top, b.top)),
+                 static_cast<std::int16_t>(std::max<int>(limit.left, b.left)),
+                 static_cast<std::int16_t>(std::min<int>(limit.bottom, b.bottom)),
+                 static_cast<std::int16_t>(std::min<int>(limit.right, b.right))};
+    }
+    if (state == kHiliteInactive) {
+        cTempRgn outline;
+        AddRangeRects(range, state, limit, outline);
+        cPort* port = gCurrentPort;
+        const cPenState pen = port->GetPenState();
+        port->SetPenSize(1, 1);
+        port->SetPenMode(platform::kMixNotXor);
+        port->FrameRegionPattern(outline, GetGrayPattern());
+        port->SetPenState(pen);
+        return;
+    }
+    AddRangeRects(range, state, limit, nullptr);
+}
+
+void cFlowSelection::AddRangeRects(const cTextRange& range, std::uint8_t state,
+                                   const cShortRect& clip, RgnHandle outline) {
+    cFlowView* view = engine_->View();
+    const cLineHeightTable& metrics = view->Metrics();
+    if (range.start.offset == range.end.offset) {
+        cLongPoint point;
+        std::int32_t height = 0;
+        engine_->OffsetToPoint(range.start.offset, range.start.side, &point, &height);
+        AddHiliteRect(cLongRect{point.v, point.h, point.v + height, point.h + 2}, true, state,
+                      outline);
+        return;
+    }
+    const std::int32_t first = engine_->LineOfPosition(range.start.offset, range.start.side);
+    const std::int32_t last = engine_->LineOfPosition(range.end.offset, range.end.side);
+    for (std::int32_t line = first; line <= last; ++line) {
+        cLongRect rect;
+        std::int32_t ascent = 0;
+        metrics.GetLineRect(line, false, &rect, &ascent);
+        cShortRect port;
+        metrics.DocumentRectToPort(rect, &port);
+        if (port.bottom <= clip.top) continue;
+        if (port.top >= clip.bottom) break;
+        AddLineHilite(line, range, state, outline);
+    }
+    AddFloatHilites(range, clip, state, outline);
+}
+
+void cFlowSelection::AddLineHilite(std::int32_t line, const cTextRange& range, std::uint8_t state,
+                                   RgnHandle outline) {
+    const cLineHeightTable& metrics = engine_->View()->Metrics();
+    cLongRect rect;
+    std::int32_t ascent = 0;
+    metrics.GetLineRect(line, false, &rect, &ascent);
+    std::int32_t left = 0;
+    const std::int32_t width = engine_->View()->Formatter().GetExtent(line, range, &left);
+    if (width <= 0) return;
+    const std::int32_t textLeft = rect.left;
+    rect.left = textLeft + left;
+    rect.right = rect.left + width;
+    AddHiliteRect(rect, false, state, outline);
+}
+
+void cFlowSelection::AddFloatHilites(const cTextRange& range, const cShortRect& clip,
+                                     std::uint8_t state, RgnHandle outline) {
+    const cLineHeightTable& metrics = engine_->View()->Metrics();
+    for (cRunIterator it(engine_->Runs(), range.start.offset, cRunIterator::kFloating); !it.Done();
+         it.Next()) {
+        if (it.Offset() >= range.end.offset) break;
+        auto* element = dynamic_cast<cEmbeddedElement*>(it.Object());
+        if (!element || !element->IsPlaced()) continue;
+        cShortRect port;
+        metrics.DocumentRectToPort(element->GetPlacement(), &port);
+        if (port.bottom <= clip.top || port.top >= clip.bottom || port.right <= clip.left ||
+            port.left >= clip.right)
+            continue;
+        AddHiliteRect(element->GetPlacement(), false, state, outline);
+    }
+}
+
+void cFlowSelection::AddHiliteRect(const cLongRect& document, bool caret, std::uint8_t state,
+                                   RgnHandle outline) {
+    cPort* port = gCurrentPort;
+    if (!port) return;
+    cShortRect rect;
+    engine_->View()->Metrics().DocumentRectToPort(document, &rect);
+    if (port->IsRecordingPath()) {
+        port->FrameRect(rect);
+        return;
+    }
+    if (state == kHiliteShown) {
+        if (caret)
+            port->InvertRect(rect);
+        else
+            InvertRectVisibly(rect);
+        return;
+    }
+    if (!caret && outline) {
+        cTempRgn r(rect);
+        outline->Combine(*outline, *r.Get(), platform::RegionOp::Union);
+    }
+}
+
+bool cFlowSelection::HitsSelection(cShortPoint point) {
+    if (IsEmpty()) return false;
+    if (!(hilite_ == kHiliteShown || (hilite_ == kHiliteInactive && (flags_ & kSelectionShowInactive))))
+        return false;
+    if (engine_->IsLeftOfText(point)) return false;
+    const cShortRect& view = engine_->View()->GetViewRect();
+    if (point.h < view.left || point.h >= view.right || point.v < view.top || point.v >= view.bottom)
+        return false;
+    cTextRange at;
+    cRunObject* object = engine_->PointToPosition(point, &at, false);
+    if (at.start.offset < range_.start.offset || at.start.offset >= range_.end.offset) return false;
+    if (auto* element = dynamic_cast<cEmbeddedElement*>(object))
+        if (element->HitTestHandles(point) >= 0) return false;
+    return true;
+}
+
+RgnHandle cFlowSelection::GetRangeRegion(const cTextRange* range) {
+    const cTextRange r = range ? *range : range_;
+    cFlowView* view = engine_->View();
+    RgnHandle result = NewRegion();
+    if (!result || !view) return result;
+    cDrawSection section;
+    if (view->BeginDraw(&section)) {
+        cPort* port = gCurrentPort;
+        cEmbeddedElement* sole = ObjectIfSole(r);
+        const std::uint8_t hover = sole ? sole->GetHoverState() : 0;
+        if (sole) sole->SetHoverState(1, false);
+        port->BeginRegionPath();
+        DrawRange(r, kHiliteShown, nullptr);
+        if (RgnHandle path = port->EndRegionPath()) {
+            CopyRegion(path, result);
+            DisposeRegion(path);
+        }
+        if (sole) sole->SetHoverState(hover, false);
+    }
+    view->EndDraw(&section);
+    cTempRgn viewRgn(view->GetViewRect());
+    result->Combine(*result, *viewRgn.Get(), platform::RegionOp::Intersect);
+    return result;
 }

@@ -71,6 +71,10 @@ class cFlowSelection {
     void SetHiliteState(std::uint8_t state);
     void SetActive(bool active, bool show);
     void DrawHilite(RgnHandle region);
+    // Whether a drag can start at the point (it is on the shown range).
+    bool HitsSelection(cShortPoint point);
+    // The region the range's hilite covers (a new region the caller disposes).
+    RgnHandle GetRangeRegion(const cTextRange* range);
 
     // Caret.
     void BlinkCaret();
@@ -100,6 +104,14 @@ class cFlowSelection {
     friend class cSelectionTracker;
     // Inverts the hilite of a range as the given state shows it.
     void DrawRange(const cTextRange& range, std::uint8_t state, RgnHandle region);
+    void AddRangeRects(const cTextRange& range, std::uint8_t state, const cShortRect& clip,
+                       RgnHandle outline);
+    void AddLineHilite(std::int32_t line, const cTextRange& range, std::uint8_t state,
+                       RgnHandle outline);
+    void AddFloatHilites(const cTextRange& range, const cShortRect& clip, std::uint8_t state,
+                         RgnHandle outline);
+    void AddHiliteRect(const cLongRect& document, bool caret, std::uint8_t state,
+                       RgnHandle outline);
     void DrawInSection(const cTextRange& range, std::uint8_t state);
     bool IsSeparatorAt(std::uint32_t offset) const;
 
