@@ -11,6 +11,7 @@
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
+#include "toolbox/font_set.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (IsFailure(InitFlowEngine(nullptr))) return 1;
+    gFontSetTable->Add(new cFontSet(kDefaultFaceId));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@ cEngineHost::cEngineHost(int width, int height, std::uint8_t engineFlags)
     : window_(std::make_unique<platform::WindowSurface>(width, height, this)),
       port_(window_.get()) {
     engine_ = std::make_unique<cFlowEngine>(&port_, engineFlags, nullptr, 0);
+    engine_->View()->Metrics().SetLimits(0, width);
     engine_->View()->SetViewRect(cShortRect{0, 0, static_cast<std::int16_t>(height),
                                             static_cast<std::int16_t>(width)});
     window_->SetEvents(this);
@@ -132,6 +133,7 @@ void cEngineHost::FocusChanged(platform::WindowSurface*, bool focused) {
 }
 
 void cEngineHost::Resized(platform::WindowSurface*, int width, int height) {
+    if (engine_->View()->Metrics().SetLimits(0, width)) engine_->Lines().RecalcAll();
     engine_->View()->SetViewRect(cShortRect{0, 0, static_cast<std::int16_t>(height),
                                             static_cast<std::int16_t>(width)});
 }

@@ -11,6 +11,7 @@
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
+#include "toolbox/font_set.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "engine-harness: the engine did not start\n");
         return 1;
     }
+    gFontSetTable->Add(new cFontSet(kDefaultFaceId));
     int status = 0;
     {
         cEngineHost host(640, 480);
