@@ -1,5 +1,6 @@
 // cFlowEngine: clicks, arrow keys, activation and idle time.
 #include <cstdlib>
+#include <memory>
 
 #include "engine/embedded_element.h"
 #include "engine/line_formatter.h"
@@ -132,28 +133,74 @@ cRunObject* cFlowEngine::PointToPosition(cShortPoint point, cTextRange* range, b
     return runs_.RunAt(position.offset, position.side != 0, nullptr);
 }
 
-cEmbeddedElement* cFlowEngine::ObjectAtPoint(cShortPoint point, bool) {
+cEmbeddedElement* cFlowEngine::ObjectAtPoint(cShortPoint point, bool forCursor) {
     cTextRange range;
     cRunObject* object = PointToPosition(point, &range, true);
     if (!object || (object->GetFlags() & kRunIsStyle) || range.start.offset == range.end.offset)
         return nullptr;
-    return dynamic_cast<cEmbeddedElement*>(object);
+    auto* element = dynamic_cast<cEmbeddedElement*>(object);
+    if (!element) return nullptr;
+    if (element->GetFlags() & kRunLive) return element->HitTest(point, forCursor);
+    if (!forCursor && element->HitTestHandles(point) < 0) return nullptr;
+    return element;
 }
 
 void cFlowEngine::Click(cShortPoint point, std::uint16_t modifiers, cTrackContext* context,
                         std::uint32_t* result) {
     const std::uint8_t count = CountClick(point, modifiers);
     *result = 0;
-    const cTextRange before = selection_.Range();
-    selection_.Click(point, modifiers, count, context, result);
-    auto after = [this, before, result] {
-        if (!(selection_.Range() == before)) selectionChanged_ = 1;
+    cEmbeddedElement* object = ObjectAtPoint(point, false);
+    bool activated = false;
+    if (!(object && object->HitTestHandles(point) >= 0) && !(modifiers & kShiftKey)) {
+        if (object && (modifiers & kAltKey)) {
+            // The innermost host whose nested text holds it; none when it
+            // stands in this engine's own text.
+            cEmbeddedElement* host = nullptr;
+            for (cRunIterator it(runs_, 0, cRunIterator::kInline | cRunIterator::kFloating);
+                 !it.Done() && !host; it.Next())
+                if (auto* e = dynamic_cast<cEmbeddedElement*>(it.Object()); e && e->IsFlowHost())
+                    host = e->FindEngineOf(object);
+            object = host;
+        }
+        activated = SetActiveObject(object);
+        object = activeObject_;
+    }
+    auto after = [this, result] {
         if (*result != 0) clickCount_ = 1;
     };
-    if (context)
+    if (!object) {
+        const cTextRange before = selection_.Range();
+        selection_.Click(point, modifiers, count, context, result);
+        auto changed = [this, before] {
+            if (!(selection_.Range() == before)) selectionChanged_ = 1;
+        };
+        if (context) {
+            context->AfterTracking(changed);
+            context->AfterTracking(after);
+        } else {
+            changed();
+            after();
+        }
+        return;
+    }
+    if (activated && (object->GetFlags() & kRunActivateOnly)) return;
+    cFlowEngine* owner = object->GetOwner() ? object->GetOwner() : this;
+    cFlowView* view = owner->View();
+    auto section = std::make_shared<cDrawSection>();
+    view->BeginDraw(section.get());
+    if (context) context->Push(view, section.get());
+    object->Click(point, modifiers, count, context, result);
+    auto close = [context, view, section] {
+        if (context) context->Pop(section.get());
+        view->EndDraw(section.get());
+    };
+    if (context) {
+        context->AfterTracking(close);
         context->AfterTracking(after);
-    else
+    } else {
+        close();
         after();
+    }
 }
 
 bool cFlowEngine::AdjustCursor(cShortPoint point, std::uint16_t modifiers) {
