@@ -29,12 +29,16 @@ void cFlowEngine::ArrowKey(std::uint32_t key, std::uint16_t modifiers) {
     if (!(selection_.Range() == before)) selectionChanged_ = 1;
 }
 
-void cFlowEngine::Activate(bool active, bool) {
-    selection_.SetActive(active, true);
+void cFlowEngine::Activate(bool active, bool flag) {
+    if (activeObject_)
+        activeObject_->SetHilited(active, flag);
+    else
+        selection_.SetActive(active, true);
     if (!active) Compact();
 }
 
 bool cFlowEngine::IsActive() const {
+    if (activeObject_) return activeObject_->IsHilited();
     return selection_.HiliteState() != kHiliteInactive;
 }
 

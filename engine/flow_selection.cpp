@@ -296,9 +296,10 @@ void cFlowSelection::ArrowKey(std::uint32_t key, std::uint16_t modifiers) {
 void cFlowSelection::SetHiliteState(std::uint8_t state) {
     if (state == hilite_) return;
     if (cEmbeddedElement* sole = ObjectIfSole(range_)) {
-        (void)sole; // a sole element shows the state itself
+        // A sole element shows the state itself.
         if (state == kHiliteInactive && !(flags_ & kSelectionShowInactive)) state = kHiliteOff;
         hilite_ = state;
+        sole->SetHoverState(state, nesting_ >= 0);
         return;
     }
     const std::uint8_t old = hilite_;
@@ -368,6 +369,7 @@ void cFlowSelection::SetFlag1(bool on) {
 void cFlowSelection::ActivateObject(bool active) {
     flags_ = static_cast<std::uint8_t>(active ? (flags_ | kSelectionShowInactive)
                                               : (flags_ & ~kSelectionShowInactive));
+    if (cEmbeddedElement* sole = ObjectIfSole(range_)) sole->SetHilited(active);
 }
 
 cEmbeddedElement* cFlowSelection::ObjectIfSole(const cTextRange& range) const {
