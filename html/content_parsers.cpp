@@ -171,6 +171,60 @@ ResultCode cContentParser::InPlace(bool* handled, bool rawOwnBlock) {
 
 cBodyParser::~cBodyParser() = default;
 
+// The block-level tags that the body and a blockquote read alike; true when
+// the tag was one of them.
+bool cContentParser::ParseBlockTag(std::int32_t t, bool end, ResultCode* r) {
+    if (t == kTagP || t == kTagADDRESS) {
+        cParagraphParser p(Tok(), Path(), Builder(), t, false);
+        *r = RunChild(p, false, true);
+    } else if (t == kTagPRE) {
+        cPreParser p(Tok(), Path(), Builder());
+        *r = RunChild(p, false, true);
+    } else if (IsHeading(t)) {
+        if (end) {
+            SkipWhole();
+        } else {
+            cHeadingParser p(Tok(), Path(), Builder());
+            *r = RunChild(p, false, true);
+        }
+    } else if (t == kTagBLOCKQUOTE) {
+        cBlockQuoteParser p(Tok(), Path(), Builder(), t);
+        *r = RunChild(p, false, true);
+    } else if (IsList(t)) {
+        cListParser p(Tok(), Path(), Builder(), t);
+        *r = RunChild(p, false, true);
+    } else if (t == kTagLI || t == kTagDD) {
+        if (end) {
+            SkipWhole();
+        } else {
+            Unread();
+            if (t == kTagLI) {
+                cListParser p(Tok(), Path(), Builder(), kTagUL);
+                *r = RunChild(p, true, true);
+            } else {
+                cDefListParser p(Tok(), Path(), Builder());
+                *r = RunChild(p, true, true);
+            }
+        }
+    } else if (t == kTagDL) {
+        cDefListParser p(Tok(), Path(), Builder());
+        *r = RunChild(p, false, true);
+    } else if (t == kTagDT) {
+        SkipWhole();
+    } else if (t == kTagHR) {
+        if (end) {
+            SkipWhole();
+        } else {
+            Unread();
+            cParagraphParser p(Tok(), Path(), Builder(), kTagP, false);
+            *r = RunChild(p, true, true);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 ResultCode cBodyParser::Parse(bool implied) {
     if (!implied) {
         if (IsEnd()) {
@@ -207,51 +261,7 @@ ResultCode cBodyParser::Parse(bool implied) {
             } else {
                 SkipWhole();
             }
-        } else if (t == kTagP || t == kTagADDRESS) {
-            cParagraphParser p(Tok(), Path(), Builder(), t, false);
-            r = RunChild(p, false, true);
-        } else if (t == kTagPRE) {
-            cPreParser p(Tok(), Path(), Builder());
-            r = RunChild(p, false, true);
-        } else if (IsHeading(t)) {
-            if (end) {
-                SkipWhole();
-            } else {
-                cHeadingParser p(Tok(), Path(), Builder());
-                r = RunChild(p, false, true);
-            }
-        } else if (t == kTagBLOCKQUOTE) {
-            cBlockQuoteParser p(Tok(), Path(), Builder(), t);
-            r = RunChild(p, false, true);
-        } else if (IsList(t)) {
-            cListParser p(Tok(), Path(), Builder(), t);
-            r = RunChild(p, false, true);
-        } else if (t == kTagLI || t == kTagDD) {
-            if (end) {
-                SkipWhole();
-            } else {
-                Unread();
-                if (t == kTagLI) {
-                    cListParser p(Tok(), Path(), Builder(), kTagUL);
-                    r = RunChild(p, true, true);
-                } else {
-                    cDefListParser p(Tok(), Path(), Builder());
-                    r = RunChild(p, true, true);
-                }
-            }
-        } else if (t == kTagDL) {
-            cDefListParser p(Tok(), Path(), Builder());
-            r = RunChild(p, false, true);
-        } else if (t == kTagDT) {
-            SkipWhole();
-        } else if (t == kTagHR) {
-            if (end) {
-                SkipWhole();
-            } else {
-                Unread();
-                cParagraphParser p(Tok(), Path(), Builder(), kTagP, false);
-                r = RunChild(p, true, true);
-            }
+        } else if (ParseBlockTag(t, end, &r)) {
         } else if (t == kTagDIV || t == kTagCENTER || t == kTokenUnknown) {
             bool handled = false;
             r = InPlace(&handled, true);
@@ -292,51 +302,7 @@ ResultCode cBlockQuoteParser::Parse(bool implied) {
             SkipWhole();
             break;
         }
-        if (t == kTagP || t == kTagADDRESS) {
-            cParagraphParser p(Tok(), Path(), Builder(), t, false);
-            r = RunChild(p, false, true);
-        } else if (t == kTagPRE) {
-            cPreParser p(Tok(), Path(), Builder());
-            r = RunChild(p, false, true);
-        } else if (IsHeading(t)) {
-            if (end) {
-                SkipWhole();
-            } else {
-                cHeadingParser p(Tok(), Path(), Builder());
-                r = RunChild(p, false, true);
-            }
-        } else if (t == kTagBLOCKQUOTE) {
-            cBlockQuoteParser p(Tok(), Path(), Builder(), t);
-            r = RunChild(p, false, true);
-        } else if (IsList(t)) {
-            cListParser p(Tok(), Path(), Builder(), t);
-            r = RunChild(p, false, true);
-        } else if (t == kTagLI || t == kTagDD) {
-            if (end) {
-                SkipWhole();
-            } else {
-                Unread();
-                if (t == kTagLI) {
-                    cListParser p(Tok(), Path(), Builder(), kTagUL);
-                    r = RunChild(p, true, true);
-                } else {
-                    cDefListParser p(Tok(), Path(), Builder());
-                    r = RunChild(p, true, true);
-                }
-            }
-        } else if (t == kTagDL) {
-            cDefListParser p(Tok(), Path(), Builder());
-            r = RunChild(p, false, true);
-        } else if (t == kTagDT) {
-            SkipWhole();
-        } else if (t == kTagHR) {
-            if (end) {
-                SkipWhole();
-            } else {
-                Unread();
-                cParagraphParser p(Tok(), Path(), Builder(), kTagP, false);
-                r = RunChild(p, true, true);
-            }
+        if (ParseBlockTag(t, end, &r)) {
         } else {
             bool handled = false;
             r = InPlace(&handled, true);

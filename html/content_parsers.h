@@ -40,6 +40,7 @@ class cContentParser {
     // Runs a child with the nesting counted; past the limit an explicit
     // start tag is kept as a raw item instead (ownBlock as for raw tags).
     ResultCode RunChild(cContentParser& child, bool implied, bool ownBlock);
+    bool ParseBlockTag(std::int32_t t, bool end, ResultCode* r);
     // The rest of a run of white space is skipped; the next token is put back.
     void SkipSpaces();
     // A comment or unrecognised tag as a raw-HTML element.
