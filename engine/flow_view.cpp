@@ -189,7 +189,18 @@ bool cFlowView::SetViewRect(const cShortRect& rect, const cLongPoint* origin,
             changed = place = true;
         }
     }
-    if (place) SetPending(true);
+    if (changed) InvalidateCaches();
+    if (place) {
+        if (UpdatesEnabled() && engine_) {
+            cShortRect clip;
+            GetClipRect(&clip);
+            engine_->Floats().ReplaceFloats(&clip);
+            floatsPending_ = 0;
+            PlaceInlineElements(0);
+        } else {
+            SetPending(true);
+        }
+    }
     return changed;
 }
 

@@ -204,3 +204,24 @@ TEST_F(ViewInteraction, AnOutlineResizeChangesNothingUntilReleaseAndNothingWhenR
     EXPECT_EQ(element->w_, 60);
     EXPECT_EQ(host->undoRecordsTaken, 1);
 }
+
+TEST_F(ViewInteraction, ADragCanStartOnTheShownRangeAndItsRegionCoversIt) {
+    Fill("hello world and more");
+    host->Engine().Activate(true);
+    host->Engine().SetSelection(cTextRange(0, 5));
+    cShortPoint start, end;
+    std::int32_t height = 0;
+    host->Engine().PositionToPoint(0, 0, &start, &height);
+    host->Engine().PositionToPoint(5, 1, &end, &height);
+    const cShortPoint inside{static_cast<std::int16_t>(start.v + height / 2),
+                             static_cast<std::int16_t>((start.h + end.h) / 2)};
+    const cShortPoint after{inside.v, static_cast<std::int16_t>(end.h + 20)};
+    EXPECT_TRUE(host->Engine().Selection().HitsSelection(inside));
+    EXPECT_FALSE(host->Engine().Selection().HitsSelection(after));
+    RgnHandle region = host->Engine().Selection().GetRangeRegion(nullptr);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->Contains(inside.h, inside.v));
+    EXPECT_FALSE(region->Contains(after.h, after.v));
+    DisposeRegion(region);
+    EXPECT_EQ(GetDrawEngine(), nullptr);
+}
