@@ -140,6 +140,8 @@ public:
     ~cUrlChangeRecord() override;
     cLinkRef* link;
     std::uint8_t owned;
+    // The border an image takes with the change; -1 when not given.
+    std::int32_t border = -1;
 };
 
 class cTextStyle;

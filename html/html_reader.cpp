@@ -98,7 +98,6 @@ cHtmlReader::~cHtmlReader() {
     FreeCopy(background_);
     delete bodyAttrs_;
     if (rawHead_) FreeSizedBlock(rawHead_);
-    delete maps;
 }
 
 ResultCode cHtmlReader::Parse(bool) { return kNoErr; }
@@ -591,11 +590,6 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                     *formStore = builder->GetPendingForm(formOffset);
                     if (!builder->FormValid()) *formStore = nullptr;
                 }
-            }
-            // Until images are elements the maps stay with the reader.
-            if (result == kNoErr && *reader) {
-                (*reader)->maps = maps;
-                maps = nullptr;
             }
         }
         delete builder;

@@ -55,8 +55,6 @@ class cHtmlReader : public cContentParser {
         return head;
     }
 
-    // The client-side maps of the page, kept until images are elements.
-    cClientMapList* maps = nullptr;
 
   private:
     friend ResultCode ParseHtml(char**, const unsigned char*, cFlowEngine&, cHtmlReader**,

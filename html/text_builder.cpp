@@ -1,3 +1,5 @@
+#include "elements/image_element.h"
+#include "elements/picture_cache.h"
 #include "html/text_builder.h"
 
 #include <algorithm>
@@ -213,6 +215,33 @@ ResultCode cTextStoreWriter::MakeRule(cHrAttrs& attrs, cEmbeddedElement** out) {
     if (!rule) return kNoErr;
     rule->SetFromAttrs(attrs);
     *out = rule;
+    return kNoErr;
+}
+
+ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const cLinkRef* link,
+                                       cImageElement** out) {
+    *out = nullptr;
+    cPictureRef* picture = nullptr;
+    if (attrs.src.IsGiven() && attrs.src.length > 0) {
+        cLinkRef source;
+        if (const ResultCode r = source.SetURL(attrs.src.text, attrs.src.length); r != kNoErr)
+            return r;
+        if (const ResultCode r = AcquirePicture(&source, &picture); r != kNoErr) return r;
+    }
+    if (!AllocationAllowed()) {
+        if (picture) picture->Release();
+        return kMemFullErr;
+    }
+    auto* image = new (std::nothrow) cImageElement(&engine_, picture);
+    if (!image) {
+        if (picture) picture->Release();
+        return kMemFullErr;
+    }
+    if (const ResultCode r = image->SetFromAttrs(attrs, link, false, nullptr, 0); r != kNoErr) {
+        image->Release();
+        return r;
+    }
+    *out = image;
     return kNoErr;
 }
 

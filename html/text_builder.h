@@ -26,6 +26,8 @@ class cClientMapList;
 class cMapUserList;
 class cImageMap;
 class cClientMapUser;
+class cImageElement;
+class cImgAttrs;
 
 // The style bit of a text-level tag; 0 for any other tag.
 std::uint32_t StyleBitForTag(std::int32_t tag);
@@ -64,6 +66,10 @@ class cTextStoreWriter {
 
     // Element construction: each gives an element (or none) ready to insert.
     ResultCode MakeRule(cHrAttrs& attrs, cEmbeddedElement** out);
+    // The image of an IMG holder with its picture from the cache (none when
+    // memory runs out for the element: the tag is then dropped like other
+    // elements that cannot be made); -108 when the picture's record fails.
+    ResultCode MakeImage(cImgAttrs& attrs, const cLinkRef* link, cImageElement** out);
     ResultCode MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElement** out, bool takeExtras = true);
@@ -111,6 +117,8 @@ class cTextBuilder {
     void PopAlign();
     std::int32_t CurrentAlign() const;
     ResultCode SetCurrentLink(const unsigned char* path, cAnchorAttrs* holder);
+    // The link in force, or null outside links.
+    const cLinkRef* CurrentLink() const { return link_.URL() ? &link_ : nullptr; }
     ResultCode InsertObject(cEmbeddedElement* element);
     void SetScript(std::int16_t face);
     void SetCharsetCode(std::int32_t code) { charset_ = code; }

@@ -1,3 +1,4 @@
+#include "elements/image_element.h"
 #include <cstring>
 #include <new>
 
@@ -151,22 +152,21 @@ ResultCode cTextTagParser::ParseScript() {
 }
 
 ResultCode cTextTagParser::ParseImage() {
-    // Kept as raw HTML until images are elements; the holder is read over
-    // the same text for what the line needs to know (a floating image).
-    const char* attrsFrom = Tok().Position();
-    std::int32_t length = 0;
-    char* text = CopyRawTagText(Tok(), &length);
-    if (!text) return kMemFullErr;
-    cTagCursor cursor{attrsFrom, Tok().Position()};
-    cImgAttrs attrs(&cursor, false);
-    attrs.Parse();
-    cEmbeddedElement* raw = nullptr;
-    if (const ResultCode r = Builder().Writer().MakeRawHtml(text, length, false, false, &raw);
-        r != kNoErr) {
-        FreeSizedBlock(text);
+    cImgAttrs attrs(Tok().Cursor(), false);
+    if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
+    cImageElement* image = nullptr;
+    if (const ResultCode r = Builder().Writer().MakeImage(attrs, Builder().CurrentLink(), &image);
+        r != kNoErr)
         return r;
+    if (!image) return kNoErr;
+    // The run table owns the element from here on; the map link-up only
+    // points at it, after the whole page is read.
+    if (const ResultCode r = Builder().InsertObject(image); r != kNoErr) return r;
+    if (attrs.useMap.IsGiven() && attrs.useMap.length > 0) {
+        if (const ResultCode r = Builder().AddMapUser(attrs.useMap.text, attrs.useMap.length, image);
+            r != kNoErr)
+            return r;
     }
-    if (const ResultCode r = Builder().InsertObject(raw); r != kNoErr) return r;
     if (!pre_ && (attrs.align == kAlignFloatLeft || attrs.align == kAlignFloatRight)) SkipSpaces();
     return kNoErr;
 }

@@ -1,9 +1,14 @@
+#include "elements/image_element.h"
+#include "toolbox/stream.h"
+#include "html/html_writer.h"
 #include "html/html_reader.h"
 
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "elements/client_map_user.h"
 #include "elements/frame_set.h"
@@ -223,10 +228,9 @@ TEST(HtmlReader, RawItemsKeepEveryByte) {
     EXPECT_EQ(table.RawText(0), "TABLE BORDER=1");
     Page fields("<FORM ACTION=go><TEXTAREA NAME=t>a <b> c</TEXTAREA><SELECT><OPTION>o</SELECT>"
                 "<IMG SRC=a.gif ALIGN=left>  z</FORM>");
-    EXPECT_EQ(fields.Text(), "{fmrk}{html}{html}{html}z");
+    EXPECT_EQ(fields.Text(), "{fmrk}{html}{html}{imag}z") << "a floating image drops the blanks";
     EXPECT_EQ(fields.RawText(1), "TEXTAREA NAME=t>a <b> c</TEXTAREA");
     EXPECT_EQ(fields.RawText(2), "SELECT><OPTION>o</SELECT");
-    EXPECT_EQ(fields.RawText(3), "IMG SRC=a.gif ALIGN=left");
     EXPECT_NE(fields.formStore, nullptr);
     EXPECT_EQ(fields.formOffset, 0u);
 
@@ -325,10 +329,17 @@ TEST(HtmlReader, FrameSets) {
 TEST(HtmlReader, ClientMaps) {
     Page page("<MAP NAME=m><AREA SHAPE=circle COORDS=\"10, 20, 30\" HREF=\"#a\">"
               "<AREA COORDS=\"(1,2) (3,4)\"><AREA HREF=x><AREA COORDS=\"5,6,x,7\"></MAP>"
-              "<MAP><AREA COORDS=\"1,2,3,4\"></MAP>text");
-    ASSERT_NE(page.reader->maps, nullptr);
-    ASSERT_EQ(page.reader->maps->Count(), 1);
-    const cImageMap& map = *page.reader->maps->Entry(0).map;
+              "<MAP><AREA COORDS=\"1,2,3,4\"></MAP>text<A HREF=to.htm><IMG SRC=none.gif "
+              "USEMAP=#M ALT=pic ISMAP></A><IMG SRC=none.gif USEMAP=#other>");
+    ASSERT_EQ(page.result, kNoErr);
+    std::vector<const cImageElement*> images;
+    for (std::int32_t i = 0; i < page.engine.Runs().Count(); ++i)
+        if (const auto* image = dynamic_cast<const cImageElement*>(page.engine.Runs().ObjectAt(i)))
+            images.push_back(image);
+    ASSERT_EQ(images.size(), 2u);
+    const cImageMap* mapped = images[0]->GetClientMap();
+    ASSERT_NE(mapped, nullptr) << "USEMAP names are matched without case";
+    const cImageMap& map = *mapped;
     ASSERT_EQ(map.Count(), 3);
     EXPECT_EQ(map.Area(0).shape, kAreaCircle);
     EXPECT_EQ(map.Area(0).bounds.left, -20);
@@ -337,7 +348,14 @@ TEST(HtmlReader, ClientMaps) {
     EXPECT_STREQ(map.Area(0).GetUrl()->URL(), "#a");
     EXPECT_EQ(map.Area(1).bounds.right, 3);
     EXPECT_EQ(map.Area(1).GetUrl(), nullptr);
-    EXPECT_EQ(page.Text(), "text");
+    ASSERT_NE(images[0]->GetLink(), nullptr);
+    EXPECT_STREQ(images[0]->GetLink()->URL(), "to.htm");
+    EXPECT_EQ(images[0]->Border(), 2);
+    EXPECT_TRUE(images[0]->IsMap());
+    EXPECT_STREQ(images[0]->GetPictureUrl()->URL(), "none.gif");
+    EXPECT_EQ(images[1]->GetClientMap(), nullptr);
+    EXPECT_EQ(images[1]->Picture(), images[0]->Picture()) << "one URL, one picture";
+    EXPECT_EQ(page.Text(), "text{imag}{imag}");
 }
 
 class FakeImage : public cClientMapUser {
@@ -403,3 +421,32 @@ TEST(HtmlReader, LargePageAndMemoryFailures) {
 }
 
 } // namespace
+
+namespace {
+std::string WritePage(cFlowEngine& engine) {
+    cMemoryStream stream;
+    cHtmlWriter writer(&engine, &stream, false, kWritePage);
+    EXPECT_EQ(writer.WriteDocument(), kNoErr);
+    return std::string(static_cast<const char*>(stream.Bytes().Storage()),
+                       static_cast<std::size_t>(stream.Bytes().Count()));
+}
+} // namespace
+
+TEST(HtmlReader, ALinkedImageWithItsMapReadsAndWritesBack) {
+    Page page("<P><A HREF=\"go.htm\"><IMG SRC=\"pic.gif\" WIDTH=20 HEIGHT=10 ALT=\"A pic\" "
+              "USEMAP=\"#nav\" ALIGN=left></A>after</P>"
+              "<MAP NAME=\"nav\"><AREA SHAPE=rect COORDS=\"1,2,3,4\" HREF=\"one.htm\"></MAP>");
+    ASSERT_EQ(page.result, kNoErr);
+    const std::string first = WritePage(page.engine);
+    EXPECT_NE(first.find("<A HREF=\"go.htm\"><IMG SRC=\"pic.gif\" WIDTH=\"20\" HEIGHT=\"10\" "
+                         "ALIGN=\"LEFT\" ALT=\"A pic\" BORDER=\"2\""),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("USEMAP=\"#nav\""), std::string::npos) << first;
+    EXPECT_NE(first.find("<MAP Name=\"nav\">"), std::string::npos) << first;
+    EXPECT_NE(first.find("HREF=\"one.htm\""), std::string::npos) << first;
+
+    Page again(first);
+    ASSERT_EQ(again.result, kNoErr);
+    EXPECT_EQ(WritePage(again.engine), first) << "the written page is a fixpoint";
+}

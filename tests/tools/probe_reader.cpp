@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elements/frame_set.h"
+#include "elements/image_element.h"
 #include "elements/image_map.h"
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
@@ -93,9 +94,27 @@ std::string Element(const cRunObject* object) {
         if (form->Encoding()) out += " enctype " + PText(form->Encoding());
     } else if (const auto* script = dynamic_cast<const cScriptElement*>(object)) {
         out += Link(script->GetSource());
+    } else if (const auto* image = dynamic_cast<const cImageElement*>(object)) {
+        out += Link(image->GetPictureUrl()) + " href" + Link(image->GetLink());
+        out += " size " + std::to_string(image->Width()) + " " + std::to_string(image->Height());
+        out += " align " + std::to_string(image->GetAlignment()) + " border " +
+               std::to_string(image->Border());
+        if (image->Text()) out += " alt " + PText(image->Text());
+        if (image->UsemapName()) out += " usemap " + PText(image->UsemapName());
+        if (image->IsMap()) out += " ismap";
     }
     if (object->ExtraAttrs()) out += " attrs" + Attrs(object->ExtraAttrs());
     return out;
+}
+
+void DumpMap(const cImageMap& map) {
+    for (std::int32_t k = 0; k < map.Count(); ++k) {
+        const cImageMapArea& area = map.Area(k);
+        std::printf("area %d %d %d %d %d %s\n", area.shape, area.bounds.left, area.bounds.top,
+                    area.bounds.right, area.bounds.bottom,
+                    area.GetUrl() ? area.GetUrl()->URL() : "-");
+    }
+    if (map.GetDefaultUrl()) std::printf("area default %s\n", map.GetDefaultUrl()->URL());
 }
 
 void DumpBlocks(const cBlockList& list, std::uint32_t base, int depth) {
@@ -194,6 +213,8 @@ int Engine(const Args& args) {
             std::printf("\n");
         } else {
             std::printf("element %s\n", Element(object).c_str());
+            if (const auto* image = dynamic_cast<const cImageElement*>(object))
+                if (const cImageMap* map = image->GetClientMap()) DumpMap(*map);
         }
     }
     DumpBlocks(engine.Tree().Top(), 0, 0);
@@ -209,18 +230,6 @@ int Engine(const Args& args) {
             if (reader->Background()) std::printf(" background %s", reader->Background());
             if (body->ExtraAttrs()) std::printf(" attrs%s", Attrs(body->ExtraAttrs()).c_str());
             std::printf("\n");
-        }
-        if (reader->maps) {
-            for (std::int32_t i = 0; i < reader->maps->Count(); ++i) {
-                const cClientMapEntry& entry = reader->maps->Entry(i);
-                std::printf("map %s\n", PText(entry.name).c_str());
-                for (std::int32_t k = 0; k < entry.map->Count(); ++k) {
-                    const cImageMapArea& area = entry.map->Area(k);
-                    std::printf("area %d %d %d %d %d %s\n", area.shape, area.bounds.left,
-                                area.bounds.top, area.bounds.right, area.bounds.bottom,
-                                area.GetUrl() ? area.GetUrl()->URL() : "-");
-                }
-            }
         }
     }
     if (head)

@@ -1,0 +1,471 @@
+#include "elements/image_element.h"
+
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "elements/image_map.h"
+#include "elements/picture_cache.h"
+#include "elements/tag_holders.h"
+#include "toolbox/file_io.h"
+#include "toolbox/file_types.h"
+#include "toolbox/font_set.h"
+#include "toolbox/graphics.h"
+#include "toolbox/memory.h"
+#include "toolbox/offscreen_port.h"
+#include "toolbox/port.h"
+#include "toolbox/pstring.h"
+
+// What the writer needs of the picture for exporting it: the decoded image
+// as device-independent pixels.
+class cImageElement::cPictureExport : public cWritablePicture {
+  public:
+    explicit cPictureExport(cPictureRef* picture) : picture_(picture) {}
+    const cLinkRef* GetUrl() const override { return picture_->GetUrl(); }
+    bool NeedsExport() const override { return picture_->NeedsExport(); }
+    const cPixelImage* Lock() override {
+        cOffscreenPort* port = picture_->Lock(true);
+        if (!port) return nullptr;
+        std::size_t bytes = 0;
+        const void* bits = port->GetBits(&bytes);
+        const std::size_t needed =
+            static_cast<std::size_t>(port->Width()) * static_cast<std::size_t>(port->Height()) * 4;
+        if (!bits || port->BitsPerPixel() != 32 || bytes < needed ||
+            !pixels_.Allocate(port->Width(), port->Height(), AllocationAllowed)) {
+            picture_->Unlock();
+            return nullptr;
+        }
+        std::memcpy(pixels_.pixels.get(), bits, needed);
+        return &pixels_;
+    }
+    void Unlock() override {
+        pixels_.Clear();
+        picture_->Unlock();
+    }
+    bool IsTransparent() const override { return picture_->HasTransparency(); }
+    bool IsInterlaced() const override { return picture_->IsInterlaced(); }
+    cRgbColor GetTransparentColor() const override {
+        cRgbColor color = kWhiteColor;
+        picture_->GetTransparentColor(&color);
+        return color;
+    }
+    ResultCode SetUrl(const cLinkRef& link) override { return picture_->SetUrl(link); }
+    cPictureRef* Picture() const { return picture_; }
+
+  private:
+    cPictureRef* picture_;
+    cPixelImage pixels_;
+};
+
+cImageElement::cImageElement(cFlowEngine* owner, cPictureRef* picture)
+    : cSizedElement(owner), picture_(picture) {
+    if (picture_ && picture_->GetImage())
+        SetSizeValues(picture_->GetWidth(), picture_->GetHeight());
+}
+
+cImageElement::~cImageElement() {
+    Empty();
+    link_.Clear();
+}
+
+void cImageElement::Empty() {
+    delete export_;
+    export_ = nullptr;
+    if (picture_) picture_->Release();
+    picture_ = nullptr;
+    FreeCopy(text_);
+    text_ = nullptr;
+    delete map_;
+    map_ = nullptr;
+    FreeCopy(usemap_);
+    usemap_ = nullptr;
+}
+
+cRunObject* cImageElement::Clone() const {
+    if (!AllocationAllowed()) return nullptr;
+    auto* copy = new (std::nothrow) cImageElement(nullptr, nullptr);
+    if (!copy) return nullptr;
+    if (copy->CopyFrom(*this) != kNoErr) {
+        copy->Release();
+        return nullptr;
+    }
+    copy->SetOwner(GetOwner());
+    return copy;
+}
+
+ResultCode cImageElement::CopyFrom(const cRunObject& other) {
+    if (const ResultCode r = cSizedElement::CopyFrom(other); r != kNoErr) return r;
+    const auto* image = dynamic_cast<const cImageElement*>(&other);
+    if (!image || image == this) return kNoErr;
+    Empty();
+    picture_ = image->picture_;
+    if (picture_) picture_->AddUse();
+    border_ = image->border_;
+    formImage_ = image->IsInputImage() ? 1 : 0;
+    isMap_ = image->isMap_;
+    ResultCode result = kNoErr;
+    if (image->text_) {
+        text_ = NewPStringCopy(image->text_, -1);
+        if (!text_) result = kMemFullErr;
+    }
+    if (link_.CopyFrom(&image->link_) != kNoErr) result = kMemFullErr;
+    if (const cImageMap* map = image->GetClientMap()) {
+        map_ = map->Clone();
+        if (!map_) result = kMemFullErr;
+    }
+    if (image->usemap_ && map_) {
+        usemap_ = NewPStringCopy(image->usemap_, -1);
+        if (!usemap_) result = kMemFullErr;
+    }
+    return result;
+}
+
+bool cImageElement::IsInputImage() const {
+    return formImage_ && !GetClientMap();
+}
+
+const cImageMap* cImageElement::GetClientMap() const {
+    return map_ && !map_->IsEmpty() ? map_ : nullptr;
+}
+
+bool cImageElement::IsMarked() const {
+    return link_.URL() || IsInputImage() || isMap_ || map_;
+}
+
+std::uint32_t cImageElement::GetFlags() const {
+    std::uint32_t flags = cSizedElement::GetFlags() | kRunHasLink;
+    if (IsInputImage()) flags |= kRunFormField;
+    return flags;
+}
+
+void cImageElement::GetContentSize(std::int32_t* height, std::int32_t* width) const {
+    cSizedElement::GetContentSize(height, width);
+    *height += 2 * border_;
+    *width += 2 * border_;
+}
+
+std::int64_t cImageElement::GetDataSize() const {
+    const cLinkRef* url = GetPictureUrl();
+    if (!url) return 0;
+    Str255 path{};
+    bool notLocal = false;
+    if (url->GetLocalPath(path, nullptr, nullptr, &notLocal, true) != kNoErr || notLocal) return 0;
+    return FileSizeByName(path);
+}
+
+const cLinkRef* cImageElement::GetPictureUrl() const {
+    return picture_ ? picture_->GetUrl() : nullptr;
+}
+
+cWritablePicture* cImageElement::GetPicture() const {
+    if (!picture_) return nullptr;
+    if (export_ && export_->Picture() != picture_) {
+        delete export_;
+        export_ = nullptr;
+    }
+    if (!export_ && AllocationAllowed()) export_ = new (std::nothrow) cPictureExport(picture_);
+    return export_;
+}
+
+void cImageElement::SetPicture(cPictureRef* picture) {
+    if (picture_ == picture) {
+        if (picture_) picture_->Release();
+        return;
+    }
+    if (picture_) picture_->Release();
+    picture_ = picture;
+}
+
+ResultCode cImageElement::SetAltText(const void* text, std::int32_t length) {
+    FreeCopy(text_);
+    text_ = nullptr;
+    if (!text || length == 0) return kNoErr;
+    text_ = NewPStringCopy(text, length);
+    return text_ ? kNoErr : kMemFullErr;
+}
+
+ResultCode cImageElement::SetUsemapName(const char* text, std::int32_t length) {
+    FreeCopy(usemap_);
+    usemap_ = nullptr;
+    if (!text || length <= 0) return kNoErr;
+    // The "#" counts towards the 255 bytes; a longer name is cut.
+    const bool hasHash = text[0] == '#';
+    const std::int32_t room = hasHash ? 255 : 254;
+    const std::int32_t count = length > room ? room : length;
+    if (!AllocationAllowed()) return kMemFullErr;
+    usemap_ = static_cast<unsigned char*>(std::malloc(256));
+    if (!usemap_) return kMemFullErr;
+    std::int32_t at = 1;
+    if (!hasHash) usemap_[at++] = '#';
+    std::memcpy(usemap_ + at, text, static_cast<std::size_t>(count));
+    usemap_[0] = static_cast<unsigned char>(at - 1 + count);
+    return kNoErr;
+}
+
+ResultCode cImageElement::SetClientMap(cImageMap* map, bool copy, bool redraw) {
+    (void)redraw; // Invalidation comes with the page view.
+    delete map_;
+    map_ = nullptr;
+    if (!map || map->IsEmpty()) {
+        if (map && !copy) delete map;
+        FreeCopy(usemap_);
+        usemap_ = nullptr;
+        return kNoErr;
+    }
+    if (copy) {
+        map_ = map->Clone();
+        if (!map_) return kMemFullErr;
+    } else {
+        map_ = map;
+    }
+    if (usemap_) return kNoErr;
+    Str255 name{};
+    if (const cLinkRef* url = GetPictureUrl()) {
+        url->GetLastComponent(name);
+        RemoveExtension(name);
+    }
+    if (name[0] == 0) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        NumberToPString(static_cast<std::int32_t>(ms & 0x7FFFFFFF), name);
+    }
+    return SetUsemapName(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+ResultCode cImageElement::SetFromAttrs(cImgAttrs& attrs, const cLinkRef* link, bool formImage,
+                                       const char* name, std::int32_t nameLength) {
+    std::int32_t width = attrs.width, height = attrs.height;
+    if (picture_ && picture_->GetImage()) {
+        if (width < 1) width = picture_->GetWidth();
+        if (height < 1) height = picture_->GetHeight();
+    }
+    SetProperties(cSizeProps(width, height, attrs.hspace, attrs.vspace,
+                             attrs.align == kNotGivenByte ? -1 : attrs.align));
+    ResultCode result = SetLink(link);
+    TakeExtraAttrs(&attrs);
+    formImage_ = formImage ? 1 : 0;
+    if (attrs.border != -1)
+        border_ = attrs.border;
+    else if (link_.URL() || formImage || attrs.isMap || attrs.imageMap)
+        border_ = 2;
+    ResultCode r = kNoErr;
+    if (formImage) {
+        r = SetAltText(name, nameLength);
+    } else {
+        r = SetAltText(attrs.alt.IsGiven() ? attrs.alt.text : nullptr, attrs.alt.length);
+        if (r == kNoErr && attrs.useMap.IsGiven())
+            r = SetUsemapName(attrs.useMap.text, attrs.useMap.length);
+        isMap_ = attrs.isMap ? 1 : 0;
+    }
+    return result != kNoErr ? result : r;
+}
+
+void cImageElement::GetAttrs(cTagAttrs* holder) const {
+    auto* attrs = dynamic_cast<cImgAttrs*>(holder);
+    if (!attrs) return;
+    cSizeProps props;
+    GetProperties(&props);
+    attrs->align = static_cast<std::uint8_t>(props.alignment);
+    attrs->width = props.width;
+    attrs->height = props.height;
+    attrs->hspace = props.hspace;
+    attrs->vspace = props.vspace;
+    attrs->border = border_;
+    if (IsInputImage()) return;
+    if (text_) {
+        attrs->alt.text = reinterpret_cast<const char*>(text_ + 1);
+        attrs->alt.length = text_[0];
+    }
+    attrs->isMap = isMap_;
+    if (const cImageMap* map = GetClientMap()) {
+        attrs->imageMap = const_cast<cImageMap*>(map);
+        if (usemap_) {
+            attrs->useMap.text = reinterpret_cast<const char*>(usemap_ + 1);
+            attrs->useMap.length = usemap_[0];
+        }
+    }
+}
+
+const char* cImageElement::GetName(std::int32_t* length) const {
+    if (!IsInputImage() || !text_) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = text_[0];
+    return reinterpret_cast<const char*>(text_ + 1);
+}
+
+const cLinkRef* cImageElement::GetLinkAt(const cShortPoint* point) const {
+    if (point) {
+        const cImageMap* map = GetClientMap();
+        if (!map && isMap_ && picture_) map = picture_->GetServerMap();
+        if (map) {
+            cShortRect rect;
+            GetPictureRect(&rect, false);
+            std::int32_t index = 0;
+            return map->UrlAtPoint(*point, rect, 100, &index);
+        }
+    }
+    return GetLink();
+}
+
+void cImageElement::GetPictureRect(cShortRect* rect, bool asLaidOut) const {
+    *rect = GetBounds();
+    if (!IsEmptyOrHidden() && !asLaidOut) {
+        rect->bottom = static_cast<std::int16_t>(rect->top + HeightInUse() + 2 * VSpace() +
+                                                 2 * border_);
+        rect->right = static_cast<std::int16_t>(rect->left + WidthInUse() + 2 * HSpace() +
+                                                2 * border_);
+    }
+    const std::int32_t h = HSpace() + border_, v = VSpace() + border_;
+    rect->top = static_cast<std::int16_t>(rect->top + v);
+    rect->bottom = static_cast<std::int16_t>(rect->bottom - v);
+    rect->left = static_cast<std::int16_t>(rect->left + h);
+    rect->right = static_cast<std::int16_t>(rect->right - h);
+}
+
+bool cImageElement::DrawPicture(const cShortRect& rect) {
+    if (!picture_ || !picture_->GetImage()) return false;
+    if (gDraftDrawing) return true;
+    cPort* port = gCurrentPort;
+    if (!port) return false;
+    cOffscreenPort* image = picture_->Lock(gPrinting);
+    if (!image) return false;
+    port->SetForeColor(kBlackColor);
+    cRgbColor back = kWhiteColor;
+    const bool transparent = picture_->HasTransparency();
+    if (transparent) picture_->GetTransparentColor(&back);
+    port->SetBackColor(back);
+    // A decoded picture's port has no drawing target, so the copy is made
+    // from its whole bitmap.
+    const cShortRect source{0, 0, static_cast<std::int16_t>(image->Height()),
+                            static_cast<std::int16_t>(image->Width())};
+    BlitRect(image->GetDC(), source, port->GetDC(), rect, transparent ? 1 : 0,
+             image->GetBits(nullptr) != nullptr);
+    picture_->Unlock();
+    return true;
+}
+
+void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
+    cPort* port = gCurrentPort;
+    if (!port) return;
+    const cRgbColor fore = port->GetForeColor(), back = port->GetBackColor();
+    cShortRect rect;
+    GetPictureRect(&rect, true);
+    cRgbColor linkColor;
+    GetDefaultLinkColor(&linkColor);
+    const cRgbColor frameColor = IsMarked() ? linkColor : kBlackColor;
+    if (!DrawPicture(rect)) {
+        // The placeholder bitmap comes with the drawing of icons; the frame
+        // shows where the picture would be.
+        if (border_ == 0) {
+            port->SetForeColor(frameColor);
+            port->FrameRect(rect);
+        }
+    }
+    if (border_ > 0) {
+        const cPenState pen = port->GetPenState();
+        port->ResetPen();
+        port->SetForeColor(frameColor);
+        const auto b = static_cast<std::int16_t>(border_);
+        port->SetPenSize(b, b);
+        const cShortRect outer{static_cast<std::int16_t>(rect.top - b),
+                               static_cast<std::int16_t>(rect.left - b),
+                               static_cast<std::int16_t>(rect.bottom + b),
+                               static_cast<std::int16_t>(rect.right + b)};
+        port->FrameRect(outer);
+        port->SetPenState(pen);
+    }
+    port->SetForeColor(fore);
+    port->SetBackColor(back);
+}
+
+ResultCode cImageElement::ApplyChange(const cChangeRecord& record) {
+    if (record.kind == kChangeLink) {
+        const auto* url = dynamic_cast<const cUrlChangeRecord*>(&record);
+        if (!url) return kNoErr;
+        const bool had = link_.URL() != nullptr;
+        const bool will = url->link && url->link->URL();
+        if (had != will) {
+            if (url->border != -1)
+                border_ = url->border;
+            else if (will && border_ == 0)
+                border_ = 2;
+            else if (!will && border_ == 2)
+                border_ = 0;
+        }
+        return SetLink(url->link);
+    }
+    if (record.kind == kChangeImage) {
+        const auto* change = dynamic_cast<const cImageChangeRecord*>(&record);
+        if (!change || !change->image) return kNoErr;
+        TakeSizeRecord(*change);
+        const cImageElement& from = *change->image;
+        if (from.picture_) from.picture_->AddUse();
+        SetPicture(from.picture_);
+        const bool f = from.formImage_ != 0;
+        std::int32_t b = from.border_;
+        if (f != (IsInputImage()) && border_ == b) {
+            if (f && b == 0) b = 2;
+            else if (!f && b == 2) b = 0;
+        }
+        border_ = b;
+        formImage_ = f ? 1 : 0;
+        ResultCode r = SetAltText(from.text_, -1);
+        if (f) {
+            SetClientMap(nullptr, false, false);
+            return r;
+        }
+        isMap_ = from.isMap_;
+        const ResultCode m = SetClientMap(from.map_, true, false);
+        return r != kNoErr ? r : m;
+    }
+    return cSizedElement::ApplyChange(record);
+}
+
+cChangeRecord* cImageElement::GetChangeRecord(FourCC kind) const {
+    if (kind == kChangeLink) {
+        if (!AllocationAllowed()) return nullptr;
+        auto* link = new (std::nothrow) cLinkRef;
+        if (!link) return nullptr;
+        if (link->CopyFrom(&link_) != kNoErr) {
+            delete link;
+            return nullptr;
+        }
+        auto* record = new (std::nothrow) cUrlChangeRecord(link, true);
+        if (!record) {
+            link->Clear();
+            delete link;
+            return nullptr;
+        }
+        record->border = border_;
+        return record;
+    }
+    if (kind == kChangeImage) {
+        if (!AllocationAllowed()) return nullptr;
+        auto* image = new (std::nothrow) cImageElement(nullptr, nullptr);
+        if (!image) return nullptr;
+        auto* record = new (std::nothrow) cImageChangeRecord(image);
+        if (!record) {
+            image->Release();
+            return nullptr;
+        }
+        image->picture_ = picture_;
+        if (picture_) picture_->AddUse();
+        image->border_ = border_;
+        image->formImage_ = IsInputImage() ? 1 : 0;
+        image->isMap_ = isMap_;
+        if ((text_ && image->SetAltText(text_, -1) != kNoErr) ||
+            (map_ && !(image->map_ = map_->Clone()))) {
+            delete record;
+            return nullptr;
+        }
+        record->width = Width();
+        record->height = Height();
+        record->hspace = HSpace();
+        record->vspace = VSpace();
+        return record;
+    }
+    return cSizedElement::GetChangeRecord(kind);
+}

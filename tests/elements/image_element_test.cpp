@@ -1,0 +1,265 @@
+#include "elements/image_element.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "elements/image_map.h"
+#include "elements/picture_cache.h"
+#include "elements/tag_holders.h"
+#include "tag_test_support.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return "file://" + std::string(std::getenv("QUILLET_TEST_DATA")) + "/images/" + name;
+}
+
+cPictureRef* Acquire(const std::string& url) {
+    cLinkRef link;
+    EXPECT_EQ(link.SetURL(url.data(), static_cast<std::int32_t>(url.size())), kNoErr);
+    cPictureRef* picture = nullptr;
+    EXPECT_EQ(AcquirePicture(&link, &picture), kNoErr);
+    return picture;
+}
+
+void Link(cLinkRef* link, const char* url) {
+    ASSERT_EQ(link->SetURL(url, static_cast<std::int32_t>(std::strlen(url))), kNoErr);
+}
+
+std::string PText(const unsigned char* p) {
+    return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : std::string("(null)");
+}
+
+// A sized element of natural size 75 x 75.
+class cTestSized : public cSizedElement {
+  public:
+    FourCC GetKind() const override { return MakeFourCC("test"); }
+    cRunObject* Clone() const override { return nullptr; }
+    std::int64_t GetDataSize() const override { return 0; }
+};
+
+struct ContentSize {
+    std::int32_t height, width;
+};
+ContentSize Content(const cEmbeddedElement& e) {
+    ContentSize s{};
+    e.GetContentSize(&s.height, &s.width);
+    return s;
+}
+
+TEST(SizedElement, PropertiesInAndOut) {
+    struct Case {
+        const char* name;
+        cSizeProps in;
+        std::int32_t width, height, hspace; // content size (w, h) and spacing after
+        cSizeProps out;
+    };
+    const Case cases[] = {
+        {"width 0 is natural", {0, 0, -1, -1, -1}, 75, 75, 0, {-1, -1, -1, -1, 0}},
+        {"only a height", {-1, 40, -1, -1, -1}, 40, 40, 0, {40, 40, -1, -1, 0}},
+        {"floating gets 3", {10, 20, -1, -1, kAlignFloatLeft}, 16, 20, 3, {10, 20, -1, -1, 3}},
+        {"HSPACE=3 floating not given back",
+         {10, 20, 3, 2, kAlignFloatRight},
+         16,
+         24,
+         3,
+         {10, 20, -1, 2, 4}},
+        {"HSPACE inline", {10, 20, 5, -1, kAlignMiddle}, 20, 20, 5, {10, 20, 5, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* element = new cTestSized;
+        cTestSized& e = *element;
+        e.SetProperties(c.in);
+        const ContentSize s = Content(e);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(e.HSpace(), c.hspace);
+        cSizeProps out;
+        e.GetProperties(&out);
+        EXPECT_EQ(out.width, c.out.width);
+        EXPECT_EQ(out.height, c.out.height);
+        EXPECT_EQ(out.hspace, c.out.hspace);
+        EXPECT_EQ(out.vspace, c.out.vspace);
+        EXPECT_EQ(out.alignment, c.out.alignment);
+        element->Release();
+    }
+}
+
+TEST(SizedElement, AlignmentChangesTheFloatSpacingAndResizeStartsFromNatural) {
+    auto* element = new cTestSized;
+    cTestSized& e = *element;
+    cByteChangeRecord left(kChangeAlignment, 0, kAlignFloatLeft);
+    EXPECT_EQ(e.ApplyChange(left), kNoErr);
+    EXPECT_EQ(e.HSpace(), 3);
+    cByteChangeRecord inlineAgain(kChangeAlignment, 0, kAlignTop);
+    e.ApplyChange(inlineAgain);
+    EXPECT_EQ(e.HSpace(), 0);
+    EXPECT_EQ(e.GetAlignment(), kAlignTop);
+
+    EXPECT_TRUE(e.ResizeBy(5, 0));
+    EXPECT_EQ(e.Width(), 80);
+    EXPECT_EQ(e.Height(), -1);
+    cSizeChangeRecord* resize = static_cast<cSizeChangeRecord*>(e.GetChangeRecord(kChangeResize));
+    ASSERT_NE(resize, nullptr);
+    EXPECT_EQ(resize->width, 80);
+    EXPECT_EQ(resize->hspace, -1);
+    resize->width = -1;
+    e.ApplyChange(*resize);
+    EXPECT_EQ(Content(e).width, 75);
+    delete resize;
+
+    cShortRect bounds, minimum;
+    cSizeChangeRecord spaced(MakeFourCC("plug"));
+    spaced.hspace = 2;
+    spaced.vspace = 1;
+    e.ApplyChange(spaced);
+    e.GetMinimumRect(&bounds, &minimum);
+    EXPECT_EQ(minimum.right - minimum.left, 8);
+    EXPECT_EQ(minimum.bottom - minimum.top, 6);
+    element->Release();
+}
+
+cImageElement* MakeImage(const std::string& attrText, const cLinkRef* link,
+                         cPictureRef* picture = nullptr) {
+    cExactTagText text(attrText);
+    cImgAttrs attrs(&text.cursor, false);
+    attrs.Parse();
+    auto* image = new cImageElement(nullptr, picture);
+    EXPECT_EQ(image->SetFromAttrs(attrs, link, false, nullptr, 0), kNoErr);
+    return image;
+}
+
+TEST(ImageElement, BorderFollowsTheLink) {
+    cLinkRef link;
+    Link(&link, "next.htm");
+    cImageElement* linked = MakeImage(" SRC=a.gif>", &link);
+    EXPECT_EQ(linked->Border(), 2);
+    EXPECT_TRUE(linked->IsMarked());
+    EXPECT_EQ(Content(*linked).width, 36);
+    cUrlChangeRecord remove(nullptr, false);
+    linked->ApplyChange(remove);
+    EXPECT_EQ(linked->Border(), 0);
+    EXPECT_EQ(linked->GetLink(), nullptr);
+    cUrlChangeRecord add(&link, false);
+    add.border = 5;
+    linked->ApplyChange(add);
+    EXPECT_EQ(linked->Border(), 5);
+    linked->Release();
+
+    cImageElement* zero = MakeImage(" BORDER=0 ALT=\"A b\" USEMAP=m ISMAP>", &link);
+    EXPECT_EQ(zero->Border(), 0);
+    EXPECT_EQ(PText(zero->Text()), "A b");
+    EXPECT_EQ(PText(zero->UsemapName()), "#m");
+    EXPECT_TRUE(zero->IsMap());
+    zero->Release();
+
+    cImageElement* plain = MakeImage(" USEMAP=#m>", nullptr);
+    EXPECT_EQ(plain->Border(), 0) << "USEMAP alone leaves the border";
+    EXPECT_EQ(PText(plain->UsemapName()), "#m");
+    plain->Release();
+}
+
+TEST(ImageElement, ADecodedPictureGivesTheSizeAndTheMapName) {
+    cPictureRef* picture = Acquire(Fixture("transparent.gif"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetImage(), nullptr);
+    picture->AddUse();
+    cImageElement* image = MakeImage(" HSPACE=1>", nullptr, picture);
+    ContentSize s = Content(*image);
+    EXPECT_EQ(s.width, picture->GetWidth() + 2);
+    EXPECT_EQ(s.height, picture->GetHeight());
+    EXPECT_STREQ(image->GetPictureUrl()->URL(), Fixture("transparent.gif").c_str());
+
+    cImageMap empty;
+    EXPECT_EQ(image->SetClientMap(&empty, true), kNoErr);
+    EXPECT_EQ(image->ClientMapObject(), nullptr) << "an empty map is not kept";
+
+    cImageMap map;
+    cLinkRef def;
+    Link(&def, "default.htm");
+    map.SetDefaultUrl(&def);
+    EXPECT_EQ(image->SetClientMap(&map, true), kNoErr);
+    ASSERT_NE(image->GetClientMap(), nullptr);
+    EXPECT_EQ(PText(image->UsemapName()), "#transparent");
+
+    // A copy shares the picture and copies the map.
+    auto* copy = static_cast<cImageElement*>(image->Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Picture(), picture);
+    EXPECT_EQ(picture->UseCount(), 3);
+    EXPECT_NE(copy->GetClientMap(), image->GetClientMap());
+    EXPECT_EQ(PText(copy->UsemapName()), "#transparent");
+    copy->Release();
+    image->Release();
+    EXPECT_EQ(picture->UseCount(), 1);
+    picture->Release();
+}
+
+TEST(ImageElement, FormImagesAndMapsAndLinksAtPoints) {
+    cExactTagText text(" NAME=go>");
+    cInputAttrs attrs(&text.cursor, false);
+    attrs.Parse();
+    auto* image = new cImageElement(nullptr, nullptr);
+    ASSERT_EQ(image->SetFromAttrs(attrs, nullptr, true, "go", 2), kNoErr);
+    EXPECT_TRUE(image->IsInputImage());
+    EXPECT_EQ(image->Border(), 2);
+    EXPECT_TRUE(image->GetFlags() & kRunFormField);
+    std::int32_t length = 0;
+    const char* name = image->GetName(&length);
+    EXPECT_EQ(std::string(name, length), "go");
+
+    cLinkRef own;
+    Link(&own, "own.htm");
+    image->SetLink(&own);
+    cImageMap map;
+    cImageMapArea area;
+    area.shape = kAreaRect;
+    area.bounds = {0, 0, 10, 10};
+    cLinkRef areaLink;
+    Link(&areaLink, "area.htm");
+    area.SetUrl(&areaLink);
+    ASSERT_EQ(map.AppendArea(area), kNoErr);
+    ASSERT_EQ(image->SetClientMap(&map, true), kNoErr);
+    EXPECT_FALSE(image->IsInputImage()) << "a map with areas makes it no form image";
+    const cShortPoint inside{5, 5}, outside{20, 20};
+    ASSERT_NE(image->GetLinkAt(&inside), nullptr);
+    EXPECT_STREQ(image->GetLinkAt(&inside)->URL(), "area.htm");
+    EXPECT_EQ(image->GetLinkAt(&outside), nullptr) << "the map's answer is final";
+    EXPECT_STREQ(image->GetLinkAt(nullptr)->URL(), "own.htm");
+
+    // The image record carries texts and map to another image.
+    cChangeRecord* record = image->GetChangeRecord(kChangeImage);
+    ASSERT_NE(record, nullptr);
+    auto* other = new cImageElement(nullptr, nullptr);
+    EXPECT_EQ(other->ApplyChange(*record), kNoErr);
+    EXPECT_NE(other->GetClientMap(), nullptr);
+    EXPECT_EQ(other->Border(), 2);
+    EXPECT_EQ(PText(other->Text()), "go");
+    delete record;
+    other->Release();
+    image->Release();
+}
+
+TEST(ImageElement, RunningOutOfMemoryFailsCleanly) {
+    cImageMap map;
+    cLinkRef def;
+    Link(&def, "default.htm");
+    map.SetDefaultUrl(&def);
+    auto* image = new cImageElement(nullptr, nullptr);
+    ASSERT_EQ(image->SetAltText("alt", 3), kNoErr);
+    ASSERT_EQ(image->SetClientMap(&map, true), kNoErr);
+    for (int n = 0; n < 12; ++n) {
+        ScopedAllocationFailure fail(n);
+        cRunObject* copy = image->Clone();
+        if (copy) copy->Release();
+        cChangeRecord* record = image->GetChangeRecord(kChangeImage);
+        delete record;
+    }
+    image->Release();
+}
+
+} // namespace
