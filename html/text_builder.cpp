@@ -218,14 +218,17 @@ ResultCode cTextStoreWriter::MakeRule(cHrAttrs& attrs, cEmbeddedElement** out) {
     return kNoErr;
 }
 
-ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const cLinkRef* link,
-                                       cImageElement** out) {
+ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* documentPath,
+                                       const cLinkRef* link, cImageElement** out) {
     *out = nullptr;
     cPictureRef* picture = nullptr;
     if (attrs.src.IsGiven() && attrs.src.length > 0) {
         cLinkRef source;
         if (const ResultCode r = source.SetURL(attrs.src.text, attrs.src.length); r != kNoErr)
             return r;
+        // A picture beside the page is found through its file URL; the writer
+        // makes it relative again.
+        if (const ResultCode r = source.MakeFileURL(documentPath); r != kNoErr) return r;
         if (const ResultCode r = AcquirePicture(&source, &picture); r != kNoErr) return r;
     }
     if (!AllocationAllowed()) {

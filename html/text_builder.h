@@ -69,7 +69,8 @@ class cTextStoreWriter {
     // The image of an IMG holder with its picture from the cache (none when
     // memory runs out for the element: the tag is then dropped like other
     // elements that cannot be made); -108 when the picture's record fails.
-    ResultCode MakeImage(cImgAttrs& attrs, const cLinkRef* link, cImageElement** out);
+    ResultCode MakeImage(cImgAttrs& attrs, const unsigned char* documentPath, const cLinkRef* link,
+                         cImageElement** out);
     ResultCode MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElement** out, bool takeExtras = true);

@@ -155,7 +155,7 @@ ResultCode cTextTagParser::ParseImage() {
     cImgAttrs attrs(Tok().Cursor(), false);
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     cImageElement* image = nullptr;
-    if (const ResultCode r = Builder().Writer().MakeImage(attrs, Builder().CurrentLink(), &image);
+    if (const ResultCode r = Builder().Writer().MakeImage(attrs, Path(), Builder().CurrentLink(), &image);
         r != kNoErr)
         return r;
     if (!image) return kNoErr;

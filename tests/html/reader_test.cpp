@@ -1,9 +1,11 @@
 #include "elements/image_element.h"
+#include "elements/picture_cache.h"
 #include "toolbox/stream.h"
 #include "html/html_writer.h"
 #include "html/html_reader.h"
 
 #include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -356,6 +358,22 @@ TEST(HtmlReader, ClientMaps) {
     EXPECT_EQ(images[1]->GetClientMap(), nullptr);
     EXPECT_EQ(images[1]->Picture(), images[0]->Picture()) << "one URL, one picture";
     EXPECT_EQ(page.Text(), "text{imag}{imag}");
+}
+
+TEST(HtmlReader, ImagesBesideThePageAreFoundThroughTheDocumentPath) {
+    const std::string folder = std::string(std::getenv("QUILLET_TEST_DATA")) + "/images";
+    const std::string page = folder + "/page.htm";  // need not exist: only the picture must
+    Page read("<IMG SRC=\"transparent.gif\"><IMG SRC=\"missing.gif\">", page.c_str());
+    ASSERT_EQ(read.result, kNoErr);
+    std::vector<const cImageElement*> images;
+    for (std::int32_t i = 0; i < read.engine.Runs().Count(); ++i)
+        if (const auto* image = dynamic_cast<const cImageElement*>(read.engine.Runs().ObjectAt(i)))
+            images.push_back(image);
+    ASSERT_EQ(images.size(), 2u);
+    ASSERT_NE(images[0]->Picture(), nullptr);
+    EXPECT_GT(images[0]->Picture()->GetWidth(), 0) << "decoded from beside the page";
+    EXPECT_STREQ(images[0]->GetPictureUrl()->URL(), ("file://" + folder + "/transparent.gif").c_str());
+    EXPECT_STREQ(images[1]->GetPictureUrl()->URL(), "missing.gif") << "a missing file keeps its text";
 }
 
 class FakeImage : public cClientMapUser {
