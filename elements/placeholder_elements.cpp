@@ -21,46 +21,7 @@ template <class T, class... Args> cRunObject* CloneAs(const T& self, Args... arg
     return copy;
 }
 
-struct cBitmapSize {
-    std::int16_t id;
-    std::int8_t width;
-    std::int8_t height;
-};
-
-constexpr cBitmapSize kBitmapSizes[] = {
-    {16128, 32, 32}, {16129, 15, 11}, {16140, 15, 11}, {16145, 32, 32}, {16287, 15, 11},
-    {16288, 15, 11}, {16289, 14, 11}, {16295, 32, 32}, {16296, 15, 11}, {16298, 32, 32},
-};
-
 } // namespace
-
-void GetResBitmapSize(std::int16_t id, std::int32_t* width, std::int32_t* height) {
-    *width = 32;
-    *height = 32;
-    if (id >= 16000 && id <= 16007) *width = *height = 13;
-    for (const cBitmapSize& s : kBitmapSizes) {
-        if (s.id == id) {
-            *width = s.width;
-            *height = s.height;
-        }
-    }
-}
-
-cIconElement::cIconElement(cFlowEngine* owner, std::int16_t bitmapId)
-    : cElementBox(owner), bitmapId_(bitmapId) {
-    GetResBitmapSize(bitmapId, &bitmapWidth_, &bitmapHeight_);
-}
-
-ResultCode cIconElement::CopyFrom(const cRunObject& other) {
-    const ResultCode r = cEmbeddedElement::CopyFrom(other);
-    if (r != kNoErr) return r;
-    if (const auto* icon = dynamic_cast<const cIconElement*>(&other); icon && icon != this) {
-        bitmapId_ = icon->bitmapId_;
-        bitmapWidth_ = icon->bitmapWidth_;
-        bitmapHeight_ = icon->bitmapHeight_;
-    }
-    return kNoErr;
-}
 
 // --- external script
 
@@ -72,7 +33,9 @@ cScriptElement::cScriptElement(cFlowEngine* owner, cLinkRef* link)
     }
 }
 
-cRunObject* cScriptElement::Clone() const { return CloneAs(*this, nullptr); }
+cRunObject* cScriptElement::Clone() const {
+    return CloneAs(*this, nullptr);
+}
 
 ResultCode cScriptElement::CopyFrom(const cRunObject& other) {
     const ResultCode r = cIconElement::CopyFrom(other);
@@ -84,7 +47,9 @@ ResultCode cScriptElement::CopyFrom(const cRunObject& other) {
 
 // --- inline script
 
-cRunObject* cInlineScriptElement::Clone() const { return CloneAs(*this, nullptr); }
+cRunObject* cInlineScriptElement::Clone() const {
+    return CloneAs(*this, nullptr);
+}
 
 ResultCode cInlineScriptElement::SetText(cDynArray* text, bool copy) {
     delete text_;
@@ -120,7 +85,9 @@ cFormElement::~cFormElement() {
     FreeCopy(encoding_);
 }
 
-cRunObject* cFormElement::Clone() const { return CloneAs(*this); }
+cRunObject* cFormElement::Clone() const {
+    return CloneAs(*this);
+}
 
 ResultCode cFormElement::CopyFrom(const cRunObject& other) {
     const ResultCode r = cIconElement::CopyFrom(other);
@@ -166,7 +133,9 @@ cHtmlIconElement::~cHtmlIconElement() {
     if (text_) FreeSizedBlock(text_);
 }
 
-cRunObject* cHtmlIconElement::Clone() const { return CloneAs(*this, BitmapId()); }
+cRunObject* cHtmlIconElement::Clone() const {
+    return CloneAs(*this, BitmapId());
+}
 
 void cHtmlIconElement::SetText(char* block, std::int32_t length) {
     if (text_) FreeSizedBlock(text_);
@@ -190,9 +159,13 @@ ResultCode cHtmlIconElement::CopyFrom(const cRunObject& other) {
 
 // --- named anchor
 
-cAnchorIconElement::~cAnchorIconElement() { FreeCopy(name_); }
+cAnchorIconElement::~cAnchorIconElement() {
+    FreeCopy(name_);
+}
 
-cRunObject* cAnchorIconElement::Clone() const { return CloneAs(*this); }
+cRunObject* cAnchorIconElement::Clone() const {
+    return CloneAs(*this);
+}
 
 ResultCode cAnchorIconElement::SetName(const void* text, std::int32_t length) {
     FreeCopy(name_);
@@ -213,7 +186,9 @@ ResultCode cAnchorIconElement::CopyFrom(const cRunObject& other) {
 
 // --- spacer
 
-cRunObject* cSpacerElement::Clone() const { return CloneAs(*this); }
+cRunObject* cSpacerElement::Clone() const {
+    return CloneAs(*this);
+}
 
 ResultCode cSpacerElement::CopyFrom(const cRunObject& other) {
     const ResultCode r = cEmbeddedElement::CopyFrom(other);
@@ -230,7 +205,7 @@ std::uint32_t cSpacerElement::GetFlags() const {
     return horizontal_ ? base | kRunResizeAcross : base | kRunOwnLine | kRunResizeDown;
 }
 
-void cSpacerElement::GetContentSize(std::int32_t* height, std::int32_t* width) {
+void cSpacerElement::GetContentSize(std::int32_t* height, std::int32_t* width) const {
     if (horizontal_) {
         *height = 12;
         *width = size_;
@@ -251,7 +226,24 @@ void cSpacerElement::GetAttrs(cSpacerAttrs& attrs) const {
     attrs.size = size_;
 }
 
-bool cSpacerElement::ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta) {
+int cSpacerElement::BreakLine(const unsigned char* bytes, std::int32_t end, std::int32_t start,
+                              float* remainingWidth, bool mayOverflow, std::int32_t* count) {
+    lineWidth_ = static_cast<std::int32_t>(*remainingWidth);
+    return cEmbeddedElement::BreakLine(bytes, end, start, remainingWidth, mayOverflow, count);
+}
+
+void cSpacerElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {
+    cEmbeddedElement::GetMinimumRect(state, bounds, smallest);
+    smallest->bottom = static_cast<std::int16_t>(smallest->top + 2);
+    smallest->right = static_cast<std::int16_t>(smallest->left + 2);
+}
+
+cChangeRecord* cSpacerElement::GetChangeRecord(const cChangeRecord& kind) {
+    if (kind.kind == kChangeSpacer) return GetChangeRecord(kChangeSpacer);
+    return cEmbeddedElement::GetChangeRecord(kind);
+}
+
+bool cSpacerElement::ResizeBy(void*, std::int32_t widthDelta, std::int32_t heightDelta) {
     SetSize(size_ + (horizontal_ ? widthDelta : heightDelta));
     return true;
 }

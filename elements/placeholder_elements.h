@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/element_box.h"
+#include "elements/icon_element.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/link_ref.h"
 
@@ -26,40 +26,6 @@ inline constexpr FourCC kHtmlIconKind = MakeFourCC("html");
 inline constexpr FourCC kAnchorIconKind = MakeFourCC("ancr");
 inline constexpr FourCC kSpacerKind = MakeFourCC("spac");
 inline constexpr FourCC kChangeSpacer = MakeFourCC("spac");
-
-// Bitmap resource ids of the icons.
-enum : std::int16_t {
-    kFormMarkBitmap = 16129,
-    kAnchorBitmap = 16140,
-    kCommentBitmap = 16287,
-    kStartTagBitmap = 16288,
-    kEndTagBitmap = 16289,
-    kScriptBitmap = 16296,
-};
-
-// The size of a bitmap resource; 32 x 32 when there is none.
-void GetResBitmapSize(std::int16_t id, std::int32_t* width, std::int32_t* height);
-
-class cIconElement : public cElementBox {
-  public:
-    cIconElement(cFlowEngine* owner, std::int16_t bitmapId);
-    ResultCode CopyFrom(const cRunObject& other) override;
-    std::uint32_t GetFlags() const override {
-        return cEmbeddedElement::GetFlags() | kRunInvisibleMarker;
-    }
-    void GetContentSize(std::int32_t* height, std::int32_t* width) override {
-        *height = bitmapHeight_ + 1;
-        *width = bitmapWidth_ + 2;
-    }
-    // The size stays that of the first bitmap.
-    void SetBitmapId(std::int16_t id) { bitmapId_ = id; }
-    std::int16_t BitmapId() const { return bitmapId_; }
-
-  private:
-    std::int16_t bitmapId_;
-    std::int32_t bitmapWidth_ = 32;
-    std::int32_t bitmapHeight_ = 32;
-};
 
 class cScriptElement : public cIconElement {
   public:
@@ -76,11 +42,11 @@ class cScriptElement : public cIconElement {
     cLinkRef source_;
 };
 
-class cInlineScriptElement : public cElementBox {
+class cInlineScriptElement : public cEmbeddedElement {
   public:
     // Takes the array (1-byte elements) or none.
     explicit cInlineScriptElement(cFlowEngine* owner, cDynArray* text = nullptr)
-        : cElementBox(owner), text_(text) {}
+        : cEmbeddedElement(owner), text_(text) {}
     ~cInlineScriptElement() override { delete text_; }
     FourCC GetKind() const override { return kInlineScriptKind; }
     cRunObject* Clone() const override;
@@ -88,7 +54,7 @@ class cInlineScriptElement : public cElementBox {
     std::uint32_t GetFlags() const override {
         return cEmbeddedElement::GetFlags() | kRunInvisibleMarker;
     }
-    void GetContentSize(std::int32_t* height, std::int32_t* width) override {
+    void GetContentSize(std::int32_t* height, std::int32_t* width) const override {
         *height = 0;
         *width = 0;
     }
@@ -137,7 +103,9 @@ class cHtmlIconElement : public cIconElement {
         if (length) *length = length_;
         return text_;
     }
-    void SetIsEndTag(bool endTag) { SetBitmapId(endTag ? kEndTagBitmap : kStartTagBitmap); }
+    void SetIsEndTag(bool endTag, bool redraw = false) {
+        SetBitmapId(endTag ? kEndTagBitmap : kStartTagBitmap, redraw);
+    }
     bool IsComment() const { return BitmapId() == kCommentBitmap; }
     bool IsEndTag() const { return BitmapId() == kEndTagBitmap; }
 
@@ -161,9 +129,9 @@ class cAnchorIconElement : public cIconElement {
     unsigned char* name_ = nullptr;
 };
 
-class cSpacerElement : public cElementBox {
+class cSpacerElement : public cEmbeddedElement {
   public:
-    explicit cSpacerElement(cFlowEngine* owner = nullptr) : cElementBox(owner) {
+    explicit cSpacerElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {
         SetAlignmentValue(kAlignTop);
     }
     FourCC GetKind() const override { return kSpacerKind; }
@@ -171,10 +139,14 @@ class cSpacerElement : public cElementBox {
     ResultCode CopyFrom(const cRunObject& other) override;
     std::uint32_t GetFlags() const override;
     ResultCode ApplyChange(const cChangeRecord& record) override;
-    void GetContentSize(std::int32_t* height, std::int32_t* width) override;
-    void NoteAvailableWidth(float available) override {
-        lineWidth_ = static_cast<std::int32_t>(available);
-    }
+    void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    // Remembers the width its line had (the width of a vertical spacer).
+    int BreakLine(const unsigned char* bytes, std::int32_t end, std::int32_t start,
+                  float* remainingWidth, bool mayOverflow, std::int32_t* count) override;
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    bool ResizeBy(void* state, std::int32_t widthDelta, std::int32_t heightDelta) override;
+    cChangeRecord* MakeResizeRecord(void*) override { return GetChangeRecord(kChangeSpacer); }
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
 
     void SetFromAttrs(cSpacerAttrs& attrs);
     void GetAttrs(cSpacerAttrs& attrs) const;
@@ -182,9 +154,9 @@ class cSpacerElement : public cElementBox {
     std::int32_t Size() const { return size_; }
     bool IsHorizontal() const { return horizontal_ != 0; }
     void SetHorizontal(bool horizontal) { horizontal_ = horizontal ? 1 : 0; }
-    bool ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta);
+    std::int32_t LineWidth() const { return lineWidth_; }
+    // "spac" (or no kind) gives the spacer's record; other kinds, none.
     cChangeRecord* GetChangeRecord(FourCC kind) const;
-    cChangeRecord* MakeResizeRecord() const { return GetChangeRecord(kChangeSpacer); }
 
   private:
     std::uint8_t horizontal_ = 1;

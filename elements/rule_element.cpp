@@ -3,7 +3,9 @@
 #include <new>
 
 #include "elements/tag_holders.h"
+#include "toolbox/graphics.h"
 #include "toolbox/memory.h"
+#include "toolbox/port.h"
 
 cRunObject* cRuleElement::Clone() const {
     if (!AllocationAllowed()) return nullptr;
@@ -57,29 +59,57 @@ void cRuleElement::SetWidth(std::int32_t width, bool percent) {
     percent_ = percent ? 1 : 0;
 }
 
-void cRuleElement::SetSize(std::int32_t size) { size_ = size <= 1 ? 1 : size; }
+void cRuleElement::SetSize(std::int32_t size) {
+    size_ = size <= 1 ? 1 : size;
+}
 
-void cRuleElement::GetContentSize(std::int32_t* height, std::int32_t* width) {
+void cRuleElement::GetContentSize(std::int32_t* height, std::int32_t* width) const {
     *height = size_ + 2 * Margin();
     *width = percent_ ? (laidOutWidth_ < 0 ? 0 : laidOutWidth_) : width_;
 }
 
-void cRuleElement::NoteAvailableWidth(float available) {
-    availableWidth_ = static_cast<std::int32_t>(available);
-    if (percent_) {
-        const std::int64_t w = static_cast<std::int64_t>(availableWidth_) * width_ / 100;
-        laidOutWidth_ = static_cast<std::int32_t>(w < 0 ? 0 : w);
-    }
+int cRuleElement::BreakLine(const unsigned char* bytes, std::int32_t end, std::int32_t start,
+                            float* remainingWidth, bool mayOverflow, std::int32_t* count) {
+    availableWidth_ = static_cast<std::int32_t>(*remainingWidth);
+    if (!percent_)
+        return cEmbeddedElement::BreakLine(bytes, end, start, remainingWidth, mayOverflow, count);
+    const std::int64_t w = static_cast<std::int64_t>(availableWidth_) * width_ / 100;
+    laidOutWidth_ = static_cast<std::int32_t>(w < 0 ? 0 : w);
+    *remainingWidth -= static_cast<float>(laidOutWidth_);
+    *count = end - start;
+    return 0; // placed, and nothing follows it on its line
 }
 
-std::int32_t cRuleElement::LineShift(std::int32_t lineWidth) {
+void cRuleElement::AdjustLinePosition(std::int32_t availableWidth, const cBlockEntry& block,
+                                      std::int32_t* leftIndent, std::int32_t* rightIndent) {
+    cEmbeddedElement::AdjustLinePosition(availableWidth, block, leftIndent, rightIndent);
     std::int32_t h = 0, w = 0;
     GetContentSize(&h, &w);
-    if (align_ == kRuleLeft || w >= lineWidth) return 0;
-    return align_ == kRuleRight ? lineWidth - w : (lineWidth - w) / 2;
+    if (align_ == kRuleLeft || w >= availableWidth) return;
+    *leftIndent += align_ == kRuleRight ? availableWidth - w : (availableWidth - w) / 2;
 }
 
-bool cRuleElement::ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta) {
+void cRuleElement::DrawContent(RgnHandle, std::uint32_t) {
+    cPort* port = gCurrentPort;
+    if (!port) return;
+    cShortRect rect = GetBounds();
+    rect.top = static_cast<std::int16_t>(rect.top + Margin());
+    rect.bottom = static_cast<std::int16_t>(rect.bottom - Margin());
+    if (rect.bottom <= rect.top || rect.right <= rect.left) return;
+    if (shade_ && size_ > 1) {
+        DrawBevelFrame(rect, false);
+        return;
+    }
+    const cColorSaver colors;
+    port->PaintRect(rect);
+}
+
+void cRuleElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {
+    cEmbeddedElement::GetMinimumRect(state, bounds, smallest);
+    smallest->bottom = static_cast<std::int16_t>(smallest->top + 9);
+}
+
+bool cRuleElement::ResizeBy(void*, std::int32_t widthDelta, std::int32_t heightDelta) {
     if (widthDelta) {
         if (percent_) {
             const std::int32_t available = availableWidth_ < 2 ? 1 : availableWidth_;
@@ -91,6 +121,11 @@ bool cRuleElement::ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta) {
     }
     if (heightDelta) SetSize(size_ + heightDelta);
     return true;
+}
+
+cChangeRecord* cRuleElement::GetChangeRecord(const cChangeRecord& kind) {
+    if (kind.kind == kChangeRule) return GetChangeRecord(kChangeRule);
+    return cEmbeddedElement::GetChangeRecord(kind);
 }
 
 cChangeRecord* cRuleElement::GetChangeRecord(FourCC kind) const {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/element_box.h"
+#include "engine/embedded_element.h"
 
 class cHrAttrs;
 
@@ -14,18 +14,29 @@ inline constexpr FourCC kChangeRule = MakeFourCC("mrul");
 
 enum : std::uint8_t { kRuleCenter = 0, kRuleLeft = 1, kRuleRight = 2 };
 
-class cRuleElement : public cElementBox {
+class cRuleElement : public cEmbeddedElement {
   public:
-    explicit cRuleElement(cFlowEngine* owner = nullptr) : cElementBox(owner) {}
+    explicit cRuleElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {}
 
     FourCC GetKind() const override { return kRuleKind; }
     cRunObject* Clone() const override;
     ResultCode CopyFrom(const cRunObject& other) override;
     std::uint32_t GetFlags() const override;
     ResultCode ApplyChange(const cChangeRecord& record) override;
-    void GetContentSize(std::int32_t* height, std::int32_t* width) override;
-    void NoteAvailableWidth(float available) override;
-    bool EndsLine() const override { return percent_ != 0; }
+    void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    // Remembers the width its line had; a percent rule takes its share of
+    // it and fills its line.
+    int BreakLine(const unsigned char* bytes, std::int32_t end, std::int32_t start,
+                  float* remainingWidth, bool mayOverflow, std::int32_t* count) override;
+    // Moves the rule right on its line as its alignment says.
+    void AdjustLinePosition(std::int32_t availableWidth, const cBlockEntry& block,
+                            std::int32_t* leftIndent, std::int32_t* rightIndent) override;
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    // The new size after a mouse resize by the deltas; always true.
+    bool ResizeBy(void* state, std::int32_t widthDelta, std::int32_t heightDelta) override;
+    cChangeRecord* MakeResizeRecord(void*) override { return GetChangeRecord(kChangeRule); }
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
 
     void SetFromAttrs(cHrAttrs& attrs);
     void GetAttrs(cHrAttrs& attrs) const;
@@ -41,13 +52,9 @@ class cRuleElement : public cElementBox {
     bool IsShaded() const { return shade_ != 0; }
     std::int32_t Margin() const { return size_ < 10 ? 4 : 1; }
     std::int32_t LaidOutWidth() const { return laidOutWidth_; }
-    // The horizontal shift that places a rule of content width w on a line
-    // of width lineWidth.
-    std::int32_t LineShift(std::int32_t lineWidth);
-    // The new size after a mouse resize by the deltas; always true.
-    bool ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta);
+    std::int32_t AvailableWidth() const { return availableWidth_; }
+    // "mrul" (or no kind) gives the rule's record; other kinds, none.
     cChangeRecord* GetChangeRecord(FourCC kind) const;
-    cChangeRecord* MakeResizeRecord() const { return GetChangeRecord(kChangeRule); }
 
   private:
     std::int32_t width_ = 100;

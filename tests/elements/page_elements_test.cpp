@@ -7,6 +7,9 @@
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
 #include "elements/tag_holders.h"
+#include "engine/paragraph_tree.h"
+#include "platform/font.h"
+#include "../support/memory_port.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -25,15 +28,28 @@ TEST(RuleElement, SizesAttributesAndResizing) {
     rule.SetWidth(50, true);
     float available = 600;
     std::int32_t count = 0;
-    rule.BreakLine(nullptr, 1, 0, &available, false, &count);
+    // A percent rule takes its share and reports its line full.
+    EXPECT_EQ(rule.BreakLine(nullptr, 1, 0, &available, false, &count), 0);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(rule.LaidOutWidth(), 300);
-    EXPECT_EQ(available, 0.0f); // a percent rule ends its line
-    EXPECT_EQ(rule.LineShift(600), 150);
-    rule.ResizeBy(60, 0);
+    EXPECT_EQ(available, 300.0f);
+    cBlockEntry block{};
+    std::int32_t left = 0, right = 0;
+    rule.AdjustLinePosition(600, block, &left, &right);
+    EXPECT_EQ(left, 150);
+    rule.SetAlign(kRuleRight);
+    left = 0;
+    rule.AdjustLinePosition(600, block, &left, &right);
+    EXPECT_EQ(left, 300);
+    // The frame every element reserves comes on top of the content.
+    rule.GetSize(&h, &w);
+    EXPECT_EQ(w, 308);
+    EXPECT_EQ(h, 18);
+    rule.ResizeBy(nullptr, 60, 0);
     bool percent = false;
     EXPECT_EQ(rule.GetWidth(&percent), 60);
     EXPECT_TRUE(percent);
-    rule.ResizeBy(0, -50);
+    rule.ResizeBy(nullptr, 0, -50);
     EXPECT_EQ(rule.Size(), 1);
     rule.SetSize(12);
     rule.GetContentSize(&h, &w);
@@ -57,8 +73,14 @@ TEST(SpacerElement, SizesAndRecords) {
     EXPECT_EQ(spacer.Size(), 2);
     spacer.SetHorizontal(false);
     spacer.SetSize(20);
-    spacer.ResizeBy(5, 10);
+    spacer.ResizeBy(nullptr, 5, 10);
     EXPECT_EQ(spacer.Size(), 30);
+    float available = 500;
+    std::int32_t count = 0;
+    spacer.BreakLine(nullptr, 1, 0, &available, true, &count);
+    spacer.GetContentSize(&h, &w);
+    EXPECT_EQ(w, 500);
+    EXPECT_EQ(h, 30);
     EXPECT_NE(spacer.GetFlags() & kRunOwnLine, 0u);
     cRunObject* copy = spacer.Clone();
     ASSERT_NE(copy, nullptr);
@@ -76,6 +98,17 @@ TEST(PlaceholderElements, IconSizesAndCopies) {
     missing.GetContentSize(&h, &w);
     EXPECT_EQ(w, 34);
     EXPECT_EQ(h, 33);
+    // An invisible marker takes no room while invisibles are hidden, and
+    // its content plus the frame while they are shown.
+    SetInvisiblesShown(false);
+    raw.GetSize(&h, &w);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    SetInvisiblesShown(true);
+    raw.GetSize(&h, &w);
+    EXPECT_EQ(w, 24);
+    EXPECT_EQ(h, 20);
+    SetInvisiblesShown(false);
 
     char* text = static_cast<char*>(NewSizedBlock(3));
     std::memcpy(text, "/XY", 3);
@@ -93,6 +126,84 @@ TEST(PlaceholderElements, IconSizesAndCopies) {
     EXPECT_EQ(std::string(static_cast<cHtmlIconElement*>(clone)->GetText(&length), 3), "/XY");
     EXPECT_TRUE(static_cast<cHtmlIconElement*>(clone)->IsEndTag());
     clone->Release();
+}
+
+class PageElementDrawing : public GraphicsTest {
+  protected:
+    platform::ScopedTestFonts fonts_;
+};
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+
+TEST_F(PageElementDrawing, RulesAreGroovesOrSolidBars) {
+    struct Case {
+        const char* name;
+        std::int32_t size;
+        bool shade;
+        std::uint32_t top, bottom; // the first and last row of the bar
+    };
+    const Case cases[] = {
+        {"groove", 4, true, 0x808080, 0xD0D0D0},
+        {"noshade", 4, false, kBlack, kBlack},
+        {"size 1 is solid", 1, true, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPort memory(120, 40);
+        cPortSaver current(&memory.port);
+        cRuleElement rule;
+        rule.SetWidth(50, false);
+        rule.SetSize(c.size);
+        cHrAttrs attrs(nullptr, false);
+        attrs.noShade = c.shade ? 0 : 1;
+        rule.SetFromAttrs(attrs);
+        rule.PlaceAt(10, 0, 40, 0, nullptr);
+        const cShortRect& b = rule.GetBounds();
+        ASSERT_EQ(b.right - b.left, 50);
+        ASSERT_EQ(b.bottom - b.top, c.size + 8);
+        rule.DrawIfVisible(nullptr, 0);
+        const int x = b.left + 20;
+        EXPECT_EQ(memory.Pixel(x, b.top + 3), kWhite); // the margin stays clear
+        EXPECT_EQ(memory.Pixel(x, b.top + 4), c.top);
+        EXPECT_EQ(memory.Pixel(x, b.bottom - 5), c.bottom);
+        EXPECT_EQ(memory.Pixel(x, b.bottom - 4), kWhite);
+        EXPECT_EQ(memory.Pixel(b.left - 1, b.top + 4), kWhite);
+        EXPECT_EQ(memory.Pixel(b.right, b.top + 4), kWhite);
+    }
+}
+
+TEST_F(PageElementDrawing, IconsAreDrawnWhereTheyArePlacedWhileInvisiblesShow) {
+    MemoryPort memory(80, 40);
+    cPortSaver current(&memory.port);
+    cAnchorIconElement anchor(nullptr);
+    cHtmlIconElement missing(nullptr, 1);
+    SetInvisiblesShown(true);
+    anchor.PlaceAt(20, 10, 30, 0, nullptr);
+    missing.PlaceAt(0, 0, 0, 0, nullptr);
+    anchor.DrawIfVisible(nullptr, 0);
+    missing.DrawIfVisible(nullptr, 0); // no picture: nothing drawn
+    const cShortRect b = anchor.GetBounds();
+    EXPECT_EQ(b.left, 24);
+    EXPECT_EQ(b.top, 14);
+    EXPECT_EQ(b.right - b.left, 17);
+    EXPECT_EQ(b.bottom - b.top, 12);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool in = x >= b.left + 1 && x < b.right - 1 && y >= b.top && y < b.bottom - 1;
+            if (memory.Pixel(x, y) != kWhite) ++(in ? inside : outside);
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(inside, 15 * 11); // the picture fills its 15 x 11 rect
+
+    // Hidden again, it draws nothing.
+    MemoryPort second(80, 40);
+    cPortSaver again(&second.port);
+    SetInvisiblesShown(false);
+    anchor.DrawIfVisible(nullptr, 0);
+    EXPECT_EQ(second.Pixel(b.left + 5, b.top + 5), kWhite);
 }
 
 TEST(FrameSet, SizeListsAndCells) {

@@ -192,5 +192,5 @@ string(JOIN "\n" mends_expected
 expect_output("${mends_expected}" engine "${DATA}/reader/mends.htm")
 
 # The line table of a page at a wrap width (fixed-metrics test font).
-set(layout_expected "lines 9\nline 0 0 8 width 64 height 17 ascent 12 flags 0x00\nline 1 8 14 width 48 height 17 ascent 12 flags 0x00\nline 2 14 19 width 40 height 17 ascent 12 flags 0x00\nline 3 19 24 width 40 height 17 ascent 12 flags 0x00\nline 4 24 28 width 32 height 17 ascent 12 flags 0x00\nline 5 28 34 width 40 height 29 ascent 12 flags 0x06\nline 6 34 35 width 60 height 8 ascent 2 flags 0x0c\nline 7 35 36 width 0 height 17 ascent 12 flags 0x02\nline 8 36 39 width 44 height 43 ascent 32 flags 0x00\n")
+set(layout_expected "lines 9\nline 0 0 8 width 64 height 17 ascent 12 flags 0x00\nline 1 8 14 width 48 height 17 ascent 12 flags 0x00\nline 2 14 19 width 40 height 17 ascent 12 flags 0x00\nline 3 19 24 width 40 height 17 ascent 12 flags 0x00\nline 4 24 28 width 32 height 17 ascent 12 flags 0x00\nline 5 28 34 width 40 height 29 ascent 12 flags 0x06\nline 6 34 35 width 60 height 18 ascent 12 flags 0x0c\nline 7 35 36 width 0 height 17 ascent 12 flags 0x02\nline 8 36 39 width 44 height 43 ascent 32 flags 0x00\n")
 expect_output("${layout_expected}" layout "${DATA}/reader/layout.htm" 60)
