@@ -37,7 +37,8 @@ void cSizedElement::TakeSizeRecord(const cSizeChangeRecord& record) {
 ResultCode cSizedElement::ApplyChange(const cChangeRecord& record) {
     if (record.kind == kChangeAlignment) {
         if (const auto* byteRecord = dynamic_cast<const cByteChangeRecord*>(&record)) {
-            const std::int32_t next = byteRecord->value == 255 ? kAlignBottom : byteRecord->value;
+            const std::int32_t next =
+                byteRecord->value == 255 ? std::int32_t{kAlignBottom} : byteRecord->value;
             const bool wasFloating = IsFloating();
             const bool willFloat = IsFloatAlignment(next);
             if (wasFloating && !willFloat && hspace_ == 3) hspace_ = 0;

@@ -57,6 +57,19 @@ class cSizedElement : public cEmbeddedElement {
     virtual void GetMinimumRect(cShortRect* bounds, cShortRect* minimum) const;
     virtual bool ResizeBy(std::int32_t widthDelta, std::int32_t heightDelta);
 
+    // The interactive resize of the element base reaches the ones above.
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override {
+        if (cChangeRecord* record = GetChangeRecord(kind.kind)) return record;
+        return cEmbeddedElement::GetChangeRecord(kind);
+    }
+    cChangeRecord* MakeResizeRecord(void*) override { return MakeResizeRecord(); }
+    void GetMinimumRect(void*, cShortRect* bounds, cShortRect* smallest) override {
+        GetMinimumRect(bounds, smallest);
+    }
+    bool ResizeBy(void*, std::int32_t widthDelta, std::int32_t heightDelta) override {
+        return ResizeBy(widthDelta, heightDelta);
+    }
+
     void SetProperties(const cSizeProps& props);
     // Fills only what differs from the defaults.
     void GetProperties(cSizeProps* props) const;

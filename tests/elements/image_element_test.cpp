@@ -123,6 +123,24 @@ TEST(SizedElement, AlignmentChangesTheFloatSpacingAndResizeStartsFromNatural) {
     element->Release();
 }
 
+TEST(SizedElement, TheBasesInteractiveResizeReachesTheSizedElement) {
+    auto* element = new cTestSized;
+    cEmbeddedElement& base = *element;
+    EXPECT_TRUE(base.ResizeBy(nullptr, 10, 5));
+    EXPECT_EQ(element->Width(), 85);
+    EXPECT_EQ(element->Height(), 80);
+    cChangeRecord* record = base.MakeResizeRecord(nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, kChangeResize);
+    delete record;
+    cByteChangeRecord alignKind(kChangeAlignment, 0);
+    cChangeRecord* alignment = base.GetChangeRecord(alignKind);
+    ASSERT_NE(alignment, nullptr);
+    EXPECT_EQ(alignment->kind, kChangeAlignment);
+    delete alignment;
+    element->Release();
+}
+
 cImageElement* MakeImage(const std::string& attrText, const cLinkRef* link,
                          cPictureRef* picture = nullptr) {
     cExactTagText text(attrText);
