@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "elements/element_box.h"
+#include "elements/writable_element.h"
 
 class cHrAttrs;
 
@@ -14,7 +15,7 @@ inline constexpr FourCC kChangeRule = MakeFourCC("mrul");
 
 enum : std::uint8_t { kRuleCenter = 0, kRuleLeft = 1, kRuleRight = 2 };
 
-class cRuleElement : public cElementBox {
+class cRuleElement : public cElementBox, public cWritableElement {
   public:
     explicit cRuleElement(cFlowEngine* owner = nullptr) : cElementBox(owner) {}
 
@@ -29,6 +30,7 @@ class cRuleElement : public cElementBox {
 
     void SetFromAttrs(cHrAttrs& attrs);
     void GetAttrs(cHrAttrs& attrs) const;
+    void GetAttrs(cTagAttrs* holder) const override;
     std::int32_t GetWidth(bool* percent) const {
         if (percent) *percent = percent_ != 0;
         return width_;

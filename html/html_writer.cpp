@@ -876,7 +876,10 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
             WriteTextRun(at, pieceEnd - at, inPre);
         } else {
             const FourCC kind = object->GetKind();
-            if (kind != kKindImage && kind != kKindAnchor) CloseFontAndLink();
+            // A raw tag carrying a link (an IMG kept raw) is written inside
+            // it, as an image is.
+            if (kind != kKindImage && kind != kKindAnchor && !(object->GetFlags() & kRunHasLink))
+                CloseFontAndLink();
             WriteElement(object, inPre);
         }
         at = pieceEnd;

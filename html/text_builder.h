@@ -111,6 +111,8 @@ class cTextBuilder {
     void PopAlign();
     std::int32_t CurrentAlign() const;
     ResultCode SetCurrentLink(const unsigned char* path, cAnchorAttrs* holder);
+    // The link in force, or null outside links.
+    const cLinkRef* CurrentLink() const { return link_.IsEmpty() ? nullptr : &link_; }
     ResultCode InsertObject(cEmbeddedElement* element);
     void SetScript(std::int16_t face);
     void SetCharsetCode(std::int32_t code) { charset_ = code; }

@@ -166,6 +166,12 @@ ResultCode cTextTagParser::ParseImage() {
         FreeSizedBlock(text);
         return r;
     }
+    if (const cLinkRef* link = Builder().CurrentLink()) {
+        if (const ResultCode r = raw->SetLink(link); r != kNoErr) {
+            raw->Release();
+            return r;
+        }
+    }
     if (const ResultCode r = Builder().InsertObject(raw); r != kNoErr) return r;
     if (!pre_ && (attrs.align == kAlignFloatLeft || attrs.align == kAlignFloatRight)) SkipSpaces();
     return kNoErr;
@@ -220,6 +226,37 @@ ResultCode cMapParser::Parse(bool) {
     return kNoErr;
 }
 
+namespace {
+// An area keeps its ALT text with its link, before the attributes the
+// program does not interpret, so that it is written back.
+class cAreaLinkSource : public cAnchorLinkSource {
+  public:
+    explicit cAreaLinkSource(cAreaAttrs& attrs) : cAnchorLinkSource(attrs), area_(attrs) {}
+    cAttrList* DetachExtraAttrs() override {
+        cAttrList* extras = cAnchorLinkSource::DetachExtraAttrs();
+        if (!area_.alt.IsGiven() || !AllocationAllowed()) return extras;
+        auto* list = new (std::nothrow) cAttrList;
+        if (!list) return extras;
+        bool ok = list->Add("ALT", area_.alt.text, 3, area_.alt.length) == kNoErr;
+        for (std::int32_t i = 0; ok && extras && i < extras->Count(); ++i) {
+            const char* name = nullptr;
+            const char* value = nullptr;
+            extras->Get(i, &name, &value);
+            ok = list->Add(name, value, -1, -1) == kNoErr;
+        }
+        if (!ok) {
+            delete list;
+            return extras;
+        }
+        delete extras;
+        return list;
+    }
+
+  private:
+    cAreaAttrs& area_;
+};
+} // namespace
+
 ResultCode cMapParser::ParseArea(cImageMap* map) {
     cAreaAttrs attrs(Tok().Cursor(), false);
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
@@ -229,7 +266,7 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
     if (attrs.href.IsGiven() && attrs.href.length > 0) {
         cLinkRef link;
-        cAnchorLinkSource source(attrs);
+        cAreaLinkSource source(attrs);
         ResultCode r = link.SetFromAttrs(attrs.href.text, attrs.href.length, &source);
         if (r == kNoErr) r = link.MakeFileURL(Path());
         if (r == kNoErr) r = area.SetUrl(&link);
