@@ -190,6 +190,7 @@ class cHtmlWriter {
     const cLinkRef* writtenLink_ = nullptr;
     std::uint8_t inScript_ = 0;
     const cRunObject* currentRun_ = nullptr;
+    bool inPre_ = false; // the element being written stands in PRE
     // Page data.
     cHtmlPageData page_;
     cLinkRef* base_ = nullptr;

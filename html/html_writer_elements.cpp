@@ -35,10 +35,11 @@ const cWritableElement* Writable(const cRunObject* element) {
 } // namespace
 
 ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
-    (void)inPre;
     if (!element || failure_ != kNoErr) return failure_;
     const cRunObject* outer = currentRun_;
+    const bool outerPre = inPre_;
     currentRun_ = element;
+    inPre_ = inPre;
     switch (element->GetKind()) {
     case MakeFourCC("rule"):
         WriteRule(element);
@@ -69,6 +70,7 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
         break;
     }
     currentRun_ = outer;
+    inPre_ = outerPre;
     return failure_;
 }
 
@@ -165,14 +167,16 @@ ResultCode cHtmlWriter::WriteSpacer(const cRunObject* element) {
     const cWritableElement* source = Writable(element);
     cSpacerAttrs holder(nullptr, false);
     if (source) source->GetAttrs(&holder);
+    // Inside PRE a line end is a line of the text, so none is added there.
     const bool vertical = holder.orientation == 0;
-    if (vertical && WriteLineEnd() != kNoErr) return failure_;
+    const bool ownLine = vertical && !inPre_;
+    if (ownLine && WriteLineEnd() != kNoErr) return failure_;
     if (WriteTagOpen(kTokSpacer, false) != kNoErr ||
         WriteAttr("TYPE", vertical ? "VERTICAL" : "HORIZONTAL") != kNoErr)
         return failure_;
     if (holder.size != -1 && WriteNumAttr("SIZE", holder.size, false) != kNoErr) return failure_;
     if (WriteExtraAttrs(element->ExtraAttrs()) != kNoErr) return failure_;
-    return WriteToken(kTokClose, vertical, false);
+    return WriteToken(kTokClose, ownLine, false);
 }
 
 ResultCode cHtmlWriter::WriteForm(const cRunObject* element) {

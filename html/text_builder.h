@@ -95,6 +95,11 @@ class cTextBuilder {
     // Character 0 stands for folded white space; the flag is the "last
     // character was white space" state (the builder's own unless given).
     ResultCode AppendChar(unsigned char c, std::uint8_t* whiteSpaceFlag = nullptr);
+    // Takes back a blank just given outside PRE (folded white space), while
+    // it is still buffered.
+    void DropFoldedSpace() {
+        if (pending_ > 0 && buffer_[pending_ - 1] == ' ') --pending_;
+    }
     ResultCode Flush();
     ResultCode AppendRawText(const char* bytes, std::int32_t count);
     ResultCode BeginBlock(std::int8_t kind, std::uint32_t* start, cTagAttrs* holder);

@@ -182,7 +182,14 @@ ResultCode cTextTagParser::ParseSpacer() {
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     cEmbeddedElement* spacer = nullptr;
     if (const ResultCode r = Builder().Writer().MakeSpacer(attrs, &spacer); r != kNoErr) return r;
-    return spacer ? Builder().InsertObject(spacer) : kNoErr;
+    if (!spacer) return kNoErr;
+    // A vertical spacer is written on a line of its own: the line ends
+    // around it are not blanks of the text.
+    const bool vertical = attrs.orientation == 0 && !pre_;
+    if (vertical) Builder().DropFoldedSpace();
+    if (const ResultCode r = Builder().InsertObject(spacer); r != kNoErr) return r;
+    if (vertical) SkipSpaces();
+    return kNoErr;
 }
 
 // ---------------------------------------------------------------- maps
