@@ -190,3 +190,36 @@ string(JOIN "\n" mends_expected
   "head <STYLE>p { color: red }</STYLE>\\n"
   "")
 expect_output("${mends_expected}" engine "${DATA}/reader/mends.htm")
+
+# roundtrip: a page written back through the save, with LF line ends (an
+# ampersand that starts no reference is written plain); a page
+# that cannot be read gives its code on standard error and exit 1.
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/small.htm" "<TITLE>t</TITLE><P>a &amp; b")
+execute_process(COMMAND ${PROBE} roundtrip "${WORK}/small.htm" "${WORK}/small.out.htm" RESULT_VARIABLE rc)
+file(READ "${WORK}/small.out.htm" written)
+string(JOIN "\n" small_expected
+  "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"
+  "<HTML>"
+  ""
+  "<HEAD>"
+  "\t<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=iso-8859-1\">"
+  "\t<TITLE>t</TITLE>"
+  "</HEAD>"
+  ""
+  "<BODY>"
+  ""
+  "<P>a & b"
+  ""
+  ""
+  "</BODY>"
+  ""
+  "</HTML>")
+if(NOT rc EQUAL 0 OR NOT written STREQUAL small_expected)
+  message(FATAL_ERROR "quillet-probe roundtrip: exit ${rc}, got [${written}]")
+endif()
+execute_process(COMMAND ${PROBE} roundtrip "${WORK}/missing.htm" "${WORK}/missing.out.htm"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)-43\n")
+  message(FATAL_ERROR "quillet-probe roundtrip of a missing page: exit ${rc}, [${err}]")
+endif()
