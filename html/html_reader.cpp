@@ -311,7 +311,12 @@ ResultCode cHtmlReader::ReadMeta() {
     const char* name = nullptr;
     std::int32_t nameLength = 0;
     if (FindCharsetName(meta, &name, &nameLength)) {
-        if (charsetName_[0] == 0) PStringAssignBytes(charsetName_, name, nameLength);
+        if (charsetName_[0] == 0) {
+            PStringAssignBytes(charsetName_, name, nameLength);
+            // Its bytes 128 and up are kept as they are, and references
+            // become the same UTF-8 bytes.
+            if (EqualsIgnoringCase(name, nameLength, "utf-8", 5)) Tok().SetUtf8References(true);
+        }
         std::int32_t code = -1;
         if (meta.GetCharset(&code)) {
             Builder().SetCharsetCode(code);
@@ -352,6 +357,10 @@ ResultCode cHtmlReader::ReadTitle(bool) {
         } else if (t == kTokenSpace) {
             SkipSpaces();
             add(' ');
+        } else if (t == kTokenChar && Tok().ReferenceCodePoint() >= 0) {
+            unsigned char bytes[3];
+            const std::int32_t n = EncodeUtf8(Tok().ReferenceCodePoint(), bytes);
+            for (std::int32_t i = 0; i < n; ++i) add(bytes[i]);
         } else if (t == kTokenChar) {
             add(static_cast<unsigned char>(Tok().CurrentChar()));
         } else {
@@ -567,6 +576,7 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 length -= 3;
             }
             cHtmlTokenizer tokenizer(start, length);
+            tokenizer.SetUtf8References(bom);
             tokenizer.SetUnmodelledTags(kUnmodelledTags,
                                         sizeof kUnmodelledTags / sizeof kUnmodelledTags[0]);
             auto* r = new (std::nothrow) cHtmlReader(tokenizer, path, *builder);

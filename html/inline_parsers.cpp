@@ -82,7 +82,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);
@@ -155,7 +155,7 @@ ResultCode cPreParser::Parse(bool implied) {
         ResultCode r = kNoErr;
         std::uint8_t fresh = 0;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()), &fresh);
+            r = AppendCharToken(&fresh);
         } else if (t == kTokenSpace) {
             const auto c = static_cast<unsigned char>(Tok().CurrentChar());
             if (c == '\r' || c == '\n') {
@@ -220,7 +220,7 @@ ResultCode cHeadingParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);
@@ -278,7 +278,7 @@ ResultCode cDefTermParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);

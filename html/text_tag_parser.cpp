@@ -59,8 +59,7 @@ ResultCode cTextTagParser::ContentLoop(std::int32_t tag) {
         ResultCode r = kNoErr;
         std::uint8_t fresh = 0;
         if (t == kTokenChar) {
-            const auto c = static_cast<unsigned char>(Tok().CurrentChar());
-            r = pre_ ? Builder().AppendChar(c, &fresh) : Builder().AppendChar(c);
+            r = pre_ ? AppendCharToken(&fresh) : AppendCharToken();
         } else if (t == kTokenSpace) {
             if (pre_) {
                 const auto c = static_cast<unsigned char>(Tok().CurrentChar());

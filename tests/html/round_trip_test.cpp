@@ -91,18 +91,19 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
 TEST_F(RoundTripTest, HeadTitleBaseBodyAndCharset) {
     const std::string w1 =
         Fixpoint("\xEF\xBB\xBF<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
-                 "charset=UTF-8\"><TITLE>T &amp; t</TITLE><STYLE>p{}</STYLE>"
+                 "charset=UTF-8\"><TITLE>T &amp; t&eacute;</TITLE><STYLE>p{}</STYLE>"
                  "<BASE HREF=\"http://h/d/\" TARGET=main></HEAD>"
-                 "<BODY BGCOLOR=\"#102030\" BACKGROUND=\"bg.gif\" onload=x>\xC3\xA9</BODY></HTML>");
+                 "<BODY BGCOLOR=\"#102030\" BACKGROUND=\"bg.gif\" onload=x>\xC3\xA9 &eacute;&#150;&mdash;</BODY></HTML>");
     EXPECT_EQ(w1.rfind("\xEF\xBB\xBF<!DOCTYPE", 0), 0u) << w1;
     EXPECT_NE(w1.find("<HEAD>\n<STYLE>p{}</STYLE>\n"), std::string::npos) << w1;
     EXPECT_NE(w1.find("CONTENT=\"text/html;CHARSET=UTF-8\""), std::string::npos) << w1;
-    EXPECT_NE(w1.find("<TITLE>T & t</TITLE>"), std::string::npos) << w1;
+    // References in a UTF-8 page come back as the characters' UTF-8 bytes.
+    EXPECT_NE(w1.find("<TITLE>T & t\xC3\xA9</TITLE>"), std::string::npos) << w1;
     EXPECT_NE(w1.find("<BASE HREF=\"http://h/d/\" target=\"main\">"), std::string::npos) << w1;
     EXPECT_NE(w1.find("<BODY BACKGROUND=\"bg.gif\" BGCOLOR=\"#102030\" onload=\"x\">"),
               std::string::npos)
         << w1;
-    EXPECT_NE(w1.find("<P>\xC3\xA9\n"), std::string::npos) << w1;
+    EXPECT_NE(w1.find("<P>\xC3\xA9 \xC3\xA9\xE2\x80\x93\xE2\x80\x94\n"), std::string::npos) << w1;
 }
 
 TEST_F(RoundTripTest, FrameSetsKeepTheirGrid) {
