@@ -307,10 +307,12 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         // Only folded white space is dropped: at the start of a line, or
         // after white space.
         if (wasWhite) return result;
+        // A line begins after any line break, those that clear floats too.
+        const auto breaksLine = [](unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); };
         if (pending_ == 0) {
             const unsigned char last = writer_.LastChar();
-            if (last == ' ' || last == kMarkLineBreak || last == kMarkParagraph) return result;
-        } else if (buffer_[pending_ - 1] == kMarkLineBreak) {
+            if (last == ' ' || breaksLine(last) || last == kMarkParagraph) return result;
+        } else if (breaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]))) {
             return result;
         }
         c = ' ';

@@ -69,6 +69,9 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         {"<P><SCRIPT SRC=\"s.js\"></SCRIPT>", "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"JavaScript\"></SCRIPT>"},
         {"<P><SCRIPT LANGUAGE=VBScript SRC=\"s.js\"></SCRIPT>",
          "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"VBScript\"></SCRIPT>"},
+        // A line that begins after a clearing break has no leading blank.
+        {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
+         "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},
         // Placeholders, rules and spacers.
         {"<P>a<A NAME=\"n\">b</A> <SPACER TYPE=vertical SIZE=9> c",
          "<P>a<A NAME=\"n\"></A>b\n<SPACER TYPE=\"VERTICAL\" SIZE=\"9\">\nc"},
