@@ -23,7 +23,7 @@ class WriterTest : public ::testing::Test {
         prefs.genAppName = 0;
         prefs.lineSep = kLineSepLF;
     }
-    void TearDown() override { FreeEntityTable(); }
+    // The table stays loaded: the reader tests of this program need it too.
 
     // Output of the primitives of a writer without document.
     template <typename F> std::string Out(F&& f, bool crOnly = false) {

@@ -25,7 +25,6 @@ class RoundTripTest : public ::testing::Test {
     }
     void TearDown() override {
         SetHtmlWriterClock(nullptr);
-        FreeEntityTable();
     }
     // Reads the page from a file of the folder and saves it beside it.
     std::string RoundTrip(const std::string& html, ResultCode* result = nullptr) {
