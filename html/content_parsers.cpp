@@ -95,11 +95,8 @@ std::int32_t EncodeUtf8(std::int32_t codePoint, unsigned char* out) {
     return 3;
 }
 
-ResultCode cContentParser::AppendCharToken(std::uint8_t* whiteSpaceFlag) {
+ResultCode cContentParser::AppendReferenceBytes(std::uint8_t* whiteSpaceFlag) {
     const std::int32_t codePoint = tokenizer_.ReferenceCodePoint();
-    if (codePoint < 0)
-        return builder_.AppendChar(static_cast<unsigned char>(tokenizer_.CurrentChar()),
-                                   whiteSpaceFlag);
     unsigned char bytes[3];
     const std::int32_t count = EncodeUtf8(codePoint, bytes);
     for (std::int32_t i = 0; i < count; ++i)

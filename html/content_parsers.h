@@ -48,7 +48,13 @@ class cContentParser {
     void SkipSpaces();
     // The character of the current char token into the builder: one byte, or
     // the UTF-8 bytes of a reference in a UTF-8 page.
-    ResultCode AppendCharToken(std::uint8_t* whiteSpaceFlag = nullptr);
+    ResultCode AppendCharToken(std::uint8_t* whiteSpaceFlag = nullptr) {
+        if (tokenizer_.ReferenceCodePoint() < 0)
+            return builder_.AppendChar(static_cast<unsigned char>(tokenizer_.CurrentChar()),
+                                       whiteSpaceFlag);
+        return AppendReferenceBytes(whiteSpaceFlag);
+    }
+    ResultCode AppendReferenceBytes(std::uint8_t* whiteSpaceFlag);
     // A comment or unrecognised tag as a raw-HTML element.
     ResultCode RawTag(bool ownBlock);
     // FONT, BASEFONT, DIV, CENTER and MAP of the block parsers.
