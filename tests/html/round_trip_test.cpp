@@ -68,6 +68,11 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         {"<P><SCRIPT SRC=\"s.js\"></SCRIPT>", "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"JavaScript\"></SCRIPT>"},
         {"<P><SCRIPT LANGUAGE=VBScript SRC=\"s.js\"></SCRIPT>",
          "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"VBScript\"></SCRIPT>"},
+        // A paragraph that a DIV closes ends with a paragraph break when a
+        // paragraph follows, as it reads once written; one between CENTER
+        // tags keeps its line break and its tags.
+        {"<DIV ALIGN=right>r</DIV>y", "<P ALIGN=\"RIGHT\">r</P>\n<P>y"},
+        {"<P>a<CENTER>c</CENTER>d", "<P>a\n<CENTER>\nc</CENTER>\nd"},
         // A line that begins after a clearing break has no leading blank.
         {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
          "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},

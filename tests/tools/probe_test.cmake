@@ -178,7 +178,7 @@ expect_output("${frames_expected}" engine "${DATA}/reader/frames.htm")
 
 string(JOIN "\n" mends_expected
   "result 0"
-  "text a{br}b{html}c{br}after"
+  "text a{br}b{html}c{p}after"
   "run 0 3 style 0x0 size 0 color none face 0"
   "run 3 1 element html start !ENTITY x"
   "run 4 7 style 0x0 size 0 color none face 0"
