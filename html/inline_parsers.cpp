@@ -110,6 +110,9 @@ ResultCode cParagraphParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
@@ -243,6 +246,9 @@ ResultCode cHeadingParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
@@ -296,6 +302,9 @@ ResultCode cDefTermParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }

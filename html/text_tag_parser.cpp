@@ -116,6 +116,8 @@ ResultCode cTextTagParser::ParseForm() {
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     cEmbeddedElement* marker = nullptr;
     if (const ResultCode r = Builder().BeginForm(attrs, &marker); r != kNoErr) return r;
+    // The end tag of a FORM before it is written on a line of its own.
+    if (marker && !pre_) Builder().DropFoldedSpace();
     return marker ? Builder().InsertObject(marker) : kNoErr;
 }
 

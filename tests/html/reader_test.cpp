@@ -142,7 +142,7 @@ TEST(HtmlReader, TextAndBlocks) {
         {"<P><CENTER>b</CENTER>", "b", "0:0:1A4"},
         {"<CENTER><DIV ALIGN=right><P>a</DIV><P>b</CENTER>", "a{p}b", "0:0:2A1 0:2:1A2"},
         {"a<BR>b<BR CLEAR=left>c", "a{br}b{21}c", "0:0:5"},
-        {"<P>x <HR> y", "x {rule}y", "0:0:4"},
+        {"<P>x <HR> y", "x{rule}y", "0:0:3"},
         {"a<SPACER SIZE=1>b", "a{spac}b", "0:0:3"},
     };
     for (const TextCase& c : cases) {

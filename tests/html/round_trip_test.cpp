@@ -73,6 +73,10 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         // tags keeps its line break and its tags.
         {"<DIV ALIGN=right>r</DIV>y", "<P ALIGN=\"RIGHT\">r</P>\n<P>y"},
         {"<P>a<CENTER>c</CENTER>d", "<P>a\n<CENTER>\nc</CENTER>\nd"},
+        // The line ends written around a rule and before a FORM that closes
+        // another are no blanks of the text.
+        {"<P>a <HR> b", "<P>a\n<HR ALIGN=\"CENTER\">\nb"},
+        {"<FORM><P>a</FORM> <FORM METHOD=post><P>b", "<P>a</FORM>\n<FORM METHOD=\"POST\"></P>"},
         // A line that begins after a clearing break has no leading blank.
         {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
          "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},
