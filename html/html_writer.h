@@ -144,6 +144,8 @@ class cHtmlWriter {
     ResultCode WriteBlockStartTag(const cBlockEntry& entry, int tag, bool alignByContainer);
     ResultCode WriteAlignContainer(std::uint8_t alignment, bool opening);
     ResultCode WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre);
+    // The piece of a text run is only the block's last mark, which is not written.
+    bool PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd, std::uint32_t blockEnd) const;
     ResultCode WriteStyleTransition();
     ResultCode CloseFontAndLink();
     ResultCode WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre);

@@ -152,7 +152,18 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     std::uint32_t remove = 0;
     if (*end > start) {
         const unsigned char last = text.ByteAt(*end - 1);
-        if (last == mark) return kNoErr;
+        if (last == mark) {
+            // A line break that ends the block is not written: a blank
+            // before it would end the text, and is dropped as it would be
+            // there.
+            if (kind != kBlockPreformatted && *end - 1 > start && text.ByteAt(*end - 2) == ' ') {
+                if (text.ReplaceBytes(*end - 2, 1, cDataRef{}) != kNoErr) return kMemFullErr;
+                cRunObject* holder = runs.ObjectAt(runs.Count() - 1);
+                if (runs.Insert(*end - 2, 1, 0, holder, true) != kNoErr) return kMemFullErr;
+                *end -= 1;
+            }
+            return kNoErr;
+        }
         if (kind != kBlockPreformatted) {
             if (last == ' ') {
                 remove = 1;

@@ -77,6 +77,10 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         // another are no blanks of the text.
         {"<P>a <HR> b", "<P>a\n<HR ALIGN=\"CENTER\">\nb"},
         {"<FORM><P>a</FORM> <FORM METHOD=post><P>b", "<P>a</FORM>\n<FORM METHOD=\"POST\"></P>"},
+        // No tags are written for the unwritten mark that ends a block, and
+        // a blank before a line break that ends it is dropped.
+        {"<P>a<EM>\n<P>b", "<P>a</P>\n<P><EM>b</EM>"},
+        {"<P><A HREF=\"x.htm\">word <BR></A>", "<P><A HREF=\"x.htm\">word</A>\n"},
         // A line that begins after a clearing break has no leading blank.
         {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
          "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},
