@@ -1,8 +1,8 @@
-// Writing a large HTML 3.2 page (about 900 KB: paragraphs, headings, lists,
-// PRE blocks, links, images, FONT, comments) from an engine, beside two
-// peers on the same page: libxml2's HTML serialiser over its own parse of
-// the bytes we write, and QTextDocument's toHtml over its own import.
-// Reading waits for the reader.
+// Reading and writing a large HTML 3.2 page (about 900 KB: paragraphs,
+// headings, lists, PRE blocks, links, images, FONT, comments), beside two
+// peers on the same bytes: libxml2's HTML parser and serialiser, and
+// QTextDocument's import (setHtml) and export (toHtml). The page is the one
+// our writer writes from a generated engine; each reader gets it whole.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -12,7 +12,12 @@
 #include <memory>
 #include <string>
 
+#include <cstring>
+
 #include "html/entities.h"
+#include "html/html_reader.h"
+#include "elements/frame_set.h"
+#include "toolbox/memory.h"
 #include "tests/html/page_builder.h"
 #include "toolbox/preferences.h"
 
@@ -111,6 +116,69 @@ void BM_HtmlWriteQTextDocument(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+void BM_HtmlRead(benchmark::State& state) {
+    const std::string& bytes = WrittenPage();
+    Str255 path;
+    PStringAssignC(path, "page.htm");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
+        char* text = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
+        std::memcpy(text, bytes.data(), bytes.size());
+        cHtmlReader* reader = nullptr;
+        cFrameSetGrid* grid = nullptr;
+        char* head = nullptr;
+        cFlowEngine* formStore = nullptr;
+        std::uint32_t formOffset = 0;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            ParseHtml(&text, path, *engine, &reader, &grid, &head, &formStore, &formOffset));
+        state.PauseTiming();
+        FreeSizedBlock(text);
+        if (head) FreeSizedBlock(head);
+        delete grid;
+        delete reader;
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_HtmlReadLibxml2(benchmark::State& state) {
+    const std::string& bytes = WrittenPage();
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                        "iso-8859-1",
+                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
+                                            HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        xmlFreeDoc(doc);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_HtmlReadQTextDocument(benchmark::State& state) {
+    const std::string& bytes = WrittenPage();
+    const QString html = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<QTextDocument>();
+        state.ResumeTiming();
+        document->setHtml(html);
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_HtmlRead)->Name("html_read")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlReadLibxml2)->Name("html_read_libxml2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlReadQTextDocument)
+    ->Name("html_read_qtextdocument")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlWrite)->Name("html_write")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlWriteLibxml2)->Name("html_write_libxml2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlWriteQTextDocument)

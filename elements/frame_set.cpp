@@ -1,7 +1,9 @@
 #include "elements/frame_set.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "elements/tag_holders.h"
 #include "toolbox/ascii.h"
@@ -94,6 +96,36 @@ ResultCode cFrameSetGrid::PutCell(std::int32_t row, std::int32_t column, cFrameC
     const std::int64_t index = static_cast<std::int64_t>(row - 1) * columns + column;
     if (index < 1 || index > count) return kNoErr;
     return cells_.Insert(-1, &cell, 1) ? kNoErr : kMemFullErr;
+}
+
+namespace {
+void AppendSizeAttr(std::string& text, const char* name, const cFrameSizeList& list) {
+    if (list.Count() == 0) return;
+    text += ' ';
+    text += name;
+    text += " = \"";
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const cFrameSize& size = list.Entry(i);
+        if (i > 0) text += ',';
+        if (size.unit != kFrameSizeRelative || size.value != 1) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, size.value).ptr;
+            text.append(digits, end);
+        }
+        if (size.unit == kFrameSizePercent) text += '%';
+        if (size.unit == kFrameSizeRelative) text += '*';
+    }
+    text += '"';
+}
+} // namespace
+
+void cFrameSetGrid::MakeAttrText() {
+    std::string text;
+    AppendSizeAttr(text, "ROWS", rows_);
+    AppendSizeAttr(text, "COLS", columns_);
+    PStringAssignBytes(attrText, text.data(), static_cast<std::int32_t>(text.size()));
+    for (std::int32_t i = 0; i < cells_.Count(); ++i)
+        if (cFrameCell* cell = Cell(i); cell && cell->nested) cell->nested->MakeAttrText();
 }
 
 std::int32_t FrameGridCellCount(std::int32_t* rows, std::int32_t* columns) {

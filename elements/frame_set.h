@@ -79,8 +79,13 @@ class cFrameSetGrid {
     std::int32_t CellCount() const { return cells_.Count(); }
     cFrameCell* Cell(std::int32_t i) const { return *static_cast<cFrameCell* const*>(cells_.At(i)); }
     cAttrList* ExtraAttrs() const { return extraAttrs_; }
-    // The COLS or ROWS attribute as written (for the writer).
+    // The COLS or ROWS attribute as written (for the writer): a blank, the
+    // name, " = " and the quoted size list.
     Str255 attrText = {0};
+    // Makes the attribute text of this grid and its nested grids from their
+    // size lists (ROWS, then COLS, each when it has entries), for a page
+    // written back as it was read, without a frame-set pane to build it.
+    void MakeAttrText();
 
   private:
     cAttrList* extraAttrs_ = nullptr;

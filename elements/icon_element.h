@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "elements/writable_element.h"
 #include "engine/embedded_element.h"
 
 // Resource ids of the element pictures.
@@ -44,7 +45,7 @@ class cResBitmap {
     std::int32_t height_ = 32;
 };
 
-class cIconElement : public cEmbeddedElement {
+class cIconElement : public cEmbeddedElement, public cWritableElement {
   public:
     cIconElement(cFlowEngine* owner, std::int16_t bitmapId);
     ResultCode CopyFrom(const cRunObject& other) override;

@@ -70,6 +70,11 @@ ResultCode cInlineScriptElement::SetText(cDynArray* text, bool copy) {
     return kNoErr;
 }
 
+const char* cInlineScriptElement::GetText(std::int32_t* length) const {
+    *length = text_ ? text_->Count() : 0;
+    return text_ && text_->Count() > 0 ? static_cast<const char*>(text_->At(0)) : nullptr;
+}
+
 ResultCode cInlineScriptElement::CopyFrom(const cRunObject& other) {
     const ResultCode r = cEmbeddedElement::CopyFrom(other);
     if (r != kNoErr) return r;
@@ -118,8 +123,12 @@ ResultCode cFormElement::SetFromAttrs(cFormAttrs& attrs) {
 }
 
 void cFormElement::GetAttrs(cFormAttrs& attrs) const {
-    attrs.method = method_;
+    attrs.method = method_ == kFormMethodNotGiven ? -1 : method_;
     if (encoding_) attrs.encType.Set(reinterpret_cast<const char*>(encoding_ + 1), encoding_[0]);
+}
+
+void cFormElement::GetAttrs(cTagAttrs* holder) const {
+    if (auto* form = dynamic_cast<cFormAttrs*>(holder)) GetAttrs(*form);
 }
 
 ResultCode cFormElement::SetAction(const char* text, std::int32_t length) {
@@ -149,6 +158,7 @@ ResultCode cHtmlIconElement::CopyFrom(const cRunObject& other) {
     const auto* e = dynamic_cast<const cHtmlIconElement*>(&other);
     if (!e || e == this) return kNoErr;
     SetText(nullptr, 0);
+    if (const ResultCode l = link_.CopyFrom(e->GetLink()); l != kNoErr) return l;
     if (!e->text_) return kNoErr;
     auto* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(e->length_)));
     if (!block) return kMemFullErr;
@@ -165,6 +175,11 @@ cAnchorIconElement::~cAnchorIconElement() {
 
 cRunObject* cAnchorIconElement::Clone() const {
     return CloneAs(*this);
+}
+
+const char* cAnchorIconElement::GetName(std::int32_t* length) const {
+    *length = name_ ? name_[0] : 0;
+    return name_ ? reinterpret_cast<const char*>(name_ + 1) : nullptr;
 }
 
 ResultCode cAnchorIconElement::SetName(const void* text, std::int32_t length) {
@@ -224,6 +239,10 @@ void cSpacerElement::SetFromAttrs(cSpacerAttrs& attrs) {
 void cSpacerElement::GetAttrs(cSpacerAttrs& attrs) const {
     attrs.orientation = horizontal_;
     attrs.size = size_;
+}
+
+void cSpacerElement::GetAttrs(cTagAttrs* holder) const {
+    if (auto* spacer = dynamic_cast<cSpacerAttrs*>(holder)) GetAttrs(*spacer);
 }
 
 int cSpacerElement::BreakLine(const unsigned char* bytes, std::int32_t end, std::int32_t start,

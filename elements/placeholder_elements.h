@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "elements/icon_element.h"
+#include "elements/writable_element.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/link_ref.h"
 
@@ -36,13 +37,13 @@ class cScriptElement : public cIconElement {
     cRunObject* Clone() const override;
     ResultCode CopyFrom(const cRunObject& other) override;
     ResultCode SetSource(const cLinkRef* link) { return source_.CopyFrom(link); }
-    const cLinkRef* GetSource() const { return source_.URL() ? &source_ : nullptr; }
+    const cLinkRef* GetSource() const override { return source_.URL() ? &source_ : nullptr; }
 
   private:
     cLinkRef source_;
 };
 
-class cInlineScriptElement : public cEmbeddedElement {
+class cInlineScriptElement : public cEmbeddedElement, public cWritableElement {
   public:
     // Takes the array (1-byte elements) or none.
     explicit cInlineScriptElement(cFlowEngine* owner, cDynArray* text = nullptr)
@@ -60,10 +61,13 @@ class cInlineScriptElement : public cEmbeddedElement {
     }
     ResultCode SetText(cDynArray* text, bool copy);
     const cDynArray* Text() const { return text_; }
+    const char* GetText(std::int32_t* length) const override;
 
   private:
     cDynArray* text_;
 };
+
+inline constexpr std::uint8_t kFormMethodNotGiven = 255;
 
 class cFormElement : public cIconElement {
   public:
@@ -77,14 +81,17 @@ class cFormElement : public cIconElement {
     }
     ResultCode SetFromAttrs(cFormAttrs& attrs);
     void GetAttrs(cFormAttrs& attrs) const;
+    void GetAttrs(cTagAttrs* holder) const override;
     ResultCode SetAction(const char* text, std::int32_t length);
-    const cLinkRef* GetAction() const { return action_.URL() ? &action_ : nullptr; }
+    const cLinkRef* GetAction() const override { return action_.URL() ? &action_ : nullptr; }
+    // kFormMethodNotGiven, or the METHOD code of cFormAttrs (post 0, get 1).
     std::uint8_t Method() const { return method_; }
     // Length-prefixed, or null.
     const unsigned char* Encoding() const { return encoding_; }
 
   private:
-    std::uint8_t method_ = 0;
+    // A FORM without METHOD is written back without one.
+    std::uint8_t method_ = kFormMethodNotGiven;
     cLinkRef action_;
     unsigned char* encoding_ = nullptr;
 };
@@ -99,19 +106,27 @@ class cHtmlIconElement : public cIconElement {
     ResultCode CopyFrom(const cRunObject& other) override;
     // Takes a size-prefixed block (or null) and frees the old one.
     void SetText(char* block, std::int32_t length);
-    const char* GetText(std::int32_t* length) const {
+    const char* GetText(std::int32_t* length) const override {
         if (length) *length = length_;
         return text_;
     }
     void SetIsEndTag(bool endTag, bool redraw = false) {
         SetBitmapId(endTag ? kEndTagBitmap : kStartTagBitmap, redraw);
     }
-    bool IsComment() const { return BitmapId() == kCommentBitmap; }
+    bool IsComment() const override { return BitmapId() == kCommentBitmap; }
     bool IsEndTag() const { return BitmapId() == kEndTagBitmap; }
+    // A tag kept raw inside a link (an IMG until images are elements)
+    // carries the link, so that it is written back inside it.
+    std::uint32_t GetFlags() const override {
+        return cIconElement::GetFlags() | (link_.IsEmpty() ? 0u : kRunHasLink);
+    }
+    const cLinkRef* GetLink() const override { return link_.IsEmpty() ? nullptr : &link_; }
+    ResultCode SetLink(const cLinkRef* link) override { return link_.CopyFrom(link); }
 
   private:
     char* text_ = nullptr;
     std::int32_t length_ = 0;
+    cLinkRef link_;
 };
 
 class cAnchorIconElement : public cIconElement {
@@ -124,12 +139,13 @@ class cAnchorIconElement : public cIconElement {
     // A negative length takes the name as length-prefixed.
     ResultCode SetName(const void* text, std::int32_t length);
     const unsigned char* Name() const { return name_; }
+    const char* GetName(std::int32_t* length) const override;
 
   private:
     unsigned char* name_ = nullptr;
 };
 
-class cSpacerElement : public cEmbeddedElement {
+class cSpacerElement : public cEmbeddedElement, public cWritableElement {
   public:
     explicit cSpacerElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {
         SetAlignmentValue(kAlignTop);
@@ -150,6 +166,7 @@ class cSpacerElement : public cEmbeddedElement {
 
     void SetFromAttrs(cSpacerAttrs& attrs);
     void GetAttrs(cSpacerAttrs& attrs) const;
+    void GetAttrs(cTagAttrs* holder) const override;
     void SetSize(std::int32_t n) { size_ = n < 3 ? 2 : n; }
     std::int32_t Size() const { return size_; }
     bool IsHorizontal() const { return horizontal_ != 0; }

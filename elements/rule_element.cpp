@@ -54,6 +54,10 @@ void cRuleElement::GetAttrs(cHrAttrs& attrs) const {
     attrs.noShade = shade_ ? 0 : 1;
 }
 
+void cRuleElement::GetAttrs(cTagAttrs* holder) const {
+    if (auto* rule = dynamic_cast<cHrAttrs*>(holder)) GetAttrs(*rule);
+}
+
 void cRuleElement::SetWidth(std::int32_t width, bool percent) {
     width_ = width <= 0 ? 0 : width;
     percent_ = percent ? 1 : 0;

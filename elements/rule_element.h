@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "elements/writable_element.h"
 #include "engine/embedded_element.h"
 
 class cHrAttrs;
@@ -14,7 +15,7 @@ inline constexpr FourCC kChangeRule = MakeFourCC("mrul");
 
 enum : std::uint8_t { kRuleCenter = 0, kRuleLeft = 1, kRuleRight = 2 };
 
-class cRuleElement : public cEmbeddedElement {
+class cRuleElement : public cEmbeddedElement, public cWritableElement {
   public:
     explicit cRuleElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {}
 
@@ -40,6 +41,7 @@ class cRuleElement : public cEmbeddedElement {
 
     void SetFromAttrs(cHrAttrs& attrs);
     void GetAttrs(cHrAttrs& attrs) const;
+    void GetAttrs(cTagAttrs* holder) const override;
     std::int32_t GetWidth(bool* percent) const {
         if (percent) *percent = percent_ != 0;
         return width_;

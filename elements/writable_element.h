@@ -41,7 +41,8 @@ class cWritableElement {
     // class: "rule" cHrAttrs, "spac" cSpacerAttrs, "fmrk" cFormAttrs,
     // "imag" cImgAttrs (cInputAttrs for an image button). Texts the holder
     // is given point into the element and live as long as it is unchanged.
-    virtual void GetAttrs(cTagAttrs* holder) const = 0;
+    // Kinds without a holder of their own fill nothing.
+    virtual void GetAttrs(cTagAttrs* /*holder*/) const {}
 
     // "html" raw HTML (a comment's text without its "<!--" and "-->"),
     // "hjsr" the script's text: the bytes and their count; null when none.

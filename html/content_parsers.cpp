@@ -79,6 +79,32 @@ std::int32_t cContentParser::NextNonSpace() {
     return t;
 }
 
+std::int32_t EncodeUtf8(std::int32_t codePoint, unsigned char* out) {
+    if (codePoint < 0x80) {
+        out[0] = static_cast<unsigned char>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<unsigned char>(0xE0 | (codePoint >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (codePoint & 0x3F));
+    return 3;
+}
+
+ResultCode cContentParser::AppendReferenceBytes(std::uint8_t* whiteSpaceFlag) {
+    const std::int32_t codePoint = tokenizer_.ReferenceCodePoint();
+    unsigned char bytes[3];
+    const std::int32_t count = EncodeUtf8(codePoint, bytes);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (const ResultCode r = builder_.AppendChar(bytes[i], whiteSpaceFlag); r != kNoErr)
+            return r;
+    return kNoErr;
+}
+
 void cContentParser::SkipSpaces() {
     while (tokenizer_.NextToken() == kTokenSpace) {
     }

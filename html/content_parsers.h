@@ -18,6 +18,10 @@ class cBodyAttrs;
 class cHtmlReader;
 class cImageMap;
 
+// The UTF-8 bytes of a code point below 0x10000 into out (room for three);
+// returns their count.
+std::int32_t EncodeUtf8(std::int32_t codePoint, unsigned char* out);
+
 class cContentParser {
   public:
     cContentParser(cHtmlTokenizer& tokenizer, const unsigned char* path, cTextBuilder& builder)
@@ -43,6 +47,15 @@ class cContentParser {
     bool ParseBlockTag(std::int32_t t, bool end, ResultCode* r);
     // The rest of a run of white space is skipped; the next token is put back.
     void SkipSpaces();
+    // The character of the current char token into the builder: one byte, or
+    // the UTF-8 bytes of a reference in a UTF-8 page.
+    ResultCode AppendCharToken(std::uint8_t* whiteSpaceFlag = nullptr) {
+        if (tokenizer_.ReferenceCodePoint() < 0)
+            return builder_.AppendChar(static_cast<unsigned char>(tokenizer_.CurrentChar()),
+                                       whiteSpaceFlag);
+        return AppendReferenceBytes(whiteSpaceFlag);
+    }
+    ResultCode AppendReferenceBytes(std::uint8_t* whiteSpaceFlag);
     // A comment or unrecognised tag as a raw-HTML element.
     ResultCode RawTag(bool ownBlock);
     // FONT, BASEFONT, DIV, CENTER and MAP of the block parsers.

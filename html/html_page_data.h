@@ -11,31 +11,8 @@ class cBodyAttrs;
 class cRunObject;
 class cWritablePicture;
 
-struct cFrameSetData;
-
-// One cell of a frame set: a frame (kind 0) or a nested frame set (kind 1).
-struct cFrameCellData {
-    std::uint8_t kind = 0;
-    const cFrameSetData* nested = nullptr;
-    const char* src = nullptr;
-    std::int32_t srcLength = 0;
-    const char* name = nullptr;
-    std::int32_t nameLength = 0;
-    std::int32_t scrolling = -1; // -1 automatic, 0 no, 1 yes
-    std::int32_t marginWidth = -1;
-    std::int32_t marginHeight = -1;
-    std::uint8_t resize = 1; // 0 for NORESIZE
-    const cAttrList* extraAttrs = nullptr;
-};
-
-// One FRAMESET: its COLS or ROWS text exactly as written (a blank, the
-// name, " = " and the quoted list), its cells in row-major order.
-struct cFrameSetData {
-    const unsigned char* attrText = nullptr; // length-prefixed, or null
-    const cAttrList* extraAttrs = nullptr;
-    const cFrameCellData* const* cells = nullptr;
-    std::int32_t cellCount = 0;
-};
+class cFrameSetGrid;
+class cClientMapList;
 
 struct cHtmlPageData {
     const cBodyAttrs* body = nullptr;
@@ -45,8 +22,13 @@ struct cHtmlPageData {
     const cRunObject* form = nullptr;
     // The head text kept verbatim: a size-prefixed block, or null.
     const char* rawHead = nullptr;
-    // Non-null for a frame-set page.
-    const cFrameSetData* frameSet = nullptr;
+    // Non-null for a frame-set page: the grid to write, with its attribute
+    // text made (cFrameSetGrid::MakeAttrText when no frame-set pane built it).
+    const cFrameSetGrid* frameSet = nullptr;
+    // Client-side maps the page holds that no written image hands over
+    // (while images are kept as raw tags): written after the body with the
+    // maps of the images, each name once.
+    const cClientMapList* maps = nullptr;
     // The charset the page declared, or null for the default. A page in
     // any charset but iso-8859-1 and us-ascii keeps its bytes 128 to 255.
     const char* charsetName = nullptr;

@@ -137,6 +137,37 @@ ResultCode cHtmlReader::KeepDocumentLevelTag(bool beforeBody) {
     return AppendTokenText();
 }
 
+namespace {
+// Between two paragraphs (kind 0 leaves side by side at one level) the break
+// is a paragraph break, however the first was closed: a DIV or CENTER ends it
+// with a line break, but the page, written with P for each paragraph, reads
+// back with a paragraph break there. Paragraphs that a CENTER tag opens or
+// closes (alignment 4) are written with that tag again and keep theirs.
+ResultCode MakeParagraphBreaks(cTextBuffer& text, const cBlockList& list, std::uint32_t base) {
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const cBlockEntry& e = list.Entry(i);
+        const std::uint32_t start = base + list.EntryStart(i);
+        if (e.children) {
+            if (const ResultCode r = MakeParagraphBreaks(text, *e.children, start); r != kNoErr)
+                return r;
+            continue;
+        }
+        if (i + 1 >= list.Count()) continue;
+        const cBlockEntry& next = list.Entry(i + 1);
+        if (e.kind != kBlockNormal || next.kind != kBlockNormal || next.children ||
+            e.level != next.level || e.alignment == 4 || next.alignment == 4)
+            continue;
+        const std::uint32_t end = start + list.EntryLength(i);
+        if (end <= start || text.ByteAt(end - 1) != kMarkLineBreak) continue;
+        const unsigned char mark = kMarkParagraph;
+        cDataRef ref;
+        ref.SetBuffer(&mark, 1);
+        if (text.ReplaceBytes(end - 1, 1, ref) != kNoErr) return kMemFullErr;
+    }
+    return kNoErr;
+}
+} // namespace
+
 ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGrid** grid) {
     *rawHead = nullptr;
     *grid = nullptr;
@@ -250,6 +281,10 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
         }
     }
     if (r == kNoErr) r = Builder().Finish();
+    if (r == kNoErr) {
+        cFlowEngine& engine = Builder().Writer().Engine();
+        r = MakeParagraphBreaks(engine.Text(), engine.Tree().Top(), 0);
+    }
     if (r != kNoErr) {
         if (rawHead_) FreeSizedBlock(rawHead_);
         rawHead_ = nullptr;
@@ -311,7 +346,12 @@ ResultCode cHtmlReader::ReadMeta() {
     const char* name = nullptr;
     std::int32_t nameLength = 0;
     if (FindCharsetName(meta, &name, &nameLength)) {
-        if (charsetName_[0] == 0) PStringAssignBytes(charsetName_, name, nameLength);
+        if (charsetName_[0] == 0) {
+            PStringAssignBytes(charsetName_, name, nameLength);
+            // Its bytes 128 and up are kept as they are, and references
+            // become the same UTF-8 bytes.
+            if (EqualsIgnoringCase(name, nameLength, "utf-8", 5)) Tok().SetUtf8References(true);
+        }
         std::int32_t code = -1;
         if (meta.GetCharset(&code)) {
             Builder().SetCharsetCode(code);
@@ -352,6 +392,10 @@ ResultCode cHtmlReader::ReadTitle(bool) {
         } else if (t == kTokenSpace) {
             SkipSpaces();
             add(' ');
+        } else if (t == kTokenChar && Tok().ReferenceCodePoint() >= 0) {
+            unsigned char bytes[3];
+            const std::int32_t n = EncodeUtf8(Tok().ReferenceCodePoint(), bytes);
+            for (std::int32_t i = 0; i < n; ++i) add(bytes[i]);
         } else if (t == kTokenChar) {
             add(static_cast<unsigned char>(Tok().CurrentChar()));
         } else {
@@ -567,6 +611,7 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 length -= 3;
             }
             cHtmlTokenizer tokenizer(start, length);
+            tokenizer.SetUtf8References(bom);
             tokenizer.SetUnmodelledTags(kUnmodelledTags,
                                         sizeof kUnmodelledTags / sizeof kUnmodelledTags[0]);
             auto* r = new (std::nothrow) cHtmlReader(tokenizer, path, *builder);

@@ -853,6 +853,16 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     return failure_;
 }
 
+bool cHtmlWriter::PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd,
+                                     std::uint32_t blockEnd) const {
+    if (pieceEnd != at + 1 || pieceEnd != blockEnd) return false;
+    const unsigned char c = text_[at];
+    if (c == kMarkParagraph) return true;
+    if (c != kMarkLineBreak) return false;
+    // A list item's second line break in a row is written.
+    return !(block_ && block_->kind == kBlockListItem && at > 0 && text_[at - 1] == kMarkLineBreak);
+}
+
 ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre) {
     std::uint32_t at = start;
     while (at < end && failure_ == kNoErr) {
@@ -865,7 +875,10 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
         // Whatever cannot sit inside a link closes it, and with it the
         // styles and FONT opened inside, so that the tags nest.
         if (!(object->GetFlags() & kRunHasLink) && writtenLink_) CloseFontAndLink();
-        if (object->IsStyle()) {
+        if (object->IsStyle() && PieceWritesNothing(at, pieceEnd, end)) {
+            // Only the mark that ends the block: tags opened for it would
+            // stay empty, and are not read back.
+        } else if (object->IsStyle()) {
             const auto* style = static_cast<const cTextStyle*>(object);
             wantedLink_ = style->GetLink();
             wanted_.bits = style->Bits();
@@ -876,7 +889,10 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
             WriteTextRun(at, pieceEnd - at, inPre);
         } else {
             const FourCC kind = object->GetKind();
-            if (kind != kKindImage && kind != kKindAnchor) CloseFontAndLink();
+            // A raw tag carrying a link (an IMG kept raw) is written inside
+            // it, as an image is.
+            if (kind != kKindImage && kind != kKindAnchor && !(object->GetFlags() & kRunHasLink))
+                CloseFontAndLink();
             WriteElement(object, inPre);
         }
         at = pieceEnd;

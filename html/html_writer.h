@@ -26,6 +26,8 @@ class cFlowEngine;
 class cBlockList;
 class cRunObject;
 class cImageMap;
+class cFrameSetGrid;
+class cFrameCell;
 class cTextStyle;
 struct cBlockEntry;
 struct cImageMapArea;
@@ -142,6 +144,8 @@ class cHtmlWriter {
     ResultCode WriteBlockStartTag(const cBlockEntry& entry, int tag, bool alignByContainer);
     ResultCode WriteAlignContainer(std::uint8_t alignment, bool opening);
     ResultCode WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre);
+    // The piece of a text run is only the block's last mark, which is not written.
+    bool PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd, std::uint32_t blockEnd) const;
     ResultCode WriteStyleTransition();
     ResultCode CloseFontAndLink();
     ResultCode WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre);
@@ -159,8 +163,9 @@ class cHtmlWriter {
     ResultCode WriteRawHtml(const cRunObject* element);
     ResultCode WriteScriptRef(const cRunObject* element);
     ResultCode WriteInlineScript(const cRunObject* element);
-    ResultCode WriteFrameset(const cFrameSetData& grid);
-    ResultCode WriteFrame(const cFrameCellData& cell);
+    ResultCode WriteFrameset(const cFrameSetGrid& grid);
+    ResultCode WriteFrame(const cFrameCell& cell);
+    ResultCode WriteClientMap(const char* name, std::int32_t length, const cImageMap* map);
     ResultCode WriteClientMaps();
     ResultCode WriteArea(const cImageMapArea& area);
     ResultCode WriteAreaCoords(const cImageMapArea& area);
@@ -187,6 +192,7 @@ class cHtmlWriter {
     const cLinkRef* writtenLink_ = nullptr;
     std::uint8_t inScript_ = 0;
     const cRunObject* currentRun_ = nullptr;
+    bool inPre_ = false; // the element being written stands in PRE
     // Page data.
     cHtmlPageData page_;
     cLinkRef* base_ = nullptr;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "elements/frame_set.h"
 #include "elements/image_map.h"
 #include "elements/tag_holders.h"
 #include "elements/writable_element.h"
 #include "engine/run_object.h"
+#include "html/map_link.h"
 #include "html/html_writer.h"
 #include "toolbox/error_report.h"
 #include "toolbox/file_types.h"
@@ -33,10 +35,11 @@ const cWritableElement* Writable(const cRunObject* element) {
 } // namespace
 
 ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
-    (void)inPre;
     if (!element || failure_ != kNoErr) return failure_;
     const cRunObject* outer = currentRun_;
+    const bool outerPre = inPre_;
     currentRun_ = element;
+    inPre_ = inPre;
     switch (element->GetKind()) {
     case MakeFourCC("rule"):
         WriteRule(element);
@@ -67,6 +70,7 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
         break;
     }
     currentRun_ = outer;
+    inPre_ = outerPre;
     return failure_;
 }
 
@@ -163,14 +167,16 @@ ResultCode cHtmlWriter::WriteSpacer(const cRunObject* element) {
     const cWritableElement* source = Writable(element);
     cSpacerAttrs holder(nullptr, false);
     if (source) source->GetAttrs(&holder);
+    // Inside PRE a line end is a line of the text, so none is added there.
     const bool vertical = holder.orientation == 0;
-    if (vertical && WriteLineEnd() != kNoErr) return failure_;
+    const bool ownLine = vertical && !inPre_;
+    if (ownLine && WriteLineEnd() != kNoErr) return failure_;
     if (WriteTagOpen(kTokSpacer, false) != kNoErr ||
         WriteAttr("TYPE", vertical ? "VERTICAL" : "HORIZONTAL") != kNoErr)
         return failure_;
     if (holder.size != -1 && WriteNumAttr("SIZE", holder.size, false) != kNoErr) return failure_;
     if (WriteExtraAttrs(element->ExtraAttrs()) != kNoErr) return failure_;
-    return WriteToken(kTokClose, vertical, false);
+    return WriteToken(kTokClose, ownLine, false);
 }
 
 ResultCode cHtmlWriter::WriteForm(const cRunObject* element) {
@@ -211,6 +217,8 @@ ResultCode cHtmlWriter::WriteRawHtml(const cRunObject* element) {
     std::int32_t length = 0;
     const char* text = source ? source->GetText(&length) : nullptr;
     if (!text) return failure_;
+    if ((element->GetFlags() & kRunHasLink) && WriteLinkChange(element->GetLink()) != kNoErr)
+        return failure_;
     const bool comment = source->IsComment();
     if (WriteChar('<') != kNoErr) return failure_;
     if (comment && WriteBytes("!--", 3) != kNoErr) return failure_;
@@ -223,8 +231,11 @@ ResultCode cHtmlWriter::WriteScriptRef(const cRunObject* element) {
     const cWritableElement* source = Writable(element);
     BeginTag();
     if (WriteString("<SCRIPT ", false, false) != kNoErr) return failure_;
-    if (!element->ExtraAttrs() && WriteAttr("LANGUAGE", "JavaScript") != kNoErr) return failure_;
+    // The LANGUAGE given to a script without attributes of its own comes
+    // back as its extra attribute, after SRC: written there, it reads and
+    // writes again the same.
     if (source && WriteUrlAttr("SRC", source->GetSource(), true) != kNoErr) return failure_;
+    if (!element->ExtraAttrs() && WriteAttr("LANGUAGE", "JavaScript") != kNoErr) return failure_;
     if (WriteExtraAttrs(element->ExtraAttrs()) != kNoErr) return failure_;
     return WriteString("></SCRIPT>", false, false);
 }
@@ -240,19 +251,18 @@ ResultCode cHtmlWriter::WriteInlineScript(const cRunObject* element) {
 
 // Frame sets
 
-ResultCode cHtmlWriter::WriteFrameset(const cFrameSetData& grid) {
+ResultCode cHtmlWriter::WriteFrameset(const cFrameSetGrid& grid) {
     if (WriteTagOpen(kTokFrameset, true) != kNoErr || WriteBytes("  ", 2) != kNoErr)
         return failure_;
-    if (grid.attrText && WriteBytes(grid.attrText + 1, grid.attrText[0]) != kNoErr)
-        return failure_;
-    if (WriteBytes("  ", 2) != kNoErr || WriteExtraAttrs(grid.extraAttrs) != kNoErr ||
+    if (WriteBytes(grid.attrText + 1, grid.attrText[0]) != kNoErr) return failure_;
+    if (WriteBytes("  ", 2) != kNoErr || WriteExtraAttrs(grid.ExtraAttrs()) != kNoErr ||
         WriteToken(kTokClose, true, false) != kNoErr)
         return failure_;
     ++depth_;
-    for (std::int32_t i = 0; i < grid.cellCount && failure_ == kNoErr; ++i) {
-        const cFrameCellData* cell = grid.cells[i];
+    for (std::int32_t i = 0; i < grid.CellCount() && failure_ == kNoErr; ++i) {
+        const cFrameCell* cell = grid.Cell(i);
         if (!cell) continue;
-        if (cell->kind == 1) {
+        if (cell->kind == kFrameCellNestedSet) {
             if (cell->nested) WriteFrameset(*cell->nested);
         } else {
             WriteFrame(*cell);
@@ -263,7 +273,7 @@ ResultCode cHtmlWriter::WriteFrameset(const cFrameSetData& grid) {
     return WriteTag(kTokFrameset, false, true, true);
 }
 
-ResultCode cHtmlWriter::WriteFrame(const cFrameCellData& cell) {
+ResultCode cHtmlWriter::WriteFrame(const cFrameCell& cell) {
     if (WriteTagOpen(kTokFrame, true) != kNoErr) return failure_;
     if (cell.src && WriteAttrN("SRC", cell.src, cell.srcLength) != kNoErr) return failure_;
     if (cell.name && WriteAttrN("NAME", cell.name, cell.nameLength) != kNoErr) return failure_;
@@ -282,17 +292,39 @@ ResultCode cHtmlWriter::WriteFrame(const cFrameCellData& cell) {
 
 ResultCode cHtmlWriter::WriteClientMaps() {
     for (const cClientMap& entry : clientMaps_) {
-        if (WriteLineEnd() != kNoErr || WriteTagOpen(kTokMap, false) != kNoErr) return failure_;
         const std::int32_t length = static_cast<std::int32_t>(std::strlen(entry.useMap));
         const char* name = length > 0 ? entry.useMap + 1 : entry.useMap;
-        if (WriteAttrN("Name", name, length > 0 ? length - 1 : 0) != kNoErr ||
-            WriteToken(kTokClose, true, false) != kNoErr)
+        if (WriteClientMap(name, length > 0 ? length - 1 : 0, entry.map) != kNoErr)
             return failure_;
-        for (std::int32_t i = 0; entry.map && i < entry.map->Count(); ++i)
-            if (WriteArea(entry.map->Area(i)) != kNoErr) return failure_;
-        if (WriteTag(kTokMap, false, true, false) != kNoErr) return failure_;
+    }
+    if (!page_.maps) return failure_;
+    for (std::int32_t i = 0; i < page_.maps->Count(); ++i) {
+        const cClientMapEntry& entry = page_.maps->Entry(i);
+        const char* name = reinterpret_cast<const char*>(entry.name + 1);
+        bool written = false;
+        for (const cClientMap& image : clientMaps_) {
+            const std::int32_t length = static_cast<std::int32_t>(std::strlen(image.useMap));
+            if (length > 0 && EqualsIgnoringCase(image.useMap + 1, length - 1, name, entry.name[0]))
+                written = true;
+        }
+        for (std::int32_t k = 0; k < i && !written; ++k) {
+            const unsigned char* other = page_.maps->Entry(k).name;
+            written = EqualsIgnoringCase(reinterpret_cast<const char*>(other + 1), other[0], name,
+                                         entry.name[0]);
+        }
+        if (!written && WriteClientMap(name, entry.name[0], entry.map) != kNoErr) return failure_;
     }
     return failure_;
+}
+
+ResultCode cHtmlWriter::WriteClientMap(const char* name, std::int32_t length,
+                                       const cImageMap* map) {
+    if (WriteLineEnd() != kNoErr || WriteTagOpen(kTokMap, false) != kNoErr ||
+        WriteAttrN("Name", name, length) != kNoErr || WriteToken(kTokClose, true, false) != kNoErr)
+        return failure_;
+    for (std::int32_t i = 0; map && i < map->Count(); ++i)
+        if (WriteArea(map->Area(i)) != kNoErr) return failure_;
+    return WriteTag(kTokMap, false, true, false);
 }
 
 ResultCode cHtmlWriter::WriteArea(const cImageMapArea& area) {

@@ -82,7 +82,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);
@@ -110,6 +110,9 @@ ResultCode cParagraphParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
@@ -155,7 +158,7 @@ ResultCode cPreParser::Parse(bool implied) {
         ResultCode r = kNoErr;
         std::uint8_t fresh = 0;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()), &fresh);
+            r = AppendCharToken(&fresh);
         } else if (t == kTokenSpace) {
             const auto c = static_cast<unsigned char>(Tok().CurrentChar());
             if (c == '\r' || c == '\n') {
@@ -220,7 +223,7 @@ ResultCode cHeadingParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);
@@ -243,6 +246,9 @@ ResultCode cHeadingParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
@@ -278,7 +284,7 @@ ResultCode cDefTermParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         if (t == kTokenChar) {
-            r = Builder().AppendChar(static_cast<unsigned char>(Tok().CurrentChar()));
+            r = AppendCharToken();
         } else if (t == kTokenSpace) {
             SkipSpaces();
             r = Builder().AppendChar(0);
@@ -296,6 +302,9 @@ ResultCode cDefTermParser::Parse(bool implied) {
                 if ((r = hr.Parse()) != kNoErr) return r;
                 cEmbeddedElement* rule = nullptr;
                 if ((r = Builder().Writer().MakeRule(hr, &rule)) != kNoErr) return r;
+                // The rule stands on a line of its own: the line end
+                // written before it is no blank of the text.
+                if (rule) Builder().DropFoldedSpace();
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }

@@ -154,7 +154,18 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     std::uint32_t remove = 0;
     if (*end > start) {
         const unsigned char last = text.ByteAt(*end - 1);
-        if (last == mark) return kNoErr;
+        if (last == mark) {
+            // A line break that ends the block is not written: a blank
+            // before it would end the text, and is dropped as it would be
+            // there.
+            if (kind != kBlockPreformatted && *end - 1 > start && text.ByteAt(*end - 2) == ' ') {
+                if (text.ReplaceBytes(*end - 2, 1, cDataRef{}) != kNoErr) return kMemFullErr;
+                cRunObject* holder = runs.ObjectAt(runs.Count() - 1);
+                if (runs.Insert(*end - 2, 1, 0, holder, true) != kNoErr) return kMemFullErr;
+                *end -= 1;
+            }
+            return kNoErr;
+        }
         if (kind != kBlockPreformatted) {
             if (last == ' ') {
                 remove = 1;
@@ -339,10 +350,12 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         // Only folded white space is dropped: at the start of a line, or
         // after white space.
         if (wasWhite) return result;
+        // A line begins after any line break, those that clear floats too.
+        const auto breaksLine = [](unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); };
         if (pending_ == 0) {
             const unsigned char last = writer_.LastChar();
-            if (last == ' ' || last == kMarkLineBreak || last == kMarkParagraph) return result;
-        } else if (buffer_[pending_ - 1] == kMarkLineBreak) {
+            if (last == ' ' || breaksLine(last) || last == kMarkParagraph) return result;
+        } else if (breaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]))) {
             return result;
         }
         c = ' ';

@@ -102,6 +102,11 @@ class cTextBuilder {
     // Character 0 stands for folded white space; the flag is the "last
     // character was white space" state (the builder's own unless given).
     ResultCode AppendChar(unsigned char c, std::uint8_t* whiteSpaceFlag = nullptr);
+    // Takes back a blank just given outside PRE (folded white space), while
+    // it is still buffered.
+    void DropFoldedSpace() {
+        if (pending_ > 0 && buffer_[pending_ - 1] == ' ') --pending_;
+    }
     ResultCode Flush();
     ResultCode AppendRawText(const char* bytes, std::int32_t count);
     ResultCode BeginBlock(std::int8_t kind, std::uint32_t* start, cTagAttrs* holder);
@@ -119,7 +124,7 @@ class cTextBuilder {
     std::int32_t CurrentAlign() const;
     ResultCode SetCurrentLink(const unsigned char* path, cAnchorAttrs* holder);
     // The link in force, or null outside links.
-    const cLinkRef* CurrentLink() const { return link_.URL() ? &link_ : nullptr; }
+    const cLinkRef* CurrentLink() const { return link_.IsEmpty() ? nullptr : &link_; }
     ResultCode InsertObject(cEmbeddedElement* element);
     void SetScript(std::int16_t face);
     void SetCharsetCode(std::int32_t code) { charset_ = code; }

@@ -60,8 +60,7 @@ ResultCode cTextTagParser::ContentLoop(std::int32_t tag) {
         ResultCode r = kNoErr;
         std::uint8_t fresh = 0;
         if (t == kTokenChar) {
-            const auto c = static_cast<unsigned char>(Tok().CurrentChar());
-            r = pre_ ? Builder().AppendChar(c, &fresh) : Builder().AppendChar(c);
+            r = pre_ ? AppendCharToken(&fresh) : AppendCharToken();
         } else if (t == kTokenSpace) {
             if (pre_) {
                 const auto c = static_cast<unsigned char>(Tok().CurrentChar());
@@ -118,6 +117,8 @@ ResultCode cTextTagParser::ParseForm() {
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     cEmbeddedElement* marker = nullptr;
     if (const ResultCode r = Builder().BeginForm(attrs, &marker); r != kNoErr) return r;
+    // The end tag of a FORM before it is written on a line of its own.
+    if (marker && !pre_) Builder().DropFoldedSpace();
     return marker ? Builder().InsertObject(marker) : kNoErr;
 }
 
@@ -176,7 +177,14 @@ ResultCode cTextTagParser::ParseSpacer() {
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     cEmbeddedElement* spacer = nullptr;
     if (const ResultCode r = Builder().Writer().MakeSpacer(attrs, &spacer); r != kNoErr) return r;
-    return spacer ? Builder().InsertObject(spacer) : kNoErr;
+    if (!spacer) return kNoErr;
+    // A vertical spacer is written on a line of its own: the line ends
+    // around it are not blanks of the text.
+    const bool vertical = attrs.orientation == 0 && !pre_;
+    if (vertical) Builder().DropFoldedSpace();
+    if (const ResultCode r = Builder().InsertObject(spacer); r != kNoErr) return r;
+    if (vertical) SkipSpaces();
+    return kNoErr;
 }
 
 // ---------------------------------------------------------------- maps
@@ -220,6 +228,37 @@ ResultCode cMapParser::Parse(bool) {
     return kNoErr;
 }
 
+namespace {
+// An area keeps its ALT text with its link, before the attributes the
+// program does not interpret, so that it is written back.
+class cAreaLinkSource : public cAnchorLinkSource {
+  public:
+    explicit cAreaLinkSource(cAreaAttrs& attrs) : cAnchorLinkSource(attrs), area_(attrs) {}
+    cAttrList* DetachExtraAttrs() override {
+        cAttrList* extras = cAnchorLinkSource::DetachExtraAttrs();
+        if (!area_.alt.IsGiven() || !AllocationAllowed()) return extras;
+        auto* list = new (std::nothrow) cAttrList;
+        if (!list) return extras;
+        bool ok = list->Add("ALT", area_.alt.text, 3, area_.alt.length) == kNoErr;
+        for (std::int32_t i = 0; ok && extras && i < extras->Count(); ++i) {
+            const char* name = nullptr;
+            const char* value = nullptr;
+            extras->Get(i, &name, &value);
+            ok = list->Add(name, value, -1, -1) == kNoErr;
+        }
+        if (!ok) {
+            delete list;
+            return extras;
+        }
+        delete extras;
+        return list;
+    }
+
+  private:
+    cAreaAttrs& area_;
+};
+} // namespace
+
 ResultCode cMapParser::ParseArea(cImageMap* map) {
     cAreaAttrs attrs(Tok().Cursor(), false);
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
@@ -229,7 +268,7 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
     if (attrs.href.IsGiven() && attrs.href.length > 0) {
         cLinkRef link;
-        cAnchorLinkSource source(attrs);
+        cAreaLinkSource source(attrs);
         ResultCode r = link.SetFromAttrs(attrs.href.text, attrs.href.length, &source);
         if (r == kNoErr) r = link.MakeFileURL(Path());
         if (r == kNoErr) r = area.SetUrl(&link);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "html/entities.h"
+#include "platform/text_codec.h"
 #include "toolbox/ascii.h"
 #include "toolbox/memory.h"
 
@@ -39,6 +40,7 @@ std::int32_t cHtmlTokenizer::NextToken() {
     mTokenStart = mCursor.position;
     const unsigned char c = mCursor.Peek();
     mCurrentChar = c;
+    mReferenceCodePoint = -1;
     if (c == '<' && ScanTag()) return mTokenResult;
     mCategory = kCatTextLevel;
     mEndTag = false;
@@ -52,6 +54,10 @@ std::int32_t cHtmlTokenizer::NextToken() {
             if (decoded != 0) {
                 mCursor.position = text + consumed;
                 mCurrentChar = decoded;
+                if (mUtf8References && decoded >= 128)
+                    mReferenceCodePoint =
+                        static_cast<std::int32_t>(platform::UnicodeFromCp1252(
+                            static_cast<unsigned char>(decoded)));
                 return mTokenResult = kTokenChar;
             }
         }

@@ -85,6 +85,13 @@ class cHtmlTokenizer {
     }
     std::int32_t MaskedTag() const { return mMaskedTag; }
 
+    // In a UTF-8 page a character reference names a Unicode character, not a
+    // byte of the program's own charset: with this set, a reference to a
+    // character from 128 up gives its code point here (after a char token;
+    // -1 for any other token) so that the reader stores its UTF-8 bytes.
+    void SetUtf8References(bool on) { mUtf8References = on; }
+    std::int32_t ReferenceCodePoint() const { return mReferenceCodePoint; }
+
     std::int32_t CharsetCode() const { return mCharsetCode; }
     void SetCharsetCode(std::int32_t code) { mCharsetCode = code; }
 
@@ -112,6 +119,8 @@ class cHtmlTokenizer {
     const std::int32_t* mUnmodelled = nullptr;
     std::int32_t mUnmodelledCount = 0;
     std::int32_t mMaskedTag = 0;
+    bool mUtf8References = false;
+    std::int32_t mReferenceCodePoint = -1;
 };
 
 // A new size-prefixed block holding a copy of the bytes; null when memory

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "elements/frame_set.h"
 #include "html/entities.h"
 #include "tests/html/page_builder.h"
 #include "toolbox/memory.h"
@@ -20,7 +23,7 @@ class WriterTest : public ::testing::Test {
         prefs.genAppName = 0;
         prefs.lineSep = kLineSepLF;
     }
-    void TearDown() override { FreeEntityTable(); }
+    // The table stays loaded: the reader tests of this program need it too.
 
     // Output of the primitives of a writer without document.
     template <typename F> std::string Out(F&& f, bool crOnly = false) {
@@ -291,7 +294,7 @@ TEST_F(WriterTest, ElementWriters) {
 
     auto* script = new cFakeElement("jsrn");
     script->SetUrl("s.js");
-    EXPECT_EQ(one(script), "<P><SCRIPT  LANGUAGE=\"JavaScript\" SRC=\"s.js\"></SCRIPT>\n");
+    EXPECT_EQ(one(script), "<P><SCRIPT  SRC=\"s.js\" LANGUAGE=\"JavaScript\"></SCRIPT>\n");
 
     auto* inlineScript = new cFakeElement("hjsr");
     inlineScript->text = "x<1&&y";
@@ -404,24 +407,24 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
 }
 
 TEST_F(WriterTest, FrameSetPage) {
-    Str255 cols;
-    PStringAssignC(cols, " COLS = \"50%,*\"");
-    cFrameCellData left;
-    left.src = "l.htm";
-    left.srcLength = 5;
-    left.name = "left";
-    left.nameLength = 4;
-    cFrameCellData right;
-    right.src = "r.htm";
-    right.srcLength = 5;
-    right.scrolling = 0;
-    right.marginWidth = 3;
-    right.resize = 0;
-    const cFrameCellData* cells[2] = {&left, &right};
-    cFrameSetData grid;
-    grid.attrText = cols;
-    grid.cells = cells;
-    grid.cellCount = 2;
+    const auto copy = [](const char* text, char** out, std::int32_t* length) {
+        *length = static_cast<std::int32_t>(std::strlen(text));
+        *out = static_cast<char*>(std::malloc(static_cast<std::size_t>(*length)));
+        std::memcpy(*out, text, static_cast<std::size_t>(*length));
+    };
+    cFrameSetGrid grid(nullptr);
+    ASSERT_EQ(grid.Columns().Parse("50%,1*", 6), kNoErr);
+    auto* left = new cFrameCell;
+    copy("l.htm", &left->src, &left->srcLength);
+    copy("left", &left->name, &left->nameLength);
+    auto* right = new cFrameCell;
+    copy("r.htm", &right->src, &right->srcLength);
+    right->scrolling = 0;
+    right->marginWidth = 3;
+    right->resize = 0;
+    ASSERT_EQ(grid.PutCell(1, 1, left), kNoErr);
+    ASSERT_EQ(grid.PutCell(1, 2, right), kNoErr);
+    grid.MakeAttrText();
     cHtmlPageData data;
     data.frameSet = &grid;
     cPageBuilder page;

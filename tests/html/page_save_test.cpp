@@ -65,7 +65,6 @@ class PageSaveTest : public ::testing::Test {
     }
     void TearDown() override {
         ClearFileFaults();
-        FreeEntityTable();
     }
     ResultCode Save(const std::string& path, const cHtmlPageData& data = {}) {
         PStr p(path);

@@ -149,9 +149,9 @@ TEST(HtmlReader, TextAndBlocks) {
          "a{br}b{br}c", "0:0:2L1 0:2:2L2 0:4:1L1"},
         {"<P>a<CENTER>b</CENTER>c", "a{br}b{br}c", "0:0:2 0:2:2A4 0:4:1"},
         {"<P><CENTER>b</CENTER>", "b", "0:0:1A4"},
-        {"<CENTER><DIV ALIGN=right><P>a</DIV><P>b</CENTER>", "a{br}b", "0:0:2A1 0:2:1A2"},
+        {"<CENTER><DIV ALIGN=right><P>a</DIV><P>b</CENTER>", "a{p}b", "0:0:2A1 0:2:1A2"},
         {"a<BR>b<BR CLEAR=left>c", "a{br}b{21}c", "0:0:5"},
-        {"<P>x <HR> y", "x {rule}y", "0:0:4"},
+        {"<P>x <HR> y", "x{rule}y", "0:0:3"},
         {"a<SPACER SIZE=1>b", "a{spac}b", "0:0:3"},
     };
     for (const TextCase& c : cases) {

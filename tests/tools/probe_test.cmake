@@ -178,7 +178,7 @@ expect_output("${frames_expected}" engine "${DATA}/reader/frames.htm")
 
 string(JOIN "\n" mends_expected
   "result 0"
-  "text a{br}b{html}c{br}after"
+  "text a{br}b{html}c{p}after"
   "run 0 3 style 0x0 size 0 color none face 0"
   "run 3 1 element html start !ENTITY x"
   "run 4 7 style 0x0 size 0 color none face 0"
@@ -194,3 +194,35 @@ expect_output("${mends_expected}" engine "${DATA}/reader/mends.htm")
 # The line table of a page at a wrap width (fixed-metrics test font).
 set(layout_expected "lines 9\nline 0 0 8 width 64 height 17 ascent 12 flags 0x00\nline 1 8 14 width 48 height 17 ascent 12 flags 0x00\nline 2 14 19 width 40 height 17 ascent 12 flags 0x00\nline 3 19 24 width 40 height 17 ascent 12 flags 0x00\nline 4 24 28 width 32 height 17 ascent 12 flags 0x00\nline 5 28 34 width 40 height 29 ascent 12 flags 0x06\nline 6 34 35 width 60 height 18 ascent 12 flags 0x0c\nline 7 35 36 width 0 height 17 ascent 12 flags 0x02\nline 8 36 39 width 44 height 43 ascent 32 flags 0x00\n")
 expect_output("${layout_expected}" layout "${DATA}/reader/layout.htm" 60)
+# roundtrip: a page written back through the save, with LF line ends (an
+# ampersand that starts no reference is written plain); a page
+# that cannot be read gives its code on standard error and exit 1.
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/small.htm" "<TITLE>t</TITLE><P>a &amp; b")
+execute_process(COMMAND ${PROBE} roundtrip "${WORK}/small.htm" "${WORK}/small.out.htm" RESULT_VARIABLE rc)
+file(READ "${WORK}/small.out.htm" written)
+string(JOIN "\n" small_expected
+  "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"
+  "<HTML>"
+  ""
+  "<HEAD>"
+  "\t<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html;CHARSET=iso-8859-1\">"
+  "\t<TITLE>t</TITLE>"
+  "</HEAD>"
+  ""
+  "<BODY>"
+  ""
+  "<P>a & b"
+  ""
+  ""
+  "</BODY>"
+  ""
+  "</HTML>")
+if(NOT rc EQUAL 0 OR NOT written STREQUAL small_expected)
+  message(FATAL_ERROR "quillet-probe roundtrip: exit ${rc}, got [${written}]")
+endif()
+execute_process(COMMAND ${PROBE} roundtrip "${WORK}/missing.htm" "${WORK}/missing.out.htm"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)-43\n")
+  message(FATAL_ERROR "quillet-probe roundtrip of a missing page: exit ${rc}, [${err}]")
+endif()

@@ -1,0 +1,48 @@
+// cLoadedPage: a page read by the HTML reader, with everything the reader
+// hands out beside the engine's content (the reader's state, the frame-set
+// grid, the raw head text), and the page data the writer needs to write the
+// same page back (cHtmlPageData). Reading a file and saving it again go
+// through this pair: Load, then SaveHtmlPage with PageData and BaseLink.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "html/html_page_data.h"
+#include "toolbox/result.h"
+
+class cFlowEngine;
+class cFrameSetGrid;
+class cHtmlReader;
+class cLinkRef;
+
+class cLoadedPage {
+  public:
+    cLoadedPage() = default;
+    ~cLoadedPage();
+    cLoadedPage(const cLoadedPage&) = delete;
+    cLoadedPage& operator=(const cLoadedPage&) = delete;
+
+    // Reads the bytes as the page at path into the engine (ParseHtml). The
+    // page data is kept also after a failure, for what was read.
+    ResultCode Load(const char* bytes, std::uint32_t count, const unsigned char* path,
+                    cFlowEngine& engine);
+
+    // What the writer writes besides the text; valid while this page lives.
+    cHtmlPageData PageData() const;
+    const cLinkRef* BaseLink() const;
+    const cHtmlReader* Reader() const { return reader_; }
+    const cFrameSetGrid* FrameSet() const { return grid_; }
+
+  private:
+    void Clear();
+
+    cHtmlReader* reader_ = nullptr;
+    cFrameSetGrid* grid_ = nullptr;
+    char* rawHead_ = nullptr;
+    cFlowEngine* formStore_ = nullptr;
+    std::uint32_t formOffset_ = 0;
+    std::string charset_;
+};
+
+// Reads the file at path as a page into the engine.
+ResultCode LoadHtmlFile(const unsigned char* path, cFlowEngine& engine, cLoadedPage& page);

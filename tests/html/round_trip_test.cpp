@@ -1,0 +1,154 @@
+// Pages read by the reader and written back by the code that saves a page:
+// what the reader keeps comes back, and a page written once is written again
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/flow_engine.h"
+#include "html/entities.h"
+#include "html/html_writer.h"
+#include "html/loaded_page.h"
+#include "html/page_save.h"
+#include "tests/toolbox/scratch_folder.h"
+#include "toolbox/preferences.h"
+#include "toolbox/pstring.h"
+
+namespace {
+
+class RoundTripTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadEntityTable();
+        prefs.genAppName = 0;
+        prefs.lineSep = kLineSepLF;
+    }
+    void TearDown() override {
+        SetHtmlWriterClock(nullptr);
+    }
+    // Reads the page from a file of the folder and saves it beside it.
+    std::string RoundTrip(const std::string& html, ResultCode* result = nullptr) {
+        const std::string in = folder.Write("in.htm", html);
+        const std::string out = folder.File("out.htm");
+        Str255 inPath, outPath;
+        PStringAssignC(inPath, in.c_str());
+        PStringAssignC(outPath, out.c_str());
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        cLoadedPage page;
+        ResultCode r = LoadHtmlFile(inPath, engine, page);
+        if (r == kNoErr) r = SaveHtmlPage(outPath, engine, page.PageData(), page.BaseLink());
+        if (result) *result = r;
+        return r == kNoErr ? ReadAll(out) : std::string();
+    }
+    // W1 = the page written once; it must be written again unchanged.
+    std::string Fixpoint(const std::string& html) {
+        const std::string w1 = RoundTrip(html);
+        EXPECT_EQ(RoundTrip(w1), w1) << html;
+        return w1;
+    }
+
+    cScopedPreferences prefs;
+    ScratchFolder folder;
+};
+
+TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
+    const struct {
+        const char* page;
+        const char* written;
+    } cases[] = {
+        // An image kept raw stays inside its link, also beside linked text.
+        // An image gives its alignment and border always.
+        {"<P><A HREF=\"a.htm\"><IMG SRC=\"i.gif\"></A> x",
+         "<P><A HREF=\"a.htm\"><IMG SRC=\"i.gif\" ALIGN=\"BOTTOM\" BORDER=\"2\"></A> x"},
+        {"<P><A HREF=\"a.htm\"><B>b</B> <IMG SRC=\"i.gif\"></A>",
+         "<P><A HREF=\"a.htm\"><B>b</B> <IMG SRC=\"i.gif\" ALIGN=\"BOTTOM\" BORDER=\"2\"></A>"},
+        // A FORM without METHOD gets none; one with it keeps it.
+        {"<FORM ACTION=\"go.cgi\"><P>f</FORM>", "<FORM ACTION=\"go.cgi\"></P>"},
+        {"<FORM METHOD=get><P>f</FORM>", "<FORM METHOD=\"GET\">"},
+        // The LANGUAGE a script file is given is read back as its own.
+        {"<P><SCRIPT SRC=\"s.js\"></SCRIPT>", "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"JavaScript\"></SCRIPT>"},
+        {"<P><SCRIPT LANGUAGE=VBScript SRC=\"s.js\"></SCRIPT>",
+         "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"VBScript\"></SCRIPT>"},
+        // A paragraph that a DIV closes ends with a paragraph break when a
+        // paragraph follows, as it reads once written; one between CENTER
+        // tags keeps its line break and its tags.
+        {"<DIV ALIGN=right>r</DIV>y", "<P ALIGN=\"RIGHT\">r</P>\n<P>y"},
+        {"<P>a<CENTER>c</CENTER>d", "<P>a\n<CENTER>\nc</CENTER>\nd"},
+        // The line ends written around a rule and before a FORM that closes
+        // another are no blanks of the text.
+        {"<P>a <HR> b", "<P>a\n<HR ALIGN=\"CENTER\">\nb"},
+        {"<FORM><P>a</FORM> <FORM METHOD=post><P>b", "<P>a</FORM>\n<FORM METHOD=\"POST\"></P>"},
+        // No tags are written for the unwritten mark that ends a block, and
+        // a blank before a line break that ends it is dropped.
+        {"<P>a<EM>\n<P>b", "<P>a</P>\n<P><EM>b</EM>"},
+        {"<P><A HREF=\"x.htm\">word <BR></A>", "<P><A HREF=\"x.htm\">word</A>\n"},
+        // A line that begins after a clearing break has no leading blank.
+        {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
+         "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},
+        // Placeholders, rules and spacers.
+        {"<P>a<A NAME=\"n\">b</A> <SPACER TYPE=vertical SIZE=9> c",
+         "<P>a<A NAME=\"n\"></A>b\n<SPACER TYPE=\"VERTICAL\" SIZE=\"9\">\nc"},
+        {"<PRE>a\n<SPACER TYPE=vertical>\nb</PRE>", "<PRE>a\n<SPACER TYPE=\"VERTICAL\" SIZE=\"30\">\nb</PRE>"},
+        {"<HR SIZE=4 WIDTH=50 ALIGN=left title=t>",
+         "<HR ALIGN=\"LEFT\" WIDTH=\"50\" SIZE=\"4\" title=\"t\">"},
+        {"<P>x<!-- c --><WIBBLE a='\"q\"'>", "<P>x<!-- c --><WIBBLE a='\"q\"'>"},
+        // An image's client-side map, with the ALT and the other attributes
+        // of its areas.
+        {"<P><IMG SRC=\"i.gif\" USEMAP=\"#m\"><MAP NAME=m><AREA SHAPE=rect COORDS=\"1,2,3,4\" "
+         "HREF=\"a.htm\" ALT=\"A\" x=y></MAP>",
+         "<MAP Name=\"m\">\n<AREA Shape=\"Rect\" coords = \"1,2,3,4\"  HREF=\"a.htm\" ALT=\"A\" "
+         "x=\"y\">\n</MAP>\n\n\n</BODY>"},
+    };
+    for (const auto& c : cases) {
+        const std::string w1 = Fixpoint(c.page);
+        EXPECT_NE(w1.find(c.written), std::string::npos) << c.page << "\n" << w1;
+    }
+}
+
+TEST_F(RoundTripTest, HeadTitleBaseBodyAndCharset) {
+    const std::string w1 =
+        Fixpoint("\xEF\xBB\xBF<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                 "charset=UTF-8\"><TITLE>T &amp; t&eacute;</TITLE><STYLE>p{}</STYLE>"
+                 "<BASE HREF=\"http://h/d/\" TARGET=main></HEAD>"
+                 "<BODY BGCOLOR=\"#102030\" BACKGROUND=\"bg.gif\" onload=x>\xC3\xA9 &eacute;&#150;&mdash;</BODY></HTML>");
+    EXPECT_EQ(w1.rfind("\xEF\xBB\xBF<!DOCTYPE", 0), 0u) << w1;
+    EXPECT_NE(w1.find("<HEAD>\n<STYLE>p{}</STYLE>\n"), std::string::npos) << w1;
+    EXPECT_NE(w1.find("CONTENT=\"text/html;CHARSET=UTF-8\""), std::string::npos) << w1;
+    // References in a UTF-8 page come back as the characters' UTF-8 bytes.
+    EXPECT_NE(w1.find("<TITLE>T & t\xC3\xA9</TITLE>"), std::string::npos) << w1;
+    EXPECT_NE(w1.find("<BASE HREF=\"http://h/d/\" target=\"main\">"), std::string::npos) << w1;
+    EXPECT_NE(w1.find("<BODY BACKGROUND=\"bg.gif\" BGCOLOR=\"#102030\" onload=\"x\">"),
+              std::string::npos)
+        << w1;
+    EXPECT_NE(w1.find("<P>\xC3\xA9 \xC3\xA9\xE2\x80\x93\xE2\x80\x94\n"), std::string::npos) << w1;
+}
+
+TEST_F(RoundTripTest, FrameSetsKeepTheirGrid) {
+    const std::string w1 = Fixpoint(
+        "<HTML><FRAMESET ROWS=\"20%,*\" COLS=\"100,2*\" border=0><FRAME SRC=\"a.htm\">"
+        "<FRAME SRC=\"b.htm\" NAME=b NORESIZE><FRAMESET COLS=\"*,*\"><FRAME SRC=\"c.htm\">"
+        "<FRAME SRC=\"d.htm\" SCROLLING=yes></FRAMESET><FRAME SRC=\"e.htm\" MARGINHEIGHT=4>"
+        "</FRAMESET><NOFRAMES><BODY>none</BODY></NOFRAMES></HTML>");
+    EXPECT_NE(w1.find("<FRAMESET   ROWS = \"20%,*\" COLS = \"100,2*\"   border=\"0\">\n"
+                      "\t<FRAME SRC=\"a.htm\" RESIZE>\n"
+                      "\t<FRAME SRC=\"b.htm\" NAME=\"b\" NORESIZE>\n"
+                      "\t<FRAMESET   COLS = \"*,*\"  >\n"
+                      "\t\t<FRAME SRC=\"c.htm\" RESIZE>\n"
+                      "\t\t<FRAME SRC=\"d.htm\" SCROLLING=\"YES\" RESIZE>\n"
+                      "\t</FRAMESET>\n"
+                      "\t<FRAME SRC=\"e.htm\" MARGINHEIGHT=\"4\" RESIZE>\n"
+                      "</FRAMESET>\n\n<NOFRAMES>\n<BODY>\n\n<P>none\n"),
+              std::string::npos)
+        << w1;
+}
+
+TEST_F(RoundTripTest, TheTimeStampIsReplacedNotPiledUp) {
+    prefs.genTime = 1;
+    SetHtmlWriterClock([] { return static_cast<std::time_t>(1700000000); });
+    const std::string w1 = Fixpoint("<P>stamped");
+    const auto first = w1.find("<!--last modified on ");
+    ASSERT_NE(first, std::string::npos) << w1;
+    EXPECT_EQ(w1.find("<!--last modified on ", first + 1), std::string::npos) << w1;
+}
+
+} // namespace

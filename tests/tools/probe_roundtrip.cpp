@@ -1,0 +1,86 @@
+// roundtrip IN OUT: reads a page and writes it back through the code that
+// saves a page, with fixed preferences, so that what the editor writes can
+// be seen (and compared) without its windows.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "engine/flow_engine.h"
+#include "html/entities.h"
+#include "html/html_writer.h"
+#include "html/loaded_page.h"
+#include "html/page_save.h"
+#include "probe.h"
+#include "toolbox/preferences.h"
+#include "toolbox/pstring.h"
+
+namespace probe {
+namespace {
+
+constexpr const char* kUsage = "roundtrip IN OUT [--line-sep 1|2|3] [--gen-time]";
+
+// The "Gen time" stamp follows SOURCE_DATE_EPOCH when it is set, so that
+// stamped pages can be compared byte for byte.
+std::time_t gFixedTime = 0;
+std::time_t FixedClock() { return gFixedTime; }
+
+void UseFixedClockFromEnvironment() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch || !*epoch) return;
+    long long seconds = 0;
+    const char* end = epoch + std::strlen(epoch);
+    const auto parsed = std::from_chars(epoch, end, seconds);
+    if (parsed.ec != std::errc() || parsed.ptr != end) return;
+    gFixedTime = static_cast<std::time_t>(seconds);
+    SetHtmlWriterClock(FixedClock);
+}
+
+int Roundtrip(const Args& args) {
+    if (args.size() < 2) return Usage(kUsage);
+    std::uint8_t lineSep = kLineSepLF;
+    bool genTime = false;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--gen-time") {
+            genTime = true;
+        } else if (args[i] == "--line-sep" && i + 1 < args.size() &&
+                   (args[i + 1] == "1" || args[i + 1] == "2" || args[i + 1] == "3")) {
+            lineSep = static_cast<std::uint8_t>(args[++i][0] - '0');
+        } else {
+            return Usage(kUsage);
+        }
+    }
+    cScopedPreferences prefs;
+    prefs.lineSep = lineSep;
+    prefs.genTime = genTime ? 1 : 0;
+    prefs.genAppName = 0;
+    prefs.genAuthor = 0;
+    UseFixedClockFromEnvironment();
+    LoadEntityTable();
+
+    Str255 in, out;
+    PStringAssignBytes(in, args[0].data(), static_cast<std::int32_t>(args[0].size()));
+    PStringAssignBytes(out, args[1].data(), static_cast<std::int32_t>(args[1].size()));
+    ResultCode r = kNoErr;
+    {
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        cLoadedPage page;
+        r = LoadHtmlFile(in, engine, page);
+        if (r == kNoErr) r = SaveHtmlPage(out, engine, page.PageData(), page.BaseLink());
+    }
+    SetHtmlWriterClock(nullptr);
+    FreeEntityTable();
+    if (r != kNoErr) {
+        std::fprintf(stderr, "%d\n", static_cast<int>(r));
+        return 1;
+    }
+    return 0;
+}
+
+const Registrar registrar({
+    {"roundtrip", kUsage, "reads a page and writes it back as saving does", Roundtrip},
+});
+
+} // namespace
+} // namespace probe
