@@ -174,6 +174,8 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
                     remove = 2;
             } else if (mark == kMarkParagraph && last == kMarkLineBreak) {
                 remove = 1;
+                // The blank before the break would end the block too.
+                if (*end - 1 > start && text.ByteAt(*end - 2) == ' ') remove = 2;
             }
         }
     }
@@ -354,7 +356,9 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         const auto breaksLine = [](unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); };
         if (pending_ == 0) {
             const unsigned char last = writer_.LastChar();
-            if (last == ' ' || breaksLine(last) || last == kMarkParagraph) return result;
+            // 0: the text is still empty.
+            if (last == 0 || last == ' ' || breaksLine(last) || last == kMarkParagraph)
+                return result;
         } else if (breaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]))) {
             return result;
         }

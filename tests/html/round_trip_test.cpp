@@ -82,6 +82,8 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         // a blank before a line break that ends it is dropped.
         {"<P>a<EM>\n<P>b", "<P>a</P>\n<P><EM>b</EM>"},
         {"<P><A HREF=\"x.htm\">word <BR></A>", "<P><A HREF=\"x.htm\">word</A>\n"},
+        {"<P>ab <BR><P>c", "<P>ab</P>\n<P>c"},
+        {"<FONT SIZE=2></FONT> x", "<BODY>\n\n<P>x\n"},
         // A line that begins after a clearing break has no leading blank.
         {"<P>a<BR CLEAR=left>\nb<BR CLEAR=all>\nc",
          "<P>a<BR clear = \"left\">\nb<BR clear = \"all\">\nc"},
