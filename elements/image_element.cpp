@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "elements/icon_element.h"
 #include "elements/image_map.h"
 #include "elements/picture_cache.h"
 #include "elements/tag_holders.h"
@@ -347,6 +348,22 @@ bool cImageElement::DrawPicture(const cShortRect& rect) {
     return true;
 }
 
+void cImageElement::DrawPlaceholder(const cShortRect& rect) {
+    const cResBitmap bitmap(kImagePlaceholderBitmap);
+    std::int32_t width = 0, height = 0;
+    bitmap.GetSize(&width, &height);
+    // Centred where the rect is larger; a smaller rect keeps it at the
+    // top left.
+    const std::int32_t spareX = rect.right - rect.left - width;
+    const std::int32_t spareY = rect.bottom - rect.top - height;
+    cShortRect at;
+    at.left = static_cast<std::int16_t>(rect.left + (spareX > 0 ? spareX / 2 : 0));
+    at.top = static_cast<std::int16_t>(rect.top + (spareY > 0 ? spareY / 2 : 0));
+    at.right = static_cast<std::int16_t>(at.left + width);
+    at.bottom = static_cast<std::int16_t>(at.top + height);
+    bitmap.Draw(at);
+}
+
 void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
     cPort* port = gCurrentPort;
     if (!port) return;
@@ -357,10 +374,13 @@ void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
     GetDefaultLinkColor(&linkColor);
     const cRgbColor frameColor = IsMarked() ? linkColor : kBlackColor;
     if (!DrawPicture(rect)) {
-        // The placeholder bitmap comes with the drawing of icons; the frame
-        // shows where the picture would be.
+        if (!gDraftDrawing) DrawPlaceholder(rect);
         if (border_ == 0) {
-            port->SetForeColor(frameColor);
+            // A black frame would vanish on a black page.
+            const cRgbColor thin = IsMarked()          ? linkColor
+                                   : back == kBlackColor ? kWhiteColor
+                                                         : kBlackColor;
+            port->SetForeColor(thin);
             port->FrameRect(rect);
         }
     }

@@ -97,6 +97,8 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     void Empty();
     // False when nothing was drawn (no picture, not decoded, no lock).
     bool DrawPicture(const cShortRect& rect);
+    // The placeholder bitmap at its own size, centred in the rect.
+    void DrawPlaceholder(const cShortRect& rect);
 
     cPictureRef* picture_ = nullptr;
     std::int32_t border_ = 0;

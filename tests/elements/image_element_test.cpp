@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/memory_port.h"
+#include "elements/icon_element.h"
 #include "elements/image_map.h"
 #include "elements/picture_cache.h"
 #include "elements/tag_holders.h"
@@ -281,3 +283,38 @@ TEST(ImageElement, RunningOutOfMemoryFailsCleanly) {
 }
 
 } // namespace
+
+class ImageDrawing : public GraphicsTest {};
+
+// Without a picture: the 32 x 32 placeholder centred in the picture rect
+// (not while drawing drag feedback) and a one-pixel frame round the rect.
+TEST_F(ImageDrawing, AnImageWithoutPictureDrawsThePlaceholderAndAThinFrame) {
+    constexpr std::uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kOutline = 0x404040;
+    for (const bool draft : {false, true}) {
+        SCOPED_TRACE(draft ? "draft" : "full");
+        MemoryPort memory(100, 80);
+        cPortSaver current(&memory.port);
+        cImageElement* image = MakeImage(" WIDTH=60 HEIGHT=50>", nullptr);
+        image->PlaceAt(0, 0, 0, 0, nullptr);
+        cShortRect rect;
+        image->GetPictureRect(&rect, true);
+        ASSERT_EQ(rect.right - rect.left, 60);
+        ASSERT_EQ(rect.bottom - rect.top, 50);
+        gDraftDrawing = draft;
+        image->DrawIfVisible(nullptr, 0);
+        gDraftDrawing = false;
+        EXPECT_EQ(memory.Pixel(rect.left, rect.top + 20), kBlack);
+        EXPECT_EQ(memory.Pixel(rect.right - 1, rect.top + 20), kBlack);
+        EXPECT_EQ(memory.Pixel(rect.left + 1, rect.top + 20), kWhite);
+        const int left = rect.left + 14, top = rect.top + 9; // (60-32)/2, (50-32)/2
+        const std::uint32_t mark = draft ? kWhite : kOutline;
+        EXPECT_EQ(memory.Pixel(left, top + 16), mark);      // its left edge
+        EXPECT_EQ(memory.Pixel(left + 31, top + 16), mark); // its right edge
+        EXPECT_EQ(memory.Pixel(left + 16, top), mark);      // its top edge
+        EXPECT_EQ(memory.Pixel(left + 16, top + 31), mark); // its bottom edge
+        EXPECT_EQ(memory.Pixel(left - 1, top + 16), kWhite);
+        EXPECT_EQ(memory.Pixel(left + 32, top + 16), kWhite);
+        EXPECT_EQ(memory.Pixel(left + 16, top - 1), kWhite);
+        image->Release();
+    }
+}
