@@ -12,6 +12,7 @@
 #include "toolbox/file_types.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
+#include "toolbox/image_codecs.h"
 #include "toolbox/memory.h"
 #include "toolbox/offscreen_port.h"
 #include "toolbox/port.h"
@@ -399,6 +400,42 @@ void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
     }
     port->SetForeColor(fore);
     port->SetBackColor(back);
+}
+
+ResultCode cImageElement::WriteScrapFlavor(cStream& stream) {
+    if (!picture_) return kFlavorNotAvailableErr;
+    cPictureExport exported(picture_);
+    const cPixelImage* pixels = exported.Lock();
+    if (!pixels) return kFlavorNotAvailableErr;
+    const ResultCode result = WriteDibStream(*pixels, stream);
+    exported.Unlock();
+    return result;
+}
+
+ResultCode cImageElement::ReadScrapFlavor(cStream& stream, std::int32_t) {
+    Empty();
+    cPixelImage pixels;
+    const ResultCode result = ReadDibStream(stream, &pixels);
+    if (result != kNoErr) return result;
+    // A pasted picture has no file to decode again, so its bits are kept
+    // device-independent for the next copy or export.
+    bool made = false;
+    auto* image = new (std::nothrow) cOffscreenPort(pixels.pixels.get(), pixels.width,
+                                                    pixels.height, 32, nullptr, 0, true, &made);
+    if (!image || !made) {
+        delete image;
+        return kMemFullErr;
+    }
+    image->GetPort()->SetForeColor(kBlackColor);
+    image->GetPort()->SetBackColor(kWhiteColor);
+    auto* picture = new (std::nothrow) cPictureRef(nullptr, image);
+    if (!picture) {
+        delete image;
+        return kMemFullErr;
+    }
+    picture_ = picture;
+    SetSizeValues(picture->GetWidth(), picture->GetHeight());
+    return kNoErr;
 }
 
 ResultCode cImageElement::ApplyChange(const cChangeRecord& record) {

@@ -46,6 +46,12 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     std::int32_t GetNaturalHeight() const override { return 32; }
     std::int64_t GetDataSize() const override;
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    // "PICT": the picture as a packed device-independent bitmap. Writing
+    // answers -102 without a picture or when it cannot be locked; reading
+    // empties the element first and leaves it empty on any failure.
+    FourCC GetScrapFlavor() const override { return MakeFourCC("PICT"); }
+    ResultCode WriteScrapFlavor(cStream& stream) override;
+    ResultCode ReadScrapFlavor(cStream& stream, std::int32_t length) override;
 
     // The link under a point of the image: the client-side map when it
     // counts, else (ISMAP) the picture's server-side map; the map's answer is

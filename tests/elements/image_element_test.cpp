@@ -10,6 +10,7 @@
 #include "elements/image_map.h"
 #include "elements/picture_cache.h"
 #include "elements/tag_holders.h"
+#include "toolbox/image_codecs.h"
 #include "tag_test_support.h"
 #include "toolbox/memory.h"
 
@@ -317,4 +318,52 @@ TEST_F(ImageDrawing, AnImageWithoutPictureDrawsThePlaceholderAndAThinFrame) {
         EXPECT_EQ(memory.Pixel(left + 16, top - 1), kWhite);
         image->Release();
     }
+}
+
+// The "PICT" flavor travels as a packed bitmap: what one image writes,
+// another reads back pixel for pixel, as a picture without URL that gives
+// it its size.
+TEST(ImageElement, ThePictFlavorRoundTripsAndFailsCleanly) {
+    cPixelImage source;
+    ASSERT_TRUE(source.Allocate(3, 2, nullptr));
+    const std::uint32_t colors[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                     0xFF102030, 0xFFFFFFFF, 0xFF000000};
+    for (int i = 0; i < 6; ++i) source.pixels[i] = colors[i];
+    cMemoryStream dib;
+    ASSERT_EQ(WriteDibStream(source, dib), kNoErr);
+    dib.SetPosition(0);
+
+    cImageElement first;
+    EXPECT_EQ(first.GetScrapFlavor(), MakeFourCC("PICT"));
+    cMemoryStream none;
+    EXPECT_EQ(first.WriteScrapFlavor(none), kFlavorNotAvailableErr) << "no picture";
+    ASSERT_EQ(first.ReadScrapFlavor(dib, 0), kNoErr);
+    ASSERT_NE(first.Picture(), nullptr);
+    EXPECT_EQ(first.Picture()->GetUrl(), nullptr);
+    EXPECT_EQ(Content(first).width, 3);
+    EXPECT_EQ(Content(first).height, 2);
+
+    cMemoryStream copy;
+    ASSERT_EQ(first.WriteScrapFlavor(copy), kNoErr);
+    EXPECT_EQ(first.Picture()->LockCount(), 0);
+    copy.SetPosition(0);
+    cImageElement second;
+    ASSERT_EQ(second.ReadScrapFlavor(copy, 0), kNoErr);
+    ASSERT_NE(second.Picture(), nullptr);
+    cPixelImage back;
+    cMemoryStream again;
+    ASSERT_EQ(second.WriteScrapFlavor(again), kNoErr);
+    again.SetPosition(0);
+    ASSERT_EQ(ReadDibStream(again, &back), kNoErr);
+    ASSERT_EQ(back.width, 3);
+    ASSERT_EQ(back.height, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.pixels[i] & 0xFFFFFF, colors[i] & 0xFFFFFF) << "pixel " << i;
+
+    // Damaged data leaves the element empty, its old picture let go.
+    cMemoryStream junk;
+    ASSERT_EQ(junk.WriteBytes("not a bitmap", 12), kNoErr);
+    junk.SetPosition(0);
+    EXPECT_TRUE(IsFailure(second.ReadScrapFlavor(junk, 12)));
+    EXPECT_EQ(second.Picture(), nullptr);
 }
