@@ -318,6 +318,18 @@ TEST_F(ImageDrawing, AnImageWithoutPictureDrawsThePlaceholderAndAThinFrame) {
         EXPECT_EQ(memory.Pixel(left + 16, top - 1), kWhite);
         image->Release();
     }
+
+    // On a black background the thin frame is white, so that it shows.
+    MemoryPort memory(100, 80);
+    cPortSaver current(&memory.port);
+    memory.port.SetBackColor(kBlackColor);
+    cImageElement* image = MakeImage(" WIDTH=60 HEIGHT=50>", nullptr);
+    image->PlaceAt(0, 0, 0, 0, nullptr);
+    cShortRect rect;
+    image->GetPictureRect(&rect, true);
+    image->DrawIfVisible(nullptr, 0);
+    EXPECT_EQ(memory.Pixel(rect.left, rect.top + 20), kWhite);
+    image->Release();
 }
 
 // The "PICT" flavor travels as a packed bitmap: what one image writes,
@@ -365,5 +377,13 @@ TEST(ImageElement, ThePictFlavorRoundTripsAndFailsCleanly) {
     ASSERT_EQ(junk.WriteBytes("not a bitmap", 12), kNoErr);
     junk.SetPosition(0);
     EXPECT_TRUE(IsFailure(second.ReadScrapFlavor(junk, 12)));
+    EXPECT_EQ(second.Picture(), nullptr);
+
+    // Out of memory for the pixels: -108, nothing kept.
+    copy.SetPosition(0);
+    {
+        ScopedAllocationFailure fail(0, 1000);
+        EXPECT_EQ(second.ReadScrapFlavor(copy, 0), kMemFullErr);
+    }
     EXPECT_EQ(second.Picture(), nullptr);
 }
