@@ -50,10 +50,20 @@ class cContentParser {
     // The character of the current char token into the builder: one byte, or
     // the UTF-8 bytes of a reference in a UTF-8 page.
     ResultCode AppendCharToken(std::uint8_t* whiteSpaceFlag = nullptr) {
-        if (tokenizer_.ReferenceCodePoint() < 0)
-            return builder_.AppendChar(static_cast<unsigned char>(tokenizer_.CurrentChar()),
-                                       whiteSpaceFlag);
-        return AppendReferenceBytes(whiteSpaceFlag);
+        if (tokenizer_.ReferenceCodePoint() >= 0) return AppendReferenceBytes(whiteSpaceFlag);
+        ResultCode r =
+            builder_.AppendChar(static_cast<unsigned char>(tokenizer_.CurrentChar()), whiteSpaceFlag);
+        // The rest of the text up to the next tag or reference comes in one
+        // piece instead of a token a byte. Callers without a flag of their
+        // own fold white space (everything but PRE).
+        const bool fold = whiteSpaceFlag == nullptr;
+        const char* run = nullptr;
+        const std::int32_t count = tokenizer_.TakePlainRun(&run, fold);
+        if (count > 0) {
+            const ResultCode more = builder_.AppendPlainBytes(run, count, fold, whiteSpaceFlag);
+            if (r == kNoErr) r = more;
+        }
+        return r;
     }
     ResultCode AppendReferenceBytes(std::uint8_t* whiteSpaceFlag);
     // A comment or unrecognised tag as a raw-HTML element.

@@ -11,6 +11,7 @@
 #include "html/map_link.h"
 #include "html/tag_vocabulary.h"
 #include "toolbox/ascii.h"
+#include "toolbox/file_io.h"
 #include "toolbox/file_types.h"
 #include "toolbox/memory.h"
 #include "toolbox/preferences.h"
@@ -625,6 +626,7 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 const bool htmlName = path && IsHtmlTypeIndex(index);
                 gHtmlParsing = 1;
                 SetReaderFilling(true);
+                const cScopedExistenceMemo existence;
                 result = r->ParseDocument(htmlName, rawHead, grid);
                 SetReaderFilling(false);
                 gHtmlParsing = 0;

@@ -3,6 +3,7 @@
 #include "html/text_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "elements/placeholder_elements.h"
@@ -118,6 +119,23 @@ ResultCode cTextStoreWriter::AppendText(const char* bytes, std::int32_t count) {
     }
     objectLast_ = 0;
     return kNoErr;
+}
+
+ResultCode cTextStoreWriter::MakeFileUrl(cLinkRef& link, const unsigned char* documentPath,
+                                         bool fragmentsStay) {
+    const char* url = link.URL();
+    if (!url) return kNoErr;
+    std::string key(1, fragmentsStay ? 'F' : 'S');
+    if (documentPath) key.append(reinterpret_cast<const char*>(documentPath), documentPath[0] + 1u);
+    key.push_back('\0');
+    key.append(url);
+    if (const auto known = fileUrls_.find(key); known != fileUrls_.end())
+        return known->second == url ? kNoErr : link.SetURL(known->second.data(),
+                                                           static_cast<std::int32_t>(known->second.size()));
+    ResultCode r = kNoErr;
+    if (!fragmentsStay || !link.IsFragmentOf(documentPath)) r = link.MakeFileURL(documentPath);
+    if (r == kNoErr && link.URL()) fileUrls_.emplace(std::move(key), link.URL());
+    return r;
 }
 
 unsigned char cTextStoreWriter::LastChar() const {
@@ -241,7 +259,8 @@ ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* do
             return r;
         // A picture beside the page is found through its file URL; the writer
         // makes it relative again.
-        if (const ResultCode r = source.MakeFileURL(documentPath); r != kNoErr) return r;
+        if (const ResultCode r = MakeFileUrl(source, documentPath, false); r != kNoErr)
+            return r;
         if (const ResultCode r = AcquirePicture(&source, &picture); r != kNoErr) return r;
     }
     if (!AllocationAllowed()) {
@@ -303,7 +322,7 @@ ResultCode cTextStoreWriter::MakeScript(cSrcAttrs& attrs, const unsigned char* p
     if (!script) return kMemFullErr;
     cLinkRef link;
     ResultCode r = link.SetFromAttrs(attrs.src.text, attrs.src.length, nullptr);
-    if (r == kNoErr) r = link.MakeFileURL(path);
+    if (r == kNoErr) r = MakeFileUrl(link, path, false);
     if (r == kNoErr) r = script->SetSource(&link);
     script->TakeExtraAttrs(&attrs);
     *out = script;
@@ -367,6 +386,42 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         *flag = 0;
     }
     buffer_[pending_++] = static_cast<char>(c);
+    return result;
+}
+
+ResultCode cTextBuilder::AppendPlainBytes(const char* bytes, std::int32_t count,
+                                          bool foldSpaces, std::uint8_t* flag) {
+    if (count <= 0) return kNoErr;
+    *(flag ? flag : &whiteSpace) = 0;
+    ResultCode result = kNoErr;
+    const char* const end = bytes + count;
+    while (bytes < end) {
+        // AppendChar flushes when 1023 bytes wait; keep the same rhythm.
+        if (pending_ == 1023) {
+            const ResultCode r = Flush();
+            if (result == kNoErr) result = r;
+        }
+        char* out = buffer_ + pending_;
+        char* const outEnd = buffer_ + 1023;
+        if (foldSpaces) {
+            while (bytes < end && out < outEnd) {
+                if (static_cast<unsigned char>(*bytes) > 32) {
+                    *out++ = *bytes++;
+                } else {
+                    *out++ = ' ';
+                    while (bytes < end && static_cast<unsigned char>(*bytes) <= 32)
+                        ++bytes;
+                }
+            }
+        } else {
+            const std::int32_t n = static_cast<std::int32_t>(
+                std::min<std::ptrdiff_t>(end - bytes, outEnd - out));
+            std::memcpy(out, bytes, static_cast<std::size_t>(n));
+            out += n;
+            bytes += n;
+        }
+        pending_ = static_cast<std::int32_t>(out - buffer_);
+    }
     return result;
 }
 
@@ -520,7 +575,7 @@ ResultCode cTextBuilder::SetCurrentLink(const unsigned char* path, cAnchorAttrs*
     if (!holder || !holder->href.IsGiven()) return kNoErr;
     cAnchorLinkSource source(*holder);
     ResultCode r = link_.SetFromAttrs(holder->href.text, holder->href.length, &source);
-    if (r == kNoErr && !link_.IsFragmentOf(path)) r = link_.MakeFileURL(path);
+    if (r == kNoErr) r = writer_.MakeFileUrl(link_, path, true);
     return r;
 }
 

@@ -7,6 +7,8 @@
 // one engine through its cTextStoreWriter.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "engine/flow_engine.h"
 #include "engine/text_style.h"
@@ -79,6 +81,13 @@ class cTextStoreWriter {
     ResultCode MakeRawHtml(char* text, std::int32_t length, bool comment, bool endTag,
                            cEmbeddedElement** out);
 
+    // A link or source naming a local file becomes its file URL (unless,
+    // with `fragmentsStay`, it names a place in the page itself). A page
+    // names the same few files again and again, so each distinct URL is
+    // worked out once per page.
+    ResultCode MakeFileUrl(cLinkRef& link, const unsigned char* documentPath,
+                           bool fragmentsStay);
+
     cFlowEngine& Engine() { return engine_; }
     const cFlowEngine& Engine() const { return engine_; }
     cBlockBuilder& Blocks() { return blocks_; }
@@ -90,6 +99,7 @@ class cTextStoreWriter {
     cBlockBuilder blocks_;
     std::int32_t face_ = 0;
     std::uint8_t objectLast_ = 0;
+    std::unordered_map<std::string, std::string> fileUrls_;
 };
 
 class cTextBuilder {
@@ -102,6 +112,11 @@ class cTextBuilder {
     // Character 0 stands for folded white space; the flag is the "last
     // character was white space" state (the builder's own unless given).
     ResultCode AppendChar(unsigned char c, std::uint8_t* whiteSpaceFlag = nullptr);
+    // Bytes that are neither white space nor marks, as if each were given
+    // to AppendChar; with `foldSpaces` the runs of white space between them
+    // become one blank each, as folded white space after a character does.
+    ResultCode AppendPlainBytes(const char* bytes, std::int32_t count, bool foldSpaces,
+                                std::uint8_t* whiteSpaceFlag = nullptr);
     // Takes back a blank just given outside PRE (folded white space), while
     // it is still buffered.
     void DropFoldedSpace() {

@@ -270,7 +270,7 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
         cLinkRef link;
         cAreaLinkSource source(attrs);
         ResultCode r = link.SetFromAttrs(attrs.href.text, attrs.href.length, &source);
-        if (r == kNoErr) r = link.MakeFileURL(Path());
+        if (r == kNoErr) r = Builder().Writer().MakeFileUrl(link, Path(), false);
         if (r == kNoErr) r = area.SetUrl(&link);
         if (r != kNoErr) {
             area.Free();

@@ -36,6 +36,14 @@ class cHtmlTokenizer {
     cHtmlTokenizer& operator=(const cHtmlTokenizer&) = delete;
 
     std::int32_t NextToken();
+    // After a char token read from a single byte: passes the bytes that
+    // follow it and would each be a char token of their own byte (above 32,
+    // neither "<" nor "&"), so that text is taken a run at a time. With
+    // `withSpaces`, runs of white space between such bytes are passed too
+    // (a reader that folds white space gives each of them one blank).
+    // Answers the count of bytes passed, from `*bytes` on; 0 after any other
+    // token.
+    std::int32_t TakePlainRun(const char** bytes, bool withSpaces);
     // The next token that is neither white space nor a comment or
     // unrecognised tag (those are skipped whole).
     std::int32_t NextTag();

@@ -340,12 +340,29 @@ ResultCode FileClose(FileNumber file) {
     return kNoErr;
 }
 
+namespace {
+thread_local cScopedExistenceMemo* gExistenceMemo = nullptr;
+}  // namespace
+
+cScopedExistenceMemo::cScopedExistenceMemo() : outer_(gExistenceMemo) { gExistenceMemo = this; }
+
+cScopedExistenceMemo::~cScopedExistenceMemo() { gExistenceMemo = outer_; }
+
 ResultCode FileExists(const unsigned char* path, cFileInfo* info) {
     if (info) *info = cFileInfo{};
     if (!path || path[0] == 0) return kFileNotFoundErr;
-    return file_sys::StatMode(file_sys::NativeName(path), nullptr, nullptr, nullptr) == 0
-               ? kNoErr
-               : kFileNotFoundErr;
+    cScopedExistenceMemo* memo =
+        gFaults[static_cast<int>(FileCall::Stat)][0].count == 0 ? gExistenceMemo : nullptr;
+    std::string key;
+    if (memo) {
+        key.assign(reinterpret_cast<const char*>(path + 1), path[0]);
+        if (const auto known = memo->known_.find(key); known != memo->known_.end())
+            return known->second ? kNoErr : kFileNotFoundErr;
+    }
+    const bool exists =
+        file_sys::StatMode(file_sys::NativeName(path), nullptr, nullptr, nullptr) == 0;
+    if (memo) memo->known_.emplace(std::move(key), exists);
+    return exists ? kNoErr : kFileNotFoundErr;
 }
 
 ResultCode FileDelete(const unsigned char* path) {

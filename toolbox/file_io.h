@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "toolbox/fourcc.h"
 #include "toolbox/pstring.h"
@@ -70,6 +71,24 @@ ResultCode FileWriteAt(const cFileTransfer* transfer);
 ResultCode FileClose(FileNumber file);
 // 0 when a file or folder of that name exists, else -43.
 ResultCode FileExists(const unsigned char* path, cFileInfo* info);
+// While one is alive on a thread, FileExists answers a path it has already
+// looked up there from memory. Reading a page asks about the same few files
+// once per link and image; the reader creates and removes no file, so the
+// answers cannot go stale while it runs. Memos nest; an injected stat fault
+// bypasses them.
+class cScopedExistenceMemo {
+  public:
+    cScopedExistenceMemo();
+    ~cScopedExistenceMemo();
+    cScopedExistenceMemo(const cScopedExistenceMemo&) = delete;
+    cScopedExistenceMemo& operator=(const cScopedExistenceMemo&) = delete;
+
+  private:
+    friend ResultCode FileExists(const unsigned char* path, cFileInfo* info);
+    cScopedExistenceMemo* outer_;
+    std::unordered_map<std::string, bool> known_;
+};
+
 // -43 when nothing of that name exists, -1 when the system refuses.
 ResultCode FileDelete(const unsigned char* path);
 // The file's length, or 0 when it cannot be opened.
