@@ -56,13 +56,11 @@ class cContentParser {
         // The rest of the text up to the next tag or reference comes in one
         // piece instead of a token a byte. Callers without a flag of their
         // own fold white space (everything but PRE).
-        const bool fold = whiteSpaceFlag == nullptr;
-        const char* run = nullptr;
-        const std::int32_t count = tokenizer_.TakePlainRun(&run, fold);
-        if (count > 0) {
-            const ResultCode more = builder_.AppendPlainBytes(run, count, fold, whiteSpaceFlag);
-            if (r == kNoErr) r = more;
-        }
+        if (tokenizer_.AtPlainChar())
+            tokenizer_.SetPosition(builder_.AppendPlainRun(tokenizer_.Position(),
+                                                           tokenizer_.TextEnd(),
+                                                           whiteSpaceFlag == nullptr,
+                                                           whiteSpaceFlag, &r));
         return r;
     }
     ResultCode AppendReferenceBytes(std::uint8_t* whiteSpaceFlag);

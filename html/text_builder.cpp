@@ -11,6 +11,7 @@
 #include "elements/tag_holders.h"
 #include "html/map_link.h"
 #include "html/tag_vocabulary.h"
+#include "html/tokenizer.h"
 #include "toolbox/memory.h"
 
 std::uint32_t StyleBitForTag(std::int32_t tag) {
@@ -389,40 +390,49 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
     return result;
 }
 
-ResultCode cTextBuilder::AppendPlainBytes(const char* bytes, std::int32_t count,
-                                          bool foldSpaces, std::uint8_t* flag) {
-    if (count <= 0) return kNoErr;
-    *(flag ? flag : &whiteSpace) = 0;
-    ResultCode result = kNoErr;
-    const char* const end = bytes + count;
-    while (bytes < end) {
+const char* cTextBuilder::AppendPlainRun(const char* p, const char* end, bool foldSpaces,
+                                         std::uint8_t* flag, ResultCode* result) {
+    const auto kind = [](const char* q) {
+        return cHtmlTokenizer::RunClass(static_cast<unsigned char>(*q));
+    };
+    const char* const start = p;
+    bool more = true;
+    while (more && p < end) {
         // AppendChar flushes when 1023 bytes wait; keep the same rhythm.
         if (pending_ == 1023) {
             const ResultCode r = Flush();
-            if (result == kNoErr) result = r;
+            if (*result == kNoErr) *result = r;
         }
         char* out = buffer_ + pending_;
         char* const outEnd = buffer_ + 1023;
-        if (foldSpaces) {
-            while (bytes < end && out < outEnd) {
-                if (static_cast<unsigned char>(*bytes) > 32) {
-                    *out++ = *bytes++;
-                } else {
-                    *out++ = ' ';
-                    while (bytes < end && static_cast<unsigned char>(*bytes) <= 32)
-                        ++bytes;
-                }
+        while (out < outEnd) {
+            if (p == end) {
+                more = false;
+                break;
             }
-        } else {
-            const std::int32_t n = static_cast<std::int32_t>(
-                std::min<std::ptrdiff_t>(end - bytes, outEnd - out));
-            std::memcpy(out, bytes, static_cast<std::size_t>(n));
-            out += n;
-            bytes += n;
+            const std::uint8_t k = kind(p);
+            if (k == 2) {
+                *out++ = *p++;
+                continue;
+            }
+            if (k == 0 || !foldSpaces) {
+                more = false;
+                break;
+            }
+            const char* q = p + 1;
+            while (q < end && kind(q) == 1)
+                ++q;
+            if (q == end || kind(q) != 2) {
+                more = false;
+                break;
+            }
+            *out++ = ' ';
+            p = q;
         }
         pending_ = static_cast<std::int32_t>(out - buffer_);
     }
-    return result;
+    if (p != start) *(flag ? flag : &whiteSpace) = 0;
+    return p;
 }
 
 ResultCode cTextBuilder::AppendRawText(const char* bytes, std::int32_t count) {

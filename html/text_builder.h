@@ -112,11 +112,13 @@ class cTextBuilder {
     // Character 0 stands for folded white space; the flag is the "last
     // character was white space" state (the builder's own unless given).
     ResultCode AppendChar(unsigned char c, std::uint8_t* whiteSpaceFlag = nullptr);
-    // Bytes that are neither white space nor marks, as if each were given
-    // to AppendChar; with `foldSpaces` the runs of white space between them
-    // become one blank each, as folded white space after a character does.
-    ResultCode AppendPlainBytes(const char* bytes, std::int32_t count, bool foldSpaces,
-                                std::uint8_t* whiteSpaceFlag = nullptr);
+    // Takes text from `from` on, as if each byte were given to AppendChar,
+    // up to the first byte that would be no char token of its own (see
+    // cHtmlTokenizer::RunClass); with `foldSpaces` a run of white space
+    // followed by such a byte becomes one blank, as folded white space after
+    // a character does. Answers where it stopped.
+    const char* AppendPlainRun(const char* from, const char* end, bool foldSpaces,
+                               std::uint8_t* whiteSpaceFlag, ResultCode* result);
     // Takes back a blank just given outside PRE (folded white space), while
     // it is still buffered.
     void DropFoldedSpace() {

@@ -74,40 +74,18 @@ std::int32_t cHtmlTokenizer::NextToken() {
     return mTokenResult = kTokenEnd;
 }
 
-namespace {
-
-// 0: ends a run (NUL, "<", "&"); 1: white space; 2: a char of its own byte.
-constexpr auto kRunClass = [] {
-    struct Table {
-        unsigned char at[256];
-    } t{};
-    for (int c = 1; c < 256; ++c) t.at[c] = c <= 32 ? 1 : 2;
-    t.at[static_cast<unsigned char>('<')] = 0;
-    t.at[static_cast<unsigned char>('&')] = 0;
-    return t;
-}();
-
-} // namespace
-
-std::int32_t cHtmlTokenizer::TakePlainRun(const char** bytes, bool withSpaces) {
-    const char* p = mCursor.position;
-    *bytes = p;
-    if (mTokenResult != kTokenChar || p != mTokenStart + 1) return 0;
-    const char* const end = mCursor.end;
-    const auto kind = [](const char* q) { return kRunClass.at[static_cast<unsigned char>(*q)]; };
-    for (;;) {
-        while (p < end && kind(p) == 2)
-            ++p;
-        if (!withSpaces) break;
-        const char* q = p;
-        while (q < end && kind(q) == 1)
-            ++q;
-        if (q == p || q == end || kind(q) != 2) break;
-        p = q;
-    }
-    mCursor.position = p;
-    return static_cast<std::int32_t>(p - *bytes);
-}
+const std::uint8_t cHtmlTokenizer::kRunClass[256] = {
+    // NUL, then the control bytes and the blank: white space.
+    0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    // "!" to "?", with "&" (38) and "<" (60) ending a run.
+    2, 2, 2, 2, 2, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 2, 2,
+    // "@" to 255.
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
 bool cHtmlTokenizer::ScanTag() {
     const char* const lt = mCursor.position;

@@ -36,14 +36,15 @@ class cHtmlTokenizer {
     cHtmlTokenizer& operator=(const cHtmlTokenizer&) = delete;
 
     std::int32_t NextToken();
-    // After a char token read from a single byte: passes the bytes that
-    // follow it and would each be a char token of their own byte (above 32,
-    // neither "<" nor "&"), so that text is taken a run at a time. With
-    // `withSpaces`, runs of white space between such bytes are passed too
-    // (a reader that folds white space gives each of them one blank).
-    // Answers the count of bytes passed, from `*bytes` on; 0 after any other
-    // token.
-    std::int32_t TakePlainRun(const char** bytes, bool withSpaces);
+    // True when the last token was a char token read from a single byte:
+    // the text after it may then be taken a run at a time (RunClass).
+    bool AtPlainChar() const {
+        return mTokenResult == kTokenChar && mCursor.position == mTokenStart + 1;
+    }
+    // How the text reads byte by byte: 2 for a byte that is a char token of
+    // its own (above 32, neither "<" nor "&"), 1 for white space, 0 for the
+    // bytes that end a run (NUL, "<", "&").
+    static std::uint8_t RunClass(unsigned char c) { return kRunClass[c]; }
     // The next token that is neither white space nor a comment or
     // unrecognised tag (those are skipped whole).
     std::int32_t NextTag();
@@ -114,6 +115,7 @@ class cHtmlTokenizer {
     const char* mBufferStart;
     std::int32_t mBufferLength;
     cTagCursor mCursor;
+    static const std::uint8_t kRunClass[256];
     const char* mTokenStart;
     const char* mTagNameStart = nullptr;
     std::int32_t mCommentTextLength = 0;
