@@ -462,6 +462,13 @@ TEST(ParagraphTreeTest, FailedAllocationLeavesTheTreeSound) {
         }
         EXPECT_TRUE(r == kNoErr || r == kMemFullErr);
         t.Check();
+        // Part of the list into a nested list of another kind.
+        {
+            ScopedAllocationFailure fail(skip, 100);
+            r = t.tree.SetBlockFormat(4, 4, ItemFormat(kBlockBulletList, 7), nullptr);
+        }
+        EXPECT_TRUE(r == kNoErr || r == kMemFullErr);
+        t.Check();
         cBlockList* copy = nullptr;
         {
             ScopedAllocationFailure fail(skip, 100);
