@@ -180,21 +180,21 @@ void cFlowEngine::Compact() {
     text_.Trim();
 }
 
-void cFlowEngine::BeginEdit(std::uint8_t* hilite) {
+void cFlowEngine::BeginEdit(cSavedMetrics* update, std::uint8_t* hilite) {
     *hilite = selection_.HiliteState();
     selection_.SetHiliteState(kHiliteOff);
     selection_.Suspend();
-    view_->BeginEditUpdate(&editMetrics_);
+    view_->BeginEditUpdate(update);
 }
 
-void cFlowEngine::AbortEdit(std::uint8_t hilite) {
-    view_->EndEditUpdate(&editMetrics_, 0, 0, true);
+void cFlowEngine::AbortEdit(cSavedMetrics* update, std::uint8_t hilite) {
+    view_->EndEditUpdate(update, 0, 0, true);
     selection_.Resume();
     selection_.SetHiliteState(hilite);
 }
 
-void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite,
-                             std::int32_t firstLine, std::int32_t lastLine) {
+void cFlowEngine::FinishEdit(cSavedMetrics* update, std::uint32_t caret, bool moveCaret,
+                             std::uint8_t hilite, std::int32_t firstLine, std::int32_t lastLine) {
     if (moveCaret) {
         cTextPos position{std::min(caret, text_.Length()), 1};
         FixPositionSide(&position);
@@ -202,7 +202,7 @@ void cFlowEngine::FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t h
         range.SetPositions(position, position);
         selection_.StoreRange(range);
     }
-    view_->EndEditUpdate(&editMetrics_, firstLine, lastLine, false);
+    view_->EndEditUpdate(update, firstLine, lastLine, false);
     selection_.Resume();
     selection_.SetHiliteState(hilite == kHiliteInactive ? kHiliteInactive : kHiliteShown);
 }
@@ -237,7 +237,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     const std::uint32_t oldLength = end - start;
 
     std::uint8_t hilite = kHiliteOff;
-    BeginEdit(&hilite);
+    cSavedMetrics update;
+    BeginEdit(&update, &hilite);
     // Lines beside floats in the range reach past it.
     const std::int32_t floatExtra = floats_.GetAffectedLines(start, end, nullptr);
     cFlavorRequest request;
@@ -249,24 +250,16 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     cEditPlan plan;
     ResultCode r = PrepareRuns(start, spec, &plan);
     if (r != kNoErr) {
-        AbortEdit(hilite);
+        AbortEdit(&update, hilite);
         return r;
     }
     cRunObjectRef styleRef(plan.style);
 
     if (spec.source) {
-        r = InsertStream(start, oldLength, *spec.source, &request);
-        if (r != kNoErr) {
-            AbortEdit(hilite);
-            return r;
-        }
+        // A failure there has closed the update already.
+        r = InsertStream(start, oldLength, *spec.source, &request, &update, hilite);
+        if (r != kNoErr) return r;
         if (request.mask != 0 && !(request.mask & kWantText)) {
-            std::int32_t first = 0, last = 0;
-            lines_.RecalcAfterEdit(start, oldLength + request.extraBefore,
-                                   oldLength + request.extraBefore, &first, &last);
-            FinishEdit(0, false, hilite, first, last);
-            Compact();
-            selectionChanged_ = 1;
             Notify(range, cEditNotice::Insert(this, static_cast<std::int32_t>(oldLength), &spec));
             return kNoErr;
         }
@@ -281,12 +274,12 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     cDataRef bytes = spec.text;
     if (!textDone && bytes.stream && bytes.length > 0) {
         if (staged.SetCapacity(bytes.length) != kNoErr || staged.SetCount(bytes.length) != kNoErr) {
-            AbortEdit(hilite);
+            AbortEdit(&update, hilite);
             return kMemFullErr;
         }
         r = bytes.stream->Read(staged.Storage(), bytes.length);
         if (r != kNoErr) {
-            AbortEdit(hilite);
+            AbortEdit(&update, hilite);
             return r;
         }
         bytes.SetBuffer(staged.Storage(), bytes.length);
@@ -296,7 +289,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
                                         : static_cast<std::uint32_t>(std::max(bytes.length, 0));
     if (!textDone && newLength > oldLength &&
         text_.Reserve(static_cast<std::int32_t>(newLength - oldLength)) != kNoErr) {
-        AbortEdit(hilite);
+        AbortEdit(&update, hilite);
         return kMemFullErr;
     }
 
@@ -307,14 +300,14 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
             r = runs_.Insert(start, oldLength, newLength, styleRef.release(), false);
         }
         if (r != kNoErr) {
-            AbortEdit(hilite);
+            AbortEdit(&update, hilite);
             return r;
         }
     }
     if (!textDone) {
         r = text_.ReplaceBytes(start, oldLength, bytes);
         if (r != kNoErr) {
-            AbortEdit(hilite);
+            AbortEdit(&update, hilite);
             return r;
         }
     }
@@ -326,7 +319,7 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     std::int32_t first = 0, last = 0;
     r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
     if (after > 0) last = std::max(last, lines_.LineOfOffset(end + newLength + after));
-    FinishEdit(start + newLength, true, hilite, first, last);
+    FinishEdit(&update, start + newLength, true, hilite, first, last);
     if (!spec.quiet) {
         selectionChanged_ = 1;
         if (spec.source) Compact();
@@ -336,26 +329,48 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
 }
 
 ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length,
-                                     cFlavorStream& source, cFlavorRequest* request) {
+                                     cFlavorStream& source, cFlavorRequest* request,
+                                     cSavedMetrics* update, std::uint8_t hilite) {
     if (IsPlainText()) {
         request->mask &= kWantText;
         request->kind = kFlavorText;
     }
+    ResultCode r = kNoErr;
     if (source.SourceEngine() == this) {
         // Never read from a buffer that the insert is changing: go through a
         // private scrap in memory.
         cMemoryStream memory(64);
         cRunsWriter scrap(&memory);
         cFlavorRequest copy = *request;
-        ResultCode r = scrap.TransferFlavors(source, &copy);
-        if (r != kNoErr) return r;
+        r = scrap.TransferFlavors(source, &copy);
+        if (r == kNoErr) {
+            cRangeFlavorSource target(this, start, length);
+            r = target.TransferFlavors(scrap, request);
+            scrap.DiscardRuns();
+        }
+    } else {
         cRangeFlavorSource target(this, start, length);
-        r = target.TransferFlavors(scrap, request);
-        scrap.DiscardRuns();
+        r = target.TransferFlavors(source, request);
+    }
+    if (r != kNoErr) {
+        AbortEdit(update, hilite);
         return r;
     }
-    cRangeFlavorSource target(this, start, length);
-    return target.TransferFlavors(source, request);
+    if (request->mask != 0 && !(request->mask & kWantText)) {
+        // Formats without text: the range's lines, and those of the blocks
+        // and numbered items the change reached.
+        const std::uint32_t end = start + length;
+        std::int32_t first = 0, last = 0;
+        lines_.RecalcRange(start, end + static_cast<std::uint32_t>(request->extraBefore), &first,
+                           &last);
+        if (request->extraAfter > 0)
+            last = std::max(
+                last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(request->extraAfter)));
+        FinishEdit(update, 0, false, hilite, first, last);
+        Compact();
+        selectionChanged_ = 1;
+    }
+    return kNoErr;
 }
 
 ResultCode cFlowEngine::CopyRange(const cTextRange& range, cFlavorStream& target,

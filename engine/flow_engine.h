@@ -121,8 +121,13 @@ class cFlowEngine {
     ResultCode ApplyChange(const cTextRange& range, const cChangeRecord& record);
     ResultCode SetBlockFormat(const cTextRange& range, const cBlockFormat& record);
     ResultCode RecalcRange(std::uint32_t start, std::int32_t length);
+    // The stream part of Replace, inside the edit update the caller opened
+    // (`update`, with the highlight state it saved). A failure closes the
+    // update with nothing redrawn and restores suspension and highlight;
+    // blocks or runs without text finish the edit here. Text that arrived
+    // leaves the edit open for the caller to finish.
     ResultCode InsertStream(std::uint32_t start, std::uint32_t length, cFlavorStream& source,
-                            cFlavorRequest* request);
+                            cFlavorRequest* request, cSavedMetrics* update, std::uint8_t hilite);
     ResultCode CopyRange(const cTextRange& range, cFlavorStream& target, std::uint32_t mask,
                          FourCC kind);
 
@@ -210,15 +215,14 @@ class cFlowEngine {
         cTextStyle* style = nullptr; // a pooled reference for the new text's run
     };
     ResultCode PrepareRuns(std::uint32_t start, const cInsertSpec& spec, cEditPlan* plan);
-    void FinishEdit(std::uint32_t caret, bool moveCaret, std::uint8_t hilite,
+    void FinishEdit(cSavedMetrics* update, std::uint32_t caret, bool moveCaret, std::uint8_t hilite,
                     std::int32_t firstLine, std::int32_t lastLine);
-    void BeginEdit(std::uint8_t* hilite);
-    void AbortEdit(std::uint8_t hilite);
+    void BeginEdit(cSavedMetrics* update, std::uint8_t* hilite);
+    void AbortEdit(cSavedMetrics* update, std::uint8_t hilite);
     void Notify(const cTextRange& range, const cEditNotice& notice);
 
     cPort* port_;
     std::unique_ptr<cFlowView> view_;
-    cSavedMetrics editMetrics_; // the view's record across one Replace
     cEmbeddedElement* hostElement_ = nullptr;
     cTextBuffer text_;
     cRunTable runs_;
@@ -238,6 +242,6 @@ class cFlowEngine {
 
 // Test and debug builds: runs cover the text exactly, the paragraph tree
 // ends at the text length with every leaf after a mark, the selection lies
-// inside the text, the lines cover the text as their own check asks. `merged` also asks for no mergeable neighbouring blocks
-// (true after edits, not for a reader's output).
+// inside the text, the lines cover the text as their own check asks. `merged` also asks for no
+// mergeable neighbouring blocks (true after edits, not for a reader's output).
 bool CheckInvariants(const cFlowEngine& engine, bool merged = true, const char** why = nullptr);

@@ -40,24 +40,6 @@ void FreeEntryParts(cBlockEntry& e) {
     e.attrs = nullptr;
 }
 
-// Applies a level change to an entry and everything under it.
-void ApplyDeep(cBlockEntry& e, const cBlockFormat& record) {
-    ApplyBlockChange(&e, record);
-    if (!e.children) return;
-    for (std::int32_t i = 0; i < e.children->Count(); ++i)
-        ApplyDeep(e.children->Entry(i), record);
-}
-
-// Sets the alignment of every leaf under an entry.
-void AlignLeaves(cBlockEntry& e, const cBlockFormat& record) {
-    if (!e.children) {
-        ApplyBlockChange(&e, record);
-        return;
-    }
-    for (std::int32_t i = 0; i < e.children->Count(); ++i)
-        AlignLeaves(e.children->Entry(i), record);
-}
-
 void MergeDeep(cBlockList& list) {
     for (std::int32_t i = 0; i < list.Count(); ++i)
         if (list.Entry(i).children) MergeDeep(*list.Entry(i).children);
@@ -546,26 +528,41 @@ std::int32_t cParagraphTree::FixLeafBefore(std::uint32_t offset) {
     return static_cast<std::int32_t>(need);
 }
 
+namespace {
+
+// An empty entry keeps one empty leaf down its chain.
+void KeepOneEmptyLeaf(cBlockEntry& e) {
+    for (cBlockEntry* at = &e; at->children && at->children->Count() > 0;
+         at = &at->children->Entry(0))
+        at->children->Remove(1, at->children->Count() - 1);
+}
+
+// Removes the empty entries at the end of the list and down the chain of
+// its last entries, keeping the first of them (in text order) when
+// *keepOne is set.
+void TrimTrailingEmpties(cBlockList& list, bool* keepOne, bool isTop) {
+    std::int32_t j = list.Count();
+    while (j > 0 && list.EntryLength(j - 1) == 0)
+        --j;
+    if (j > 0 && list.Entry(j - 1).children)
+        TrimTrailingEmpties(*list.Entry(j - 1).children, keepOne, false);
+    if (j < list.Count() && (*keepOne || (isTop && j == 0))) {
+        *keepOne = false;
+        KeepOneEmptyLeaf(list.Entry(j));
+        ++j;
+    }
+    list.Remove(j, list.Count() - j);
+}
+
+} // namespace
+
 void cParagraphTree::DropTrailingEmpty() {
     const std::uint32_t total = text_->Length();
-    const bool afterMark = total == 0 || IsTextMark(text_->ByteAt(total - 1));
     // After a mark one empty block may stand for the next paragraph; never
     // more than one, and none when the text does not end with a mark.
-    std::int32_t empties = 0;
-    while (empties < top_.Count() && top_.EntryLength(top_.Count() - 1 - empties) == 0)
-        ++empties;
-    const std::int32_t keep = afterMark || empties == top_.Count() ? 1 : 0;
-    if (empties > keep) top_.Remove(top_.Count() - empties + keep, empties - keep);
-    if (afterMark) return;
-    cBlockList* list = &top_;
-    while (list && list->Count() > 0) {
-        const std::int32_t last = list->Count() - 1;
-        if (list->EntryLength(last) == 0) {
-            if (list->Count() > 1) list->Remove(last, 1);
-            return;
-        }
-        list = list->Entry(last).children;
-    }
+    bool keepOne = total == 0 || IsTextMark(text_->ByteAt(total - 1));
+    TrimTrailingEmpties(top_, &keepOne, true);
+    top_.MergeAdjacent(top_.Count() - 1, top_.Count() - 1);
 }
 
 ResultCode cParagraphTree::ReserveEntries(std::int32_t n) {
@@ -649,11 +646,22 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     }
     std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
     top_.RemoveSpanImpl(start, length, false, false);
+    if (start == top_.TotalLength()) {
+        // The empty block for further typing at the text end, at whatever
+        // depth it stands, gives way to the inserted blocks.
+        cBlockList* list = &top_;
+        while (list && list->Count() > 0) {
+            const std::int32_t last = list->Count() - 1;
+            if (list->EntryLength(last) == 0) {
+                if (list == &top_ || last > 0) list->Remove(last, 1);
+                break;
+            }
+            list = list->Entry(last).children;
+        }
+    }
     std::int32_t k = 0;
     while (k < top_.Count() && top_.EntryStart(k) < start)
         ++k;
-    if (k == top_.Count() - 1 && top_.EntryLength(k) == 0 && top_.EntryStart(k) == start)
-        top_.Remove(k, 1);
     const std::int32_t n = copy->Count();
     for (std::int32_t i = 0; i < n; ++i) {
         cBlockEntry c = copy->Entry(i);
@@ -947,6 +955,174 @@ ResultCode ChangeLevel(cBlockList& list, int depth, std::uint32_t from, std::uin
     return kNoErr;
 }
 
+// Kind and alignment changes. A leaf is split at the range's ends and
+// changed; a container is changed as a whole only where the rule says so,
+// and otherwise passes the change down to its children.
+
+struct cFormatPass {
+    const cTextBuffer* text;
+    const cBlockFormat* record;
+    std::uint32_t from, to; // absolute, whole paragraphs
+};
+
+std::int8_t ContainerKindFor(const cBlockFormat& record) {
+    return static_cast<std::int8_t>(IsListKind(record.containerKind) ? int{record.containerKind}
+                                                                     : int{kBlockBulletList});
+}
+
+// Appends the items of the record's kind that a leaf over [s, e) (absolute)
+// turns into, ends relative to `origin`: one per paragraph for list items (a
+// paragraph that is only a mark joins the item before), one for the whole
+// span for terms and definitions.
+ResultCode AppendItems(const cFormatPass& p, const cBlockEntry& leaf, std::uint32_t s,
+                       std::uint32_t e, std::uint32_t origin, std::uint8_t level,
+                       cBlockList* items) {
+    const cBlockFormat& record = *p.record;
+    auto add = [&](std::uint32_t end) {
+        cBlockEntry item;
+        InitBlockEntry(&item, record.kind);
+        if (record.kind == kBlockListItem) item.listType = record.listType;
+        item.level = level;
+        item.alignment = leaf.alignment;
+        item.end = end - origin;
+        return items->AppendEntry(item);
+    };
+    if (record.kind != kBlockListItem || e == s) return add(e);
+    for (std::uint32_t pos = s; pos < e;) {
+        std::uint32_t next = pos + p.text->ParagraphEnd(pos);
+        if (next > e || next == pos) next = e;
+        if (next - pos == 1 && IsTextMark(p.text->ByteAt(pos)) && items->Count() > 0)
+            items->SetEntry(items->Count() - 1, next - origin);
+        else if (add(next) != kNoErr)
+            return kMemFullErr;
+        pos = next;
+    }
+    return kNoErr;
+}
+
+// Leaves first..last of the list become one container of the record's
+// container kind and list type holding their items.
+ResultCode WrapLeaves(cBlockList& list, std::int32_t first, std::int32_t last, std::uint32_t base,
+                      const cFormatPass& p) {
+    cBlockList* items = NewList(p.record->kind);
+    if (!items) return kMemFullErr;
+    const std::uint32_t origin = base + list.EntryStart(first);
+    for (std::int32_t k = first; k <= last; ++k) {
+        if (AppendItems(p, list.Entry(k), base + list.EntryStart(k), base + list.EntryEnd(k),
+                        origin, 0, items) != kNoErr) {
+            delete items;
+            return kMemFullErr;
+        }
+    }
+    cBlockEntry container;
+    InitBlockEntry(&container, ContainerKindFor(*p.record));
+    container.listType = p.record->listType;
+    container.level = list.Entry(first).level;
+    container.end = list.EntryEnd(last);
+    container.children = items;
+    list.Remove(first, last - first + 1);
+    list.Insert(first, &container, 1); // room: at least one entry was just freed
+    return kNoErr;
+}
+
+// A leaf inside a list of the right kind becomes items of that list in its
+// place; the number of entries now there, or -1 on -108.
+std::int32_t LeafToItems(cBlockList& list, std::int32_t index, std::uint32_t base,
+                         const cFormatPass& p) {
+    cBlockEntry& leaf = list.Entry(index);
+    const std::uint32_t s = list.EntryStart(index);
+    cBlockList* items = NewList(p.record->kind);
+    if (!items || AppendItems(p, leaf, base + s, base + list.EntryEnd(index), base, leaf.level,
+                              items) != kNoErr) {
+        delete items;
+        return -1;
+    }
+    const std::int32_t n = items->Count();
+    if (n == 1 && leaf.kind == p.record->kind) { // an item stays itself, attributes and all
+        if (leaf.kind == kBlockListItem) leaf.listType = p.record->listType;
+        delete items;
+        return 1;
+    }
+    if (list.Reserve(n - 1) != kNoErr) {
+        delete items;
+        return -1;
+    }
+    list.Remove(index, 1);
+    for (std::int32_t k = 0; k < n; ++k)
+        list.Insert(index + k, &items->Entry(k), 1);
+    items->cDynArray::Remove(0, n);
+    delete items;
+    return n;
+}
+
+// The entries of a list (absolute start `base`, held by a container of kind
+// `owner`) that the range touches.
+ResultCode FormatEntries(cBlockList& list, std::uint32_t base, int owner, const cFormatPass& p) {
+    const cBlockFormat& record = *p.record;
+    const bool toItems = record.code == kFormatKind && IsListItemKind(record.kind);
+    const bool toParagraph = record.code == kFormatKind && !toItems;
+    for (std::uint32_t at : {p.from, p.to}) {
+        if (at <= base || at - base >= list.TotalLength()) continue;
+        const std::uint32_t rel = at - base;
+        const std::int32_t k = list.BinarySearch(rel);
+        if (!list.Entry(k).children && list.SplitEntry(k, rel - list.EntryStart(k)) != kNoErr)
+            return kMemFullErr;
+    }
+    std::int32_t i = 0;
+    while (i < list.Count()) {
+        const std::uint32_t s = base + list.EntryStart(i);
+        const std::uint32_t e = base + list.EntryEnd(i);
+        if (s >= p.to) break;
+        if (e <= p.from) {
+            ++i;
+            continue;
+        }
+        cBlockEntry& entry = list.Entry(i);
+        if (!entry.children) { // covered whole after the splits
+            if (!toItems) {
+                ApplyBlockChange(&entry, record);
+                ++i;
+            } else if (owner == ContainerKindFor(record)) {
+                const std::int32_t n = LeafToItems(list, i, base, p);
+                if (n < 0) return kMemFullErr;
+                i += n;
+            } else {
+                // Neighbouring leaves at one level share a container.
+                std::int32_t j = i;
+                while (j + 1 < list.Count() && !list.Entry(j + 1).children &&
+                       base + list.EntryStart(j + 1) < p.to &&
+                       list.Entry(j + 1).level == entry.level)
+                    ++j;
+                if (WrapLeaves(list, i, j, base, p) != kNoErr) return kMemFullErr;
+                ++i;
+            }
+            continue;
+        }
+        const bool covered = s >= p.from && e <= p.to;
+        if (toParagraph && covered) {
+            delete entry.children;
+            entry.children = nullptr;
+            entry.listType = 0;
+            ApplyBlockChange(&entry, record);
+            ++i;
+            continue;
+        }
+        if (toItems && covered) {
+            const std::int8_t kind = ContainerKindFor(record);
+            if (entry.kind != kind) {
+                delete entry.attrs;
+                entry.attrs = nullptr;
+            }
+            entry.kind = kind;
+            entry.listType = record.listType;
+        }
+        const ResultCode r = FormatEntries(*entry.children, s, entry.kind, p);
+        if (r != kNoErr) return r;
+        ++i;
+    }
+    return kNoErr;
+}
+
 } // namespace
 
 ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t length,
@@ -996,86 +1172,34 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
         MergeDeep(top_);
         return r;
     }
-    std::int32_t i0 = top_.SplitAt(from);
-    std::int32_t i1 = i0 < 0 ? -1 : top_.SplitAt(to);
-    if (i0 < 0 || i1 < 0) {
-        top_.MergeAdjacent(0, top_.Count());
-        return kMemFullErr;
-    }
+    const cFormatPass pass{text_, &record, from, to};
     if (from == to) {
         // The empty last paragraph.
-        i0 = top_.Count() - 1;
-        i1 = top_.Count();
-        if (top_.EntryLength(i0) != 0) return kNoErr;
-    }
-    const bool toItems = record.code == kFormatKind && IsListItemKind(record.kind);
-    if (toItems) {
-        cBlockList* items = NewList(record.kind);
-        if (!items) {
-            top_.MergeAdjacent(0, top_.Count());
-            return kMemFullErr;
+        const std::int32_t last = top_.Count() - 1;
+        if (top_.EntryLength(last) != 0) return kNoErr;
+        cBlockEntry* e = &top_.Entry(last);
+        if (record.code == kFormatKind && e->children) {
+            // An empty copy of the list before it: a new kind takes the
+            // paragraph out of the list.
+            delete e->children;
+            e->children = nullptr;
+            e->listType = 0;
         }
-        std::uint32_t pos = from;
-        ResultCode r = kNoErr;
-        auto addItem = [&](std::uint32_t end) {
-            cBlockEntry item;
-            InitBlockEntry(&item, record.kind);
-            if (record.kind == kBlockListItem) item.listType = record.listType;
-            item.end = end - from;
-            if (r == kNoErr && items->AppendEntry(item) != kNoErr) r = kMemFullErr;
-        };
-        if (record.kind == kBlockListItem && to > from) {
-            while (pos < to) {
-                std::uint32_t next = pos + text_->ParagraphEnd(pos);
-                if (next > to) next = to;
-                if (next - pos == 1 && IsTextMark(text_->ByteAt(pos)) && items->Count() > 0)
-                    items->SetEntry(items->Count() - 1, next - from);
-                else
-                    addItem(next);
-                pos = next;
-            }
-        } else {
-            addItem(to);
-        }
-        if (r != kNoErr) {
-            delete items;
-            top_.MergeAdjacent(0, top_.Count());
+        if (record.code == kFormatKind && IsListItemKind(record.kind)) {
+            const ResultCode r = WrapLeaves(top_, last, last, 0, pass);
+            MergeDeep(top_);
             return r;
         }
-        const cBlockEntry& first = top_.Entry(i0);
-        cBlockEntry container;
-        InitBlockEntry(&container, static_cast<std::int8_t>(IsListKind(record.containerKind)
-                                                                ? int{record.containerKind}
-                                                                : int{kBlockBulletList}));
-        container.listType = record.listType;
-        container.level = first.level;
-        container.end = to;
-        container.children = items;
-        top_.Remove(i0, i1 - i0);
-        top_.Insert(i0, &container, 1);
-        i1 = i0 + 1;
-    } else {
-        for (std::int32_t i = i0; i < i1; ++i) {
-            cBlockEntry& e = top_.Entry(i);
-            if (record.code == kFormatKind) {
-                delete e.children;
-                e.children = nullptr;
-                if (e.kind != record.kind) {
-                    delete e.attrs;
-                    e.attrs = nullptr;
-                }
-                e.kind = record.kind;
-                e.listType = 0;
-            } else if (record.code == kFormatAlignment) {
-                AlignLeaves(e, record);
-            } else if (record.code == kFormatLevel) {
-                ApplyDeep(e, record);
-            }
-            if (top_.Entry(i).children) MergeDeep(*top_.Entry(i).children);
-        }
+        if (record.code == kFormatAlignment)
+            while (e->children && e->children->Count() > 0)
+                e = &e->children->Entry(e->children->Count() - 1);
+        ApplyBlockChange(e, record);
+        MergeDeep(top_);
+        return kNoErr;
     }
-    top_.MergeAdjacent(i0, i1 - 1);
-    return kNoErr;
+    const ResultCode r = FormatEntries(top_, 0, kNoContainer, pass);
+    MergeDeep(top_);
+    return r;
 }
 
 ResultCode cParagraphTree::Reset(const cBlockList* list) {

@@ -93,6 +93,23 @@ class EngineTest : public ::testing::Test {
         return s && (s->Bits() & kStyleB);
     }
 
+    // The stream step alone, inside an edit update opened as Replace opens
+    // it. A failure or formats without text close the update there; anything
+    // else leaves it to the caller.
+    static ResultCode Stream(cFlowEngine& engine, std::uint32_t start, std::uint32_t length,
+                             cFlavorStream& source, cFlavorRequest* request) {
+        cSavedMetrics update;
+        const std::uint8_t hilite = engine.Selection().HiliteState();
+        engine.Selection().Suspend();
+        engine.View()->BeginEditUpdate(&update);
+        const ResultCode r = engine.InsertStream(start, length, source, request, &update, hilite);
+        if (r == kNoErr && (request->mask == 0 || (request->mask & kWantText))) {
+            engine.View()->EndEditUpdate(&update, 0, 0, true);
+            engine.Selection().Resume();
+        }
+        return r;
+    }
+
     RecordingListener listener;
 };
 
@@ -293,7 +310,7 @@ TEST_F(ScrapTest, AScrapOfAnotherProcessIsNoScrap) {
     cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
     cFlavorRequest request;
     InitFlavorRequest(&request, kWantText | kWantRuns | kWantBlocks, 0);
-    ASSERT_EQ(to.InsertStream(0, 0, reader, &request), kNoErr);
+    ASSERT_EQ(Stream(to, 0, 0, reader, &request), kNoErr);
     EXPECT_EQ(request.mask, 0u);
     EXPECT_EQ(to.Text().Length(), 0u);
     // Put our token back so that the references are released.
@@ -326,7 +343,7 @@ TEST_F(ScrapTest, PlainTextTransferReplacesTheRunsOnce) {
     cRangeFlavorSource source(&from, 0, 5);
     cFlavorRequest request;
     InitFlavorRequest(&request, kWantText, 0);
-    ASSERT_EQ(to.InsertStream(2, 5, source, &request), kNoErr);
+    ASSERT_EQ(Stream(to, 2, 5, source, &request), kNoErr);
     EXPECT_EQ(request.mask, kWantText);
     ASSERT_EQ(to.Replace(cTextRange(2, 2), cInsertSpec()),
               kNoErr); // settles nothing; checks the state
@@ -444,22 +461,26 @@ TEST_F(ScrapTest, FailedPasteChangesNothing) {
     ASSERT_EQ(from.SetBlockFormat(cTextRange(0, 8), f), kNoErr);
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
-    ASSERT_EQ(from.CopyRange(cTextRange(2, 12), scrap, kWantText | kWantRuns | kWantBlocks, 0), kNoErr);
+    ASSERT_EQ(from.CopyRange(cTextRange(2, 12), scrap, kWantText | kWantRuns | kWantBlocks, 0),
+              kNoErr);
     int failures = 0;
     for (int skip = 0; skip < 16; ++skip) {
         cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
         Put(to, 0, 0, "abc|def|");
         listener.notices.clear();
         cRunsWriter reader(&memory);
+        const std::uint8_t hilite = to.Selection().HiliteState();
         ResultCode r;
         {
             ScopedAllocationFailure fail(skip, 1000);
             r = to.Replace(cTextRange(5, 6), cInsertSpec(&reader));
         }
         Check(to);
+        EXPECT_EQ(to.Selection().Suspension(), 0);
         if (r != kNoErr) {
             ++failures;
             EXPECT_EQ(r, kMemFullErr);
+            EXPECT_EQ(to.Selection().HiliteState(), hilite);
             EXPECT_EQ(TextOf(to), Marks("abc|def|"));
             EXPECT_TRUE(listener.notices.empty());
         } else {
@@ -467,6 +488,37 @@ TEST_F(ScrapTest, FailedPasteChangesNothing) {
         }
     }
     EXPECT_GT(failures, 0);
+    cRunsWriter(&memory).DiscardRuns();
+}
+
+TEST_F(ScrapTest, BlocksWithoutTextFinishTheEditWhereTheyArrive) {
+    cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
+    Put(from, 0, 0, "head|");
+    cBlockFormat f;
+    InitBlockFormat(&f, kFormatKind);
+    SetBlockFormatKind(&f, kBlockHeading2);
+    ASSERT_EQ(from.SetBlockFormat(cTextRange(0, 0), f), kNoErr);
+    cMemoryStream memory;
+    cRunsWriter scrap(&memory);
+    ASSERT_EQ(from.CopyRange(cTextRange(0, 5), scrap, kWantBlocks, 0), kNoErr);
+
+    cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
+    Put(to, 0, 0, "abc|defg|");
+    to.SetSelection(cTextRange(1, 1));
+    to.Selection().SetHiliteState(kHiliteOff);
+    listener.notices.clear();
+    cRunsWriter reader(&memory);
+    ASSERT_EQ(to.Replace(cTextRange(4, 9), cInsertSpec(&reader)), kNoErr);
+    Check(to);
+    EXPECT_EQ(TextOf(to), Marks("abc|defg|"));
+    ASSERT_EQ(to.Tree().Top().Count(), 2);
+    EXPECT_EQ(to.Tree().Top().Entry(1).kind, kBlockHeading2);
+    EXPECT_EQ(to.Selection().Range().start.offset, 1u); // the caret stays
+    EXPECT_EQ(to.Selection().Suspension(), 0);
+    EXPECT_EQ(to.Selection().HiliteState(), kHiliteShown);
+    EXPECT_TRUE(to.SelectionChanged());
+    ASSERT_EQ(listener.notices.size(), 1u);
+    EXPECT_EQ(listener.notices[0].length, 5); // the range's own length
     cRunsWriter(&memory).DiscardRuns();
 }
 

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/text_buffer.h"
 #include "toolbox/memory.h"
@@ -34,6 +35,7 @@ std::string Dump(const cBlockList& list) {
         if (i) out += ' ';
         out += KindName(e.kind);
         out += ':' + std::to_string(list.EntryLength(i));
+        if (e.listType) out += '#' + std::to_string(e.listType);
         if (e.level) out += '+' + std::to_string(e.level);
         if (e.alignment) out += '@' + std::to_string(e.alignment);
         if (e.children) out += "(" + Dump(*e.children) + ")";
@@ -154,6 +156,82 @@ TEST(ParagraphTreeTest, ListsItemsAndNumbers) {
     t.Format(0, 15, KindFormat(kBlockNormal));
     EXPECT_EQ(t.Blocks(), "N:20");
 }
+
+cBlockFormat ItemFormat(std::int8_t container, std::uint8_t listType = 0) {
+    cBlockFormat f = KindFormat(kBlockListItem, static_cast<std::uint8_t>(container));
+    f.listType = listType;
+    return f;
+}
+
+cBlockFormat AlignFormat(std::uint8_t alignment) {
+    cBlockFormat f;
+    InitBlockFormat(&f, kFormatAlignment);
+    f.alignment = alignment;
+    return f;
+}
+
+// Format commands on "a|b|c|": each step formats a span; the blocks that
+// result. "b|" is the span 2..4.
+struct FormatStep {
+    std::uint32_t start, length;
+    cBlockFormat record;
+};
+
+struct FormatCase {
+    const char* name;
+    std::vector<FormatStep> steps;
+    const char* blocks;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormatTable : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTable, GivesTheDocumentedBlocks) {
+    TreeFixture t;
+    t.Replace(0, 0, Marks("a|b|c|"));
+    for (const FormatStep& step : GetParam().steps)
+        t.Format(step.start, step.length, step.record);
+    EXPECT_EQ(t.Blocks(), GetParam().blocks);
+}
+
+const FormatStep kNumberAll{0, 6, ItemFormat(kBlockNumberedList)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatTable,
+    ::testing::Values(
+        FormatCase{"ParagraphsOfAnyKindBecomeOneList",
+                   {{0, 0, KindFormat(kBlockHeading1)}, kNumberAll},
+                   "OL:6(LI:2 LI:2 LI:2)"},
+        FormatCase{
+            "AWholeListBecomesOneParagraph", {kNumberAll, {0, 6, KindFormat(kBlockNormal)}}, "N:6"},
+        FormatCase{"PartOfAListToAParagraphStaysInTheList",
+                   {kNumberAll, {2, 2, KindFormat(kBlockHeading2)}},
+                   "OL:6(LI:2 H2:2 LI:2)"},
+        FormatCase{"ARangeFromInsideAListPastItsEnd",
+                   {{0, 4, ItemFormat(kBlockNumberedList)}, {2, 4, KindFormat(kBlockHeading1)}},
+                   "OL:4(LI:2 H1:2) H1:2"},
+        FormatCase{"ANestedListCoveredWholeBecomesAParagraph",
+                   {kNumberAll, {2, 0, LevelFormat(true)}, {2, 2, KindFormat(kBlockNormal)}},
+                   "OL:6(LI:2 N:2 LI:2)"},
+        FormatCase{"NestedListsTakeTheNewListKindAndType",
+                   {kNumberAll, {2, 0, LevelFormat(true)}, {0, 6, ItemFormat(kBlockBulletList, 7)}},
+                   "UL:6#7(LI:2#7 UL:2#7(LI:2#7) LI:2#7)"},
+        FormatCase{"ItemsOfAListOfAnotherKindNestANewList",
+                   {kNumberAll, {2, 2, ItemFormat(kBlockBulletList, 8)}},
+                   "OL:6(LI:2 UL:2#8(LI:2#8) LI:2)"},
+        FormatCase{"ItemsOfAListOfTheSameKindChangeInPlace",
+                   {kNumberAll, {2, 2, ItemFormat(kBlockNumberedList, 4)}},
+                   "OL:6(LI:2 LI:2#4 LI:2)"},
+        FormatCase{"ATermInsideANumberedList",
+                   {kNumberAll, {4, 2, KindFormat(kBlockTerm)}},
+                   "OL:6(LI:2 LI:2 DL:2(DT:2))"},
+        FormatCase{"AlignmentOfPartOfAListKeepsOneList",
+                   {kNumberAll, {2, 2, AlignFormat(2)}},
+                   "OL:6(LI:2 LI:2@2 LI:2)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParagraphTreeTest, EmptyParagraphOnlyJoinsTheItemBefore) {
     TreeFixture t;
@@ -366,7 +444,7 @@ TEST(BlockBuilderTest, BuildsNestedListsFromTags) {
     }
     const char* why = "";
     EXPECT_TRUE(tree.CheckInvariants(false, &why)) << why;
-    EXPECT_EQ(Dump(tree.Top()), "N:6+1@2 OL:4(LI:2 LI:2)");
+    EXPECT_EQ(Dump(tree.Top()), "N:6+1@2 OL:4#2(LI:2 LI:2)");
     EXPECT_NE(tree.Top().Entry(0).attrs, nullptr);
     EXPECT_EQ(tree.Top().Entry(1).listType, 2);
 }
@@ -381,6 +459,13 @@ TEST(ParagraphTreeTest, FailedAllocationLeavesTheTreeSound) {
             ScopedAllocationFailure fail(skip, 100);
             r = t.tree.SetBlockFormat(0, 13, KindFormat(kBlockListItem, kBlockNumberedList),
                                       nullptr);
+        }
+        EXPECT_TRUE(r == kNoErr || r == kMemFullErr);
+        t.Check();
+        // Part of the list into a nested list of another kind.
+        {
+            ScopedAllocationFailure fail(skip, 100);
+            r = t.tree.SetBlockFormat(4, 4, ItemFormat(kBlockBulletList, 7), nullptr);
         }
         EXPECT_TRUE(r == kNoErr || r == kMemFullErr);
         t.Check();
@@ -426,8 +511,10 @@ TEST(ParagraphTreeTest, RandomEditsKeepTheInvariants) {
                                                     kBlockListItem,   kBlockTerm,
                                                     kBlockDefinition, kBlockPreformatted};
                 const std::int8_t kind = kinds[rng() % 6];
-                t.Format(at, span,
-                         KindFormat(kind, rng() % 2 ? kBlockNumberedList : kBlockBulletList));
+                cBlockFormat f =
+                    KindFormat(kind, rng() % 2 ? kBlockNumberedList : kBlockBulletList);
+                f.listType = static_cast<std::uint8_t>(rng() % 3);
+                t.Format(at, span, f);
                 break;
             }
             case 4: {
