@@ -78,6 +78,23 @@ std::int32_t HashEntityName(const char* name) {
     return static_cast<std::int32_t>(h % kEntityBuckets);
 }
 
+namespace {
+
+// A name of `length` bytes whose hash (HashEntityName before the modulo)
+// is already known.
+const cEntityNode* FindEntityHashed(const char* name, std::size_t length, std::uint32_t hash) {
+    for (const cEntityNode* node = gBuckets[hash % kEntityBuckets]; node; node = node->next) {
+        const char* known = node->name;
+        std::size_t i = 0;
+        while (i < length && known[i] == name[i])
+            ++i;
+        if (i == length && known[length] == 0) return node;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 cEntityNode* FindEntity(const char* name) {
     if (!name) return nullptr;
     for (cEntityNode* node = gBuckets[HashEntityName(name)]; node; node = node->next) {
@@ -135,6 +152,7 @@ std::int32_t DecodeEntity(const char* text, std::size_t available, std::int32_t*
     char name[kMaxCollected + 1];
     std::int32_t count = 0;
     std::int32_t value = 0;
+    std::uint32_t hash = 0;
     constexpr std::int32_t kSaturated = 0x7FFFFFFF;
     for (;;) {
         const unsigned char c = at(first + static_cast<std::size_t>(count));
@@ -146,6 +164,7 @@ std::int32_t DecodeEntity(const char* text, std::size_t available, std::int32_t*
             value = value > (kSaturated - digit) / 10 ? kSaturated : value * 10 + digit;
         } else {
             name[count] = static_cast<char>(c);
+            hash = hash * 31 + c;
         }
         ++count;
     }
@@ -158,8 +177,7 @@ std::int32_t DecodeEntity(const char* text, std::size_t available, std::int32_t*
         if (value <= 32) return 0;
         result = value <= 255 ? value : ByteForCodePoint(value);
     } else {
-        name[count] = 0;
-        const cEntityNode* node = FindEntity(name);
+        const cEntityNode* node = FindEntityHashed(name, static_cast<std::size_t>(count), hash);
         if (!node) return 0;
         result = node->code & 0xFF;
     }

@@ -627,9 +627,18 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 gHtmlParsing = 1;
                 SetReaderFilling(true);
                 const cScopedExistenceMemo existence;
+                // The text cannot be much longer than its source: growing it
+                // once saves copying it again and again while it is read. A
+                // refusal only means it grows in steps.
+                cTextBuffer& pageText = engine.Text();
+                pageText.Reserve(static_cast<std::int32_t>(size) + 2);
                 result = r->ParseDocument(htmlName, rawHead, grid);
                 SetReaderFilling(false);
                 gHtmlParsing = 0;
+                // Pages mostly of markup would keep most of the room asked for.
+                const std::int32_t used = pageText.Count();
+                if (pageText.Capacity() - used > used / 2 + 0x6000)
+                    pageText.SetCapacity(used + used / 2 + 0x6000);
                 if (bom && r->charsetName_[0] == 0) PStringAssignC(r->charsetName_, "utf-8");
                 if (result == kNoErr) JoinImagesToClientMaps(maps, users);
                 if (result == kNoErr) {

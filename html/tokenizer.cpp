@@ -90,6 +90,28 @@ const std::uint8_t cHtmlTokenizer::kRunClass[256] = {
 bool cHtmlTokenizer::ScanTag() {
     const char* const lt = mCursor.position;
     const char* const end = mCursor.end;
+    if (mLastTag.start == lt && mLastTag.textEnd == end) {
+        mCursor.position = mLastTag.position;
+        mTagNameStart = mLastTag.tagNameStart;
+        mCommentTextLength = mLastTag.commentTextLength;
+        mTokenResult = mLastTag.tokenResult;
+        mCategory = mLastTag.category;
+        mTagTextLength = mLastTag.tagTextLength;
+        mMaskedTag = mLastTag.maskedTag;
+        mEndTag = mLastTag.endTag;
+        mDashedComment = mLastTag.dashedComment;
+        return true;
+    }
+    if (!ScanTagText()) return false;
+    mLastTag = ScannedTag{lt,           end,         mCursor.position, mTagNameStart,
+                          mCommentTextLength, mTokenResult, mCategory, mTagTextLength,
+                          mMaskedTag,   mEndTag,     mDashedComment};
+    return true;
+}
+
+bool cHtmlTokenizer::ScanTagText() {
+    const char* const lt = mCursor.position;
+    const char* const end = mCursor.end;
     const auto at = [end](const char* p) -> unsigned char {
         return p < end ? static_cast<unsigned char>(*p) : 0;
     };

@@ -91,6 +91,7 @@ class cHtmlTokenizer {
     void SetUnmodelledTags(const std::int32_t* ids, std::int32_t count) {
         mUnmodelled = ids;
         mUnmodelledCount = count;
+        mLastTag.start = nullptr;
     }
     std::int32_t MaskedTag() const { return mMaskedTag; }
 
@@ -111,6 +112,7 @@ class cHtmlTokenizer {
   private:
     // False when no tag starts at the position (the "<" is then a character).
     bool ScanTag();
+    bool ScanTagText();
 
     const char* mBufferStart;
     std::int32_t mBufferLength;
@@ -131,6 +133,21 @@ class cHtmlTokenizer {
     std::int32_t mMaskedTag = 0;
     bool mUtf8References = false;
     std::int32_t mReferenceCodePoint = -1;
+    // The last tag scanned: the parsers often look at a tag, put it back and
+    // read it again at once.
+    struct ScannedTag {
+        const char* start = nullptr;  // its "<"; null when none is kept
+        const char* textEnd = nullptr;
+        const char* position = nullptr;
+        const char* tagNameStart = nullptr;
+        std::int32_t commentTextLength = 0;
+        std::int32_t tokenResult = 0;
+        std::int32_t category = 0;
+        std::int32_t tagTextLength = 0;
+        std::int32_t maskedTag = 0;
+        bool endTag = false;
+        bool dashedComment = false;
+    } mLastTag;
 };
 
 // A new size-prefixed block holding a copy of the bytes; null when memory
