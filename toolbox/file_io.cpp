@@ -72,6 +72,12 @@ void ClearFileFaults() {
 
 // --- System calls -----------------------------------------------------------
 
+namespace {
+
+thread_local cScopedExistenceMemo* gExistenceMemo = nullptr;
+
+}  // namespace
+
 namespace file_sys {
 
 std::string NativeName(const char* path) { return platform::Utf8FromCp1252(path ? path : ""); }
@@ -85,6 +91,7 @@ std::string NativeName(const unsigned char* pathP) {
 std::string ProgramName(const std::string& native) { return platform::Cp1252FromUtf8(native); }
 
 int Open(const std::string& native, int flags, unsigned mode) {
+    if (flags & O_CREAT) cScopedExistenceMemo::ForgetAll();
     if (Fails(FileCall::Open)) return -1;
     int fd;
     do {
@@ -94,6 +101,7 @@ int Open(const std::string& native, int flags, unsigned mode) {
 }
 
 int MakeTemp(std::string& nativeTemplate) {
+    cScopedExistenceMemo::ForgetAll();
     if (Fails(FileCall::Open)) return -1;
     return ::mkostemp(nativeTemplate.data(), O_CLOEXEC);
 }
@@ -146,11 +154,13 @@ int Sync(int fd) {
 }
 
 int Rename(const std::string& from, const std::string& to) {
+    cScopedExistenceMemo::ForgetAll();
     if (Fails(FileCall::Rename)) return -1;
     return ::rename(from.c_str(), to.c_str());
 }
 
 int Unlink(const std::string& native) {
+    cScopedExistenceMemo::ForgetAll();
     if (Fails(FileCall::Unlink)) return -1;
     return ::unlink(native.c_str());
 }
@@ -340,13 +350,14 @@ ResultCode FileClose(FileNumber file) {
     return kNoErr;
 }
 
-namespace {
-thread_local cScopedExistenceMemo* gExistenceMemo = nullptr;
-}  // namespace
-
 cScopedExistenceMemo::cScopedExistenceMemo() : outer_(gExistenceMemo) { gExistenceMemo = this; }
 
 cScopedExistenceMemo::~cScopedExistenceMemo() { gExistenceMemo = outer_; }
+
+void cScopedExistenceMemo::ForgetAll() {
+    for (cScopedExistenceMemo* memo = gExistenceMemo; memo; memo = memo->outer_)
+        memo->known_.clear();
+}
 
 ResultCode FileExists(const unsigned char* path, cFileInfo* info) {
     if (info) *info = cFileInfo{};

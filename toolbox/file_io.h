@@ -72,16 +72,17 @@ ResultCode FileClose(FileNumber file);
 // 0 when a file or folder of that name exists, else -43.
 ResultCode FileExists(const unsigned char* path, cFileInfo* info);
 // While one is alive on a thread, FileExists answers a path it has already
-// looked up there from memory. Reading a page asks about the same few files
-// once per link and image; the reader creates and removes no file, so the
-// answers cannot go stale while it runs. Memos nest; an injected stat fault
-// bypasses them.
+// looked up there from memory: reading a page asks about the same few files
+// once per link and image. Creating, renaming or removing a file through
+// this layer forgets every answer; a change made by another program while a
+// memo lives goes unseen. Memos nest; an injected stat fault bypasses them.
 class cScopedExistenceMemo {
   public:
     cScopedExistenceMemo();
     ~cScopedExistenceMemo();
     cScopedExistenceMemo(const cScopedExistenceMemo&) = delete;
     cScopedExistenceMemo& operator=(const cScopedExistenceMemo&) = delete;
+    static void ForgetAll();
 
   private:
     friend ResultCode FileExists(const unsigned char* path, cFileInfo* info);

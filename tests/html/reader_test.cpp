@@ -163,6 +163,55 @@ TEST(HtmlReader, TextAndBlocks) {
     }
 }
 
+// Text is taken a run at a time; a character written as a reference is
+// always read token by token. Writing every letter of a text as a reference
+// must therefore read back the same, in every kind of block, across the
+// builder's 1023-byte buffer, with white space folded or kept.
+TEST(HtmlReader, TextRunsReadAsTheirCharactersOneByOne) {
+    const char* const pieces[] = {"ab", "x", "\xE9", ".", ";#", " ", "  ", "\t", "\r\n", "\n\n",
+                                  "\x01", "&amp;", "& ", "< ", "<3", "&lt;", "&nbsp;"};
+    const auto byReference = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == 0xE9)
+                out += "&#" + std::to_string(b) + ";";
+            else
+                out += c;
+        }
+        return out;
+    };
+    const char* const frames[][2] = {{"<P>", "</P>"},   {"<PRE>", "</PRE>"}, {"<H2>", "</H2>"},
+                                     {"<UL><LI>", "</UL>"}, {"<B>", "</B>"},  {"<P><I>", "</I>"}};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        std::string textByReference;
+        const std::uint32_t pieceCount = round < 10 ? 4 + next() % 8 : 200 + next() % 900;
+        for (std::uint32_t i = 0; i < pieceCount; ++i) {
+            const std::string piece = pieces[next() % (sizeof pieces / sizeof pieces[0])];
+            text += piece;
+            // A reference stays as it is: its letters name it.
+            textByReference += piece.size() > 2 && piece[0] == '&' ? piece : byReference(piece);
+        }
+        for (const auto& frame : frames) {
+            const std::string plain = std::string(frame[0]) + text + frame[1] + "tail";
+            const std::string referenced =
+                std::string(frame[0]) + textByReference + frame[1] + "tail";
+            Page a(plain);
+            Page b(referenced);
+            ASSERT_EQ(a.result, 0);
+            ASSERT_EQ(b.result, 0);
+            ASSERT_EQ(a.Text(), b.Text()) << frame[0] << " round " << round;
+            ASSERT_EQ(a.Blocks(), b.Blocks()) << frame[0] << " round " << round;
+        }
+    }
+}
+
 TEST(HtmlReader, StylesFontsAndLinks) {
     Page bi("<B>a<I>b</B>c</I>d");
     EXPECT_EQ(bi.StyleAt(0)->Bits(), kStyleB);

@@ -153,6 +153,25 @@ TEST_F(FileIo, ExistsDeleteAndSizeByName) {
     EXPECT_EQ(FileExists(PStr(path), nullptr), kFileNotFoundErr);
 }
 
+TEST_F(FileIo, AnExistenceMemoAnswersAsTheDiskDidAndForgetsOnChanges) {
+    const std::string path = folder.Write("m.htm", "x");
+    const std::string missing = folder.File("later.htm");
+    cScopedExistenceMemo memo;
+    EXPECT_EQ(FileExists(PStr(path), nullptr), kNoErr);
+    EXPECT_EQ(FileExists(PStr(missing), nullptr), kFileNotFoundErr);
+    {
+        // An injected fault is never hidden behind a remembered answer.
+        ScopedFileFault fault(FileCall::Stat, EACCES);
+        EXPECT_EQ(FileExists(PStr(path), nullptr), kFileNotFoundErr);
+    }
+    // Files made or removed through the file layer are seen at once.
+    ASSERT_EQ(FileCreate(PStr(missing), kUnknownFileCode, kUnknownFileCode, 0), kNoErr);
+    EXPECT_EQ(FileExists(PStr(missing), nullptr), kNoErr);
+    ASSERT_EQ(FileDelete(PStr(path)), kNoErr);
+    EXPECT_EQ(FileExists(PStr(path), nullptr), kFileNotFoundErr);
+    EXPECT_EQ(FileDelete(PStr(path)), kFileNotFoundErr);
+}
+
 TEST_F(FileIo, NamesAreWindows1252InsideAndUtf8OnDisk) {
     const std::string name = folder.Path() + "/caf\xE9.htm";
     ASSERT_EQ(FileCreate(PStr(name), 0, 0, 0), kNoErr);
