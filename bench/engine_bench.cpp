@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/flavor_stream.h"
+#include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
 #include "toolbox/stream.h"
 
@@ -27,6 +28,10 @@ std::string Paragraph(int i) {
 
 std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     auto engine = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
+    // Lines are broken at 600 px, so each edit includes its layout step.
+    engine->Lines().Metrics().SetLimits(0, 600);
+    engine->Lines().SetWrap(false);
+    engine->Lines().Suspend();
     std::string text;
     text.reserve(static_cast<std::size_t>(kilobytes) * 1024);
     for (int i = 0; text.size() < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
@@ -45,6 +50,8 @@ std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     SetBlockFormatKind(&heading, kBlockHeading3);
     for (std::uint32_t at = 0; at < text.size(); at += 2 * 204)
         engine->SetBlockFormat(cTextRange(at, at), heading);
+    engine->Lines().Resume();
+    engine->Lines().RecalcAll();
     engine->SetSelection(cTextRange(static_cast<std::uint32_t>(text.size() / 2) + 7,
                                     static_cast<std::uint32_t>(text.size() / 2) + 7));
     return engine;
@@ -61,6 +68,7 @@ void BM_EngineType(benchmark::State& state) {
     for (auto _ : state)
         engine->Key(&c, 1);
     state.SetItemsProcessed(state.iterations());
+    state.counters["lines"] = engine->Lines().LineCount();
 }
 
 void BM_EngineBackspace(benchmark::State& state) {
@@ -164,8 +172,10 @@ BENCHMARK(BM_QTextDocumentType)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (InitFlowEngine(nullptr) != kNoErr) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TermFlowEngine();
     return 0;
 }
