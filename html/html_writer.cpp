@@ -369,12 +369,12 @@ ResultCode cHtmlWriter::WriteEntity(unsigned char byte) {
 }
 
 ResultCode cHtmlWriter::WriteEscapedChar(unsigned char byte, const unsigned char* following,
-                                         std::int32_t available) {
+                                         std::int32_t available, bool endClosed) {
     switch (byte) {
     case '"':
         return WriteBytes("&quot;", 6);
     case '&':
-        if (AmpersandStaysPlain(following, available, false)) return WriteChar('&');
+        if (AmpersandStaysPlain(following, available, endClosed)) return WriteChar('&');
         return WriteBytes("&amp;", 5);
     case '<':
         return WriteBytes("&lt;", 4);
@@ -664,6 +664,7 @@ ResultCode cHtmlWriter::WriteBody() {
     offset_ = 0;
     prevKind_ = -1;
     prevAlign_ = 0;
+    lastLeaf_ = LastWrittenLeaf();
     WriteBlocks(document_->Tree().Top());
     while (failure_ == kNoErr && blockquoteLevel_ > 0) {
         const bool last = blockquoteLevel_ == 1;
@@ -714,6 +715,53 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
     return false;
 }
 
+bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
+    for (std::uint32_t at = start; at < end; ++at)
+        if (!IsTextMark(text_[at])) return false;
+    return true;
+}
+
+// An empty block (nothing in it but marks) reads back as a block of its own
+// only when the block after it, at its level, opens with a start tag of its
+// own, which ends the empty one. Anywhere else (before a list, a quote, text
+// without a tag, or at the end) the reader would make it into something
+// else, so it is not written: what is written is what comes back.
+bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i,
+                                 std::uint32_t base) const {
+    const cBlockEntry& entry = list.Entry(i);
+    const std::uint32_t start = base + list.EntryStart(i);
+    if (entry.children) {
+        for (std::int32_t k = 0; k < entry.children->Count(); ++k)
+            if (EntryIsWritten(*entry.children, k, start)) return true;
+        return false;
+    }
+    const std::uint32_t end = std::min(base + entry.end, textLength_);
+    if (!HoldsOnlyMarks(start, std::max(start, end))) return true;
+    if (i + 1 >= list.Count()) return false;
+    const cBlockEntry& next = list.Entry(i + 1);
+    const std::int32_t kind = next.kind;
+    if (next.children || next.level != entry.level || TagForKind(kind) < 0 ||
+        kind == kBlockRawTag)
+        return false;
+    return EntryIsWritten(list, i + 1, base);
+}
+
+const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
+    const cBlockList* list = &document_->Tree().Top();
+    std::uint32_t base = 0;
+    const cBlockEntry* last = nullptr;
+    while (list) {
+        std::int32_t i = list->Count() - 1;
+        while (i >= 0 && !EntryIsWritten(*list, i, base)) --i;
+        if (i < 0) break;
+        const cBlockEntry& entry = list->Entry(i);
+        last = &entry;
+        base += list->EntryStart(i);
+        list = entry.children;
+    }
+    return last;
+}
+
 ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
     const std::uint32_t base = offset_;
     for (std::int32_t i = 0; i < list.Count() && failure_ == kNoErr; ++i) {
@@ -721,6 +769,10 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
         const std::uint32_t start = base + list.EntryStart(i);
         const std::uint32_t end = std::min(base + entry.end, textLength_);
         offset_ = start;
+        if (!EntryIsWritten(list, i, base)) {
+            offset_ = end;
+            continue;
+        }
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         const int tag = TagForKind(entry.kind);
         column_ = 0;
@@ -742,8 +794,11 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
             offset_ = end;
             continue;
         }
-        if (entry.kind == 0 && end - start == 1 && IsTextMark(text_[start])) {
+        if (entry.kind == 0 && HoldsOnlyMarks(start, end)) {
             WriteTag(kTokP, true, true, true);
+            // The block after it opens with its own tag, never merged into
+            // a centred one before.
+            prevKind_ = -1;
             offset_ = end;
             continue;
         }
@@ -822,9 +877,15 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
             containerOpen = true;
         }
         WriteBlockStartTag(entry, tag, alignByContainer);
+        // The reader drops the line end right after the PRE tag; a line
+        // that begins the text needs one more.
+        if (tag == kTokPre && start < end && text_[start] == kMarkLineBreak) WriteLineEnd();
     }
     if (failure_ != kNoErr) return failure_;
-    if (WriteBlockRuns(start, end, tag == kTokPre) != kNoErr) return failure_;
+    // An empty block keeps only its tags: the marks in it would be read back
+    // as part of its end.
+    if (!HoldsOnlyMarks(start, end) && WriteBlockRuns(start, end, tag == kTokPre) != kNoErr)
+        return failure_;
 
     if (merged && entry.alignment == 4) {
         WriteTag(kTokCenter, false, true, false);
@@ -839,7 +900,7 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
             WriteLineEnd();
         containerOpen = false;
     } else {
-        const bool lastBlock = end >= textLength_;
+        const bool lastBlock = &entry == lastLeaf_;
         const bool endsInBreak = end > start && text_[end - 1] == kMarkParagraph;
         if ((entry.kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre))
             WriteLineEnd();
@@ -1018,6 +1079,9 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         switch (b) {
         case kMarkLineBreak:
             if (lastOfBlock && !(inItem && at > 0 && text_[at - 1] == kMarkLineBreak)) break;
+            // Outside PRE a line break just before the paragraph break that
+            // ends the block would be read back as that end.
+            if (!inPre && at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) break;
             if (inPre) {
                 WriteLineEnd();
             } else {
@@ -1055,7 +1119,9 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
             } else {
                 const std::uint32_t pieceEnd = std::min(runEnd_, blockEnd_);
                 const std::int32_t rest = static_cast<std::int32_t>(pieceEnd - at - 1);
-                WriteEscapedChar(b, bytes + i + 1, rest);
+                // A block ends with a line end or a tag, which no reference
+                // can run into (in simple text the next block may follow).
+                WriteEscapedChar(b, bytes + i + 1, rest, pieceEnd == blockEnd_ && !simpleText_);
             }
             break;
         }
@@ -1114,6 +1180,7 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     WriteLineEnd();
     WriteLineEnd();
     WriteBlockStartTag(*block_, openTag, blockAlignByContainer_);
+    if (inPre && offset + 1 < blockEnd_ && text_[offset + 1] == kMarkLineBreak) WriteLineEnd();
     if (!lastInRun && failure_ == kNoErr) {
         wanted_ = keep;
         wantedLink_ = keepLink;

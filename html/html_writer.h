@@ -96,7 +96,7 @@ class cHtmlWriter {
     // `following` and `available`: the bytes the writer puts after this one
     // (for an ampersand: whether they would read as a reference).
     ResultCode WriteEscapedChar(unsigned char byte, const unsigned char* following = nullptr,
-                                std::int32_t available = 0);
+                                std::int32_t available = 0, bool endClosed = false);
     ResultCode WriteEntity(unsigned char byte);
     ResultCode WriteAttr(const char* name, const char* value);
     ResultCode WriteAttrN(const char* name, const char* value, std::int32_t count);
@@ -152,6 +152,9 @@ class cHtmlWriter {
     ResultCode WriteBlockTransition(std::uint32_t offset, bool lastInRun, unsigned char previous);
     ResultCode StepBlockquote(std::uint8_t target);
     bool BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const;
+    bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
+    bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base) const;
+    const cBlockEntry* LastWrittenLeaf() const;
     const cRunObject* RunObjectAt(std::uint32_t offset, std::uint32_t* runEnd) const;
 
     // Elements.
@@ -206,6 +209,7 @@ class cHtmlWriter {
     std::uint32_t offset_ = 0;
     std::uint32_t blockEnd_ = 0;
     const cBlockEntry* block_ = nullptr;
+    const cBlockEntry* lastLeaf_ = nullptr; // the last block written
     bool blockAlignByContainer_ = false;
     std::uint32_t runEnd_ = 0;
     std::int32_t prevKind_ = -1;
