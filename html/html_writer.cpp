@@ -737,13 +737,27 @@ bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i,
     }
     const std::uint32_t end = std::min(base + entry.end, textLength_);
     if (!HoldsOnlyMarks(start, std::max(start, end))) return true;
-    if (i + 1 >= list.Count()) return false;
+    if (TagForKind(entry.kind) < 0 || i + 1 >= list.Count()) return false;
     const cBlockEntry& next = list.Entry(i + 1);
     const std::int32_t kind = next.kind;
-    if (next.children || next.level != entry.level || TagForKind(kind) < 0 ||
-        kind == kBlockRawTag)
-        return false;
+    if (next.children || kind == kBlockRawTag) return false;
+    // A list item is ended by a deeper level's BLOCKQUOTE tag too.
+    const bool item = entry.kind == kBlockListItem || entry.kind == kBlockDefinition;
+    if (next.level != entry.level && !(item && next.level > entry.level)) return false;
+    if (next.level == entry.level && TagForKind(kind) < 0) return false;
     return EntryIsWritten(list, i + 1, base);
+}
+
+// A block without a tag is read back as part of the block before it; after
+// another block of its list it is written as the paragraph it is read back
+// as, and at the start of a definition list as the term.
+std::int32_t cHtmlWriter::WrittenKind(const cBlockList& list, std::int32_t i,
+                                      std::int32_t listKind, bool afterLeaf) const {
+    const cBlockEntry& entry = list.Entry(i);
+    if (entry.kind != kBlockContinuation || simpleText_) return entry.kind;
+    if (afterLeaf) return kBlockNormal;
+    if (listKind == kBlockDefinitionList) return kBlockTerm;
+    return entry.kind;
 }
 
 const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
@@ -762,8 +776,10 @@ const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
     return last;
 }
 
-ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
+ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, std::int32_t listKind) {
     const std::uint32_t base = offset_;
+    bool started = false;   // a block of this list was written
+    bool afterLeaf = false; // the last one written holds no list
     for (std::int32_t i = 0; i < list.Count() && failure_ == kNoErr; ++i) {
         const cBlockEntry& entry = list.Entry(i);
         const std::uint32_t start = base + list.EntryStart(i);
@@ -772,6 +788,22 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
         if (!EntryIsWritten(list, i, base)) {
             offset_ = end;
             continue;
+        }
+        blockKind_ = WrittenKind(list, i, listKind, started && afterLeaf);
+        started = true;
+        afterLeaf = !entry.children;
+        // A paragraph that P or PRE follows is read back ended by a
+        // paragraph break (unless a CENTER tag stands between them).
+        endAsBreak_ = false;
+        for (std::int32_t k = i + 1; k < list.Count() && !entry.children; ++k) {
+            if (!EntryIsWritten(list, k, base)) continue;
+            const cBlockEntry& next = list.Entry(k);
+            const std::int32_t nextKind = WrittenKind(list, k, listKind, true);
+            endAsBreak_ = !next.children && next.level == entry.level &&
+                          (nextKind == kBlockPreformatted ||
+                           (nextKind == kBlockNormal && entry.alignment != 4 &&
+                            next.alignment != 4));
+            break;
         }
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         const int tag = TagForKind(entry.kind);
@@ -787,14 +819,14 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
             prevKind_ = -1;
             prevAlign_ = 0;
             ++depth_;
-            WriteBlocks(*entry.children);
+            WriteBlocks(*entry.children, entry.kind);
             --depth_;
             WriteTag(tag, false, depth_ == 0, true);
             WriteLineEnd();
             offset_ = end;
             continue;
         }
-        if (entry.kind == 0 && HoldsOnlyMarks(start, end)) {
+        if (blockKind_ == 0 && HoldsOnlyMarks(start, end)) {
             WriteTag(kTokP, true, true, true);
             // The block after it opens with its own tag, never merged into
             // a centred one before.
@@ -857,12 +889,16 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
                                        std::uint32_t end) {
     const std::uint8_t defaultAlign =
         (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
-    const int tag = TagForKind(entry.kind);
+    const std::int32_t kind = blockKind_;
+    const int tag = TagForKind(kind);
     const bool isItem = tag == kTokLi || tag == kTokDd;
     const bool alignByContainer =
         entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
-    const bool merged =
-        prevKind_ == 0 && tag == kTokP && (entry.alignment == 4 || prevAlign_ == 4);
+    // After a P end tag a CENTER tag stands outside any paragraph, and its
+    // block would be read back as one centred by its ALIGN.
+    const bool merged = prevKind_ == 0 && !prevClosed_ && tag == kTokP &&
+                        (entry.alignment == 4 || prevAlign_ == 4);
+    prevClosed_ = false;
     bool containerOpen = false;
     block_ = &entry;
     blockEnd_ = end;
@@ -879,7 +915,8 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         WriteBlockStartTag(entry, tag, alignByContainer);
         // The reader drops the line end right after the PRE tag; a line
         // that begins the text needs one more.
-        if (tag == kTokPre && start < end && text_[start] == kMarkLineBreak) WriteLineEnd();
+        if (tag == kTokPre && !HoldsOnlyMarks(start, end) && text_[start] == kMarkLineBreak)
+            WriteLineEnd();
     }
     if (failure_ != kNoErr) return failure_;
     // An empty block keeps only its tags: the marks in it would be read back
@@ -901,14 +938,17 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         containerOpen = false;
     } else {
         const bool lastBlock = &entry == lastLeaf_;
-        const bool endsInBreak = end > start && text_[end - 1] == kMarkParagraph;
-        if ((entry.kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre))
+        const bool endsInBreak =
+            (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
+        if ((kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre)) {
             WriteLineEnd();
-        else
+        } else {
             WriteTag(tag, false, true, false);
+            prevClosed_ = true;
+        }
     }
     if (containerOpen) WriteAlignContainer(entry.alignment, false);
-    prevKind_ = entry.kind;
+    prevKind_ = kind;
     prevAlign_ = entry.alignment;
     block_ = nullptr;
     return failure_;
@@ -920,8 +960,10 @@ bool cHtmlWriter::PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd,
     const unsigned char c = text_[at];
     if (c == kMarkParagraph) return true;
     if (c != kMarkLineBreak) return false;
-    // A list item's second line break in a row is written.
-    return !(block_ && block_->kind == kBlockListItem && at > 0 && text_[at - 1] == kMarkLineBreak);
+    // The reader takes a line break at the end for the block's end, unless
+    // another comes before it or the block is PRE: then it is written.
+    return !(block_ && (blockKind_ == kBlockPreformatted ||
+                        (at > 0 && text_[at - 1] == kMarkLineBreak)));
 }
 
 ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre) {
@@ -1056,7 +1098,7 @@ ResultCode cHtmlWriter::CloseFontAndLink() {
 ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
     const unsigned char* bytes = text_ + offset;
     if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
-    const bool inItem = block_ && block_->kind == kBlockListItem;
+
     for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
         // Ordinary bytes go out in one piece.
         std::uint32_t j = i;
@@ -1078,7 +1120,8 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         const bool lastOfBlock = at + 1 == blockEnd_;
         switch (b) {
         case kMarkLineBreak:
-            if (lastOfBlock && !(inItem && at > 0 && text_[at - 1] == kMarkLineBreak)) break;
+            if (lastOfBlock && !inPre && !(block_ && at > 0 && text_[at - 1] == kMarkLineBreak))
+                break;
             // Outside PRE a line break just before the paragraph break that
             // ends the block would be read back as that end.
             if (!inPre && at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) break;
@@ -1132,7 +1175,7 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
 ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRun,
                                              unsigned char previous) {
     if (!block_) return failure_;
-    const std::int32_t kind = block_->kind;
+    const std::int32_t kind = blockKind_;
     int closeTag = -1;
     int openTag = -1;
     switch (kind) {

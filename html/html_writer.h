@@ -139,8 +139,10 @@ class cHtmlWriter {
 
     // Document, blocks and runs.
     ResultCode WritePrologue();
-    ResultCode WriteBlocks(const cBlockList& list);
+    ResultCode WriteBlocks(const cBlockList& list, std::int32_t listKind = -1);
     ResultCode WriteLeafBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end);
+    std::int32_t WrittenKind(const cBlockList& list, std::int32_t i, std::int32_t listKind,
+                             bool afterLeaf) const;
     ResultCode WriteBlockStartTag(const cBlockEntry& entry, int tag, bool alignByContainer);
     ResultCode WriteAlignContainer(std::uint8_t alignment, bool opening);
     ResultCode WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre);
@@ -210,6 +212,9 @@ class cHtmlWriter {
     std::uint32_t blockEnd_ = 0;
     const cBlockEntry* block_ = nullptr;
     const cBlockEntry* lastLeaf_ = nullptr; // the last block written
+    std::int32_t blockKind_ = 0;            // the kind the block is written as
+    bool endAsBreak_ = false;               // a paragraph ends it when read back
+    bool prevClosed_ = false;               // the block before got its end tag
     bool blockAlignByContainer_ = false;
     std::uint32_t runEnd_ = 0;
     std::int32_t prevKind_ = -1;
