@@ -726,13 +726,13 @@ bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
 // own, which ends the empty one. Anywhere else (before a list, a quote, text
 // without a tag, or at the end) the reader would make it into something
 // else, so it is not written: what is written is what comes back.
-bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i,
-                                 std::uint32_t base) const {
+bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
+                                 const cBlockEntry* owner) const {
     const cBlockEntry& entry = list.Entry(i);
     const std::uint32_t start = base + list.EntryStart(i);
     if (entry.children) {
         for (std::int32_t k = 0; k < entry.children->Count(); ++k)
-            if (EntryIsWritten(*entry.children, k, start)) return true;
+            if (EntryIsWritten(*entry.children, k, start, &entry)) return true;
         return false;
     }
     const std::uint32_t end = std::min(base + entry.end, textLength_);
@@ -745,7 +745,12 @@ bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i,
     const bool item = entry.kind == kBlockListItem || entry.kind == kBlockDefinition;
     if (next.level != entry.level && !(item && next.level > entry.level)) return false;
     if (next.level == entry.level && TagForKind(kind) < 0) return false;
-    return EntryIsWritten(list, i + 1, base);
+    // A heading, PRE or ADDRESS after a term ends the definition list.
+    if (entry.kind == kBlockTerm && kind >= kBlockHeading1 && kind <= kBlockAddress) return false;
+    // One written before its list is followed by the list's tag.
+    if (owner && !HeldBy(*owner, entry, start) && HeldBy(*owner, next, base + list.EntryStart(i + 1)))
+        return false;
+    return EntryIsWritten(list, i + 1, base, owner);
 }
 
 // A block without a tag is read back as part of the block before it; after
@@ -766,7 +771,7 @@ const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
     const cBlockEntry* last = nullptr;
     while (list) {
         std::int32_t i = list->Count() - 1;
-        while (i >= 0 && !EntryIsWritten(*list, i, base)) --i;
+        while (i >= 0 && !EntryIsWritten(*list, i, base, last)) --i;
         if (i < 0) break;
         const cBlockEntry& entry = list->Entry(i);
         last = &entry;
@@ -776,16 +781,102 @@ const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
     return last;
 }
 
-ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, std::int32_t listKind) {
+// The blocks at the start of a list that its tag could not hold when read
+// back (a quote level, or what only an item holds) are written before it.
+std::int32_t cHtmlWriter::LeadingBlocksOutside(const cBlockEntry& entry,
+                                               std::uint32_t start) const {
+    const cBlockList& children = *entry.children;
+    std::int32_t i = 0;
+    for (; i < children.Count(); ++i) {
+        if (!EntryIsWritten(children, i, start, &entry)) continue;
+        if (HeldBy(entry, children.Entry(i), start + children.EntryStart(i))) break;
+    }
+    return i;
+}
+
+bool cHtmlWriter::HeldBy(const cBlockEntry& list, const cBlockEntry& child,
+                         std::uint32_t start) const {
+    if (child.level != list.level) return false;
+    if (child.children) return LeadingBlocksOutside(child, start) == 0;
+    const std::int32_t kind = child.kind;
+    if (kind == kBlockAddress) return false;
+    return list.kind != kBlockDefinitionList || kind == kBlockNormal ||
+           kind >= kBlockContinuation;
+}
+
+// How far from `from` the list's tag holds its blocks when read back: a
+// term is followed only by what could begin the list.
+std::int32_t cHtmlWriter::HeldBlocksEnd(const cBlockEntry& entry, std::uint32_t start,
+                                        std::int32_t from) const {
+    const cBlockList& children = *entry.children;
+    bool first = true;
+    bool afterTerm = false;
+    std::int32_t i = from;
+    for (; i < children.Count(); ++i) {
+        if (!EntryIsWritten(children, i, start, &entry)) continue;
+        const cBlockEntry& child = children.Entry(i);
+        if (!first && afterTerm && !HeldBy(entry, child, start + children.EntryStart(i))) break;
+        afterTerm = child.kind == kBlockTerm ||
+                    (first && entry.kind == kBlockDefinitionList && child.kind == kBlockContinuation);
+        first = false;
+    }
+    return i;
+}
+
+// A list is written in pieces: the blocks its tag would not hold stand
+// outside it, the others between its start and end tags.
+ResultCode cHtmlWriter::WriteList(const cBlockEntry& entry, std::uint32_t start,
+                                  std::int32_t listKind) {
+    const cBlockList& children = *entry.children;
+    const int tag = TagForKind(entry.kind);
+    std::int32_t at = 0;
+    while (at < children.Count() && failure_ == kNoErr) {
+        std::int32_t held = at;
+        while (held < children.Count() &&
+               (!EntryIsWritten(children, held, start, &entry) ||
+                !HeldBy(entry, children.Entry(held), start + children.EntryStart(held))))
+            ++held;
+        if (held > at) {
+            offset_ = start;
+            WriteBlocks(children, &entry, listKind, at, held - at);
+        }
+        if (held >= children.Count() || failure_ != kNoErr) break;
+        const std::int32_t heldEnd = HeldBlocksEnd(entry, start, held);
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        column_ = 0;
+        if (depth_ == 0) WriteLineEnd();
+        WriteTagOpen(tag, true);
+        const char* type =
+            (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
+        if (type) WriteAttr("Type", type);
+        WriteExtraAttrs(entry.attrs);
+        WriteToken(kTokClose, true, false);
+        prevKind_ = -1;
+        prevAlign_ = 0;
+        ++depth_;
+        offset_ = start;
+        WriteBlocks(children, &entry, entry.kind, held, heldEnd - held);
+        --depth_;
+        WriteTag(tag, false, depth_ == 0, true);
+        WriteLineEnd();
+        at = heldEnd;
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* owner,
+                                    std::int32_t listKind, std::int32_t first,
+                                    std::int32_t count) {
     const std::uint32_t base = offset_;
+    const std::int32_t stop = count < 0 ? list.Count() : std::min(list.Count(), first + count);
     bool started = false;   // a block of this list was written
     bool afterLeaf = false; // the last one written holds no list
-    for (std::int32_t i = 0; i < list.Count() && failure_ == kNoErr; ++i) {
+    for (std::int32_t i = first; i < stop && failure_ == kNoErr; ++i) {
         const cBlockEntry& entry = list.Entry(i);
         const std::uint32_t start = base + list.EntryStart(i);
         const std::uint32_t end = std::min(base + entry.end, textLength_);
         offset_ = start;
-        if (!EntryIsWritten(list, i, base)) {
+        if (!EntryIsWritten(list, i, base, owner)) {
             offset_ = end;
             continue;
         }
@@ -796,33 +887,24 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, std::int32_t listKin
         // paragraph break (unless a CENTER tag stands between them).
         endAsBreak_ = false;
         for (std::int32_t k = i + 1; k < list.Count() && !entry.children; ++k) {
-            if (!EntryIsWritten(list, k, base)) continue;
+            if (!EntryIsWritten(list, k, base, owner)) continue;
             const cBlockEntry& next = list.Entry(k);
             const std::int32_t nextKind = WrittenKind(list, k, listKind, true);
+            const std::uint32_t nextStart = base + list.EntryStart(k);
+            // An empty one is written as P alone, without its centring.
+            const bool nextCentred =
+                next.alignment == 4 &&
+                !HoldsOnlyMarks(nextStart, std::max(nextStart, std::min(base + next.end, textLength_)));
             endAsBreak_ = !next.children && next.level == entry.level &&
                           (nextKind == kBlockPreformatted ||
-                           (nextKind == kBlockNormal && entry.alignment != 4 &&
-                            next.alignment != 4));
+                           (nextKind == kBlockNormal && entry.alignment != 4 && !nextCentred));
             break;
         }
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         const int tag = TagForKind(entry.kind);
         column_ = 0;
         if (entry.children) {
-            if (depth_ == 0) WriteLineEnd();
-            WriteTagOpen(tag, true);
-            const char* type =
-                (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
-            if (type) WriteAttr("Type", type);
-            WriteExtraAttrs(entry.attrs);
-            WriteToken(kTokClose, true, false);
-            prevKind_ = -1;
-            prevAlign_ = 0;
-            ++depth_;
-            WriteBlocks(*entry.children, entry.kind);
-            --depth_;
-            WriteTag(tag, false, depth_ == 0, true);
-            WriteLineEnd();
+            WriteList(entry, start, listKind);
             offset_ = end;
             continue;
         }

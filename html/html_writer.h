@@ -139,7 +139,14 @@ class cHtmlWriter {
 
     // Document, blocks and runs.
     ResultCode WritePrologue();
-    ResultCode WriteBlocks(const cBlockList& list, std::int32_t listKind = -1);
+    ResultCode WriteBlocks(const cBlockList& list, const cBlockEntry* owner = nullptr,
+                           std::int32_t listKind = -1, std::int32_t first = 0,
+                           std::int32_t count = -1);
+    std::int32_t LeadingBlocksOutside(const cBlockEntry& list, std::uint32_t start) const;
+    bool HeldBy(const cBlockEntry& list, const cBlockEntry& child, std::uint32_t start) const;
+    std::int32_t HeldBlocksEnd(const cBlockEntry& list, std::uint32_t start,
+                               std::int32_t from) const;
+    ResultCode WriteList(const cBlockEntry& entry, std::uint32_t start, std::int32_t listKind);
     ResultCode WriteLeafBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end);
     std::int32_t WrittenKind(const cBlockList& list, std::int32_t i, std::int32_t listKind,
                              bool afterLeaf) const;
@@ -155,7 +162,8 @@ class cHtmlWriter {
     ResultCode StepBlockquote(std::uint8_t target);
     bool BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const;
     bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
-    bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base) const;
+    bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
+                        const cBlockEntry* owner = nullptr) const;
     const cBlockEntry* LastWrittenLeaf() const;
     const cRunObject* RunObjectAt(std::uint32_t offset, std::uint32_t* runEnd) const;
 

@@ -137,7 +137,10 @@ TEST_F(RoundTripTest, TagSoupIsWrittenOnceForAll) {
         "&eacute;<BR><BR>", "<PRE>&eacute;<BR><BR>", "a</PRE><BR>", "<OL><B>", "&amp;<DL>",
         "<UL>&eacute;<DT>b c", "<DD><BLOCKQUOTE>&eacute;", "<UL><BR><PRE>&eacute;",
         "a</DIV><PRE> ", "<PRE><FORM ACTION=f><FORM ACTION=f>",
-        "a<DL><P ALIGN=center></UL><FORM ACTION=f>",
+        "a<DL><P ALIGN=center></UL><FORM ACTION=f>", "&amp;<CENTER><B></P>&amp;",
+        "<DL><LI><H3 ALIGN=right><DT>b c", "<DD><OL><BR><BLOCKQUOTE>b c",
+        "<DL></B><DL><H2>&eacute;", "<OL><OL><BLOCKQUOTE>a",
+        "<DL>&lt;x<DD><BLOCKQUOTE><UL>&eacute;",
     };
     for (const char* form : forms) check(form);
     // What an empty block and its neighbours become.
@@ -152,6 +155,8 @@ TEST_F(RoundTripTest, TagSoupIsWrittenOnceForAll) {
         // Text without a tag after a list item is written as the paragraph
         // it is read back as.
         {"<UL><LI>a</DL>b</UL>", "<UL>\n\t<LI>a\n\t<P>b\n</UL>"},
+        // What a list's tag would not hold when read back stands outside it.
+        {"<DL>a<UL><BLOCKQUOTE>b", "<DL>\n\t<DT>a</DT>\n</DL>\n\n\n\n<BLOCKQUOTE>\n\t<P>b\n"},
         // PRE keeps a first empty line; a FORM in PRE adds no line.
         {"<PRE>\n\nx</PRE>", "<PRE>\n\nx</PRE>"},
         {"<PRE>a<FORM><FORM>b</PRE>", "<PRE>a<FORM></FORM><FORM>b</PRE>"},
