@@ -677,6 +677,8 @@ ResultCode cHtmlWriter::WriteBody() {
 }
 
 ResultCode cHtmlWriter::StepBlockquote(std::uint8_t target) {
+    // No CENTER tag reaches across a BLOCKQUOTE tag.
+    if (blockquoteLevel_ != target) prevKind_ = -1;
     while (failure_ == kNoErr && blockquoteLevel_ != target) {
         WriteLineEnd();
         if (blockquoteLevel_ == 0) WriteLineEnd();
@@ -713,6 +715,27 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
         at = runEnd;
     }
     return false;
+}
+
+// A rule, a vertical spacer outside PRE and a FORM marker outside PRE stand
+// on a line of their own (or after the end tag of the FORM before), and the
+// reader drops the blank before them.
+bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
+    if (at + 1 >= blockEnd_ || text_[at + 1] != kElementByte) return false;
+    std::uint32_t runEnd = 0;
+    const cRunObject* object = RunObjectAt(at + 1, &runEnd);
+    if (!object || !object->IsElement()) return false;
+    const FourCC kind = object->GetKind();
+    if (kind == kKindRule) return true;
+    if (inPre) return false;
+    // Before the first FORM the reader keeps it (it notes where the form
+    // begins first).
+    if (kind == kKindForm) return formOpen_ != 0;
+    if (kind != kKindSpacer) return false;
+    const auto* source = dynamic_cast<const cWritableElement*>(object);
+    cSpacerAttrs holder(nullptr, false);
+    if (source) source->GetAttrs(&holder);
+    return holder.orientation == 0;
 }
 
 bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
@@ -810,14 +833,15 @@ std::int32_t cHtmlWriter::HeldBlocksEnd(const cBlockEntry& entry, std::uint32_t 
                                         std::int32_t from) const {
     const cBlockList& children = *entry.children;
     bool first = true;
+    bool afterLeaf = false;
     bool afterTerm = false;
     std::int32_t i = from;
     for (; i < children.Count(); ++i) {
         if (!EntryIsWritten(children, i, start, &entry)) continue;
         const cBlockEntry& child = children.Entry(i);
         if (!first && afterTerm && !HeldBy(entry, child, start + children.EntryStart(i))) break;
-        afterTerm = child.kind == kBlockTerm ||
-                    (first && entry.kind == kBlockDefinitionList && child.kind == kBlockContinuation);
+        afterTerm = WrittenKind(children, i, entry.kind, !first && afterLeaf) == kBlockTerm;
+        afterLeaf = !child.children;
         first = false;
     }
     return i;
@@ -856,6 +880,8 @@ ResultCode cHtmlWriter::WriteList(const cBlockEntry& entry, std::uint32_t start,
         ++depth_;
         offset_ = start;
         WriteBlocks(children, &entry, entry.kind, held, heldEnd - held);
+        // Quote levels opened inside the list close inside it.
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
         --depth_;
         WriteTag(tag, false, depth_ == 0, true);
         WriteLineEnd();
@@ -884,30 +910,43 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
         started = true;
         afterLeaf = !entry.children;
         // A paragraph that P or PRE follows is read back ended by a
-        // paragraph break (unless a CENTER tag stands between them).
+        // paragraph break (unless a CENTER tag stands between them). The
+        // next block may be the first of a list written outside it.
         endAsBreak_ = false;
-        for (std::int32_t k = i + 1; k < list.Count() && !entry.children; ++k) {
-            if (!EntryIsWritten(list, k, base, owner)) continue;
-            const cBlockEntry& next = list.Entry(k);
-            const std::int32_t nextKind = WrittenKind(list, k, listKind, true);
-            const std::uint32_t nextStart = base + list.EntryStart(k);
+        const cBlockList* nextList = &list;
+        const cBlockEntry* nextOwner = owner;
+        std::uint32_t nextBase = base;
+        std::int32_t nextListKind = listKind;
+        for (std::int32_t k = i + 1; k < nextList->Count() && !entry.children; ++k) {
+            if (!EntryIsWritten(*nextList, k, nextBase, nextOwner)) continue;
+            const cBlockEntry& next = nextList->Entry(k);
+            const std::uint32_t nextStart = nextBase + nextList->EntryStart(k);
+            if (next.children) {
+                if (LeadingBlocksOutside(next, nextStart) == 0) break;
+                nextOwner = &next;
+                nextList = next.children;
+                nextBase = nextStart;
+                k = -1;
+                continue;
+            }
+            const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
             // An empty one is written as P alone, without its centring.
-            const bool nextCentred =
-                next.alignment == 4 &&
-                !HoldsOnlyMarks(nextStart, std::max(nextStart, std::min(base + next.end, textLength_)));
-            endAsBreak_ = !next.children && next.level == entry.level &&
+            const std::uint32_t nextEnd = std::max(nextStart, std::min(nextBase + next.end, textLength_));
+            const bool nextCentred = next.alignment == 4 && !HoldsOnlyMarks(nextStart, nextEnd);
+            endAsBreak_ = next.level == entry.level &&
                           (nextKind == kBlockPreformatted ||
-                           (nextKind == kBlockNormal && entry.alignment != 4 && !nextCentred));
+                           (nextKind == kBlockNormal && !nextCentred));
             break;
         }
-        if (StepBlockquote(entry.level) != kNoErr) return failure_;
-        const int tag = TagForKind(entry.kind);
-        column_ = 0;
+        // A list steps to its level itself, after the blocks written
+        // before it (the reader joins quotes that end and begin again).
         if (entry.children) {
             WriteList(entry, start, listKind);
             offset_ = end;
             continue;
         }
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        column_ = 0;
         if (blockKind_ == 0 && HoldsOnlyMarks(start, end)) {
             WriteTag(kTokP, true, true, true);
             // The block after it opens with its own tag, never merged into
@@ -978,9 +1017,14 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
     // After a P end tag a CENTER tag stands outside any paragraph, and its
     // block would be read back as one centred by its ALIGN.
+    // A block after a CENTER end tag is written without a start tag of its
+    // own; after one centred by its ALIGN it needs one.
     const bool merged = prevKind_ == 0 && !prevClosed_ && tag == kTokP &&
-                        (entry.alignment == 4 || prevAlign_ == 4);
+                        (entry.alignment == 4 || (prevAlign_ == 4 && prevCentre_));
     prevClosed_ = false;
+    prevCentre_ = merged && entry.alignment == 4;
+    // Between CENTER tags the reader keeps the line break that ends it.
+    if (prevCentre_) endAsBreak_ = false;
     bool containerOpen = false;
     block_ = &entry;
     blockEnd_ = end;
@@ -1042,10 +1086,22 @@ bool cHtmlWriter::PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd,
     const unsigned char c = text_[at];
     if (c == kMarkParagraph) return true;
     if (c != kMarkLineBreak) return false;
-    // The reader takes a line break at the end for the block's end, unless
-    // another comes before it or the block is PRE: then it is written.
-    return !(block_ && (blockKind_ == kBlockPreformatted ||
-                        (at > 0 && text_[at - 1] == kMarkLineBreak)));
+    return !FinalBreakWritten(at);
+}
+
+// The reader takes a line break at the end of a block for its end, unless
+// another comes before it or the block is PRE: then it is written. The last
+// item of the text is closed by a paragraph break that swallows one, and is
+// then dropped: there every line break is written.
+bool cHtmlWriter::FinalBreakWritten(std::uint32_t at) const {
+    if (!block_) return false;
+    return blockKind_ == kBlockPreformatted || (at > 0 && text_[at - 1] == kMarkLineBreak) ||
+           LastItemOfText();
+}
+
+bool cHtmlWriter::LastItemOfText() const {
+    return block_ == lastLeaf_ &&
+           (blockKind_ == kBlockListItem || blockKind_ == kBlockDefinition);
 }
 
 ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre) {
@@ -1190,6 +1246,8 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
                 (c >= 160 && !rawHighBytes_))
                 break;
             if (c == ' ' && !inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
+            if (c == ' ' && offset + j + 1 < blockEnd_ && text_[offset + j + 1] == kElementByte)
+                break;
             ++j;
         }
         if (j > i) {
@@ -1201,19 +1259,24 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         const unsigned char b = bytes[i];
         const bool lastOfBlock = at + 1 == blockEnd_;
         switch (b) {
-        case kMarkLineBreak:
-            if (lastOfBlock && !inPre && !(block_ && at > 0 && text_[at - 1] == kMarkLineBreak))
-                break;
-            // Outside PRE a line break just before the paragraph break that
-            // ends the block would be read back as that end.
-            if (!inPre && at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) break;
+        case kMarkLineBreak: {
+            if (lastOfBlock && !FinalBreakWritten(at)) break;
             if (inPre) {
                 WriteLineEnd();
-            } else {
+                break;
+            }
+            WriteTag(kTokBr, true, true, false);
+            WriteIndent();
+            // A paragraph break read after a line break takes its place:
+            // one more is written for it.
+            const bool swallowed = (at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) ||
+                                   (lastOfBlock && LastItemOfText());
+            if (swallowed) {
                 WriteTag(kTokBr, true, true, false);
                 WriteIndent();
             }
             break;
+        }
         case kMarkBreakClearLeft:
         case kMarkBreakClearRight:
         case kMarkBreakClearAll: {
@@ -1238,6 +1301,8 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         default:
             if (b < 32) {
                 WriteChar(b);
+            } else if (b == ' ' && BlankBeforeOwnLine(at, inPre)) {
+                // Dropped by the reader with the line end written after it.
             } else if (b == ' ' && column_ >= 110 && !inPre) {
                 WriteLineEnd();
                 WriteIndent();
@@ -1246,7 +1311,9 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
                 const std::int32_t rest = static_cast<std::int32_t>(pieceEnd - at - 1);
                 // A block ends with a line end or a tag, which no reference
                 // can run into (in simple text the next block may follow).
-                WriteEscapedChar(b, bytes + i + 1, rest, pieceEnd == blockEnd_ && !simpleText_);
+                const bool closed =
+                    pieceEnd == blockEnd_ || PieceWritesNothing(pieceEnd, pieceEnd + 1, blockEnd_);
+                WriteEscapedChar(b, bytes + i + 1, rest, closed && !simpleText_);
             }
             break;
         }

@@ -162,6 +162,9 @@ class cHtmlWriter {
     ResultCode StepBlockquote(std::uint8_t target);
     bool BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const;
     bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
+    bool FinalBreakWritten(std::uint32_t at) const;
+    bool BlankBeforeOwnLine(std::uint32_t at, bool inPre) const;
+    bool LastItemOfText() const;
     bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
                         const cBlockEntry* owner = nullptr) const;
     const cBlockEntry* LastWrittenLeaf() const;
@@ -223,6 +226,7 @@ class cHtmlWriter {
     std::int32_t blockKind_ = 0;            // the kind the block is written as
     bool endAsBreak_ = false;               // a paragraph ends it when read back
     bool prevClosed_ = false;               // the block before got its end tag
+    bool prevCentre_ = false;               // the block before stood in CENTER tags
     bool blockAlignByContainer_ = false;
     std::uint32_t runEnd_ = 0;
     std::int32_t prevKind_ = -1;

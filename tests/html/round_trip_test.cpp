@@ -140,7 +140,12 @@ TEST_F(RoundTripTest, TagSoupIsWrittenOnceForAll) {
         "a<DL><P ALIGN=center></UL><FORM ACTION=f>", "&amp;<CENTER><B></P>&amp;",
         "<DL><LI><H3 ALIGN=right><DT>b c", "<DD><OL><BR><BLOCKQUOTE>b c",
         "<DL></B><DL><H2>&eacute;", "<OL><OL><BLOCKQUOTE>a",
-        "<DL>&lt;x<DD><BLOCKQUOTE><UL>&eacute;",
+        "<DL>&lt;x<DD><BLOCKQUOTE><UL>&eacute;", "<FORM ACTION=f>\n<I><FORM ACTION=f>",
+        "&amp;<I><BR>", "<B><CENTER>b c<DIV ALIGN=right>&lt;x", "<LI><FORM ACTION=f><BR><BR><BR>",
+        "<DD><BLOCKQUOTE>a</BLOCKQUOTE></BLOCKQUOTE>&lt;x", "b c<DD><LI><B><PRE>a",
+        "&lt;x<DD><P><BLOCKQUOTE><B><CENTER>&eacute;",
+        "<BLOCKQUOTE>&lt;x</BLOCKQUOTE><DL><P><BLOCKQUOTE><FORM ACTION=f>",
+        "<DD><DL>&lt;x</H3>&eacute;<BLOCKQUOTE><FORM ACTION=f>",
     };
     for (const char* form : forms) check(form);
     // What an empty block and its neighbours become.
@@ -157,6 +162,10 @@ TEST_F(RoundTripTest, TagSoupIsWrittenOnceForAll) {
         {"<UL><LI>a</DL>b</UL>", "<UL>\n\t<LI>a\n\t<P>b\n</UL>"},
         // What a list's tag would not hold when read back stands outside it.
         {"<DL>a<UL><BLOCKQUOTE>b", "<DL>\n\t<DT>a</DT>\n</DL>\n\n\n\n<BLOCKQUOTE>\n\t<P>b\n"},
+        // The reader takes the line break before a paragraph's end, or at
+        // the end of the last list item, for that end: one more is written.
+        {"<P>a<BR><BR><P>b", "<P>a<BR>\n<BR>\n</P>\n<P>b"},
+        {"<UL><LI>a<BR><BR></UL>", "<LI>a<BR>\n\t<BR>\n"},
         // PRE keeps a first empty line; a FORM in PRE adds no line.
         {"<PRE>\n\nx</PRE>", "<PRE>\n\nx</PRE>"},
         {"<PRE>a<FORM><FORM>b</PRE>", "<PRE>a<FORM></FORM><FORM>b</PRE>"},
