@@ -771,7 +771,8 @@ bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i, std::ui
     // A heading, PRE or ADDRESS after a term ends the definition list.
     if (entry.kind == kBlockTerm && kind >= kBlockHeading1 && kind <= kBlockAddress) return false;
     // One written before its list is followed by the list's tag.
-    if (owner && !HeldBy(*owner, entry, start) && HeldBy(*owner, next, base + list.EntryStart(i + 1)))
+    if (owner && !HeldBy(*owner, entry, start) &&
+        HeldBy(*owner, next, base + list.EntryStart(i + 1)))
         return false;
     return EntryIsWritten(list, i + 1, base, owner);
 }
@@ -931,7 +932,8 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             }
             const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
             // An empty one is written as P alone, without its centring.
-            const std::uint32_t nextEnd = std::max(nextStart, std::min(nextBase + next.end, textLength_));
+            const std::uint32_t nextEnd =
+                std::max(nextStart, std::min(nextBase + next.end, textLength_));
             const bool nextCentred = next.alignment == 4 && !HoldsOnlyMarks(nextStart, nextEnd);
             endAsBreak_ = next.level == entry.level &&
                           (nextKind == kBlockPreformatted ||
