@@ -369,12 +369,12 @@ ResultCode cHtmlWriter::WriteEntity(unsigned char byte) {
 }
 
 ResultCode cHtmlWriter::WriteEscapedChar(unsigned char byte, const unsigned char* following,
-                                         std::int32_t available) {
+                                         std::int32_t available, bool endClosed) {
     switch (byte) {
     case '"':
         return WriteBytes("&quot;", 6);
     case '&':
-        if (AmpersandStaysPlain(following, available, false)) return WriteChar('&');
+        if (AmpersandStaysPlain(following, available, endClosed)) return WriteChar('&');
         return WriteBytes("&amp;", 5);
     case '<':
         return WriteBytes("&lt;", 4);
@@ -664,6 +664,7 @@ ResultCode cHtmlWriter::WriteBody() {
     offset_ = 0;
     prevKind_ = -1;
     prevAlign_ = 0;
+    lastLeaf_ = LastWrittenLeaf();
     WriteBlocks(document_->Tree().Top());
     while (failure_ == kNoErr && blockquoteLevel_ > 0) {
         const bool last = blockquoteLevel_ == 1;
@@ -676,6 +677,8 @@ ResultCode cHtmlWriter::WriteBody() {
 }
 
 ResultCode cHtmlWriter::StepBlockquote(std::uint8_t target) {
+    // No CENTER tag reaches across a BLOCKQUOTE tag.
+    if (blockquoteLevel_ != target) prevKind_ = -1;
     while (failure_ == kNoErr && blockquoteLevel_ != target) {
         WriteLineEnd();
         if (blockquoteLevel_ == 0) WriteLineEnd();
@@ -714,36 +717,243 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
     return false;
 }
 
-ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list) {
+// A rule, a vertical spacer outside PRE and a FORM marker outside PRE stand
+// on a line of their own (or after the end tag of the FORM before), and the
+// reader drops the blank before them.
+bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
+    if (at + 1 >= blockEnd_ || text_[at + 1] != kElementByte) return false;
+    std::uint32_t runEnd = 0;
+    const cRunObject* object = RunObjectAt(at + 1, &runEnd);
+    if (!object || !object->IsElement()) return false;
+    const FourCC kind = object->GetKind();
+    if (kind == kKindRule) return true;
+    if (inPre) return false;
+    // Before the first FORM the reader keeps it (it notes where the form
+    // begins first).
+    if (kind == kKindForm) return formOpen_ != 0;
+    if (kind != kKindSpacer) return false;
+    const auto* source = dynamic_cast<const cWritableElement*>(object);
+    cSpacerAttrs holder(nullptr, false);
+    if (source) source->GetAttrs(&holder);
+    return holder.orientation == 0;
+}
+
+bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
+    for (std::uint32_t at = start; at < end; ++at)
+        if (!IsTextMark(text_[at])) return false;
+    return true;
+}
+
+// An empty block (nothing in it but marks) reads back as a block of its own
+// only when the block after it, at its level, opens with a start tag of its
+// own, which ends the empty one. Anywhere else (before a list, a quote, text
+// without a tag, or at the end) the reader would make it into something
+// else, so it is not written: what is written is what comes back.
+bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
+                                 const cBlockEntry* owner) const {
+    const cBlockEntry& entry = list.Entry(i);
+    const std::uint32_t start = base + list.EntryStart(i);
+    if (entry.children) {
+        for (std::int32_t k = 0; k < entry.children->Count(); ++k)
+            if (EntryIsWritten(*entry.children, k, start, &entry)) return true;
+        return false;
+    }
+    const std::uint32_t end = std::min(base + entry.end, textLength_);
+    if (!HoldsOnlyMarks(start, std::max(start, end))) return true;
+    if (TagForKind(entry.kind) < 0 || i + 1 >= list.Count()) return false;
+    const cBlockEntry& next = list.Entry(i + 1);
+    const std::int32_t kind = next.kind;
+    if (next.children || kind == kBlockRawTag) return false;
+    // A list item is ended by a deeper level's BLOCKQUOTE tag too.
+    const bool item = entry.kind == kBlockListItem || entry.kind == kBlockDefinition;
+    if (next.level != entry.level && !(item && next.level > entry.level)) return false;
+    if (next.level == entry.level && TagForKind(kind) < 0) return false;
+    // A heading, PRE or ADDRESS after a term ends the definition list.
+    if (entry.kind == kBlockTerm && kind >= kBlockHeading1 && kind <= kBlockAddress) return false;
+    // One written before its list is followed by the list's tag.
+    if (owner && !HeldBy(*owner, entry, start) &&
+        HeldBy(*owner, next, base + list.EntryStart(i + 1)))
+        return false;
+    return EntryIsWritten(list, i + 1, base, owner);
+}
+
+// A block without a tag is read back as part of the block before it; after
+// another block of its list it is written as the paragraph it is read back
+// as, and at the start of a definition list as the term.
+std::int32_t cHtmlWriter::WrittenKind(const cBlockList& list, std::int32_t i,
+                                      std::int32_t listKind, bool afterLeaf) const {
+    const cBlockEntry& entry = list.Entry(i);
+    if (entry.kind != kBlockContinuation || simpleText_) return entry.kind;
+    if (afterLeaf) return kBlockNormal;
+    if (listKind == kBlockDefinitionList) return kBlockTerm;
+    return entry.kind;
+}
+
+const cBlockEntry* cHtmlWriter::LastWrittenLeaf() const {
+    const cBlockList* list = &document_->Tree().Top();
+    std::uint32_t base = 0;
+    const cBlockEntry* last = nullptr;
+    while (list) {
+        std::int32_t i = list->Count() - 1;
+        while (i >= 0 && !EntryIsWritten(*list, i, base, last)) --i;
+        if (i < 0) break;
+        const cBlockEntry& entry = list->Entry(i);
+        last = &entry;
+        base += list->EntryStart(i);
+        list = entry.children;
+    }
+    return last;
+}
+
+// The blocks at the start of a list that its tag could not hold when read
+// back (a quote level, or what only an item holds) are written before it.
+std::int32_t cHtmlWriter::LeadingBlocksOutside(const cBlockEntry& entry,
+                                               std::uint32_t start) const {
+    const cBlockList& children = *entry.children;
+    std::int32_t i = 0;
+    for (; i < children.Count(); ++i) {
+        if (!EntryIsWritten(children, i, start, &entry)) continue;
+        if (HeldBy(entry, children.Entry(i), start + children.EntryStart(i))) break;
+    }
+    return i;
+}
+
+bool cHtmlWriter::HeldBy(const cBlockEntry& list, const cBlockEntry& child,
+                         std::uint32_t start) const {
+    if (child.level != list.level) return false;
+    if (child.children) return LeadingBlocksOutside(child, start) == 0;
+    const std::int32_t kind = child.kind;
+    if (kind == kBlockAddress) return false;
+    return list.kind != kBlockDefinitionList || kind == kBlockNormal ||
+           kind >= kBlockContinuation;
+}
+
+// How far from `from` the list's tag holds its blocks when read back: a
+// term is followed only by what could begin the list.
+std::int32_t cHtmlWriter::HeldBlocksEnd(const cBlockEntry& entry, std::uint32_t start,
+                                        std::int32_t from) const {
+    const cBlockList& children = *entry.children;
+    bool first = true;
+    bool afterLeaf = false;
+    bool afterTerm = false;
+    std::int32_t i = from;
+    for (; i < children.Count(); ++i) {
+        if (!EntryIsWritten(children, i, start, &entry)) continue;
+        const cBlockEntry& child = children.Entry(i);
+        if (!first && afterTerm && !HeldBy(entry, child, start + children.EntryStart(i))) break;
+        afterTerm = WrittenKind(children, i, entry.kind, !first && afterLeaf) == kBlockTerm;
+        afterLeaf = !child.children;
+        first = false;
+    }
+    return i;
+}
+
+// A list is written in pieces: the blocks its tag would not hold stand
+// outside it, the others between its start and end tags.
+ResultCode cHtmlWriter::WriteList(const cBlockEntry& entry, std::uint32_t start,
+                                  std::int32_t listKind) {
+    const cBlockList& children = *entry.children;
+    const int tag = TagForKind(entry.kind);
+    std::int32_t at = 0;
+    while (at < children.Count() && failure_ == kNoErr) {
+        std::int32_t held = at;
+        while (held < children.Count() &&
+               (!EntryIsWritten(children, held, start, &entry) ||
+                !HeldBy(entry, children.Entry(held), start + children.EntryStart(held))))
+            ++held;
+        if (held > at) {
+            offset_ = start;
+            WriteBlocks(children, &entry, listKind, at, held - at);
+        }
+        if (held >= children.Count() || failure_ != kNoErr) break;
+        const std::int32_t heldEnd = HeldBlocksEnd(entry, start, held);
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        column_ = 0;
+        if (depth_ == 0) WriteLineEnd();
+        WriteTagOpen(tag, true);
+        const char* type =
+            (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
+        if (type) WriteAttr("Type", type);
+        WriteExtraAttrs(entry.attrs);
+        WriteToken(kTokClose, true, false);
+        prevKind_ = -1;
+        prevAlign_ = 0;
+        ++depth_;
+        offset_ = start;
+        WriteBlocks(children, &entry, entry.kind, held, heldEnd - held);
+        // Quote levels opened inside the list close inside it.
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        --depth_;
+        WriteTag(tag, false, depth_ == 0, true);
+        WriteLineEnd();
+        at = heldEnd;
+    }
+    return failure_;
+}
+
+ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* owner,
+                                    std::int32_t listKind, std::int32_t first,
+                                    std::int32_t count) {
     const std::uint32_t base = offset_;
-    for (std::int32_t i = 0; i < list.Count() && failure_ == kNoErr; ++i) {
+    const std::int32_t stop = count < 0 ? list.Count() : std::min(list.Count(), first + count);
+    bool started = false;   // a block of this list was written
+    bool afterLeaf = false; // the last one written holds no list
+    for (std::int32_t i = first; i < stop && failure_ == kNoErr; ++i) {
         const cBlockEntry& entry = list.Entry(i);
         const std::uint32_t start = base + list.EntryStart(i);
         const std::uint32_t end = std::min(base + entry.end, textLength_);
         offset_ = start;
-        if (StepBlockquote(entry.level) != kNoErr) return failure_;
-        const int tag = TagForKind(entry.kind);
-        column_ = 0;
-        if (entry.children) {
-            if (depth_ == 0) WriteLineEnd();
-            WriteTagOpen(tag, true);
-            const char* type =
-                (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
-            if (type) WriteAttr("Type", type);
-            WriteExtraAttrs(entry.attrs);
-            WriteToken(kTokClose, true, false);
-            prevKind_ = -1;
-            prevAlign_ = 0;
-            ++depth_;
-            WriteBlocks(*entry.children);
-            --depth_;
-            WriteTag(tag, false, depth_ == 0, true);
-            WriteLineEnd();
+        if (!EntryIsWritten(list, i, base, owner)) {
             offset_ = end;
             continue;
         }
-        if (entry.kind == 0 && end - start == 1 && IsTextMark(text_[start])) {
+        blockKind_ = WrittenKind(list, i, listKind, started && afterLeaf);
+        started = true;
+        afterLeaf = !entry.children;
+        // A paragraph that P or PRE follows is read back ended by a
+        // paragraph break (unless a CENTER tag stands between them). The
+        // next block may be the first of a list written outside it.
+        endAsBreak_ = false;
+        const cBlockList* nextList = &list;
+        const cBlockEntry* nextOwner = owner;
+        std::uint32_t nextBase = base;
+        std::int32_t nextListKind = listKind;
+        for (std::int32_t k = i + 1; k < nextList->Count() && !entry.children; ++k) {
+            if (!EntryIsWritten(*nextList, k, nextBase, nextOwner)) continue;
+            const cBlockEntry& next = nextList->Entry(k);
+            const std::uint32_t nextStart = nextBase + nextList->EntryStart(k);
+            if (next.children) {
+                if (LeadingBlocksOutside(next, nextStart) == 0) break;
+                nextOwner = &next;
+                nextList = next.children;
+                nextBase = nextStart;
+                k = -1;
+                continue;
+            }
+            const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
+            // An empty one is written as P alone, without its centring.
+            const std::uint32_t nextEnd =
+                std::max(nextStart, std::min(nextBase + next.end, textLength_));
+            const bool nextCentred = next.alignment == 4 && !HoldsOnlyMarks(nextStart, nextEnd);
+            endAsBreak_ = next.level == entry.level &&
+                          (nextKind == kBlockPreformatted ||
+                           (nextKind == kBlockNormal && !nextCentred));
+            break;
+        }
+        // A list steps to its level itself, after the blocks written
+        // before it (the reader joins quotes that end and begin again).
+        if (entry.children) {
+            WriteList(entry, start, listKind);
+            offset_ = end;
+            continue;
+        }
+        if (StepBlockquote(entry.level) != kNoErr) return failure_;
+        column_ = 0;
+        if (blockKind_ == 0 && HoldsOnlyMarks(start, end)) {
             WriteTag(kTokP, true, true, true);
+            // The block after it opens with its own tag, never merged into
+            // a centred one before.
+            prevKind_ = -1;
             offset_ = end;
             continue;
         }
@@ -802,12 +1012,21 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
                                        std::uint32_t end) {
     const std::uint8_t defaultAlign =
         (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
-    const int tag = TagForKind(entry.kind);
+    const std::int32_t kind = blockKind_;
+    const int tag = TagForKind(kind);
     const bool isItem = tag == kTokLi || tag == kTokDd;
     const bool alignByContainer =
         entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
-    const bool merged =
-        prevKind_ == 0 && tag == kTokP && (entry.alignment == 4 || prevAlign_ == 4);
+    // After a P end tag a CENTER tag stands outside any paragraph, and its
+    // block would be read back as one centred by its ALIGN.
+    // A block after a CENTER end tag is written without a start tag of its
+    // own; after one centred by its ALIGN it needs one.
+    const bool merged = prevKind_ == 0 && !prevClosed_ && tag == kTokP &&
+                        (entry.alignment == 4 || (prevAlign_ == 4 && prevCentre_));
+    prevClosed_ = false;
+    prevCentre_ = merged && entry.alignment == 4;
+    // Between CENTER tags the reader keeps the line break that ends it.
+    if (prevCentre_) endAsBreak_ = false;
     bool containerOpen = false;
     block_ = &entry;
     blockEnd_ = end;
@@ -822,9 +1041,16 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
             containerOpen = true;
         }
         WriteBlockStartTag(entry, tag, alignByContainer);
+        // The reader drops the line end right after the PRE tag; a line
+        // that begins the text needs one more.
+        if (tag == kTokPre && !HoldsOnlyMarks(start, end) && text_[start] == kMarkLineBreak)
+            WriteLineEnd();
     }
     if (failure_ != kNoErr) return failure_;
-    if (WriteBlockRuns(start, end, tag == kTokPre) != kNoErr) return failure_;
+    // An empty block keeps only its tags: the marks in it would be read back
+    // as part of its end.
+    if (!HoldsOnlyMarks(start, end) && WriteBlockRuns(start, end, tag == kTokPre) != kNoErr)
+        return failure_;
 
     if (merged && entry.alignment == 4) {
         WriteTag(kTokCenter, false, true, false);
@@ -839,15 +1065,18 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
             WriteLineEnd();
         containerOpen = false;
     } else {
-        const bool lastBlock = end >= textLength_;
-        const bool endsInBreak = end > start && text_[end - 1] == kMarkParagraph;
-        if ((entry.kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre))
+        const bool lastBlock = &entry == lastLeaf_;
+        const bool endsInBreak =
+            (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
+        if ((kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre)) {
             WriteLineEnd();
-        else
+        } else {
             WriteTag(tag, false, true, false);
+            prevClosed_ = true;
+        }
     }
     if (containerOpen) WriteAlignContainer(entry.alignment, false);
-    prevKind_ = entry.kind;
+    prevKind_ = kind;
     prevAlign_ = entry.alignment;
     block_ = nullptr;
     return failure_;
@@ -859,8 +1088,22 @@ bool cHtmlWriter::PieceWritesNothing(std::uint32_t at, std::uint32_t pieceEnd,
     const unsigned char c = text_[at];
     if (c == kMarkParagraph) return true;
     if (c != kMarkLineBreak) return false;
-    // A list item's second line break in a row is written.
-    return !(block_ && block_->kind == kBlockListItem && at > 0 && text_[at - 1] == kMarkLineBreak);
+    return !FinalBreakWritten(at);
+}
+
+// The reader takes a line break at the end of a block for its end, unless
+// another comes before it or the block is PRE: then it is written. The last
+// item of the text is closed by a paragraph break that swallows one, and is
+// then dropped: there every line break is written.
+bool cHtmlWriter::FinalBreakWritten(std::uint32_t at) const {
+    if (!block_) return false;
+    return blockKind_ == kBlockPreformatted || (at > 0 && text_[at - 1] == kMarkLineBreak) ||
+           LastItemOfText();
+}
+
+bool cHtmlWriter::LastItemOfText() const {
+    return block_ == lastLeaf_ &&
+           (blockKind_ == kBlockListItem || blockKind_ == kBlockDefinition);
 }
 
 ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre) {
@@ -995,7 +1238,7 @@ ResultCode cHtmlWriter::CloseFontAndLink() {
 ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
     const unsigned char* bytes = text_ + offset;
     if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
-    const bool inItem = block_ && block_->kind == kBlockListItem;
+
     for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
         // Ordinary bytes go out in one piece.
         std::uint32_t j = i;
@@ -1005,6 +1248,8 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
                 (c >= 160 && !rawHighBytes_))
                 break;
             if (c == ' ' && !inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
+            if (c == ' ' && offset + j + 1 < blockEnd_ && text_[offset + j + 1] == kElementByte)
+                break;
             ++j;
         }
         if (j > i) {
@@ -1016,15 +1261,24 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         const unsigned char b = bytes[i];
         const bool lastOfBlock = at + 1 == blockEnd_;
         switch (b) {
-        case kMarkLineBreak:
-            if (lastOfBlock && !(inItem && at > 0 && text_[at - 1] == kMarkLineBreak)) break;
+        case kMarkLineBreak: {
+            if (lastOfBlock && !FinalBreakWritten(at)) break;
             if (inPre) {
                 WriteLineEnd();
-            } else {
+                break;
+            }
+            WriteTag(kTokBr, true, true, false);
+            WriteIndent();
+            // A paragraph break read after a line break takes its place:
+            // one more is written for it.
+            const bool swallowed = (at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) ||
+                                   (lastOfBlock && LastItemOfText());
+            if (swallowed) {
                 WriteTag(kTokBr, true, true, false);
                 WriteIndent();
             }
             break;
+        }
         case kMarkBreakClearLeft:
         case kMarkBreakClearRight:
         case kMarkBreakClearAll: {
@@ -1049,13 +1303,19 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         default:
             if (b < 32) {
                 WriteChar(b);
+            } else if (b == ' ' && BlankBeforeOwnLine(at, inPre)) {
+                // Dropped by the reader with the line end written after it.
             } else if (b == ' ' && column_ >= 110 && !inPre) {
                 WriteLineEnd();
                 WriteIndent();
             } else {
                 const std::uint32_t pieceEnd = std::min(runEnd_, blockEnd_);
                 const std::int32_t rest = static_cast<std::int32_t>(pieceEnd - at - 1);
-                WriteEscapedChar(b, bytes + i + 1, rest);
+                // A block ends with a line end or a tag, which no reference
+                // can run into (in simple text the next block may follow).
+                const bool closed =
+                    pieceEnd == blockEnd_ || PieceWritesNothing(pieceEnd, pieceEnd + 1, blockEnd_);
+                WriteEscapedChar(b, bytes + i + 1, rest, closed && !simpleText_);
             }
             break;
         }
@@ -1066,7 +1326,7 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
 ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRun,
                                              unsigned char previous) {
     if (!block_) return failure_;
-    const std::int32_t kind = block_->kind;
+    const std::int32_t kind = blockKind_;
     int closeTag = -1;
     int openTag = -1;
     switch (kind) {
@@ -1114,6 +1374,7 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     WriteLineEnd();
     WriteLineEnd();
     WriteBlockStartTag(*block_, openTag, blockAlignByContainer_);
+    if (inPre && offset + 1 < blockEnd_ && text_[offset + 1] == kMarkLineBreak) WriteLineEnd();
     if (!lastInRun && failure_ == kNoErr) {
         wanted_ = keep;
         wantedLink_ = keepLink;

@@ -96,7 +96,7 @@ class cHtmlWriter {
     // `following` and `available`: the bytes the writer puts after this one
     // (for an ampersand: whether they would read as a reference).
     ResultCode WriteEscapedChar(unsigned char byte, const unsigned char* following = nullptr,
-                                std::int32_t available = 0);
+                                std::int32_t available = 0, bool endClosed = false);
     ResultCode WriteEntity(unsigned char byte);
     ResultCode WriteAttr(const char* name, const char* value);
     ResultCode WriteAttrN(const char* name, const char* value, std::int32_t count);
@@ -139,8 +139,17 @@ class cHtmlWriter {
 
     // Document, blocks and runs.
     ResultCode WritePrologue();
-    ResultCode WriteBlocks(const cBlockList& list);
+    ResultCode WriteBlocks(const cBlockList& list, const cBlockEntry* owner = nullptr,
+                           std::int32_t listKind = -1, std::int32_t first = 0,
+                           std::int32_t count = -1);
+    std::int32_t LeadingBlocksOutside(const cBlockEntry& list, std::uint32_t start) const;
+    bool HeldBy(const cBlockEntry& list, const cBlockEntry& child, std::uint32_t start) const;
+    std::int32_t HeldBlocksEnd(const cBlockEntry& list, std::uint32_t start,
+                               std::int32_t from) const;
+    ResultCode WriteList(const cBlockEntry& entry, std::uint32_t start, std::int32_t listKind);
     ResultCode WriteLeafBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end);
+    std::int32_t WrittenKind(const cBlockList& list, std::int32_t i, std::int32_t listKind,
+                             bool afterLeaf) const;
     ResultCode WriteBlockStartTag(const cBlockEntry& entry, int tag, bool alignByContainer);
     ResultCode WriteAlignContainer(std::uint8_t alignment, bool opening);
     ResultCode WriteBlockRuns(std::uint32_t start, std::uint32_t end, bool inPre);
@@ -152,6 +161,13 @@ class cHtmlWriter {
     ResultCode WriteBlockTransition(std::uint32_t offset, bool lastInRun, unsigned char previous);
     ResultCode StepBlockquote(std::uint8_t target);
     bool BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const;
+    bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
+    bool FinalBreakWritten(std::uint32_t at) const;
+    bool BlankBeforeOwnLine(std::uint32_t at, bool inPre) const;
+    bool LastItemOfText() const;
+    bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
+                        const cBlockEntry* owner = nullptr) const;
+    const cBlockEntry* LastWrittenLeaf() const;
     const cRunObject* RunObjectAt(std::uint32_t offset, std::uint32_t* runEnd) const;
 
     // Elements.
@@ -206,6 +222,11 @@ class cHtmlWriter {
     std::uint32_t offset_ = 0;
     std::uint32_t blockEnd_ = 0;
     const cBlockEntry* block_ = nullptr;
+    const cBlockEntry* lastLeaf_ = nullptr; // the last block written
+    std::int32_t blockKind_ = 0;            // the kind the block is written as
+    bool endAsBreak_ = false;               // a paragraph ends it when read back
+    bool prevClosed_ = false;               // the block before got its end tag
+    bool prevCentre_ = false;               // the block before stood in CENTER tags
     bool blockAlignByContainer_ = false;
     std::uint32_t runEnd_ = 0;
     std::int32_t prevKind_ = -1;

@@ -183,7 +183,8 @@ ResultCode cHtmlWriter::WriteForm(const cRunObject* element) {
     const cWritableElement* source = Writable(element);
     cFormAttrs holder(nullptr, false);
     if (source) source->GetAttrs(&holder);
-    if (formOpen_ && WriteTag(kTokForm, false, true, true) != kNoErr) return failure_;
+    // In PRE a line end would be a line of the text.
+    if (formOpen_ && WriteTag(kTokForm, false, !inPre_, !inPre_) != kNoErr) return failure_;
     formOpen_ = 0;
     if (WriteTagOpen(kTokForm, false) != kNoErr) return failure_;
     if (source && WriteUrlAttr("ACTION", source->GetAction(), true) != kNoErr) return failure_;

@@ -135,10 +135,10 @@ TEST_F(WriterTest, EscapingOfTextBytes) {
         {"\xA0", "&nbsp;"},          {"\xE9", "&eacute;"},        {"\xAD", "&#173;"},
         {"\x96", "\x96"},            {"<a>", "&lt;a&gt;"},        {"\"q\"", "&quot;q&quot;"},
         // An ampersand stays plain exactly when our reader would keep what
-        // follows as text.
+        // follows as text; the line end after a block ends any name.
         {"&alpha; x", "&alpha; x"},  {"&amp; x", "&amp;amp; x"},  {"&lt x", "&amp;lt x"},
         {"&#x41; x", "&#x41; x"},    {"&#10; x", "&#10; x"},      {"&#65; x", "&amp;#65; x"},
-        {"AT&T x", "AT&T x"},        {"a & b", "a & b"},          {"a&", "a&amp;"},
+        {"AT&T x", "AT&T x"},        {"a & b", "a & b"},          {"a&", "a&"},
     };
     for (const auto& c : cases) {
         cPageBuilder page;

@@ -3,6 +3,8 @@
 // byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "engine/flow_engine.h"
@@ -27,7 +29,10 @@ class RoundTripTest : public ::testing::Test {
         SetHtmlWriterClock(nullptr);
     }
     // Reads the page from a file of the folder and saves it beside it.
-    std::string RoundTrip(const std::string& html, ResultCode* result = nullptr) {
+    // The words are what must survive: the text without marks, elements
+    // and white space.
+    std::string RoundTrip(const std::string& html, ResultCode* result = nullptr,
+                          std::string* words = nullptr) {
         const std::string in = folder.Write("in.htm", html);
         const std::string out = folder.File("out.htm");
         Str255 inPath, outPath;
@@ -37,6 +42,13 @@ class RoundTripTest : public ::testing::Test {
         cLoadedPage page;
         ResultCode r = LoadHtmlFile(inPath, engine, page);
         if (r == kNoErr) r = SaveHtmlPage(outPath, engine, page.PageData(), page.BaseLink());
+        if (words) {
+            words->clear();
+            for (std::uint32_t i = 0; i < engine.Text().Length(); ++i) {
+                const unsigned char c = engine.Text().ByteAt(i);
+                if (c > ' ') words->push_back(static_cast<char>(c));
+            }
+        }
         if (result) *result = r;
         return r == kNoErr ? ReadAll(out) : std::string();
     }
@@ -104,6 +116,80 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
     for (const auto& c : cases) {
         const std::string w1 = Fixpoint(c.page);
         EXPECT_NE(w1.find(c.written), std::string::npos) << c.page << "\n" << w1;
+    }
+}
+
+// Empty blocks of every kind, anywhere: what one save writes, the next
+// writes again, and the words are kept.
+TEST_F(RoundTripTest, TagSoupIsWrittenOnceForAll) {
+    auto check = [this](const std::string& page) {
+        std::string wordsX, wordsW1;
+        const std::string w1 = RoundTrip(page, nullptr, &wordsX);
+        const std::string w2 = RoundTrip(w1, nullptr, &wordsW1);
+        EXPECT_EQ(w2, w1) << "page: " << page;
+        EXPECT_EQ(wordsW1, wordsX) << "page: " << page << "\n" << w1;
+        return w2 == w1;
+    };
+    // The smallest pages that once changed on the second save.
+    const char* forms[] = {
+        "<B><LI>", "<LI></DL>x", "<DL><P ALIGN=center></DIV>y", "&amp; <CENTER><I>",
+        "<FORM ACTION=f><CENTER>a b", "<P>a<P><CENTER>b</CENTER>", "<P>a<BR><BR><P>b",
+        "&eacute;<BR><BR>", "<PRE>&eacute;<BR><BR>", "a</PRE><BR>", "<OL><B>", "&amp;<DL>",
+        "<UL>&eacute;<DT>b c", "<DD><BLOCKQUOTE>&eacute;", "<UL><BR><PRE>&eacute;",
+        "a</DIV><PRE> ", "<PRE><FORM ACTION=f><FORM ACTION=f>",
+        "a<DL><P ALIGN=center></UL><FORM ACTION=f>", "&amp;<CENTER><B></P>&amp;",
+        "<DL><LI><H3 ALIGN=right><DT>b c", "<DD><OL><BR><BLOCKQUOTE>b c",
+        "<DL></B><DL><H2>&eacute;", "<OL><OL><BLOCKQUOTE>a",
+        "<DL>&lt;x<DD><BLOCKQUOTE><UL>&eacute;", "<FORM ACTION=f>\n<I><FORM ACTION=f>",
+        "&amp;<I><BR>", "<B><CENTER>b c<DIV ALIGN=right>&lt;x", "<LI><FORM ACTION=f><BR><BR><BR>",
+        "<DD><BLOCKQUOTE>a</BLOCKQUOTE></BLOCKQUOTE>&lt;x", "b c<DD><LI><B><PRE>a",
+        "&lt;x<DD><P><BLOCKQUOTE><B><CENTER>&eacute;",
+        "<BLOCKQUOTE>&lt;x</BLOCKQUOTE><DL><P><BLOCKQUOTE><FORM ACTION=f>",
+        "<DD><DL>&lt;x</H3>&eacute;<BLOCKQUOTE><FORM ACTION=f>",
+    };
+    for (const char* form : forms) check(form);
+    // What an empty block and its neighbours become.
+    const struct {
+        const char* page;
+        const char* written;
+    } shapes[] = {
+        // Between two paragraphs an empty one is kept; before a list it is
+        // not, as it would not be read back.
+        {"<P>a<P><P>b", "<P>a</P>\n<P>\n<P>b\n"},
+        {"<P>a</P><P></P><UL><LI>c</UL>", "<P>a</P>\n\n<UL>"},
+        // Text without a tag after a list item is written as the paragraph
+        // it is read back as.
+        {"<UL><LI>a</DL>b</UL>", "<UL>\n\t<LI>a\n\t<P>b\n</UL>"},
+        // What a list's tag would not hold when read back stands outside it.
+        {"<DL>a<UL><BLOCKQUOTE>b", "<DL>\n\t<DT>a</DT>\n</DL>\n\n\n\n<BLOCKQUOTE>\n\t<P>b\n"},
+        // The reader takes the line break before a paragraph's end, or at
+        // the end of the last list item, for that end: one more is written.
+        {"<P>a<BR><BR><P>b", "<P>a<BR>\n<BR>\n</P>\n<P>b"},
+        {"<UL><LI>a<BR><BR></UL>", "<LI>a<BR>\n\t<BR>\n"},
+        // PRE keeps a first empty line; a FORM in PRE adds no line.
+        {"<PRE>\n\nx</PRE>", "<PRE>\n\nx</PRE>"},
+        {"<PRE>a<FORM><FORM>b</PRE>", "<PRE>a<FORM></FORM><FORM>b</PRE>"},
+    };
+    for (const auto& c : shapes) {
+        check(c.page);
+        const std::string w1 = RoundTrip(c.page);
+        EXPECT_NE(w1.find(c.written), std::string::npos) << c.page << "\n" << w1;
+    }
+
+    const char* pieces[] = {
+        "<P>", "</P>", "<P ALIGN=center>", "<DIV ALIGN=right>", "</DIV>", "<CENTER>",
+        "</CENTER>", "<H1>", "</H1>", "<H2>", "</H2>", "<H3 ALIGN=right>", "</H3>", "<UL>",
+        "</UL>", "<OL>", "</OL>", "<LI>", "</LI>", "<DL>", "</DL>", "<DT>", "<DD>",
+        "<BLOCKQUOTE>", "</BLOCKQUOTE>", "<PRE>", "</PRE>", "<FORM ACTION=f>", "</FORM>", "<B>",
+        "</B>", "<I>", "</I>", "<BR>", "a", "b c", " ", "\n", "&amp;", "&lt;x", "&eacute;",
+    };
+    constexpr std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(12);
+    int failures = 0;
+    for (int n = 0; n < 300 && failures < 5; ++n) {
+        std::string page;
+        for (std::uint32_t k = 1 + random() % 10; k > 0; --k) page += pieces[random() % kPieces];
+        if (!check(page)) ++failures;
     }
 }
 
