@@ -208,7 +208,15 @@ bool cFloatLayout::RelayoutForFloat(const cLongRect& oldRect, const cLongRect& n
         span.bottom = newRect.top + std::max(oldRect.bottom - oldRect.top,
                                              newRect.bottom - newRect.top);
     }
-    const std::int32_t topLine = m.LineAtVertical(span.top);
+    std::int32_t topLine = m.LineAtVertical(span.top);
+    // A line above the span that was narrowed because it reached down into
+    // it must be laid out again too, or it stays narrowed when the float
+    // goes.
+    for (std::int32_t line = topLine - 1, reach = lines_->maxReach_; line >= 0; --line) {
+        const std::int32_t top = LineTop(line);
+        if (top + reach <= span.top) break;
+        if (top + lines_->Line(line).reach > span.top) topLine = line;
+    }
     std::int32_t bottomLine = m.LineAtVertical(span.bottom);
     const bool same = oldRect == newRect;
     // A float that did not move leaves alone the lines the edit did not

@@ -193,12 +193,15 @@ std::uint32_t cLineTable::LayoutLine(std::int32_t line, std::uint32_t start, cRu
         // The line reaches down to a float that starts below its top.
         fl = left;
         fr = right;
-        std::int32_t height = metrics->height;
+        const std::int32_t reach = metrics->height;
+        std::int32_t height = reach;
         *floatsFree = floats.GetFloatMargins(line, &fl, &fr, &height);
         *entry = {};
         entry->leftIndent = fl;
         entry->rightIndent = fr;
         length = MeasureSpan(start, total, runs, entry, metrics);
+        entry->reach = reach;
+        maxReach_ = std::max(maxReach_, reach);
     }
     if ((entry->flags & kLineBreakMark) && length > 0) {
         const std::uint32_t end = start + length;
@@ -507,6 +510,7 @@ ResultCode cLineTable::RecalcAll() {
     metrics_->DeleteLines(0, metrics_->LineCount());
     RemoveElements(0, Count());
     widest_ = 0;
+    maxReach_ = 0;
     cMeasureSection section(engine_);
     const std::uint32_t total = engine_->Text().Length();
     cRunIterator runs(engine_->Runs(), 0, cRunIterator::kRuns);
@@ -606,7 +610,8 @@ ResultCode cLineTable::RecalcRange(std::uint32_t start, std::uint32_t end,
             const bool confirmed = isCandidate && oldEnd == newEnd && oldMetrics == metrics &&
                                    old.width == entry.width &&
                                    old.leftIndent == entry.leftIndent &&
-                                   old.rightIndent == entry.rightIndent && old.flags == entry.flags;
+                                   old.rightIndent == entry.rightIndent && old.flags == entry.flags &&
+                                   old.reach == entry.reach;
             if (!confirmed) oldEnd = ReplaceLine(line, entry, metrics);
             const std::int32_t changed = confirmed ? line + 1 : line;
             first = first < 0 ? changed : std::min(first, changed);
