@@ -187,6 +187,8 @@ std::uint32_t cLineTable::LayoutLine(std::int32_t line, std::uint32_t start, cRu
     *entry = {};
     entry->leftIndent = fl;
     entry->rightIndent = fr;
+    entry->blockLeft = left;
+    entry->blockRight = right;
     const std::uint32_t total = engine_->Text().Length();
     std::uint32_t length = MeasureSpan(start, total, runs, entry, metrics);
     if (distance != 0 && distance < metrics->height) {
@@ -199,6 +201,8 @@ std::uint32_t cLineTable::LayoutLine(std::int32_t line, std::uint32_t start, cRu
         *entry = {};
         entry->leftIndent = fl;
         entry->rightIndent = fr;
+        entry->blockLeft = left;
+        entry->blockRight = right;
         length = MeasureSpan(start, total, runs, entry, metrics);
         entry->reach = reach;
         maxReach_ = std::max(maxReach_, reach);
@@ -470,6 +474,30 @@ void cLineTable::DeleteLines(std::int32_t line, std::int32_t count) {
     metrics_->DeleteLines(line, count);
 }
 
+bool cLineTable::FloatMarginsStale(std::int32_t line) const {
+    if (!engine_ || line < 0 || line >= Count()) return false;
+    const cFloatLayout& floats = engine_->Floats();
+    const cLineEntry& e = Line(line);
+    std::int32_t left = e.blockLeft, right = e.blockRight, distance = 1;
+    floats.GetFloatMargins(line, &left, &right, &distance);
+    if (EntryLength(line) > 0) {
+        // The same two measurements as the layout made: the content height
+        // is the first one's when the line was measured again.
+        cLineMetrics metrics;
+        metrics_->GetLineMetrics(line, &metrics);
+        const std::int32_t measured = e.reach ? e.reach : metrics.height - metrics.spacing;
+        const bool again = distance != 0 && distance < measured;
+        if (again != (e.reach != 0)) return true;
+        if (again) {
+            left = e.blockLeft;
+            right = e.blockRight;
+            std::int32_t height = measured;
+            floats.GetFloatMargins(line, &left, &right, &height);
+        }
+    }
+    return left != e.leftIndent || right != e.rightIndent;
+}
+
 bool cLineTable::AddFinalEmptyLine() {
     const std::int32_t n = Count();
     if (n > 0) {
@@ -481,6 +509,8 @@ bool cLineTable::AddFinalEmptyLine() {
     cLineEntry entry;
     entry.end = total;
     GetBlockIndent(block_, &entry.leftIndent, &entry.rightIndent, listDepth_);
+    entry.blockLeft = entry.leftIndent;
+    entry.blockRight = entry.rightIndent;
     if (engine_) {
         std::int32_t height = 1;
         engine_->Floats().GetFloatMargins(n, &entry.leftIndent, &entry.rightIndent, &height);
@@ -611,7 +641,8 @@ ResultCode cLineTable::RecalcRange(std::uint32_t start, std::uint32_t end,
                                    old.width == entry.width &&
                                    old.leftIndent == entry.leftIndent &&
                                    old.rightIndent == entry.rightIndent && old.flags == entry.flags &&
-                                   old.reach == entry.reach;
+                                   old.reach == entry.reach && old.blockLeft == entry.blockLeft &&
+                                   old.blockRight == entry.blockRight;
             if (!confirmed) oldEnd = ReplaceLine(line, entry, metrics);
             const std::int32_t changed = confirmed ? line + 1 : line;
             first = first < 0 ? changed : std::min(first, changed);

@@ -62,6 +62,9 @@ struct cLineEntry {
     // starting below its top (0 when it was not): how far down a float's
     // coming or going can change it.
     std::int32_t reach = 0;
+    // The block's own indents, before floats widened them.
+    std::int32_t blockLeft = 0;
+    std::int32_t blockRight = 0;
 
     std::uint8_t Flags() const {
         return static_cast<std::uint8_t>(flags | (beforeBlock ? kLineBlockElement : 0));
@@ -122,6 +125,10 @@ class cLineTable : public cOffsetArray {
     // Ascent + descent + leading of the block kind's font in the default
     // font set; the ascent too.
     static std::int32_t LineHeightForFont(std::int32_t blockKind, std::int32_t* ascent);
+
+    // Whether a line's indents are no longer those the floats where they
+    // are now give it (a float moved after the line was laid out).
+    bool FloatMarginsStale(std::int32_t line) const;
 
     // How many lines the last recalculation laid out (benchmarks count them).
     std::int32_t LinesLaidOut() const { return laidOut_; }
