@@ -194,12 +194,7 @@ TEST_F(LineProperty, IncrementalEqualsFullWithoutFloats) {
     Session(false, 40, 120);
 }
 
-// Found fault, kept strict and disabled: with floats the incremental result
-// can keep a line narrowed beside a float that a full layout places
-// elsewhere (seed 7, round 0, step 43: an element inserted before two
-// floats in preformatted text); placing the floats again does not settle
-// it. See the layout issue's note.
-TEST_F(LineProperty, DISABLED_IncrementalEqualsFullWithFloats) {
+TEST_F(LineProperty, IncrementalEqualsFullWithFloats) {
     Session(true, 40, 120);
 }
 
