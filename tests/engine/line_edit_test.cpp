@@ -125,8 +125,8 @@ TEST_F(LayoutTest, WidestLineFollowsEdits) {
 // the same text followed by the same float placement.
 class LineProperty : public LayoutTest {
   protected:
-    void Session(bool floats, int rounds, int steps) {
-        std::mt19937 rng(floats ? 7 : 3);
+    void Session(bool floats, int rounds, int steps, unsigned seed) {
+        std::mt19937 rng(seed);
         const cShortRect clip{0, 0, 2000, 2000};
         const char* pieces[] = {"a", "bb ", "ccc", " ", "dddd ", "|", "/", "\t", "eeeee", "  "};
         for (int round = 0; round < rounds; ++round) {
@@ -191,11 +191,17 @@ class LineProperty : public LayoutTest {
 };
 
 TEST_F(LineProperty, IncrementalEqualsFullWithoutFloats) {
-    Session(false, 40, 120);
+    Session(false, 40, 120, 3);
 }
 
+// The seeds that found lines left narrowed: one that reached down to a
+// float which then moved away, and one laid out beside a float's old place
+// and then moved by the lines inserted above it.
 TEST_F(LineProperty, IncrementalEqualsFullWithFloats) {
-    Session(true, 40, 120);
+    for (const unsigned seed : {5u, 13u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Session(true, 40, 120, seed);
+    }
 }
 
 } // namespace
