@@ -599,6 +599,13 @@ ResultCode cLineTable::RecalcRange(std::uint32_t start, std::uint32_t end,
         --line;
         // An edit can pull words up into the previous line.
         if (!(start == end && EntryEnd(line) < start)) candidate = line;
+        // The spacing below a paragraph depends on whether the one after it
+        // is a lone mark and the last: past such a line the one before it
+        // can change too.
+        if (line > 0 && EntryLength(line) == 1) {
+            --line;
+            candidate = line;
+        }
     }
     if (start == end && end != total) ++end;
     std::int32_t first = -1;

@@ -190,15 +190,21 @@ class LineProperty : public LayoutTest {
     }
 };
 
+// Seed 10 found stale spacing below the last item of a list that a block
+// format joined with the next one.
 TEST_F(LineProperty, IncrementalEqualsFullWithoutFloats) {
-    Session(false, 40, 120, 3);
+    for (const unsigned seed : {3u, 10u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Session(false, 40, 120, seed);
+    }
 }
 
-// The seeds that found lines left narrowed: one that reached down to a
-// float which then moved away, and one laid out beside a float's old place
-// and then moved by the lines inserted above it.
+// Seeds that found stale lines: 5, a line that reached down to a float
+// which then moved away; 13, a line laid out beside a float's old place and
+// then moved by the lines inserted above it; 18, stale spacing above a lone
+// mark whose following paragraph was deleted.
 TEST_F(LineProperty, IncrementalEqualsFullWithFloats) {
-    for (const unsigned seed : {5u, 13u}) {
+    for (const unsigned seed : {5u, 13u, 18u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Session(true, 40, 120, seed);
     }
