@@ -208,7 +208,15 @@ bool cFloatLayout::RelayoutForFloat(const cLongRect& oldRect, const cLongRect& n
         span.bottom = newRect.top + std::max(oldRect.bottom - oldRect.top,
                                              newRect.bottom - newRect.top);
     }
-    const std::int32_t topLine = m.LineAtVertical(span.top);
+    std::int32_t topLine = m.LineAtVertical(span.top);
+    // A line above the span that was narrowed because it reached down into
+    // it must be laid out again too, or it stays narrowed when the float
+    // goes.
+    for (std::int32_t line = topLine - 1, reach = lines_->maxReach_; line >= 0; --line) {
+        const std::int32_t top = LineTop(line);
+        if (top + reach <= span.top) break;
+        if (top + lines_->Line(line).reach > span.top) topLine = line;
+    }
     std::int32_t bottomLine = m.LineAtVertical(span.bottom);
     const bool same = oldRect == newRect;
     // A float that did not move leaves alone the lines the edit did not
@@ -236,6 +244,37 @@ void cFloatLayout::PlaceFloats(std::int32_t* firstLine, std::int32_t* lastLine,
     *unchanged = true;
     lowestBottom_ = 0;
     if (!HasFloats() || !lines_) return;
+    PlaceAll(firstLine, lastLine, extraHeight, clip, unchanged);
+    // A line laid out while a float stood elsewhere, that no span of a
+    // moved float covers where it is now, is put right; that can move
+    // floats again. A few rounds settle it.
+    for (int round = 0; round < 4 && RelayoutStaleLines(firstLine, lastLine); ++round) {
+        *unchanged = false;
+        PlaceAll(firstLine, lastLine, extraHeight, clip, unchanged);
+    }
+}
+
+bool cFloatLayout::RelayoutStaleLines(std::int32_t* firstLine, std::int32_t* lastLine) {
+    bool any = false;
+    for (std::int32_t line = std::max(*firstLine, 0);
+         line <= *lastLine && line < lines_->LineCount(); ++line) {
+        if (!lines_->FloatMarginsStale(line)) continue;
+        any = true;
+        std::uint32_t length = 0;
+        const std::uint32_t from = lines_->GetLineBounds(line, &length);
+        std::int32_t first = 0, last = 0;
+        earlyStop_ = 0;
+        lines_->RecalcRange(from, from + length, &first, &last);
+        earlyStop_ = 1;
+        *firstLine = std::min(*firstLine, first);
+        *lastLine = std::min(std::max(*lastLine, last), lines_->LineCount() - 1);
+    }
+    return any;
+}
+
+void cFloatLayout::PlaceAll(std::int32_t* firstLine, std::int32_t* lastLine,
+                            std::int32_t extraHeight, const cShortRect* clip, bool* unchanged) {
+    lowestBottom_ = 0;
     cDynArray offsets(sizeof(std::uint32_t), 8);
     if (!FloatOffsets(&offsets)) return;
     for (std::int32_t i = 0, n = FloatCount(); i < n; ++i) {

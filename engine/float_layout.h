@@ -61,6 +61,13 @@ class cFloatLayout {
     void AvoidOtherFloats(std::int32_t index, bool isLeft, cLongRect* rect) const;
     // Offsets of the floats, in the list's order (one walk of the runs).
     bool FloatOffsets(cDynArray* offsets) const;
+    // Places every float in text order, laying out the lines moved floats
+    // cover.
+    void PlaceAll(std::int32_t* firstLine, std::int32_t* lastLine, std::int32_t extraHeight,
+                  const cShortRect* clip, bool* unchanged);
+    // Lays out again the lines of [first, last] whose indents the floats no
+    // longer give; whether there were any.
+    bool RelayoutStaleLines(std::int32_t* firstLine, std::int32_t* lastLine);
     bool RelayoutForFloat(const cLongRect& oldRect, const cLongRect& newRect,
                           std::int32_t* firstLine, std::int32_t* lastLine,
                           std::int32_t extraHeight, bool* unchanged);

@@ -456,8 +456,16 @@ ResultCode cFlowEngine::SetBlockFormat(const cTextRange& range, const cBlockForm
     ResultCode r = tree_.SetBlockFormat(start, end - start, record, &extra);
     std::int32_t first = 0, last = 0;
     if (r == kNoErr) {
-        r = lines_.RecalcRange(from, to + static_cast<std::uint32_t>(std::max(extra, 0)), &first,
-                               &last);
+        // Lists that now join end further on: the line ending the outer
+        // block, where its spacing changes, is laid out too.
+        const cBlockList& top = tree_.Top();
+        to = std::min(to + static_cast<std::uint32_t>(std::max(extra, 0)), text_.Length());
+        if (top.Count() > 0 && to > 0) {
+            const std::int32_t i = top.IndexOf(to - 1, false);
+            if (i >= 0 && i < top.Count()) to = std::max(to, top.EntryEnd(i));
+            if (to < text_.Length()) to += text_.ParagraphEnd(to);
+        }
+        r = lines_.RecalcRange(from, to, &first, &last);
         if (extra > 0)
             last = std::max(last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(extra)));
     }

@@ -187,18 +187,25 @@ std::uint32_t cLineTable::LayoutLine(std::int32_t line, std::uint32_t start, cRu
     *entry = {};
     entry->leftIndent = fl;
     entry->rightIndent = fr;
+    entry->blockLeft = left;
+    entry->blockRight = right;
     const std::uint32_t total = engine_->Text().Length();
     std::uint32_t length = MeasureSpan(start, total, runs, entry, metrics);
     if (distance != 0 && distance < metrics->height) {
         // The line reaches down to a float that starts below its top.
         fl = left;
         fr = right;
-        std::int32_t height = metrics->height;
+        const std::int32_t reach = metrics->height;
+        std::int32_t height = reach;
         *floatsFree = floats.GetFloatMargins(line, &fl, &fr, &height);
         *entry = {};
         entry->leftIndent = fl;
         entry->rightIndent = fr;
+        entry->blockLeft = left;
+        entry->blockRight = right;
         length = MeasureSpan(start, total, runs, entry, metrics);
+        entry->reach = reach;
+        maxReach_ = std::max(maxReach_, reach);
     }
     if ((entry->flags & kLineBreakMark) && length > 0) {
         const std::uint32_t end = start + length;
@@ -467,6 +474,30 @@ void cLineTable::DeleteLines(std::int32_t line, std::int32_t count) {
     metrics_->DeleteLines(line, count);
 }
 
+bool cLineTable::FloatMarginsStale(std::int32_t line) const {
+    if (!engine_ || line < 0 || line >= Count()) return false;
+    const cFloatLayout& floats = engine_->Floats();
+    const cLineEntry& e = Line(line);
+    std::int32_t left = e.blockLeft, right = e.blockRight, distance = 1;
+    floats.GetFloatMargins(line, &left, &right, &distance);
+    if (EntryLength(line) > 0) {
+        // The same two measurements as the layout made: the content height
+        // is the first one's when the line was measured again.
+        cLineMetrics metrics;
+        metrics_->GetLineMetrics(line, &metrics);
+        const std::int32_t measured = e.reach ? e.reach : metrics.height - metrics.spacing;
+        const bool again = distance != 0 && distance < measured;
+        if (again != (e.reach != 0)) return true;
+        if (again) {
+            left = e.blockLeft;
+            right = e.blockRight;
+            std::int32_t height = measured;
+            floats.GetFloatMargins(line, &left, &right, &height);
+        }
+    }
+    return left != e.leftIndent || right != e.rightIndent;
+}
+
 bool cLineTable::AddFinalEmptyLine() {
     const std::int32_t n = Count();
     if (n > 0) {
@@ -478,6 +509,8 @@ bool cLineTable::AddFinalEmptyLine() {
     cLineEntry entry;
     entry.end = total;
     GetBlockIndent(block_, &entry.leftIndent, &entry.rightIndent, listDepth_);
+    entry.blockLeft = entry.leftIndent;
+    entry.blockRight = entry.rightIndent;
     if (engine_) {
         std::int32_t height = 1;
         engine_->Floats().GetFloatMargins(n, &entry.leftIndent, &entry.rightIndent, &height);
@@ -507,6 +540,7 @@ ResultCode cLineTable::RecalcAll() {
     metrics_->DeleteLines(0, metrics_->LineCount());
     RemoveElements(0, Count());
     widest_ = 0;
+    maxReach_ = 0;
     cMeasureSection section(engine_);
     const std::uint32_t total = engine_->Text().Length();
     cRunIterator runs(engine_->Runs(), 0, cRunIterator::kRuns);
@@ -565,6 +599,13 @@ ResultCode cLineTable::RecalcRange(std::uint32_t start, std::uint32_t end,
         --line;
         // An edit can pull words up into the previous line.
         if (!(start == end && EntryEnd(line) < start)) candidate = line;
+        // The spacing below a paragraph depends on whether the one after it
+        // is a lone mark and the last: past such a line the one before it
+        // can change too.
+        if (line > 0 && EntryLength(line) == 1) {
+            --line;
+            candidate = line;
+        }
     }
     if (start == end && end != total) ++end;
     std::int32_t first = -1;
@@ -606,7 +647,9 @@ ResultCode cLineTable::RecalcRange(std::uint32_t start, std::uint32_t end,
             const bool confirmed = isCandidate && oldEnd == newEnd && oldMetrics == metrics &&
                                    old.width == entry.width &&
                                    old.leftIndent == entry.leftIndent &&
-                                   old.rightIndent == entry.rightIndent && old.flags == entry.flags;
+                                   old.rightIndent == entry.rightIndent && old.flags == entry.flags &&
+                                   old.reach == entry.reach && old.blockLeft == entry.blockLeft &&
+                                   old.blockRight == entry.blockRight;
             if (!confirmed) oldEnd = ReplaceLine(line, entry, metrics);
             const std::int32_t changed = confirmed ? line + 1 : line;
             first = first < 0 ? changed : std::min(first, changed);

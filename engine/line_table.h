@@ -58,6 +58,13 @@ struct cLineEntry {
     // Set when the next line begins with a block element: the public flags
     // then carry 0x04 too. Kept apart so that it follows the next line.
     std::uint8_t beforeBlock = 0;
+    // The height the line had before it was measured again beside a float
+    // starting below its top (0 when it was not): how far down a float's
+    // coming or going can change it.
+    std::int32_t reach = 0;
+    // The block's own indents, before floats widened them.
+    std::int32_t blockLeft = 0;
+    std::int32_t blockRight = 0;
 
     std::uint8_t Flags() const {
         return static_cast<std::uint8_t>(flags | (beforeBlock ? kLineBlockElement : 0));
@@ -119,6 +126,10 @@ class cLineTable : public cOffsetArray {
     // font set; the ascent too.
     static std::int32_t LineHeightForFont(std::int32_t blockKind, std::int32_t* ascent);
 
+    // Whether a line's indents are no longer those the floats where they
+    // are now give it (a float moved after the line was laid out).
+    bool FloatMarginsStale(std::int32_t line) const;
+
     // How many lines the last recalculation laid out (benchmarks count them).
     std::int32_t LinesLaidOut() const { return laidOut_; }
 
@@ -169,6 +180,8 @@ class cLineTable : public cOffsetArray {
     float available_ = 0.0f;
     std::int32_t wrapWidth_ = 0;
     std::int32_t widest_ = 0;
+    // The largest reach of any line laid out since the last full layout.
+    std::int32_t maxReach_ = 0;
 
     // Layout state of one recalculation.
     std::uint32_t blockEnd_ = 0;

@@ -125,8 +125,8 @@ TEST_F(LayoutTest, WidestLineFollowsEdits) {
 // the same text followed by the same float placement.
 class LineProperty : public LayoutTest {
   protected:
-    void Session(bool floats, int rounds, int steps) {
-        std::mt19937 rng(floats ? 7 : 3);
+    void Session(bool floats, int rounds, int steps, unsigned seed) {
+        std::mt19937 rng(seed);
         const cShortRect clip{0, 0, 2000, 2000};
         const char* pieces[] = {"a", "bb ", "ccc", " ", "dddd ", "|", "/", "\t", "eeeee", "  "};
         for (int round = 0; round < rounds; ++round) {
@@ -190,17 +190,24 @@ class LineProperty : public LayoutTest {
     }
 };
 
+// Seed 10 found stale spacing below the last item of a list that a block
+// format joined with the next one.
 TEST_F(LineProperty, IncrementalEqualsFullWithoutFloats) {
-    Session(false, 40, 120);
+    for (const unsigned seed : {3u, 10u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Session(false, 40, 120, seed);
+    }
 }
 
-// Found fault, kept strict and disabled: with floats the incremental result
-// can keep a line narrowed beside a float that a full layout places
-// elsewhere (seed 7, round 0, step 43: an element inserted before two
-// floats in preformatted text); placing the floats again does not settle
-// it. See the layout issue's note.
-TEST_F(LineProperty, DISABLED_IncrementalEqualsFullWithFloats) {
-    Session(true, 40, 120);
+// Seeds that found stale lines: 5, a line that reached down to a float
+// which then moved away; 13, a line laid out beside a float's old place and
+// then moved by the lines inserted above it; 18, stale spacing above a lone
+// mark whose following paragraph was deleted.
+TEST_F(LineProperty, IncrementalEqualsFullWithFloats) {
+    for (const unsigned seed : {5u, 13u, 18u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Session(true, 40, 120, seed);
+    }
 }
 
 } // namespace
