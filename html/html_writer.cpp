@@ -692,9 +692,20 @@ ResultCode cHtmlWriter::StepBlockquote(std::uint8_t target) {
 }
 
 const cRunObject* cHtmlWriter::RunObjectAt(std::uint32_t offset, std::uint32_t* runEnd) const {
+    const cRunTable& runs = document_->Runs();
+    const std::int32_t count = runs.Count();
+    // The run last found or the one after it, before searching them all.
+    for (std::int32_t k = runHint_; k >= 0 && k < count && k <= runHint_ + 1; ++k) {
+        if (runs.EntryStart(k) <= offset && offset < runs.EntryEnd(k)) {
+            runHint_ = k;
+            *runEnd = runs.EntryEnd(k);
+            return runs.ObjectAt(k);
+        }
+    }
     std::uint32_t remaining = 0;
-    const cRunObject* object = document_->Runs().RunAt(offset, false, &remaining);
+    const cRunObject* object = runs.RunAt(offset, false, &remaining);
     *runEnd = offset + remaining;
+    if (count > 0) runHint_ = runs.IndexOf(offset, false);
     return object;
 }
 
@@ -1235,6 +1246,28 @@ ResultCode cHtmlWriter::CloseFontAndLink() {
     return failure_;
 }
 
+namespace {
+
+// How text bytes go out: 0 as they are, 1 never in a plain piece (marks and
+// control bytes, "&", "<", ">", '"'), 2 the blank (a line may end there),
+// 3 the bytes from 160 up (references unless the page keeps them raw).
+constexpr auto kWriteClass = [] {
+    struct Table {
+        std::uint8_t at[256];
+        constexpr std::uint8_t operator[](unsigned char c) const { return at[c]; }
+    } t{};
+    for (int c = 0; c < 256; ++c)
+        t.at[c] = c < 32 ? 1 : c >= 160 ? 3 : 0;
+    t.at[static_cast<unsigned char>('&')] = 1;
+    t.at[static_cast<unsigned char>('<')] = 1;
+    t.at[static_cast<unsigned char>('>')] = 1;
+    t.at[static_cast<unsigned char>('"')] = 1;
+    t.at[static_cast<unsigned char>(' ')] = 2;
+    return t;
+}();
+
+} // namespace
+
 ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
     const unsigned char* bytes = text_ + offset;
     if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
@@ -1244,12 +1277,16 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         std::uint32_t j = i;
         while (j < length) {
             const unsigned char c = bytes[j];
-            if (c < 32 || c == '&' || c == '<' || c == '>' || c == '"' ||
-                (c >= 160 && !rawHighBytes_))
-                break;
-            if (c == ' ' && !inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
-            if (c == ' ' && offset + j + 1 < blockEnd_ && text_[offset + j + 1] == kElementByte)
-                break;
+            const std::uint8_t kind = kWriteClass[c];
+            if (kind == 0) {
+                ++j;
+                continue;
+            }
+            if (kind == 1 || (kind == 3 && !rawHighBytes_)) break;
+            if (kind == 2) {
+                if (!inPre && column_ + static_cast<std::int32_t>(j - i) >= 110) break;
+                if (offset + j + 1 < blockEnd_ && text_[offset + j + 1] == kElementByte) break;
+            }
             ++j;
         }
         if (j > i) {

@@ -242,6 +242,8 @@ class cHtmlWriter {
     std::uint8_t crOnly_ = 0;
     // Bytes 128 to 255 are written raw (a page in another charset).
     bool rawHighBytes_ = false;
+    // The run last found: the writer asks for runs in text order.
+    mutable std::int32_t runHint_ = 0;
     // Names of the known attributes written in the current tag, so that an
     // extra attribute of the same name is not written again.
     static constexpr int kMaxTagNames = 24;
