@@ -154,6 +154,7 @@ TEST_F(LayoutTest, JoiningListsMovesTheOuterBlockEnd) {
                 kNoErr);
             cRunsWriter reader(&memory);
             ASSERT_EQ(engine->Replace(cTextRange(2, 5), cInsertSpec(&reader)), kNoErr);
+            cRunsWriter(&memory).DiscardRuns();
         } else {
             Type(*engine, 1, "", 3);
         }
