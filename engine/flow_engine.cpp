@@ -235,6 +235,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     start = std::min(start, total);
     end = std::min(end, total);
     const std::uint32_t oldLength = end - start;
+    // Blocks can only join where a mark goes.
+    const bool marksRemoved = oldLength > 0 && text_.FindNextMark(start, oldLength) >= 0;
 
     std::uint8_t hilite = kHiliteOff;
     cSavedMetrics update;
@@ -318,6 +320,8 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
 
     std::int32_t first = 0, last = 0;
     r = lines_.RecalcAfterEdit(start, oldLength + before, newLength + before, &first, &last);
+    if (r == kNoErr && (marksRemoved || blocksDone))
+        r = RecalcJoinedBlockEnd(start + newLength, &last);
     if (after > 0) last = std::max(last, lines_.LineOfOffset(end + newLength + after));
     FinishEdit(&update, start + newLength, true, hilite, first, last);
     if (!spec.quiet) {
@@ -325,6 +329,20 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
         if (spec.source) Compact();
     }
     Notify(range, cEditNotice::Insert(this, static_cast<std::int32_t>(newLength), &spec));
+    return r;
+}
+
+ResultCode cFlowEngine::RecalcJoinedBlockEnd(std::uint32_t offset, std::int32_t* lastLine) {
+    // Two lists that join take in the blocks before the second one's first
+    // item, so the outer block holding the seam may now end far beyond the
+    // edit: its last line gets the spacing of an outer block's end.
+    const cBlockList& top = tree_.Top();
+    if (top.Count() == 0) return kNoErr;
+    const std::uint32_t blockEnd = top.EntryEnd(top.IndexOf(offset, false));
+    if (blockEnd == 0 || lines_.LineOfOffset(blockEnd - 1) <= *lastLine) return kNoErr;
+    std::int32_t first = 0, last = 0;
+    const ResultCode r = lines_.RecalcRange(blockEnd - 1, blockEnd, &first, &last);
+    *lastLine = std::max(*lastLine, last);
     return r;
 }
 

@@ -220,6 +220,9 @@ class cFlowEngine {
     void BeginEdit(cSavedMetrics* update, std::uint8_t* hilite);
     void AbortEdit(cSavedMetrics* update, std::uint8_t hilite);
     void Notify(const cTextRange& range, const cEditNotice& notice);
+    // Lays out the last line of the outer block holding offset when it lies
+    // past lastLine, which grows to cover it.
+    ResultCode RecalcJoinedBlockEnd(std::uint32_t offset, std::int32_t* lastLine);
 
     cPort* port_;
     std::unique_ptr<cFlowView> view_;

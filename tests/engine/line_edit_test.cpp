@@ -8,6 +8,7 @@
 #include "engine/float_layout.h"
 #include "tests/engine/layout_fixture.h"
 #include "toolbox/memory.h"
+#include "toolbox/stream.h"
 
 namespace {
 
@@ -120,6 +121,49 @@ TEST_F(LayoutTest, WidestLineFollowsEdits) {
     EXPECT_EQ(engine->Lines().GetWidestLine(), 80);
 }
 
+void Kind(cFlowEngine& engine, std::uint32_t at, std::int8_t kind) {
+    cBlockFormat f;
+    InitBlockFormat(&f, kFormatKind);
+    SetBlockFormatKind(&f, kind);
+    if (kind == kBlockListItem) f.containerKind = kBlockBulletList;
+    ASSERT_EQ(engine.SetBlockFormat(cTextRange(at, at), f), kNoErr);
+}
+
+// When two lists join, the paragraphs before the second one's first item
+// move into the first list, whose end, far from the edit, now gets the
+// spacing below an outer block.
+TEST_F(LayoutTest, JoiningListsMovesTheOuterBlockEnd) {
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasting an item over the block between them" : "deleting it");
+        // An item, a preformatted paragraph, then a list whose first two
+        // paragraphs come before its first item; the second one ends in a
+        // line break.
+        auto engine = Make("a|pp|ii|zz", 40);
+        for (const std::uint32_t at : {0u, 5u})
+            Kind(*engine, at, kBlockListItem);
+        Kind(*engine, 2, kBlockPreformatted);
+        Type(*engine, 5, "nn nn nn|hh/");
+        Kind(*engine, 5, kBlockNormal);
+        Kind(*engine, 14, kBlockHeading2);
+        Kind(*engine, 17, kBlockListItem);
+        if (paste) {
+            cMemoryStream memory;
+            cRunsWriter scrap(&memory);
+            ASSERT_EQ(
+                engine->CopyRange(cTextRange(0, 2), scrap, kWantText | kWantRuns | kWantBlocks, 0),
+                kNoErr);
+            cRunsWriter reader(&memory);
+            ASSERT_EQ(engine->Replace(cTextRange(2, 5), cInsertSpec(&reader)), kNoErr);
+            cRunsWriter(&memory).DiscardRuns();
+        } else {
+            Type(*engine, 1, "", 3);
+        }
+        const std::string incremental = Dump(*engine);
+        ASSERT_EQ(engine->Lines().RecalcAll(), kNoErr);
+        EXPECT_EQ(incremental, Dump(*engine));
+    }
+}
+
 // Random sessions: after every edit the lines laid out incrementally (then
 // the floats placed, as the view does after an edit) equal a full layout of
 // the same text followed by the same float placement.
@@ -190,10 +234,10 @@ class LineProperty : public LayoutTest {
     }
 };
 
-// Seed 10 found stale spacing below the last item of a list that a block
-// format joined with the next one.
+// Seeds that found stale spacing below the end of a list that joined the
+// next one: 10, by a block format; 37, by a deletion.
 TEST_F(LineProperty, IncrementalEqualsFullWithoutFloats) {
-    for (const unsigned seed : {3u, 10u}) {
+    for (const unsigned seed : {3u, 10u, 37u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Session(false, 40, 120, seed);
     }
