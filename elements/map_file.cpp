@@ -391,7 +391,7 @@ ResultCode WriteServerMapFile(const cImageMap& map, cStream& stream, const cMapF
 }
 
 cMapFileForm MapFileFormFromPreferences() {
-    const cPreferences& preferences = PreferencesOrDefaults();
+    const cCorePreferences& preferences = PreferencesOrDefaults();
     return cMapFileForm{preferences.GetIsCern() != 0, preferences.GetLineSep()};
 }
 

@@ -340,7 +340,7 @@ ResultCode cHtmlReader::ReadMeta() {
     const char* start = Tok().TokenStart();
     cMetaAttrs meta(Tok().Cursor(), false);
     if (const ResultCode r = meta.Parse(); r != kNoErr) return r;
-    const cPreferences& prefs = PreferencesOrDefaults();
+    const cCorePreferences& prefs = PreferencesOrDefaults();
     // The writer writes its own generator and author; otherwise they stay.
     if ((meta.IsGenerator() && prefs.GetGenAppName()) || (meta.IsAuthor() && prefs.GetGenAuthor()))
         return kNoErr;

@@ -551,7 +551,7 @@ ResultCode cHtmlWriter::WriteDocument() {
 }
 
 ResultCode cHtmlWriter::WritePrologue() {
-    const cPreferences& prefs = PreferencesOrDefaults();
+    const cCorePreferences& prefs = PreferencesOrDefaults();
     if (page_.byteOrderMark && Put("\xEF\xBB\xBF", 3) != kNoErr) return failure_;
     if (WriteString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">", true, false) != kNoErr)
         return failure_;

@@ -373,7 +373,7 @@ ResultCode cHtmlWriter::WriteAreaCoords(const cImageMapArea& area) {
 // Picture export
 
 ResultCode cHtmlWriter::MakeExportPictureFile(unsigned char* path) {
-    const cPreferences* prefs = GetPreferences();
+    const cCorePreferences* prefs = GetPreferences();
     if (!prefs) return kParamErr;
     path[0] = 0;
     if (!prefs->IsGlobalImageFolder() && documentPath_) {

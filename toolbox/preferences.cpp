@@ -4,7 +4,7 @@
 
 namespace {
 
-cPreferences* gPreferences = nullptr;
+cCorePreferences* gPreferences = nullptr;
 
 void CopyP(unsigned char* out, const unsigned char* in) {
     std::memcpy(out, in, static_cast<std::size_t>(in[0]) + 1);
@@ -12,11 +12,11 @@ void CopyP(unsigned char* out, const unsigned char* in) {
 
 }  // namespace
 
-cPreferences* GetPreferences() { return gPreferences; }
+cCorePreferences* GetPreferences() { return gPreferences; }
 
-void InstallPreferences(cPreferences* preferences) { gPreferences = preferences; }
+void InstallPreferences(cCorePreferences* preferences) { gPreferences = preferences; }
 
-const cPreferences& PreferencesOrDefaults() {
+const cCorePreferences& PreferencesOrDefaults() {
     if (gPreferences) return *gPreferences;
     static const cDefaultPreferences defaults;
     return defaults;

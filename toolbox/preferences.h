@@ -1,4 +1,4 @@
-// cPreferences: what the editing core reads of the user's preferences. The
+// cCorePreferences: what the editing core reads of the user's preferences. The
 // application owns the store (the profile, the preference dialogs) and
 // installs it at start-up; the core only reads, each time it needs a value,
 // so that a changed preference takes effect at the next use.
@@ -18,9 +18,9 @@ inline constexpr std::uint8_t kLineSepCR = 1;
 inline constexpr std::uint8_t kLineSepCRLF = 2;
 inline constexpr std::uint8_t kLineSepLF = 3;
 
-class cPreferences {
+class cCorePreferences {
 public:
-    virtual ~cPreferences() = default;
+    virtual ~cCorePreferences() = default;
 
     // Output group.
     // "Ext": the preferred extension of HTML files, without a leading dot;
@@ -56,14 +56,14 @@ public:
 
 // The store in force, or null when the application has installed none (the
 // writer then refuses to export pictures).
-cPreferences* GetPreferences();
+cCorePreferences* GetPreferences();
 // Installs a store (not owned); null removes it.
-void InstallPreferences(cPreferences* preferences);
+void InstallPreferences(cCorePreferences* preferences);
 
 // The values to read when no store is installed: the defaults.
-const cPreferences& PreferencesOrDefaults();
+const cCorePreferences& PreferencesOrDefaults();
 
-class cDefaultPreferences : public cPreferences {
+class cDefaultPreferences : public cCorePreferences {
 public:
     cDefaultPreferences();
 
@@ -104,5 +104,5 @@ public:
     cScopedPreferences& operator=(const cScopedPreferences&) = delete;
 
 private:
-    cPreferences* previous_;
+    cCorePreferences* previous_;
 };

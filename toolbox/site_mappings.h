@@ -2,7 +2,7 @@
 // that holds the same files, so that links between local files can be
 // written as the addresses they will have on the server, and addresses of
 // the site can be opened from the local copy. The list lives in the
-// preferences (cPreferences::GetSiteMappings); each pair is (remote URL
+// preferences (cCorePreferences::GetSiteMappings); each pair is (remote URL
 // prefix, local folder as a "file:" URL), both ending in "/".
 #pragma once
 

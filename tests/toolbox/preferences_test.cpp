@@ -6,7 +6,7 @@ namespace {
 
 TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
     ASSERT_EQ(GetPreferences(), nullptr);
-    const cPreferences& defaults = PreferencesOrDefaults();
+    const cCorePreferences& defaults = PreferencesOrDefaults();
     Str255 text;
     defaults.GetDefaultExtension(text);
     EXPECT_EQ(PStringText(text), "htm");
