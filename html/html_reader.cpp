@@ -24,8 +24,7 @@ namespace {
 // Tags whose elements the program does not build yet: every parser keeps
 // them as raw HTML, so that nothing of such a page is lost.
 constexpr std::int32_t kUnmodelledTags[] = {
-    kTagTABLE,    kTagCAPTION, kTagTR,     kTagTH,    kTagTD,     kTagINPUT,
-    kTagTEXTAREA, kTagSELECT,  kTagOPTION, kTagEMBED, kTagAPPLET, kTagPARAM,
+    kTagINPUT, kTagTEXTAREA, kTagSELECT, kTagOPTION, kTagEMBED, kTagAPPLET, kTagPARAM,
 };
 
 bool StartsWithNoCase(const char* text, std::int32_t length, const char* prefix) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 #include "elements/tag_holders.h"
 #include "elements/writable_element.h"
@@ -201,17 +202,7 @@ void cHtmlWriter::Init(cFlowEngine* document, std::int32_t mode, bool crOnly) {
     crOnly_ = crOnly ? 1 : 0;
     SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), lineSep_, &lineSepLength_);
     for (int c = 160; c < 256; ++c) entityNames_[c] = EntityNameForChar(c);
-    simpleText_ = 0;
-    if (document && mode != kWritePage) {
-        const std::uint8_t wantedAlign = mode == kWriteDataCell ? 0 : 2;
-        const cBlockList& top = document->Tree().Top();
-        if (document->Text().Length() == 0) {
-            simpleText_ = 1;
-        } else if (top.Count() == 1) {
-            const cBlockEntry& e = top.Entry(0);
-            simpleText_ = !e.children && e.kind == 0 && e.alignment == wantedAlign;
-        }
-    }
+    simpleText_ = document && mode != kWritePage && IsSimpleNestedText(*document, mode) ? 1 : 0;
 }
 
 cHtmlWriter::~cHtmlWriter() {
@@ -249,8 +240,13 @@ ResultCode cHtmlWriter::SetBaseUrl(const cLinkRef* link, bool copy) {
 
 ResultCode cHtmlWriter::Flush() {
     if (failure_ != kNoErr) return failure_;
+    if (sink_) return kNoErr;
+    if (!buffer_) {
+        buffer_.reset(new (std::nothrow) unsigned char[kBufferSize]);
+        if (!buffer_) return failure_ = kMemFullErr;
+    }
     if (buffered_ == 0) return kNoErr;
-    failure_ = stream_->Write(buffer_, buffered_);
+    failure_ = stream_->Write(buffer_.get(), buffered_);
     buffered_ = 0;
     return failure_;
 }
@@ -258,6 +254,8 @@ ResultCode cHtmlWriter::Flush() {
 ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
     if (failure_ != kNoErr) return failure_;
     if (count <= 0) return kNoErr;
+    if (sink_) return failure_ = sink_->Put(bytes, count);
+    if (!buffer_ && Flush() != kNoErr) return failure_;
     if (buffered_ + count > kBufferSize) {
         if (Flush() != kNoErr) return failure_;
         if (count >= kBufferSize) {
@@ -265,7 +263,7 @@ ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
             return failure_;
         }
     }
-    std::memcpy(buffer_ + buffered_, bytes, static_cast<std::size_t>(count));
+    std::memcpy(buffer_.get() + buffered_, bytes, static_cast<std::size_t>(count));
     buffered_ += count;
     return kNoErr;
 }

@@ -65,6 +65,9 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
     case MakeFourCC("hjsr"):
         WriteInlineScript(element);
         break;
+    case MakeFourCC("tabl"):
+        WriteTable(element);
+        break;
     default:
         // Tables, form fields, plug-ins and applets come with their elements.
         break;
@@ -149,6 +152,8 @@ ResultCode cHtmlWriter::WriteImage(const cRunObject* element) {
 
 ResultCode cHtmlWriter::AddClientMap(const cImageMap* map, const char* useMap,
                                      std::int32_t length) {
+    // A cell's maps are written with the page's, after the body.
+    if (sink_) return failure_ = sink_->AddClientMap(map, useMap, length);
     if (length > 63) length = 63;
     for (const cClientMap& entry : clientMaps_) {
         if (EqualsIgnoringCase(entry.useMap, static_cast<std::int32_t>(std::strlen(entry.useMap)),

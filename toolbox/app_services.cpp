@@ -30,3 +30,21 @@ void cRecordingAppShell::AppendText(const char* text, std::int32_t length, bool,
     if (text && length > 0) consoleText.append(text, static_cast<std::size_t>(length));
     if (lineEnd) consoleText += '\n';
 }
+
+namespace {
+std::int32_t gBeeps = 0;
+cFocusViewNotifier* gFocusNotifier = nullptr;
+} // namespace
+
+void MessageBeep() {
+    ++gBeeps;
+    if (cAppShell* shell = GetAppShell()) shell->Beep();
+}
+
+std::int32_t BeepCount() { return gBeeps; }
+
+void InstallFocusViewNotifier(cFocusViewNotifier* notifier) { gFocusNotifier = notifier; }
+
+void NotifyFocusSelectionChanged() {
+    if (gFocusNotifier) gFocusNotifier->SelectionChangedDeferred();
+}
