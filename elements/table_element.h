@@ -100,6 +100,7 @@ class cTableElement : public cFlowHostElement {
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    void GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) override;
 
     // Flow-host operations.
     void SyncNestedSettings() override;
@@ -193,6 +194,11 @@ class cTableElement : public cFlowHostElement {
     cTableCellSel& CellSelection() { return cellSel_; }
     std::int32_t PercentColumnCount() const { return percentColumns_; }
     std::int32_t PixelColumnCount() const { return pixelColumns_; }
+
+    // Drawing (table_draw.cpp).
+    void AddCellFramesRegion(RgnHandle region) const;
+    void DrawCellSelection();
+    void ClearCellSelection(bool redraw);
 
     // Layout (table_layout.cpp).
     bool Relayout(bool recomputeMinMax, bool placeViews, bool force);

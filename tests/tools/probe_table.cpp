@@ -203,7 +203,19 @@ PageSession::~PageSession() {
     if (impl_->graphics) TermGraphics();
 }
 
-bool PageSession::Read(const std::string& file, std::int32_t width) {
+bool PageSession::Resize(std::int32_t width, std::int32_t height) {
+    auto surface = platform::MemorySurface::Create(width, height);
+    if (!surface) return false;
+    auto dc = std::make_unique<platform::DeviceContext>(surface.get());
+    impl_->port.AttachDC(dc.get(), width, height);
+    impl_->dc = std::move(dc);
+    impl_->surface = std::move(surface);
+    return true;
+}
+
+bool PageSession::SavePng(const std::string& path) { return impl_->surface->SavePng(path); }
+
+bool PageSession::Read(const std::string& file, std::int32_t width, bool onPort) {
     std::string bytes;
     if (!ReadWholeFile(file, &bytes)) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -213,7 +225,8 @@ bool PageSession::Read(const std::string& file, std::int32_t width) {
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     Str255 path;
     PStringAssignBytes(path, file.data(), static_cast<std::int32_t>(file.size()));
-    engine_ = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
+    engine_ = std::make_unique<cFlowEngine>(onPort ? &impl_->port : nullptr, 0, nullptr,
+                                            kBlockNormal);
     if (width > 0) engine_->View()->Metrics().SetLimits(0, width);
     cHtmlReader* reader = nullptr;
     cFrameSetGrid* grid = nullptr;

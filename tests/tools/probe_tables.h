@@ -35,8 +35,12 @@ class PageSession {
     PageSession(const PageSession&) = delete;
     PageSession& operator=(const PageSession&) = delete;
     // Prints `result CODE` and answers false when the reader fails.
-    bool Read(const std::string& path, std::int32_t width);
+    // With onPort the page's engine draws on the session's port.
+    bool Read(const std::string& path, std::int32_t width, bool onPort = false);
     cFlowEngine& Engine() { return *engine_; }
+    // A fresh white surface of that size under the session's port.
+    bool Resize(std::int32_t width, std::int32_t height);
+    bool SavePng(const std::string& path);
     bool ok() const { return ok_; }
 
   private:

@@ -3,6 +3,7 @@
 # whose dump would show this checkout's paths) and `table-layout` at two
 # widths, each compared with tests/data/tables/golden/NAME.KIND.txt.
 # -DUPDATE=1 writes the golden dumps instead of comparing them.
+file(MAKE_DIRECTORY "${WORK}")
 file(GLOB pages "${DATA}/roundtrip/table*.htm")
 set(kinds table walk textpath textpath-back engine layout-300 layout-600)
 foreach(source ${pages})
@@ -35,4 +36,34 @@ foreach(source ${pages})
       endif()
     endif()
   endforeach()
+endforeach()
+
+# Drawings of tests/data/tables/render.htm (BORDER 0 and 2, empty cells,
+# colours, a caption below): unselected, each table selected, and a selected
+# table in preview, each equal to its golden PNG.
+set(render "${DATA}/tables/render.htm")
+foreach(variant plain select0 select1 preview1)
+  if(variant STREQUAL "plain")
+    set(extra "")
+  elseif(variant MATCHES "^select([0-9])$")
+    set(extra --select ${CMAKE_MATCH_1})
+  else()
+    set(extra --select 1 --preview)
+  endif()
+  set(png "${WORK}/render.${variant}.png")
+  execute_process(COMMAND ${PROBE} render "${render}" 300 "${png}" ${extra}
+    RESULT_VARIABLE rc ERROR_QUIET OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "render ${variant}: exit ${rc}")
+  endif()
+  set(golden "${DATA}/tables/golden/render.${variant}.png")
+  if(UPDATE)
+    configure_file("${png}" "${golden}" COPYONLY)
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${png}" "${golden}"
+      RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      message(SEND_ERROR "render ${variant}: ${png} differs from ${golden}")
+    endif()
+  endif()
 endforeach()
