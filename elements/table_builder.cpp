@@ -1,6 +1,7 @@
 // Filling a table in reading order (cTableBuilder), walking it for the
 // writer (cTableRowIter), and the tab-text import.
 #include <algorithm>
+#include <string>
 #include <new>
 
 #include "elements/table_element.h"
@@ -298,4 +299,81 @@ bool cTableRowIter::NextCell(cCellAttrs& attrs, cFlowEngine** engine) {
     return false;
 }
 
-ResultCode cTableElement::ReadScrapFlavor(cStream&, std::int32_t) { return -102; }
+namespace {
+
+// A piece of tab text into its cell: the placeholder of a padded cell gives
+// way to it, so that only cells left empty keep one.
+ResultCode PutPiece(cFlowEngine* engine, const std::string& piece) {
+    if (piece.empty() || !engine) return kNoErr;
+    const cTextBuffer& text = engine->Text();
+    const std::uint32_t replaced =
+        text.Length() == 1 && text.ByteAt(0) == kCellPlaceholder ? 1u : 0u;
+    cDataRef data;
+    data.SetBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
+    engine->View()->SuspendUpdates();
+    engine->Lines().Suspend();
+    const ResultCode r =
+        engine->Replace(cTextRange(0, replaced), cInsertSpec(data, nullptr, nullptr));
+    engine->Lines().Resume();
+    engine->View()->ResumeUpdates();
+    return r;
+}
+
+} // namespace
+
+ResultCode cTableElement::ReadScrapFlavor(cStream& stream, std::int32_t length) {
+    border_ = 1;
+    minCell_ = 2 * GetCellInset() + 4;
+    cTableBuilder builder;
+    builder.Begin(this, true);
+    cRowAttrs row(nullptr, false);
+    cCellAttrs cell(nullptr, false);
+    cFlowEngine* engine = nullptr;
+    ResultCode r = builder.AddRow(row);
+    if (r == kNoErr) r = builder.AddCell(cell, &engine);
+    std::string piece;
+    // CR LF, a lone CR and a lone LF each end a row.
+    bool afterCR = false;
+    for (std::int32_t i = 0; i < length && r == kNoErr; ++i) {
+        unsigned char byte = 0;
+        if ((r = stream.Read(&byte, 1)) != kNoErr) break;
+        if (byte == '\n' && afterCR) {
+            afterCR = false;
+            continue;
+        }
+        afterCR = byte == '\r';
+        if (byte == '\t') {
+            r = PutPiece(engine, piece);
+            piece.clear();
+            if (r == kNoErr) {
+                cCellAttrs next(nullptr, false);
+                engine = nullptr;
+                r = builder.AddCell(next, &engine);
+            }
+        } else if (byte == '\r' || byte == '\n') {
+            r = PutPiece(engine, piece);
+            piece.clear();
+            // A line end that closes the data starts no row.
+            std::int32_t rest = length - i - 1;
+            if (byte == '\r' && rest == 1) {
+                const std::int32_t at = stream.GetPosition();
+                unsigned char next = 0;
+                if (stream.Read(&next, 1) == kNoErr && next == '\n') rest = 0;
+                stream.SetPosition(at);
+            }
+            if (r == kNoErr && rest > 0) {
+                cRowAttrs nextRow(nullptr, false);
+                cCellAttrs next(nullptr, false);
+                r = builder.AddRow(nextRow);
+                engine = nullptr;
+                if (r == kNoErr) r = builder.AddCell(next, &engine);
+            }
+        } else {
+            piece += static_cast<char>(byte);
+        }
+    }
+    if (r == kNoErr) r = PutPiece(engine, piece);
+    if (r == kNoErr) r = builder.Finish();
+    builder.End();
+    return r;
+}

@@ -125,7 +125,7 @@ ResultCode cTableElement::CopyRows(const cTableElement& source) {
 
 // Whether the grid of rows x columns fits the memory left, estimated in
 // 64 bits so that a huge grid cannot wrap into a small request.
-static bool HasRoomForGrid(const cTableElement& table, std::int32_t rows, std::int32_t columns) {
+bool HasRoomForGrid(const cTableElement& table, std::int32_t rows, std::int32_t columns) {
     const std::int64_t cells = static_cast<std::int64_t>(rows) * columns;
     std::int64_t estimate = 0;
     if (cells > table.CellCount()) estimate += 594 * (cells - table.CellCount());
@@ -522,6 +522,9 @@ bool cTableElement::GetEffectiveCellColor(std::int32_t index, cRgbColor* out) co
     return !color_.IsUnset();
 }
 
-ResultCode cTableElement::ApplyChange(const cChangeRecord& record) {
-    return cFlowHostElement::ApplyChange(record);
+void cTableElement::SetCellSelection(std::int32_t first, std::int32_t last, bool redraw) {
+    cellSel_.first = first;
+    cellSel_.last = last;
+    cellSel_.anchor = first;
+    if (redraw && GetOwner()) Invalidate(nullptr);
 }

@@ -15,6 +15,8 @@
 #include "toolbox/dyn_array.h"
 
 class cTableAttrs;
+class cTableChangeRecord;
+class cColumnWidthList;
 class cCaptionAttrs;
 class cRowAttrs;
 class cCellAttrs;
@@ -69,6 +71,13 @@ struct cTableCell {
     std::int32_t layouts;
 };
 
+// What a resize drag of a table's edge keeps.
+struct cTableResize {
+    enum : std::uint8_t { kTableEdge = 0, kColumnEdge = 1, kRowEdge = 2 };
+    std::uint8_t edge = kTableEdge;
+    std::int32_t cell = -1;
+};
+
 // The cells a table shows selected: a rectangle from the first to the last
 // cell index, none while first is -1.
 struct cTableCellSel {
@@ -94,6 +103,8 @@ class cTableElement : public cFlowHostElement {
     // Tab text: TAB ends a cell, a line end a row.
     ResultCode ReadScrapFlavor(cStream& stream, std::int32_t length) override;
     ResultCode ApplyChange(const cChangeRecord& record) override;
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
+    cChangeRecord* MakeResizeRecord(void* state) override;
     ResultCode Assign(const cEmbeddedElement& other) override;
     void SetOwner(cFlowEngine* owner) override;
     cEmbeddedElement* FindEngineOf(const cRunObject* object) override;
@@ -195,6 +206,38 @@ class cTableElement : public cFlowHostElement {
     std::int32_t PercentColumnCount() const { return percentColumns_; }
     std::int32_t PixelColumnCount() const { return pixelColumns_; }
 
+    // Change records (table_changes.cpp) and what they do
+    // (table_structure.cpp).
+    cColumnWidthList* SaveColumnWidths() const;
+    void RestoreColumnWidths(const cColumnWidthList& list);
+    std::int32_t GetColumnWidthSpec(std::int32_t column, bool* automatic, bool* percent) const;
+    std::int32_t GetRowHeightSpec(std::int32_t row, bool* automatic) const;
+    cTableChangeRecord* MakeSizeRecord(FourCC kind, std::int32_t cell) const;
+    cTableChangeRecord* MakeLayoutUndo(const cTableChangeRecord& record) const;
+    ResultCode ApplyTableAttrs(const cTableChangeRecord& record);
+    ResultCode ResizeGrid(std::int32_t rows, std::int32_t columns);
+    void ApplyTableSize(const cTableChangeRecord& record, bool relayout);
+    void ApplyLineSize(const cTableChangeRecord& record, std::int32_t cell, bool doWidth,
+                       bool doHeight, bool relayout);
+    ResultCode ApplyCellAttrs(const cTableChangeRecord& record);
+    void ApplyCellChange(const cTableChangeRecord& record, std::int32_t index);
+    void SetCellAlign(std::int32_t index, std::int32_t alignment);
+    void SetHeaderCell(std::int32_t index, bool header);
+    void SetRowSpan(std::int32_t index, std::int32_t span);
+    void SetColSpan(std::int32_t index, std::int32_t span);
+    ResultCode ApplyLayoutChange(const cTableChangeRecord& record);
+    void DeleteRow(std::int32_t row);
+    void DeleteColumn(std::int32_t column);
+    ResultCode InsertColumnEntries(std::int32_t at, std::int32_t count);
+    void DeleteColumnEntries(std::int32_t at, std::int32_t count);
+    ResultCode ApplyToSelectedCells(const cTableChangeRecord& record);
+    ResultCode PasteCells(const cTableElement& source, std::int32_t first, std::int32_t last);
+    // The nearest cell with an engine from index on, in that direction first.
+    std::int32_t FindOccupiedCell(std::int32_t index, bool forward) const;
+    // The cell with an engine whose span covers the cell, or -1.
+    std::int32_t OriginOf(std::int32_t index) const;
+    void SetCellSelection(std::int32_t first, std::int32_t last, bool redraw);
+
     // Drawing (table_draw.cpp).
     void AddCellFramesRegion(RgnHandle region) const;
     void DrawCellSelection();
@@ -236,6 +279,11 @@ class cTableElement : public cFlowHostElement {
     std::int32_t MeasureWidestPiece(cFlowEngine* engine, std::uint32_t start,
                                     std::uint32_t end) const;
     void RelayoutCaption(bool force);
+    ResultCode RederiveSpans(std::int32_t priority);
+    ResultCode InsertRowAt(std::int32_t row);
+    ResultCode InsertColumnAt(std::int32_t column);
+    void DeleteRowEntries(std::int32_t row);
+    void DeleteColumnCells(std::int32_t column);
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -262,6 +310,8 @@ class cTableElement : public cFlowHostElement {
 
 // Fills a table in reading order: rows, their cells, a caption, then Finish
 // derives the grid and measures every cell.
+bool HasRoomForGrid(const cTableElement& table, std::int32_t rows, std::int32_t columns);
+
 class cTableBuilder {
   public:
     void Begin(cTableElement* table, bool pad);

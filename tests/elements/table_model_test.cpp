@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "elements/element_walker.h"
+#include "elements/table_changes.h"
+#include "toolbox/app_services.h"
 #include "elements/image_element.h"
 #include "elements/table_element.h"
 #include "elements/tag_holders.h"
@@ -223,6 +225,209 @@ TEST(ElementWalker, VisitsHostsBeforeTheirContentsAndSkipsCoveredCells) {
         path.Update();
     }
     EXPECT_EQ(ranges, "3:0+0 1:0+0 0:0+0 top:0+0 ");
+}
+
+} // namespace
+
+namespace {
+
+// The grid and spans of a table, for comparing before and after.
+std::string Shape(const cTableElement& t) {
+    std::string out;
+    for (std::int32_t i = 0; i < t.CellCount(); ++i) {
+        if (i && i % t.ColumnCount() == 0) out += "|";
+        else if (i) out += " ";
+        const cTableCell& c = t.Cell(i);
+        if (!c.engine) {
+            out += "-";
+            continue;
+        }
+        out += std::string(reinterpret_cast<const char*>(c.engine->Text().Bytes()),
+                           c.engine->Text().Length());
+        if (c.rowSpan > 1 || c.colSpan > 1)
+            out += "(" + std::to_string(c.rowSpan) + "x" + std::to_string(c.colSpan) + ")";
+    }
+    for (auto& ch : out)
+        if (ch == '\x01') ch = '_';
+    return out;
+}
+
+// Applies the record after asking for its undo; applies the undo when
+// there is one and answers whether the shape came back.
+bool AppliesAndUndoes(cTableElement& t, const cTableChangeRecord& record, std::string* changed) {
+    const std::string before = Shape(t);
+    cChangeRecord* undo = t.GetChangeRecord(record);
+    EXPECT_EQ(t.ApplyChange(record), kNoErr);
+    *changed = Shape(t);
+    if (!undo) return false;
+    EXPECT_EQ(t.ApplyChange(*undo), kNoErr);
+    delete undo;
+    return Shape(t) == before;
+}
+
+TEST(TableChanges, RowsAndColumnsInsertedAndDeletedWithTheirUndo) {
+    Built t;
+    t.Build({{"a", "b"}, {"c", "d"}});
+    std::string changed;
+    struct Case {
+        std::int32_t op, cell;
+        const char* shape;
+    } cases[] = {
+        {kInsertRowAbove, 2, "a b|_ _|c d"},
+        {kInsertRowBelow, 2, "a b|c d|_ _"},
+        {kInsertColumnLeft, 1, "a _ b|c _ d"},
+        {kInsertColumnRight, 1, "a b _|c d _"},
+    };
+    for (const Case& c : cases) {
+        cTableChangeRecord record(kChangeTableLayout, 0);
+        record.operation = c.op;
+        record.SetCell(c.cell);
+        EXPECT_TRUE(AppliesAndUndoes(*t.table, record, &changed)) << c.op;
+        EXPECT_EQ(changed, c.shape) << c.op;
+    }
+    // A row that holds text can be deleted but not given back.
+    cTableChangeRecord del(kChangeTableLayout, 0);
+    del.operation = kDeleteRows;
+    del.SetCell(0);
+    EXPECT_FALSE(AppliesAndUndoes(*t.table, del, &changed));
+    EXPECT_EQ(changed, "c d");
+    EXPECT_EQ(t.table->ApplyChange(del), kNoErr);
+    EXPECT_EQ(Shape(*t.table), "c d") << "the only row stays";
+}
+
+TEST(TableChanges, SpansSurviveRowsComingAndGoing) {
+    Built t;
+    t.Build({{"3^a", "b"}, {"c"}, {"d"}});
+    EXPECT_EQ(Shape(*t.table), "a(3x1) b|- c|- d");
+    t.table->DeleteRow(1);
+    EXPECT_EQ(Shape(*t.table), "a(2x1) b|- d") << "a span crossing the row loses it";
+    cTableChangeRecord insert(kChangeTableLayout, 0);
+    insert.operation = kInsertRowBelow;
+    insert.SetCell(1);
+    cChangeRecord* undo = t.table->GetChangeRecord(insert);
+    EXPECT_EQ(undo, nullptr) << "the new row would be crossed by the span";
+    delete undo;
+    cTableChangeRecord span(kChangeCell, 0);
+    span.SetCell(1);
+    span.SetColSpan(2);
+    cChangeRecord* same = t.table->GetChangeRecord(span);
+    EXPECT_NE(same, nullptr) << "in the last column the span stays 1";
+    delete same;
+    span.SetCell(0);
+    EXPECT_EQ(t.table->GetChangeRecord(span), nullptr) << "span changes have no undo";
+    EXPECT_EQ(t.table->ApplyChange(span), kNoErr);
+    EXPECT_EQ(Shape(*t.table), "a(2x2) -|- -") << "the cells it covers lose their text";
+}
+
+TEST(TableChanges, CellAttributesAndHeaderCells) {
+    Built t;
+    t.Build({{"a", "b"}});
+    cTableChangeRecord align(kChangeCell, 0);
+    align.SetCellRange(0, 1);
+    align.SetAlign(1);
+    EXPECT_EQ(t.table->GetChangeRecord(align), nullptr) << "no undo for a range";
+    EXPECT_EQ(t.table->ApplyChange(align), kNoErr);
+    EXPECT_EQ(t.table->Cell(0).align, 1);
+    EXPECT_EQ(t.table->Cell(1).align, 1);
+    EXPECT_EQ(t.table->Cell(0).valign, -1) << "only the masked field changes";
+
+    cTableChangeRecord header(kChangeCell, 0);
+    header.SetCell(0);
+    header.SetHeader(true);
+    cChangeRecord* undo = t.table->GetChangeRecord(header);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(static_cast<cTableChangeRecord*>(undo)->mask, 511u) << "all nine fields";
+    EXPECT_EQ(t.table->ApplyChange(header), kNoErr);
+    cFlowEngine* cell = t.table->GetCellFlow(0);
+    EXPECT_NE(cell->Runs().StyleAt(0, false)->Bits() & kStyleB, 0u);
+    EXPECT_EQ(cell->Tree().Top().Entry(0).alignment, 2);
+    EXPECT_EQ(t.table->ApplyChange(*undo), kNoErr);
+    EXPECT_EQ(cell->Runs().StyleAt(0, false)->Bits() & kStyleB, 0u);
+    EXPECT_EQ(t.table->Cell(0).header, 0);
+    delete undo;
+}
+
+TEST(TableChanges, GridSizeAndTheCaption) {
+    Built t;
+    t.Build({{"a", "b"}, {"c", "d"}});
+    cTableChangeRecord grow(kChangeTable, 0);
+    grow.rows = 3;
+    grow.columns = 3;
+    grow.border = 1;
+    grow.padding = 1;
+    grow.spacing = 2;
+    grow.captionPresent = true;
+    std::string changed;
+    EXPECT_TRUE(AppliesAndUndoes(*t.table, grow, &changed));
+    EXPECT_EQ(changed, "a b _|c d _|_ _ _");
+    EXPECT_EQ(t.table->Caption(), nullptr) << "the undo takes the new caption away";
+    ASSERT_EQ(t.table->ApplyChange(grow), kNoErr);
+    ASSERT_NE(t.table->Caption(), nullptr);
+    EXPECT_EQ(t.table->Caption()->Tree().Top().Entry(0).alignment, 2) << "a new caption is centred";
+    cTableChangeRecord shrink(kChangeTable, 0);
+    shrink.rows = 1;
+    shrink.columns = 2;
+    shrink.captionPresent = true;
+    EXPECT_EQ(t.table->GetChangeRecord(shrink), nullptr) << "shrinking loses cells";
+    shrink.captionPresent = false;
+    EXPECT_EQ(t.table->ApplyChange(shrink), kNoErr);
+    EXPECT_EQ(Shape(*t.table), "a b");
+    EXPECT_EQ(t.table->Caption(), nullptr);
+}
+
+TEST(TableChanges, SpansAreWrittenAsTheGridStillHoldsThem) {
+    Built t;
+    t.Build({{"3>a"}, {"b", "c", "d"}});
+    cTableChangeRecord shrink(kChangeTable, 0);
+    shrink.rows = 2;
+    shrink.columns = 2;
+    ASSERT_EQ(t.table->ApplyChange(shrink), kNoErr);
+    cCellAttrs attrs(nullptr, false);
+    t.table->GetCellAttrs(0, attrs);
+    EXPECT_EQ(attrs.colSpan, 2);
+}
+
+TEST(TableChanges, PercentColumnsShareOutAndTakeBack) {
+    Built t;
+    t.Build({{"a", "b"}});
+    t.table->Column(0).widthSpec = 50;
+    t.table->Column(0).percent = 1;
+    t.table->Column(1).widthSpec = 50;
+    t.table->Column(1).percent = 1;
+    ASSERT_EQ(t.table->InsertColumnEntries(1, 1), kNoErr);
+    EXPECT_EQ(t.table->Column(0).widthSpec, 48);
+    EXPECT_EQ(t.table->Column(1).widthSpec, 2);
+    EXPECT_EQ(t.table->Column(2).widthSpec, 50);
+    t.table->Column(0).widthSpec = 40;
+    t.table->Column(1).widthSpec = 30;
+    t.table->Column(2).widthSpec = 30;
+    t.table->DeleteColumnEntries(1, 1);
+    EXPECT_EQ(t.table->Column(0).widthSpec, 40);
+    EXPECT_EQ(t.table->Column(1).widthSpec, 60) << "the column taking its place";
+    // A list saved with more columns than the table has restores what fits.
+    cColumnWidthList list;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(list.Add(10 + i, false), kNoErr);
+    t.table->RestoreColumnWidths(list);
+    EXPECT_EQ(t.table->Column(1).widthSpec, 11);
+}
+
+TEST(TableChanges, PastingNeedsTheSameShapeAndCopiesMakeTables) {
+    Built t;
+    t.Build({{"a", "b", "c"}, {"d", "e", "f"}});
+    cTableElement* copy = CopyCellsToNewTable(*t.table, 0, 4);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Shape(*copy), "a b|d e");
+    const std::int32_t beeps = BeepCount();
+    EXPECT_EQ(t.table->PasteCells(*copy, 0, 5), kNoErr);
+    EXPECT_EQ(BeepCount(), beeps + 1) << "2 x 2 into 2 x 3";
+    EXPECT_EQ(Shape(*t.table), "a b c|d e f");
+    cTableChangeRecord paste(kChangePasteCells, 0);
+    paste.SetCellRange(1, 5);
+    paste.table = copy;
+    EXPECT_EQ(t.table->ApplyChange(paste), kNoErr);
+    EXPECT_EQ(Shape(*t.table), "a a b|d d e");
+    EXPECT_EQ(t.table->CellSelection().first, 1);
 }
 
 } // namespace

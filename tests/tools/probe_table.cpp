@@ -22,6 +22,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
+#include "toolbox/stream.h"
 
 namespace probe {
 
@@ -367,6 +368,44 @@ const Registrar registrar({
     {"walk", "walk FILE", "the element walker over a page and its nested engines", Walk},
     {"textpath", "textpath FILE [--backward] [--from T CELL OFFSET]",
      "the plain-text ranges of a page and its nested engines", TextPath},
+});
+
+} // namespace
+} // namespace probe
+
+namespace probe {
+namespace {
+
+int TabText(const Args& args) {
+    if (args.size() != 1) return Usage("tabtext FILE");
+    std::string bytes;
+    if (!ReadWholeFile(args[0], &bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    PageSession page;
+    cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+    auto* table = new cTableElement(&engine);
+    cMemoryStream stream;
+    if (stream.WriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size())) != kNoErr) {
+        table->Release();
+        return 1;
+    }
+    stream.SetPosition(0);
+    const ResultCode r = table->ReadScrapFlavor(stream, static_cast<std::int32_t>(bytes.size()));
+    if (r != kNoErr) {
+        std::printf("result %d\n", r);
+    } else {
+        const std::vector<TableEntry> tables{{table, 0, -1, -1}};
+        DumpTable(tables, 0);
+    }
+    table->Release();
+    return 0;
+}
+
+const Registrar tabTextRegistrar({
+    {"tabtext", "tabtext FILE", "FILE's bytes through the tab-text import, dumped as table does",
+     TabText},
 });
 
 } // namespace
