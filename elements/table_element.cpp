@@ -227,14 +227,6 @@ std::int32_t cTableElement::CellIndexOfEngine(const cFlowEngine* engine) const {
     return -1;
 }
 
-bool cTableElement::SetActiveNestedEngine(cFlowEngine* engine, bool) {
-    if (engine == Nested()) return false;
-    if (cFlowEngine* old = Nested()) old->Activate(false);
-    SetNested(engine);
-    if (engine && IsSelected() && IsHilited()) engine->Activate(true);
-    return true;
-}
-
 std::int32_t cTableElement::CellIndexAtPoint(cShortPoint point) const {
     const cShortRect& b = GetBounds();
     if (caption_) {
@@ -522,9 +514,3 @@ bool cTableElement::GetEffectiveCellColor(std::int32_t index, cRgbColor* out) co
     return !color_.IsUnset();
 }
 
-void cTableElement::SetCellSelection(std::int32_t first, std::int32_t last, bool redraw) {
-    cellSel_.first = first;
-    cellSel_.last = last;
-    cellSel_.anchor = first;
-    if (redraw && GetOwner()) Invalidate(nullptr);
-}

@@ -76,6 +76,8 @@ struct cTableResize {
     enum : std::uint8_t { kTableEdge = 0, kColumnEdge = 1, kRowEdge = 2 };
     std::uint8_t edge = kTableEdge;
     std::int32_t cell = -1;
+    // The narrowest column or lowest row the drag may leave.
+    std::int32_t minimum = 0;
 };
 
 // The cells a table shows selected: a rectangle from the first to the last
@@ -112,6 +114,18 @@ class cTableElement : public cFlowHostElement {
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
     void GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) override;
+    // Editing (table_edit.cpp).
+    bool KeyDown(unsigned char character, cShortPoint point, std::uint16_t modifiers) override;
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    cEmbeddedElement* HitTest(cShortPoint point, bool useOuterRect) override;
+    std::int32_t HitTestHandles(cShortPoint point) override;
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    void SetHilited(bool hilited, bool flag = false) override;
+    void* BeginResize(cShortPoint point, std::int32_t handle) override;
+    void EndResize(void* state) override;
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    bool ResizeBy(void* state, std::int32_t dh, std::int32_t dv) override;
 
     // Flow-host operations.
     void SyncNestedSettings() override;
@@ -238,6 +252,24 @@ class cTableElement : public cFlowHostElement {
     std::int32_t OriginOf(std::int32_t index) const;
     void SetCellSelection(std::int32_t first, std::int32_t last, bool redraw);
 
+    // Editing (table_edit.cpp): directions 0 next, 1 previous, 2 up, 3 down.
+    std::int32_t MoveToCell(std::int32_t index, std::int32_t direction, bool wrap) const;
+    void MoveToNextCell(std::uint16_t modifiers);
+    bool MoveByArrow(std::uint32_t key, std::uint16_t modifiers);
+    // The cell becomes active with all its text selected, or the caret at
+    // its start (after the placeholder of an empty cell).
+    void ActivateCell(std::int32_t index, bool selectAll);
+    bool ExtendCellSelection(std::int32_t index, cTrackContext* context);
+    std::int32_t CellAtPointForSelection(cShortPoint point) const;
+    std::int32_t HitCellEdge(cShortPoint point, bool* rowEdge) const;
+    std::int32_t GetColumnWidth(std::int32_t column) const;
+    std::int32_t GetRowHeight(std::int32_t row) const;
+    std::int32_t WidthPercentAfterDrag(std::int32_t delta) const;
+    std::int32_t HeightPercentAfterDrag(std::int32_t delta) const;
+    std::int32_t ColumnPercentAfterDrag(std::int32_t index, std::int32_t delta) const;
+    bool SetColumnWidthSpec(std::int32_t column, std::int32_t spec);
+    void SetTableWidth(std::int32_t width);
+
     // Drawing (table_draw.cpp).
     void AddCellFramesRegion(RgnHandle region) const;
     void DrawCellSelection();
@@ -279,6 +311,7 @@ class cTableElement : public cFlowHostElement {
     std::int32_t MeasureWidestPiece(cFlowEngine* engine, std::uint32_t start,
                                     std::uint32_t end) const;
     void RelayoutCaption(bool force);
+    std::int32_t StepToOccupied(std::int32_t index, std::int32_t direction) const;
     ResultCode RederiveSpans(std::int32_t priority);
     ResultCode InsertRowAt(std::int32_t row);
     ResultCode InsertColumnAt(std::int32_t column);
