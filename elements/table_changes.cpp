@@ -96,8 +96,9 @@ cTableChangeRecord* cTableElement::MakeSizeRecord(FourCC kind, std::int32_t cell
 }
 
 cChangeRecord* cTableElement::MakeResizeRecord(void* state) {
+    // No state: the whole table was resized through its handles.
     const auto* resize = static_cast<const cTableResize*>(state);
-    if (!resize) return nullptr;
+    if (!resize) return MakeSizeRecord(kChangeTableSize, -1);
     if (resize->edge == cTableResize::kColumnEdge)
         return MakeSizeRecord(kChangeColumnSize, resize->cell);
     if (resize->edge == cTableResize::kRowEdge) return MakeSizeRecord(kChangeRowSize, resize->cell);

@@ -702,6 +702,7 @@ bool cTableElement::NestedChanged(cFlowEngine* engine) {
         MeasureCell(index);
         engine->Lines().SetWrap(noWrap);
         static_cast<void>(engine->Lines().RecalcAll());
+        ++cell.layouts;
         bool laid = false;
         if (cell.minWidth != oldMin || cell.maxWidth != oldMax) {
             const std::int32_t column = ColumnOf(index);

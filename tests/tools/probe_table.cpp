@@ -12,6 +12,7 @@
 #include "engine/line_table.h"
 #include "html/entities.h"
 #include "html/html_reader.h"
+#include "html/loaded_page.h"
 #include "platform/device_context.h"
 #include "platform/font.h"
 #include "platform/surface.h"
@@ -216,7 +217,8 @@ bool PageSession::Resize(std::int32_t width, std::int32_t height) {
 
 bool PageSession::SavePng(const std::string& path) { return impl_->surface->SavePng(path); }
 
-bool PageSession::Read(const std::string& file, std::int32_t width, bool onPort) {
+bool PageSession::Read(const std::string& file, std::int32_t width, bool onPort,
+                       cLoadedPage* loaded) {
     std::string bytes;
     if (!ReadWholeFile(file, &bytes)) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
@@ -229,17 +231,22 @@ bool PageSession::Read(const std::string& file, std::int32_t width, bool onPort)
     engine_ = std::make_unique<cFlowEngine>(onPort ? &impl_->port : nullptr, 0, nullptr,
                                             kBlockNormal);
     if (width > 0) engine_->View()->Metrics().SetLimits(0, width);
-    cHtmlReader* reader = nullptr;
-    cFrameSetGrid* grid = nullptr;
-    char* head = nullptr;
-    cFlowEngine* formStore = nullptr;
-    std::uint32_t formOffset = 0;
-    const ResultCode result =
-        ParseHtml(&block, path, *engine_, &reader, &grid, &head, &formStore, &formOffset);
-    FreeSizedBlock(block);
-    if (head) FreeSizedBlock(head);
-    delete grid;
-    delete reader;
+    ResultCode result = kNoErr;
+    if (loaded) {
+        FreeSizedBlock(block);
+        result = LoadHtmlFile(path, *engine_, *loaded);
+    } else {
+        cHtmlReader* reader = nullptr;
+        cFrameSetGrid* grid = nullptr;
+        char* head = nullptr;
+        cFlowEngine* formStore = nullptr;
+        std::uint32_t formOffset = 0;
+        result = ParseHtml(&block, path, *engine_, &reader, &grid, &head, &formStore, &formOffset);
+        FreeSizedBlock(block);
+        if (head) FreeSizedBlock(head);
+        delete grid;
+        delete reader;
+    }
     if (result != kNoErr) {
         std::printf("result %d\n", result);
         return false;

@@ -9,6 +9,7 @@
 
 class cFlowEngine;
 class cTableElement;
+class cLoadedPage;
 
 namespace probe {
 
@@ -36,7 +37,9 @@ class PageSession {
     PageSession& operator=(const PageSession&) = delete;
     // Prints `result CODE` and answers false when the reader fails.
     // With onPort the page's engine draws on the session's port.
-    bool Read(const std::string& path, std::int32_t width, bool onPort = false);
+    // With a loaded page the file is read as opening a page reads it.
+    bool Read(const std::string& path, std::int32_t width, bool onPort = false,
+              cLoadedPage* loaded = nullptr);
     cFlowEngine& Engine() { return *engine_; }
     // A fresh white surface of that size under the session's port.
     bool Resize(std::int32_t width, std::int32_t height);

@@ -87,3 +87,79 @@ foreach(source ${texts})
     endif()
   endif()
 endforeach()
+
+# Editing sessions on tests/data/tables/edit.htm: moves, selections and
+# changes, each dump equal to its golden; and every change kind applied,
+# then undone, gives back the table's starting dump.
+set(edit "${DATA}/tables/edit.htm")
+set(sessions
+  "tab|select key tab key tab"
+  "tab-wrap|select click 120 60 key tab"
+  "shift-tab|select key tab shift"
+  "ctrl-tab|select click 120 60 key tab ctrl"
+  "arrows|select click 20 15 key right key right key right key down key left"
+  "edge|select click 120 60 key right key right key right"
+  "shift-arrow|select click 44 15 key right shift"
+  "type|select click 20 15 type X"
+  "drag|select drag 20 15 120 60"
+  "drag-back|select drag 20 15 120 60 drag 20 15 70 38"
+  "shift-click|select click 20 15 click 120 60 shift"
+  "right-click|select drag 20 15 70 38 click 20 15 right"
+  "paste-mismatch|select drag 20 15 120 60 copy-cells drag 70 15 140 38 paste-cells"
+  "paste|select drag 20 15 70 15 copy-cells drag 70 38 120 38 paste-cells"
+  "header|select change cell first=0 last=0 header=1"
+  "resize-col|select resize col 0 30"
+  "resize-table|select resize table 50 20")
+foreach(entry ${sessions})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 ops)
+  separate_arguments(ops)
+  execute_process(COMMAND ${PROBE} table-edit "${edit}" 400 ${ops}
+    OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "table-edit ${name}: exit ${rc}")
+  endif()
+  set(golden "${DATA}/tables/golden/edit.${name}.txt")
+  if(UPDATE)
+    file(WRITE "${golden}" "${out}")
+  else()
+    file(READ "${golden}" want)
+    if(NOT out STREQUAL want)
+      message(SEND_ERROR "table-edit ${name}: the dump differs from ${golden}:\n${out}")
+    endif()
+  endif()
+endforeach()
+
+function(table_lines out)
+  execute_process(COMMAND ${PROBE} table-edit "${edit}" 400 ${ARGN}
+    OUTPUT_VARIABLE dump RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(SEND_ERROR "table-edit ${ARGN}: exit ${rc}")
+  endif()
+  string(REGEX REPLACE "\n(active|caret|cellsel|beeps|laid)[^\n]*" "" dump "\n${dump}")
+  set(${out} "${dump}" PARENT_SCOPE)
+endfunction()
+table_lines(start select)
+set(changes
+  "change tabl rows=4 cols=4 caption=1"
+  "change tabl border=3 padding=2 spacing=4 width=80% color=FFCC00"
+  "change cell first=4 last=4 align=2"
+  "change cell first=1 last=1 header=1 valign=0 nowrap=1 cellcolor=CCFFCC"
+  "change tlay op=1 first=4 last=4"
+  "change tlay op=2 first=4 last=4"
+  "change tlay op=3 first=4 last=4"
+  "change tlay op=4 first=4 last=4"
+  "change tsiz width=300 height=120"
+  "change csiz first=1 last=1 cellwidth=90"
+  "change rsiz first=1 last=1 cellheight=40"
+  "resize col 0 30"
+  "resize row 3 12"
+  "resize table 40 10")
+foreach(change ${changes})
+  separate_arguments(ops UNIX_COMMAND "${change}")
+  table_lines(after select ${ops} undo)
+  if(NOT after STREQUAL start)
+    message(SEND_ERROR "${change} then undo: the table differs:\n${after}\nfrom\n${start}")
+  endif()
+endforeach()
