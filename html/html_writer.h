@@ -188,6 +188,8 @@ class cHtmlWriter {
     // Tables (html_writer_tables.cpp).
     ResultCode WriteTable(const cRunObject* element);
     ResultCode WriteRawItems(const cAttrList* items);
+    // NAME="#RRGGBB"; nothing for the unset colour.
+    ResultCode WriteColorAttr(const char* name, const cRgbColor& color);
     ResultCode WriteCaption(const cRunObject* table);
     ResultCode WriteCell(cFlowEngine* cell, bool header, const cCellAttrs& attrs);
     ResultCode WriteNestedText(cFlowEngine* engine, std::int32_t mode, bool* endedAtLineStart);

@@ -27,6 +27,13 @@ bool IsSimpleNestedText(const cFlowEngine& engine, std::int32_t mode) {
     return !e.children && e.kind == 0 && e.alignment == wanted && !e.attrs && e.level == 0;
 }
 
+ResultCode cHtmlWriter::WriteColorAttr(const char* name, const cRgbColor& color) {
+    if (color.IsUnset()) return failure_;
+    Str255 hex;
+    FormatColorHex(color, hex);
+    return WriteAttrN(name, reinterpret_cast<const char*>(hex + 1), hex[0]);
+}
+
 ResultCode cHtmlWriter::WriteRawItems(const cAttrList* items) {
     if (!items) return failure_;
     for (std::int32_t i = 0; i < items->Count() && failure_ == kNoErr; ++i) {
@@ -92,12 +99,7 @@ ResultCode cHtmlWriter::WriteCell(cFlowEngine* cell, bool header, const cCellAtt
     if (holder.noWrap && WriteString("  NOWRAP", false, false) != kNoErr) return failure_;
     if (holder.rowSpan >= 2 && WriteNumAttr("ROWSPAN", holder.rowSpan, false)) return failure_;
     if (holder.colSpan >= 2 && WriteNumAttr("COLSPAN", holder.colSpan, false)) return failure_;
-    if (!holder.bgColor.IsUnset()) {
-        Str255 hex;
-        FormatColorHex(holder.bgColor, hex);
-        if (WriteAttrN("BGCOLOR", reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
-            return failure_;
-    }
+    if (WriteColorAttr("BGCOLOR", holder.bgColor) != kNoErr) return failure_;
     if (WriteExtraAttrs(holder.ExtraAttrs()) != kNoErr) return failure_;
     const std::int32_t mode = header ? kWriteHeaderCell : kWriteDataCell;
     const bool simple = IsSimpleNestedText(*cell, mode);
@@ -139,12 +141,7 @@ ResultCode cHtmlWriter::WriteTable(const cRunObject* element) {
         return failure_;
     if (holder.height > 0 && WriteNumAttr("HEIGHT", holder.height, holder.heightPercent != 0))
         return failure_;
-    if (!holder.bgColor.IsUnset()) {
-        Str255 hex;
-        FormatColorHex(holder.bgColor, hex);
-        if (WriteAttrN("BGCOLOR", reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
-            return failure_;
-    }
+    if (WriteColorAttr("BGCOLOR", holder.bgColor) != kNoErr) return failure_;
     if (WriteExtraAttrs(holder.ExtraAttrs()) != kNoErr) return failure_;
     if (WriteToken(kTokClose, true, false) != kNoErr) return failure_;
     depth_ = base + 1;
@@ -161,12 +158,7 @@ ResultCode cHtmlWriter::WriteTable(const cRunObject* element) {
             return failure_;
         if (row.valign >= 0 && row.valign <= 2 && WriteAttr("VALIGN", kVAligns[row.valign]))
             return failure_;
-        if (!row.bgColor.IsUnset()) {
-            Str255 hex;
-            FormatColorHex(row.bgColor, hex);
-            if (WriteAttrN("BGCOLOR", reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
-                return failure_;
-        }
+        if (WriteColorAttr("BGCOLOR", row.bgColor) != kNoErr) return failure_;
         if (WriteExtraAttrs(row.ExtraAttrs()) != kNoErr) return failure_;
         if (WriteToken(kTokClose, true, false) != kNoErr) return failure_;
         for (;;) {

@@ -14,6 +14,19 @@ namespace {
 
 bool IsHeading(std::int32_t t) { return t >= kTagH1 && t <= kTagH6; }
 
+// Reads the attributes of an explicit start tag; false when the parser ends
+// here (an end tag skipped whole, or the holder's failure in `result`).
+bool OpenTag(cHtmlTokenizer& tokenizer, cTagAttrs& attrs, bool implied, ResultCode* result) {
+    *result = kNoErr;
+    if (implied) return true;
+    if (tokenizer.IsEndTag()) {
+        tokenizer.SkipTag();
+        return false;
+    }
+    *result = attrs.Parse();
+    return *result == kNoErr;
+}
+
 bool SkippedEverywhere(std::int32_t t, std::int32_t category) {
     return t == kTagBODY || (category & (kCatHead | kCatFrames));
 }
@@ -217,13 +230,7 @@ ResultCode ParseTableInParagraph(cHtmlTokenizer& tokenizer, const unsigned char*
 
 ResultCode cTableParser::Parse(bool implied) {
     cTableAttrs attrs(Tok().Cursor(), false);
-    if (!implied) {
-        if (IsEnd()) {
-            SkipWhole();
-            return kNoErr;
-        }
-        if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
-    }
+    if (ResultCode r = kNoErr; !OpenTag(Tok(), attrs, implied, &r)) return r;
     cTableElement* table = nullptr;
     if (const ResultCode r = Builder().Writer().BeginTable(attrs, &table); r != kNoErr) return r;
     for (;;) {
@@ -283,13 +290,7 @@ ResultCode cTableParser::Parse(bool implied) {
 
 ResultCode cCaptionParser::Parse(bool implied) {
     cCaptionAttrs attrs(Tok().Cursor(), false);
-    if (!implied) {
-        if (IsEnd()) {
-            SkipWhole();
-            return kNoErr;
-        }
-        if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
-    }
+    if (ResultCode r = kNoErr; !OpenTag(Tok(), attrs, implied, &r)) return r;
     cTextBuilder* caption = nullptr;
     if (const ResultCode r = Builder().Writer().BeginCaption(attrs, Builder(), &caption);
         r != kNoErr)
@@ -307,13 +308,7 @@ ResultCode cCaptionParser::Parse(bool implied) {
 
 ResultCode cTableRowParser::Parse(bool implied) {
     cRowAttrs attrs(Tok().Cursor(), false);
-    if (!implied) {
-        if (IsEnd()) {
-            SkipWhole();
-            return kNoErr;
-        }
-        if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
-    }
+    if (ResultCode r = kNoErr; !OpenTag(Tok(), attrs, implied, &r)) return r;
     if (const ResultCode r = Builder().Writer().BeginRow(attrs); r != kNoErr) return r;
     for (;;) {
         const std::int32_t t = NextNonSpace();
@@ -362,13 +357,7 @@ ResultCode cTableRowParser::Parse(bool implied) {
 ResultCode cTableCellParser::Parse(bool implied) {
     cCellAttrs attrs(Tok().Cursor(), false);
     attrs.headerCell = header_ ? 1 : 0;
-    if (!implied) {
-        if (IsEnd()) {
-            SkipWhole();
-            return kNoErr;
-        }
-        if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
-    }
+    if (ResultCode r = kNoErr; !OpenTag(Tok(), attrs, implied, &r)) return r;
     cTextBuilder* cell = nullptr;
     if (const ResultCode r = Builder().Writer().BeginCell(attrs, Builder(), &cell); r != kNoErr)
         return r;
