@@ -48,7 +48,7 @@ std::string NestedPage(int levels = 50) {
     return html + "</BODY></HTML>\n";
 }
 
-std::unique_ptr<cFlowEngine> ReadAndLayOut(const std::string& html) {
+std::unique_ptr<cFlowEngine> ReadAndLayOut(const std::string& html, bool layout = true) {
     auto engine = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
     engine->View()->Metrics().SetLimits(0, 600);
     char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
@@ -66,7 +66,7 @@ std::unique_ptr<cFlowEngine> ReadAndLayOut(const std::string& html) {
     if (head) FreeSizedBlock(head);
     delete grid;
     delete reader;
-    if (!engine) return nullptr;
+    if (!engine || !layout) return engine;
     RelayoutTablesInEngine(engine.get(), true);
     static_cast<void>(engine->Lines().RecalcAll());
     return engine;
@@ -103,8 +103,12 @@ void BM_Grid(benchmark::State& state) { Ours(state, GridPage()); }
 void BM_GridPeer(benchmark::State& state) { Peer(state, GridPage()); }
 void BM_Nested(benchmark::State& state) { Ours(state, NestedPage()); }
 void BM_NestedPeer(benchmark::State& state) { Peer(state, NestedPage()); }
-// Half the levels: twice the levels must cost about twice as much.
-void BM_Nested25(benchmark::State& state) { Ours(state, NestedPage(25)); }
+// The reading alone, to tell it from the layout.
+void BM_ReadNested(benchmark::State& state) {
+    const std::string html = NestedPage(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndLayOut(html, false).get());
+}
 
 void BM_Type(benchmark::State& state) {
     auto engine = ReadAndLayOut(GridPage());
@@ -168,8 +172,11 @@ BENCHMARK(BM_GridPeer)
     ->Name("table_read_layout_200x20_qtextdocument")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_Nested)->Name("table_read_layout_nested50")->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_Nested25)->Name("table_read_layout_nested25")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Nested)->Name("table_read_layout_nested50")->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_ReadNested)->Name("table_read_nested")->Arg(25)->Arg(50)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Levels against time: twice the levels must cost about twice as much.
+void BM_LayoutNested(benchmark::State& state) { Ours(state, NestedPage(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_LayoutNested)->Name("table_read_layout_nested")->Arg(25)->Arg(50)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The peer lays out nested tables slowly (minutes for 50 levels): once.
 BENCHMARK(BM_NestedPeer)
     ->Name("table_read_layout_nested50_qtextdocument")
