@@ -347,17 +347,17 @@ void cTableElement::DeleteRowEntries(std::int32_t row) {
     rows_.Remove(row, 1);
     if (raw) {
         cAttrList** next = row < RowCount() ? &Row(row).rawItems : &trailingRaw_;
-        if (!*next) {
-            *next = raw;
-        } else {
-            for (std::int32_t i = 0; i < raw->Count(); ++i) {
+        // They stood before the next row's own: they stay in front.
+        if (*next) {
+            for (std::int32_t i = 0; i < (*next)->Count(); ++i) {
                 const char* name = nullptr;
                 const char* value = nullptr;
-                raw->Get(i, &name, &value);
-                static_cast<void>((*next)->Add(name, nullptr, -1, 0, true));
+                (*next)->Get(i, &name, &value);
+                static_cast<void>(raw->Add(name, nullptr, -1, 0, true));
             }
-            delete raw;
+            delete *next;
         }
+        *next = raw;
     }
 }
 

@@ -163,3 +163,22 @@ foreach(change ${changes})
     message(SEND_ERROR "${change} then undo: the table differs:\n${after}\nfrom\n${start}")
   endif()
 endforeach()
+
+# A deleted row's kept comments and tags go with the row that takes its
+# place, and the page is saved with them.
+set(saved "${WORK}/mends-edited.htm")
+execute_process(COMMAND ${PROBE} table-edit "${DATA}/roundtrip/table_mends.htm" 600
+  --write "${saved}" select change tlay op=5 first=0 last=0
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(SEND_ERROR "table-edit --write: exit ${rc}")
+endif()
+string(FIND "${out}" "row 0\nraw <!-- before the first row -->\nraw <TBODY>" kept)
+if(kept EQUAL -1)
+  message(SEND_ERROR "the deleted row's items are not with the next row:\n${out}")
+endif()
+file(READ "${saved}" page)
+string(FIND "${page}" "<!-- before the first row -->" written)
+if(written EQUAL -1 OR page MATCHES ">one<")
+  message(SEND_ERROR "the saved page lost the kept items or kept the deleted row:\n${page}")
+endif()
