@@ -35,6 +35,16 @@ struct Read {
             if (auto* t = dynamic_cast<cTableElement*>(it.Object())) return t;
         return nullptr;
     }
+    // The first cell of the innermost table of first cells, and how deep.
+    cFlowEngine* Innermost(int* depth) {
+        cFlowEngine* e = &engine;
+        *depth = 0;
+        while (cTableElement* t = TableIn(*e)) {
+            e = t->GetCellFlow(0);
+            ++*depth;
+        }
+        return e;
+    }
     static std::string Text(const cFlowEngine* e) {
         return std::string(reinterpret_cast<const char*>(e->Text().Bytes()), e->Text().Length());
     }
@@ -69,24 +79,16 @@ TEST(TableReader, DeepNestingReadsAsTablesUpToTheLimitThenRaw) {
     {
         Read page(nested(50));
         ASSERT_EQ(page.result, kNoErr);
-        cFlowEngine* e = &page.engine;
         int depth = 0;
-        while (cTableElement* t = page.TableIn(*e)) {
-            e = t->GetCellFlow(0);
-            ++depth;
-        }
+        cFlowEngine* e = page.Innermost(&depth);
         EXPECT_EQ(depth, 50);
         EXPECT_EQ(Read::Text(e), "core");
     }
     {
         Read page(nested(150) + "<P>after");
         ASSERT_EQ(page.result, kNoErr);
-        cFlowEngine* e = &page.engine;
         int depth = 0;
-        while (cTableElement* t = page.TableIn(*e)) {
-            e = t->GetCellFlow(0);
-            ++depth;
-        }
+        cFlowEngine* e = page.Innermost(&depth);
         EXPECT_GT(depth, 50);
         EXPECT_LT(depth, 150);
         // Past the limit the rest is one raw item, through the matching end.
