@@ -224,8 +224,7 @@ public:
         } else if (verb == "tick") {
             if (!rest.empty()) {
                 auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
-                if (ec != std::errc() || end != rest.data() + rest.size() || ticks < 0) return false;
-                ++ticks;
+                if (ec != std::errc() || end != rest.data() + rest.size() || ticks < 1) return false;
             }
         } else if (verb == "dump") {
             if (rest == "services") {
