@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <exception>
 #include <memory>
@@ -39,21 +40,40 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+            type != QEvent::ShortcutOverride)
+            return false;
         // A press not taken by its widget travels on to the parents; the
-        // program sees it once.
-        if (event == last_) return false;
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
-            last_ = event;
+        // program sees it once, at the first.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event == last_ && lastWidget_ && lastWidget_ != widget && widget->isAncestorOf(lastWidget_)) {
+            lastWidget_ = widget;
+            return false;
+        }
+        last_ = event;
+        lastWidget_ = widget;
         InputMessage message;
         message.widget = watched;
-        if (event->type() == QEvent::KeyPress) {
-            message.kind = InputMessage::Kind::KeyPress;
-            message.key = static_cast<QKeyEvent*>(event)->key();
-        } else if (event->type() == QEvent::MouseButtonPress) {
+        if (type == QEvent::MouseButtonPress) {
             message.kind = InputMessage::Kind::MousePress;
             message.button = static_cast<int>(static_cast<QMouseEvent*>(event)->button());
-        } else {
-            return false;
+            return offer(message);
+        }
+        message.kind = InputMessage::Kind::KeyPress;
+        message.key = static_cast<QKeyEvent*>(event)->key();
+        // Accelerators are tried (through the override query) before the key
+        // press is delivered: the program sees the key at the query, and a
+        // key it takes reaches neither the accelerators nor the widget.
+        if (type == QEvent::ShortcutOverride) {
+            pendingKey_ = message.key;
+            pendingConsumed_ = offer(message);
+            if (pendingConsumed_) event->accept();
+            return pendingConsumed_;
+        }
+        if (pendingKey_ == message.key) {
+            pendingKey_ = 0;
+            return pendingConsumed_;
         }
         return offer(message);
     }
@@ -61,6 +81,9 @@ protected:
 private:
     Application* app_;
     const QEvent* last_ = nullptr;
+    QPointer<QWidget> lastWidget_;
+    int pendingKey_ = 0;
+    bool pendingConsumed_ = false;
 };
 
 }  // namespace

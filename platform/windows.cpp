@@ -250,6 +250,7 @@ ControlBar::ControlBar(MainWindow& owner, std::uint32_t id, const std::string& c
     impl_->bar = new QToolBar(ToQt(caption), window);
     impl_->bar->setObjectName(QString::number(id));
     window->addToolBar(impl_->bar);
+    impl_->bar->show();
 }
 
 ControlBar::~ControlBar() = default;
@@ -313,6 +314,7 @@ StatusBar::StatusBar(MainWindow& owner, std::uint32_t id, const std::vector<std:
         impl_->panes.push_back({pane, label});
     }
     window->setStatusBar(impl_->bar);
+    impl_->bar->show();
 }
 
 StatusBar::~StatusBar() = default;
