@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -104,6 +105,18 @@ TEST_F(Windows, BarsAndChildrenAnswerThroughTheRouter) {
     EXPECT_TRUE(MenuItem(frame, 57600)->isEnabled());
     EXPECT_FALSE(MenuItem(frame, 57601)->isEnabled());  // a state entry says no
     EXPECT_FALSE(MenuItem(frame, 57665)->isEnabled());  // nobody names it
+
+    // Pane 0 shows the prompt under the pointer, else the idle text.
+    platform::StatusBar* status = frame.CreateStatusBar(59393, {0, 59137});
+    EXPECT_TRUE(MenuItem(frame, 59393)->isChecked());
+    auto* window = static_cast<QWidget*>(frame.Widget());
+    QStatusTipEvent tip(QStringLiteral("Create a new page"));
+    QApplication::sendEvent(window, &tip);
+    EXPECT_EQ(status->PaneText(0), "Create a new page");
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(window, &none);
+    EXPECT_EQ(status->PaneText(0), "Ready");
+    EXPECT_EQ(status->Panes(), (std::vector<std::uint32_t>{0, 59137}));
 
     platform::ControlBar* bar = frame.CreateControlBar(59392, "Standard");
     bar->AddButton(57600);
