@@ -58,6 +58,20 @@ WindowRect FromQRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+void ShowIn(QWidget* widget, int showState) {
+    if (!widget) return;
+    if (showState == kShowMinimized) widget->showMinimized();
+    else if (showState == kShowMaximized) widget->showMaximized();
+    else widget->showNormal();
+}
+
+int ShowStateOf(const QWidget* widget) {
+    if (!widget) return kShowNormal;
+    if (widget->isMinimized()) return kShowMinimized;
+    if (widget->isMaximized()) return kShowMaximized;
+    return kShowNormal;
+}
+
 std::uint32_t CommandOf(const QAction* action) {
     const QVariant v = action->property(kIdProperty);
     return v.isValid() ? v.toUInt() : 0;
@@ -422,19 +436,9 @@ void MainWindow::BringToFront() {
     impl_->widget->activateWindow();
 }
 
-void MainWindow::Show(int showState) {
-    if (!impl_->widget) return;
-    if (showState == kShowMinimized) impl_->widget->showMinimized();
-    else if (showState == kShowMaximized) impl_->widget->showMaximized();
-    else impl_->widget->showNormal();
-}
+void MainWindow::Show(int showState) { ShowIn(impl_->widget, showState); }
 
-int MainWindow::GetShowState() const {
-    if (!impl_->widget) return kShowNormal;
-    if (impl_->widget->isMinimized()) return kShowMinimized;
-    if (impl_->widget->isMaximized()) return kShowMaximized;
-    return kShowNormal;
-}
+int MainWindow::GetShowState() const { return ShowStateOf(impl_->widget); }
 
 bool MainWindow::IsShown() const { return impl_->widget && impl_->widget->isVisible(); }
 
@@ -672,19 +676,9 @@ bool ChildWindow::Create(const std::string& classGuid, std::uint32_t menuId,
 
 void* ChildWindow::Widget() const { return impl_->widget; }
 
-void ChildWindow::Show(int showState) {
-    if (!impl_->widget) return;
-    if (showState == kShowMinimized) impl_->widget->showMinimized();
-    else if (showState == kShowMaximized) impl_->widget->showMaximized();
-    else impl_->widget->showNormal();
-}
+void ChildWindow::Show(int showState) { ShowIn(impl_->widget, showState); }
 
-int ChildWindow::GetShowState() const {
-    if (!impl_->widget) return kShowNormal;
-    if (impl_->widget->isMinimized()) return kShowMinimized;
-    if (impl_->widget->isMaximized()) return kShowMaximized;
-    return kShowNormal;
-}
+int ChildWindow::GetShowState() const { return ShowStateOf(impl_->widget); }
 
 void ChildWindow::Activate() {
     if (impl_->widget && main_.impl_->area) main_.impl_->area->setActiveSubWindow(impl_->widget);
