@@ -34,6 +34,7 @@ cAppObjectCache* gAppObjectCache = nullptr;
 cPreferences* gPreferences = nullptr;
 std::unique_ptr<platform::SecretStore> gSecretStore;
 std::string gProfilePath;
+cHtmlApp::SecretStoreMaker gSecretStoreMaker = nullptr;
 
 void StartEngineServices() {
     InitFlowEngine(nullptr);
@@ -77,7 +78,7 @@ void PApplication::StartServices() {
     LogSkip("search case tables");
     LogSkip("cFindSettings");
     LogSkip("cPropertiesManager");
-    gSecretStore = platform::MakeKeyringSecretStore();
+    gSecretStore = gSecretStoreMaker ? gSecretStoreMaker() : platform::MakeKeyringSecretStore();
     static platform::Profile noProfile("");
     platform::Profile* profile = platform::CurrentProfile();
     gPreferences = new cPreferences(profile ? *profile : noProfile, *gSecretStore);
@@ -173,6 +174,7 @@ cHtmlApp::~cHtmlApp() {
 }
 
 void cHtmlApp::SetProfilePath(const std::string& path) { gProfilePath = path; }
+void cHtmlApp::SetSecretStoreMaker(SecretStoreMaker maker) { gSecretStoreMaker = maker; }
 
 const platform::CommandMap* cHtmlApp::GetCommandMap() const {
     static const platform::CommandMap map = [] {

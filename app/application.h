@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/command_handler.h"
 #include "platform/application.h"
@@ -62,6 +63,10 @@ public:
     cPreferences* Preferences() const;
     // The profile path in force (the default unless a tool set one).
     static void SetProfilePath(const std::string& path);
+    // What makes the secret store at start-up (the keyring unless a tool,
+    // which must never touch the user's keyring, sets another).
+    using SecretStoreMaker = std::unique_ptr<platform::SecretStore> (*)();
+    static void SetSecretStoreMaker(SecretStoreMaker maker);
 
 protected:
     bool InitInstance() override;

@@ -28,6 +28,7 @@
 #include "app/preferences.h"
 #include "app/service_log.h"
 #include "platform/prompts.h"
+#include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
 
@@ -341,6 +342,8 @@ int main(int argc, char** argv) {
     int argcApp = static_cast<int>(args.size());
 
     platform::Application::SetManualClock(true);
+    cHtmlApp::SetSecretStoreMaker(
+        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     ScriptPrompts prompts;
     platform::InstallPromptHook(&prompts);
     int status = 0;

@@ -18,6 +18,7 @@
 
 #include "app/application.h"
 #include "app/main_frame.h"
+#include "platform/secret_store.h"
 #include "views/periodical.h"
 
 namespace {
@@ -35,6 +36,8 @@ TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
     int argc = 1;
     char name[] = "quillet";
     char* argv[] = {name, nullptr};
+    cHtmlApp::SetSecretStoreMaker(
+        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     auto app = std::make_unique<cHtmlApp>(argc, argv);
     ASSERT_TRUE(app->Start());
     auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
