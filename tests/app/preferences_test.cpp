@@ -1,0 +1,3 @@
+#include "app/preferences.h"
+#include <gtest/gtest.h>
+TEST(Placeholder, Builds) {}
