@@ -30,6 +30,12 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::uint32_t NameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
+    return hash;
+}
+
 bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -76,15 +82,20 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& out) {
-    char buffer[16384];
+// The size is what the file held when opened; it may still grow.
+bool ReadAll(int fd, std::string& out, std::size_t size) {
+    std::size_t filled = 0;
+    out.resize(size + 1);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) return true;
-        out.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
     }
+    out.resize(filled);
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -121,8 +132,7 @@ Profile::Profile(std::string path) : path_(std::move(path)) {
     std::string text;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        text.reserve(static_cast<std::size_t>(st.st_size));
-        unreadable_ = !ReadAll(fd, text);
+        unreadable_ = !ReadAll(fd, text, static_cast<std::size_t>(st.st_size));
     } else {
         unreadable_ = true;
     }
@@ -167,6 +177,7 @@ Profile::Line Profile::ParseLine(std::string raw) {
         line.kind = Kind::Heading;
         line.nameBegin = nameBegin;
         line.nameLength = nameEnd - nameBegin;
+        line.nameHash = NameHash(text.substr(nameBegin, line.nameLength));
         return line;
     }
     const std::size_t equals = text.find('=', begin);
@@ -188,13 +199,15 @@ Profile::Line Profile::ParseLine(std::string raw) {
     line.nameLength = nameEnd - begin;
     line.valueBegin = valueBegin;
     line.valueLength = valueEnd - valueBegin;
+    line.nameHash = NameHash(text.substr(begin, line.nameLength));
     return line;
 }
 
 const Profile::Section* Profile::FindSection(std::string_view utf8Name) const {
+    const std::uint32_t hash = NameHash(utf8Name);
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         const Line& h = sections_[i].heading;
-        if (SameName(std::string_view(h.raw).substr(h.nameBegin, h.nameLength), utf8Name))
+        if (h.nameHash == hash && SameName(std::string_view(h.raw).substr(h.nameBegin, h.nameLength), utf8Name))
             return &sections_[i];
     }
     return nullptr;
@@ -205,8 +218,9 @@ Profile::Section* Profile::FindSection(std::string_view utf8Name) {
 }
 
 const Profile::Line* Profile::FindKey(const Section& section, std::string_view utf8Name) {
+    const std::uint32_t hash = NameHash(utf8Name);
     for (const Line& line : section.lines)
-        if (line.kind == Kind::Key &&
+        if (line.kind == Kind::Key && line.nameHash == hash &&
             SameName(std::string_view(line.raw).substr(line.nameBegin, line.nameLength), utf8Name))
             return &line;
     return nullptr;
@@ -291,8 +305,9 @@ void Profile::SetValue(std::string_view section, std::string_view key, std::stri
         sections_.push_back(Section{ParseLine("[" + std::string(sectionName) + "]" + endOfLine), {}});
         s = &sections_.back();
     }
+    const std::uint32_t keyHash = NameHash(keyName);
     for (Line& line : s->lines) {
-        if (line.kind != Kind::Key ||
+        if (line.kind != Kind::Key || line.nameHash != keyHash ||
             !SameName(std::string_view(line.raw).substr(line.nameBegin, line.nameLength), keyName))
             continue;
         if (std::string_view(line.raw).substr(line.valueBegin, line.valueLength) == utf8Value) return;

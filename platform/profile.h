@@ -13,6 +13,7 @@
 // the disk, so a failure leaves the old file as it was.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,7 @@ private:
         // Where the name sits in raw; for a key line also the value.
         std::size_t nameBegin = 0, nameLength = 0;
         std::size_t valueBegin = 0, valueLength = 0;
+        std::uint32_t nameHash = 0;  // of the name without case, to skip most compares
     };
     struct Section {
         Line heading;             // Kind::Other for the lines before the first heading
