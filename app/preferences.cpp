@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/profile.h"
 #include "platform/secret_store.h"
@@ -57,8 +58,6 @@ bool IndexOfKey(const std::string& key, int& index) {
     }
     return true;
 }
-
-std::string Bool01(std::uint8_t value) { return value ? "1" : "0"; }
 
 }  // namespace
 
@@ -186,44 +185,119 @@ void cPreferences::LoadMappings(cAttrList& list) {
 
 // --- Saving ---------------------------------------------------------------
 
+namespace {
+
+// Where the keys of a group go, in the order the profile holds them: the
+// profile itself, or the lines of the preferences dump, which must show
+// exactly what would be written.
+class KeySink {
+public:
+    virtual ~KeySink() = default;
+    virtual void Int(const char* section, const std::string& key, int value) = 0;
+    virtual void String(const char* section, const std::string& key, const std::string& value) = 0;
+    void Bool(const char* section, const char* key, std::uint8_t value) { Int(section, key, value ? 1 : 0); }
+};
+
+class ProfileSink : public KeySink {
+public:
+    explicit ProfileSink(platform::Profile& profile) : profile_(profile) {}
+    void Int(const char* section, const std::string& key, int value) override {
+        profile_.WriteInt(section, key, value);
+    }
+    void String(const char* section, const std::string& key, const std::string& value) override {
+        profile_.WriteString(section, key, value);
+    }
+
+private:
+    platform::Profile& profile_;
+};
+
+class DumpSink : public KeySink {
+public:
+    void Int(const char* section, const std::string& key, int value) override {
+        String(section, key, std::to_string(value));
+    }
+    void String(const char* section, const std::string& key, const std::string& value) override {
+        lines.push_back(std::string(section) + "/" + key + "=" + value);
+    }
+    std::vector<std::string> lines;
+};
+
+void WriteImages(const cPreferences::Images& group, KeySink& out) {
+    out.String(kImages, "Image folder", group.imageFolder);
+    out.Int(kImages, "Version", group.version);
+    out.Bool(kImages, "Is global", group.isGlobal);
+    out.Bool(kImages, "Is CERN", group.isCern);
+}
+
+void WriteOutput(const cPreferences::Output& group, KeySink& out) {
+    out.Int(kOutput, "Version", group.version);
+    out.Bool(kOutput, "Gen app name", group.genAppName);
+    out.Bool(kOutput, "Gen author", group.genAuthor);
+    out.Bool(kOutput, "Gen time", group.genTime);
+    out.Int(kOutput, "Line sep", group.lineSep);
+    out.Int(kOutput, "CR", group.cr);
+    out.String(kOutput, "Ext", PStringText(group.ext));
+    out.String(kOutput, "Author", PStringText(group.author));
+}
+
+void WriteMisc(const cPreferences::Misc& group, KeySink& out) {
+    out.Int(kMisc, "Version", group.version);
+    out.Bool(kMisc, "Visible anchor", group.visibleAnchor);
+    out.Bool(kMisc, "Pad cells", group.padCells);
+    out.Bool(kMisc, "Preview java", group.previewJava);
+    out.Bool(kMisc, "Full site window", group.fullSiteWindow);
+}
+
+void WriteSyntaxColors(const cPreferences::SyntaxColors& group, KeySink& out) {
+    out.Int(kSyntax, "Version", group.version);
+    for (int i = 0; i < cPreferences::kSyntaxColorCount; ++i)
+        out.Int(kSyntax, "Color" + std::to_string(i), static_cast<int>(group.colors[i].ToColorRef()));
+}
+
+// The keys of the profile; the password is the keyring's.
+void WriteNetworkKeys(const cPreferences::Network& group, KeySink& out) {
+    out.Int(kNetwork, "Version", group.version);
+    out.String(kNetwork, "Host", PStringText(group.host));
+    out.String(kNetwork, "User", PStringText(group.user));
+    out.String(kNetwork, "Folder", PStringText(group.folder));
+}
+
+void WriteMappings(const cAttrList& list, KeySink& out) {
+    out.Int(kMappings, "Count", list.Count());
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const char* remote = nullptr;
+        const char* local = nullptr;
+        list.Get(i, &remote, &local);
+        out.String(kMappings, std::to_string(i), std::string(remote ? remote : "") + "|" + (local ? local : ""));
+    }
+}
+
+}  // namespace
+
 void cPreferences::SaveImages(const Images& group) {
-    profile_.WriteString(kImages, "Image folder", group.imageFolder);
-    profile_.WriteInt(kImages, "Version", group.version);
-    profile_.WriteInt(kImages, "Is global", group.isGlobal ? 1 : 0);
-    profile_.WriteInt(kImages, "Is CERN", group.isCern ? 1 : 0);
+    ProfileSink out(profile_);
+    WriteImages(group, out);
 }
 
 void cPreferences::SaveOutput(const Output& group) {
-    profile_.WriteInt(kOutput, "Version", group.version);
-    profile_.WriteInt(kOutput, "Gen app name", group.genAppName ? 1 : 0);
-    profile_.WriteInt(kOutput, "Gen author", group.genAuthor ? 1 : 0);
-    profile_.WriteInt(kOutput, "Gen time", group.genTime ? 1 : 0);
-    profile_.WriteInt(kOutput, "Line sep", group.lineSep);
-    profile_.WriteInt(kOutput, "CR", group.cr);
-    profile_.WriteString(kOutput, "Ext", PStringText(group.ext));
-    profile_.WriteString(kOutput, "Author", PStringText(group.author));
+    ProfileSink out(profile_);
+    WriteOutput(group, out);
 }
 
 void cPreferences::SaveMisc(const Misc& group) {
-    profile_.WriteInt(kMisc, "Version", group.version);
-    profile_.WriteInt(kMisc, "Visible anchor", group.visibleAnchor ? 1 : 0);
-    profile_.WriteInt(kMisc, "Pad cells", group.padCells ? 1 : 0);
-    profile_.WriteInt(kMisc, "Preview java", group.previewJava ? 1 : 0);
-    profile_.WriteInt(kMisc, "Full site window", group.fullSiteWindow ? 1 : 0);
+    ProfileSink out(profile_);
+    WriteMisc(group, out);
 }
 
 void cPreferences::SaveSyntaxColors(const SyntaxColors& group) {
-    profile_.WriteInt(kSyntax, "Version", group.version);
-    for (int i = 0; i < kSyntaxColorCount; ++i)
-        profile_.WriteInt(kSyntax, "Color" + std::to_string(i),
-                          static_cast<int>(group.colors[i].ToColorRef()));
+    ProfileSink out(profile_);
+    WriteSyntaxColors(group, out);
 }
 
 void cPreferences::SaveNetwork(const Network& group) {
-    profile_.WriteInt(kNetwork, "Version", group.version);
-    profile_.WriteString(kNetwork, "Host", PStringText(group.host));
-    profile_.WriteString(kNetwork, "User", PStringText(group.user));
-    profile_.WriteString(kNetwork, "Folder", PStringText(group.folder));
+    ProfileSink out(profile_);
+    WriteNetworkKeys(group, out);
     // Left by an older version that kept the password in the profile.
     profile_.DeleteKey(kNetwork, "Password");
 
@@ -243,22 +317,13 @@ void cPreferences::SaveNetwork(const Network& group) {
 }
 
 void cPreferences::SaveMappings(const cAttrList& list) {
-    const std::int32_t count = list.Count();
-    profile_.WriteInt(kMappings, "Count", count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const char* remote = nullptr;
-        const char* local = nullptr;
-        list.Get(i, &remote, &local);
-        std::string entry = remote ? remote : "";
-        entry += '|';
-        if (local) entry += local;
-        profile_.WriteString(kMappings, std::to_string(i), entry);
-    }
+    ProfileSink out(profile_);
+    WriteMappings(list, out);
     // Only the stale keys that are there: a huge stored Count is no reason
     // to walk every index below it.
     for (const std::string& key : profile_.Keys(kMappings)) {
         int index;
-        if (IndexOfKey(key, index) && index >= count) profile_.DeleteKey(kMappings, key);
+        if (IndexOfKey(key, index) && index >= list.Count()) profile_.DeleteKey(kMappings, key);
     }
     RebuildSiteMappings(list);
 }
@@ -330,48 +395,14 @@ const cAttrList* cPreferences::GetSiteMappings() const {
 }
 
 std::vector<std::string> cPreferences::DumpLines() const {
-    std::vector<std::string> lines;
-    auto add = [&lines](const char* section, const std::string& key, const std::string& value) {
-        lines.push_back(std::string(section) + "/" + key + "=" + value);
-    };
-    add(kImages, "Image folder", images.imageFolder);
-    add(kImages, "Version", std::to_string(images.version));
-    add(kImages, "Is global", Bool01(images.isGlobal));
-    add(kImages, "Is CERN", Bool01(images.isCern));
-
-    add(kOutput, "Version", std::to_string(output.version));
-    add(kOutput, "Gen app name", Bool01(output.genAppName));
-    add(kOutput, "Gen author", Bool01(output.genAuthor));
-    add(kOutput, "Gen time", Bool01(output.genTime));
-    add(kOutput, "Line sep", std::to_string(output.lineSep));
-    add(kOutput, "CR", std::to_string(output.cr));
-    add(kOutput, "Ext", PStringText(output.ext));
-    add(kOutput, "Author", PStringText(output.author));
-
-    add(kMisc, "Version", std::to_string(misc.version));
-    add(kMisc, "Visible anchor", Bool01(misc.visibleAnchor));
-    add(kMisc, "Pad cells", Bool01(misc.padCells));
-    add(kMisc, "Preview java", Bool01(misc.previewJava));
-    add(kMisc, "Full site window", Bool01(misc.fullSiteWindow));
-
-    add(kSyntax, "Version", std::to_string(syntaxColors.version));
-    for (int i = 0; i < kSyntaxColorCount; ++i)
-        add(kSyntax, "Color" + std::to_string(i),
-            std::to_string(static_cast<int>(syntaxColors.colors[i].ToColorRef())));
-
+    DumpSink out;
+    WriteImages(images, out);
+    WriteOutput(output, out);
+    WriteMisc(misc, out);
+    WriteSyntaxColors(syntaxColors, out);
     const Network& network = GetNetwork();
-    add(kNetwork, "Version", std::to_string(network.version));
-    add(kNetwork, "Host", PStringText(network.host));
-    add(kNetwork, "User", PStringText(network.user));
-    add(kNetwork, "Folder", PStringText(network.folder));
-    add(kNetwork, "Password", network.password[0] ? "set" : "empty");
-
-    add(kMappings, "Count", std::to_string(mappings.Count()));
-    for (std::int32_t i = 0; i < mappings.Count(); ++i) {
-        const char* remote = nullptr;
-        const char* local = nullptr;
-        mappings.Get(i, &remote, &local);
-        add(kMappings, std::to_string(i), std::string(remote ? remote : "") + "|" + (local ? local : ""));
-    }
-    return lines;
+    WriteNetworkKeys(network, out);
+    out.String(kNetwork, "Password", network.password[0] ? "set" : "empty");
+    WriteMappings(mappings, out);
+    return std::move(out.lines);
 }

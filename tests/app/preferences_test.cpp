@@ -1,7 +1,6 @@
 #include "app/preferences.h"
 
 #include <ftw.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/as_nobody.h"
 
 #include "app/profile_save.h"
 #include "platform/profile.h"
@@ -237,26 +238,6 @@ TEST_F(PreferencesTest, ApplyingSyntaxColorsSavesThemAndCallsTheHooks) {
     EXPECT_EQ(prefs.syntaxColors.colors[0], cRgbColor::From8(1, 2, 3));
     EXPECT_EQ(mask, 2);
 }
-
-// Root writes anywhere; without the file system capabilities it cannot.
-class AsNobody {
-public:
-    AsNobody() : root_(::geteuid() == 0) {
-        if (root_) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-        }
-    }
-    ~AsNobody() {
-        if (root_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-
-private:
-    bool root_;
-};
 
 TEST_F(PreferencesTest, AFailedSaveKeepsTheOldFileAndIsReportedOncePerRun) {
     const std::string old = "[Output]\nExt=htm\n";

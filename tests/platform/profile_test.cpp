@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <ftw.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/as_nobody.h"
 
 namespace {
 
@@ -206,26 +207,6 @@ TEST_F(ProfileTest, FollowsALinkToTheFileItNames) {
     ASSERT_EQ(::lstat(File("quillet.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
-
-// Root writes anywhere; without the file system capabilities it cannot.
-class AsNobody {
-public:
-    AsNobody() : root_(::geteuid() == 0) {
-        if (root_) {
-            ::setfsgid(65534);
-            ::setfsuid(65534);
-        }
-    }
-    ~AsNobody() {
-        if (root_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-
-private:
-    bool root_;
-};
 
 TEST_F(ProfileTest, FailedWriteKeepsTheOldFile) {
     const std::string old = "[A]\nx=1\n";
