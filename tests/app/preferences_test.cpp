@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +176,8 @@ TEST_F(PreferencesTest, ThePasswordLivesInTheKeyringAndIsReadAtFirstUse) {
     secrets_.secrets["Network/Password"] = "s3cret";
     cPreferences& prefs = Load("[Network]\nHost=h\nPassword=OLDSCRAMBLEDFORM\nFolder=/pub\n");
     EXPECT_EQ(secrets_.reads, 0);  // not at start-up
+    const std::vector<std::string> dump = prefs.DumpLines();
+    EXPECT_NE(std::find(dump.begin(), dump.end(), "Network/Password=set"), dump.end());
     EXPECT_EQ(Text(prefs.GetNetwork().password), "s3cret");
     prefs.GetNetwork();
     EXPECT_EQ(secrets_.reads, 1);
