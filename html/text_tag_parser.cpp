@@ -12,6 +12,10 @@
 
 ResultCode cTextTagParser::Parse(bool) {
     const std::int32_t tag = Token();
+    // These have no end tag and PARAM belongs inside an APPLET: stray ones
+    // are kept as they were written.
+    const bool embedFamily = tag == kTagEMBED || tag == kTagAPPLET || tag == kTagPARAM;
+    if (embedFamily && (IsEnd() || tag == kTagPARAM)) return RawTag(false);
     if (IsEnd()) {
         SkipWhole();
         return Builder().EndTag(tag);
@@ -45,6 +49,10 @@ ResultCode cTextTagParser::Parse(bool) {
         return ParseImage();
     case kTagSPACER:
         return ParseSpacer();
+    case kTagEMBED:
+        return ParseEmbed();
+    case kTagAPPLET:
+        return ParseApplet();
     default:
         SkipWhole();
         if (StyleBitForTag(tag) || tag == kTagQ) r = Builder().StyleOn(tag);
