@@ -28,7 +28,6 @@
 class cAppletAttrs;
 
 inline constexpr FourCC kAppletKind = MakeFourCC("java");
-inline constexpr std::int16_t kAppletFailedBitmap = 16152;
 
 // Writes the one-applet page of the element (its APPLET with the PARAM
 // lines and inner text) to the stream, URLs relative to the page at path.
