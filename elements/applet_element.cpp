@@ -156,35 +156,6 @@ void cAppletElement::GetAttrs(cTagAttrs* holder) const {
     embed.params = nullptr;
 }
 
-void cAppletElement::SplitClassUrl(const char* url, std::string* codeBase, bool* hasCodeBase,
-                                   std::string* code) const {
-    const std::string relative(url ? url : "");
-    *hasCodeBase = false;
-    codeBase->clear();
-    if (!code_.empty() && relative == code_) {
-        *code = code_;
-        return;
-    }
-    if (!code_.empty() && relative.size() > code_.size() &&
-        relative.compare(relative.size() - code_.size(), code_.size(), code_) == 0 &&
-        relative[relative.size() - code_.size() - 1] == '/') {
-        *code = code_;
-        *codeBase = relative.substr(0, relative.size() - code_.size() - 1);
-        const bool slash = !codeBase_.empty() && codeBase_.back() == '/';
-        if (slash) *codeBase += '/';
-        *hasCodeBase = !codeBase->empty();
-        return;
-    }
-    const std::size_t last = relative.rfind('/');
-    if (last == std::string::npos) {
-        *code = relative;
-        return;
-    }
-    *codeBase = relative.substr(0, last);
-    *hasCodeBase = true;
-    *code = relative.substr(last + 1);
-}
-
 ResultCode cAppletElement::ApplyChange(const cChangeRecord& record) {
     const bool running = IsRunning();
     StopApplet();
@@ -238,17 +209,21 @@ void cAppletElement::RunInPreview() {
         return;
     }
     StopApplet();
-    auto* path = static_cast<unsigned char*>(AllocationAllowed() ? std::calloc(1, 256) : nullptr);
-    bool started = false;
-    if (path) {
-        if (WriteTempHtml(path) == kNoErr) {
-            tempPath_ = path;
-            started = StartApplet();
-        } else {
-            FreeCopy(path);
-        }
-    }
+    const bool started = WriteTempPage() == kNoErr && StartApplet();
     if (!started) StopApplet();
+}
+
+ResultCode cAppletElement::WriteTempPage() {
+    DeleteTempPage();
+    auto* path = static_cast<unsigned char*>(AllocationAllowed() ? std::calloc(1, 256) : nullptr);
+    if (!path) return kMemFullErr;
+    const ResultCode r = WriteTempHtml(path);
+    if (r != kNoErr) {
+        FreeCopy(path);
+        return r;
+    }
+    tempPath_ = path;
+    return kNoErr;
 }
 
 ResultCode cAppletElement::WriteTempHtml(unsigned char* path) {

@@ -77,12 +77,6 @@ class cAppletElement : public cPluginElement {
     const std::string& CodeBase() const { return codeBase_; }
     const std::string& Code() const { return code_; }
     bool CodeBaseGiven() const { return codeBaseGiven_; }
-    // CODEBASE and CODE for a class URL made relative: CODE as read when the
-    // URL is it or ends with "/" and it (CODEBASE the rest, none when nothing
-    // is left, a trailing "/" as read); otherwise split at the last "/".
-    void SplitClassUrl(const char* url, std::string* codeBase, bool* hasCodeBase,
-                       std::string* code) const;
-
     virtual bool OpenSession() = 0;
     // The temporary page goes.
     virtual void StopApplet(bool flag = false);
@@ -94,12 +88,13 @@ class cAppletElement : public cPluginElement {
     // class file when it is local, else in the temporary folder); the path
     // goes into the 256-byte buffer. A failed write leaves no file.
     ResultCode WriteTempHtml(unsigned char* path);
+    // A new one-applet page, kept as the element's until the applet stops.
+    ResultCode WriteTempPage();
     // The last page written for this element, or null.
     const unsigned char* TempPagePath() const { return tempPath_; }
 
   protected:
     void DeleteTempPage();
-    void SetTempPage(unsigned char* path) { tempPath_ = path; }
 
   private:
     unsigned char* tempPath_ = nullptr; // owned, 256 bytes, length-prefixed

@@ -11,6 +11,11 @@ namespace {
 
 constexpr const char* kImageAlignNames[5] = {"BOTTOM", "MIDDLE", "TOP", "LEFT", "RIGHT"};
 
+bool EndsWithPath(const std::string& url, const std::string& tail) {
+    return url.size() > tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0 &&
+           url[url.size() - tail.size() - 1] == '/';
+}
+
 } // namespace
 
 ResultCode cHtmlWriter::WriteEmbed(const cRunObject* element) {
@@ -44,17 +49,55 @@ ResultCode cHtmlWriter::WriteApplet(const cRunObject* element, bool inPre) {
         std::string codeBase, code;
         bool hasCodeBase = false;
         if (const cLinkRef* source = applet->GetSource()) {
-            const char* url = source->URL();
-            cLinkRef relative;
-            if (documentPath_) {
-                if (const ResultCode r = relative.MakeRelative(*source, documentPath_, mappings_ != 0);
-                    r != kNoErr) {
-                    if (failure_ == kNoErr) failure_ = r;
-                    return failure_;
+            const std::string url = source->URL();
+            const std::string& readCode = applet->Code();
+            if (!readCode.empty() && url == readCode) {
+                code = readCode;
+            } else if (!readCode.empty() && EndsWithPath(url, readCode)) {
+                // Splitting the class URL anywhere else would name another
+                // class (a package path in CODE): CODE stays as read and
+                // CODEBASE is the folder it is found in, relative to the page.
+                code = readCode;
+                std::string base = url.substr(0, url.size() - readCode.size());
+                if (documentPath_) {
+                    cLinkRef folder, relative;
+                    if (const ResultCode r = folder.SetURL(base.data(), static_cast<std::int32_t>(base.size()));
+                        r != kNoErr) {
+                        if (failure_ == kNoErr) failure_ = r;
+                        return failure_;
+                    }
+                    if (const ResultCode r = relative.MakeRelative(folder, documentPath_, mappings_ != 0);
+                        r != kNoErr) {
+                        if (failure_ == kNoErr) failure_ = r;
+                        return failure_;
+                    }
+                    base = relative.URL() ? relative.URL() : "";
                 }
-                url = relative.URL();
+                const bool slash = !applet->CodeBase().empty() && applet->CodeBase().back() == '/';
+                if (!slash && base.size() > 1 && base.back() == '/') base.pop_back();
+                codeBase = base;
+                hasCodeBase = !base.empty();
+            } else {
+                cLinkRef relative;
+                const char* written = url.c_str();
+                if (documentPath_) {
+                    if (const ResultCode r = relative.MakeRelative(*source, documentPath_, mappings_ != 0);
+                        r != kNoErr) {
+                        if (failure_ == kNoErr) failure_ = r;
+                        return failure_;
+                    }
+                    written = relative.URL() ? relative.URL() : "";
+                }
+                const std::string text(written);
+                const std::size_t last = text.rfind('/');
+                if (last == std::string::npos) {
+                    code = text;
+                } else {
+                    codeBase = text.substr(0, last);
+                    hasCodeBase = true;
+                    code = text.substr(last + 1);
+                }
             }
-            applet->SplitClassUrl(url, &codeBase, &hasCodeBase, &code);
         } else {
             // Without a class URL the attributes go back as they were read.
             hasCodeBase = applet->CodeBaseGiven();
