@@ -12,10 +12,8 @@
 
 ResultCode cTextTagParser::Parse(bool) {
     const std::int32_t tag = Token();
-    // These have no end tag and PARAM belongs inside an APPLET: stray ones
-    // are kept as they were written.
-    const bool embedFamily = tag == kTagEMBED || tag == kTagAPPLET || tag == kTagPARAM;
-    if (embedFamily && (IsEnd() || tag == kTagPARAM)) return RawTag(false);
+    // PARAM belongs inside an APPLET: a stray one is kept as it was written.
+    if (tag == kTagPARAM && !IsEnd()) return RawTag(false);
     if (IsEnd()) {
         SkipWhole();
         return Builder().EndTag(tag);
