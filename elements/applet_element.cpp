@@ -84,15 +84,8 @@ cAppletElement::~cAppletElement() {
 }
 
 cRunObject* cAppletElement::Clone() const {
-    if (!AllocationAllowed()) return nullptr;
-    auto* copy = new (std::nothrow) cAppletPreviewElement(nullptr, nullptr);
-    if (!copy) return nullptr;
-    if (copy->CopyFrom(*this) != kNoErr) {
-        copy->Release();
-        return nullptr;
-    }
-    copy->SetOwner(GetOwner());
-    return copy;
+    auto* copy = AllocationAllowed() ? new (std::nothrow) cAppletPreviewElement(nullptr, nullptr) : nullptr;
+    return FinishClone(*this, copy);
 }
 
 ResultCode cAppletElement::CopyFrom(const cRunObject& other) {

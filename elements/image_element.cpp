@@ -84,15 +84,8 @@ void cImageElement::Empty() {
 }
 
 cRunObject* cImageElement::Clone() const {
-    if (!AllocationAllowed()) return nullptr;
-    auto* copy = new (std::nothrow) cImageElement(nullptr, nullptr);
-    if (!copy) return nullptr;
-    if (copy->CopyFrom(*this) != kNoErr) {
-        copy->Release();
-        return nullptr;
-    }
-    copy->SetOwner(GetOwner());
-    return copy;
+    auto* copy = AllocationAllowed() ? new (std::nothrow) cImageElement(nullptr, nullptr) : nullptr;
+    return FinishClone(*this, copy);
 }
 
 ResultCode cImageElement::CopyFrom(const cRunObject& other) {

@@ -85,15 +85,8 @@ cMovieElement::~cMovieElement() {
 }
 
 cRunObject* cMovieElement::Clone() const {
-    if (!AllocationAllowed()) return nullptr;
-    auto* copy = new (std::nothrow) cMovieElement(nullptr, nullptr);
-    if (!copy) return nullptr;
-    if (copy->CopyFrom(*this) != kNoErr) {
-        copy->Release();
-        return nullptr;
-    }
-    copy->SetOwner(GetOwner());
-    return copy;
+    auto* copy = AllocationAllowed() ? new (std::nothrow) cMovieElement(nullptr, nullptr) : nullptr;
+    return FinishClone(*this, copy);
 }
 
 ResultCode cMovieElement::CopyFrom(const cRunObject& other) {

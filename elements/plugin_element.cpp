@@ -55,15 +55,8 @@ cPluginElement::~cPluginElement() {
 }
 
 cRunObject* cPluginElement::Clone() const {
-    if (!AllocationAllowed()) return nullptr;
-    auto* copy = new (std::nothrow) cPluginElement(nullptr, nullptr, bitmapId_);
-    if (!copy) return nullptr;
-    if (copy->CopyFrom(*this) != kNoErr) {
-        copy->Release();
-        return nullptr;
-    }
-    copy->SetOwner(GetOwner());
-    return copy;
+    auto* copy = AllocationAllowed() ? new (std::nothrow) cPluginElement(nullptr, nullptr, bitmapId_) : nullptr;
+    return FinishClone(*this, copy);
 }
 
 ResultCode cPluginElement::CopyFrom(const cRunObject& other) {

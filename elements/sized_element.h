@@ -34,6 +34,10 @@ class cSizeChangeRecord : public cByteChangeRecord {
     std::int32_t vspace = -1;
 };
 
+// Finishes an element's Clone: `fresh` (or null) becomes a copy of the
+// source with its owner; null, with `fresh` released, when the copy fails.
+cRunObject* FinishClone(const cEmbeddedElement& source, cEmbeddedElement* fresh);
+
 class cSizedElement : public cEmbeddedElement {
   public:
     explicit cSizedElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {}

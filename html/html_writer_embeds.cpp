@@ -11,6 +11,20 @@ namespace {
 
 constexpr const char* kImageAlignNames[5] = {"BOTTOM", "MIDDLE", "TOP", "LEFT", "RIGHT"};
 
+// WIDTH, HEIGHT, ALIGN, BORDER, HSPACE and VSPACE, each when given.
+ResultCode WriteBoxAttrs(cHtmlWriter& writer, std::int32_t width, std::int32_t height,
+                         std::uint8_t align, std::int32_t border, std::int32_t hspace,
+                         std::int32_t vspace) {
+    ResultCode r = kNoErr;
+    if (width != -1) r = writer.WriteNumAttr("WIDTH", width, false);
+    if (r == kNoErr && height != -1) r = writer.WriteNumAttr("HEIGHT", height, false);
+    if (r == kNoErr && align < 5) r = writer.WriteAttr("ALIGN", kImageAlignNames[align]);
+    if (r == kNoErr && border != -1) r = writer.WriteNumAttr("BORDER", border, false);
+    if (r == kNoErr && hspace != -1) r = writer.WriteNumAttr("HSPACE", hspace, false);
+    if (r == kNoErr && vspace != -1) r = writer.WriteNumAttr("VSPACE", vspace, false);
+    return r;
+}
+
 bool EndsWithPath(const std::string& url, const std::string& tail) {
     return url.size() > tail.size() && url.compare(url.size() - tail.size(), tail.size(), tail) == 0 &&
            url[url.size() - tail.size() - 1] == '/';
@@ -26,12 +40,9 @@ ResultCode cHtmlWriter::WriteEmbed(const cRunObject* element) {
     if (holder.name.IsGiven() && WriteAttrN("NAME", holder.name.text, holder.name.length) != kNoErr)
         return failure_;
     if (plugin && WriteUrlAttr("SRC", plugin->GetSource(), true) != kNoErr) return failure_;
-    if (holder.width != -1 && WriteNumAttr("WIDTH", holder.width, false)) return failure_;
-    if (holder.height != -1 && WriteNumAttr("HEIGHT", holder.height, false)) return failure_;
-    if (holder.align < 5 && WriteAttr("ALIGN", kImageAlignNames[holder.align])) return failure_;
-    if (holder.border != -1 && WriteNumAttr("BORDER", holder.border, false)) return failure_;
-    if (holder.hspace != -1 && WriteNumAttr("HSPACE", holder.hspace, false)) return failure_;
-    if (holder.vspace != -1 && WriteNumAttr("VSPACE", holder.vspace, false)) return failure_;
+    if (WriteBoxAttrs(*this, holder.width, holder.height, holder.align, holder.border,
+                      holder.hspace, holder.vspace) != kNoErr)
+        return failure_;
     // Every attribute the plug-in does not know travels as its parameter.
     if (WriteExtraAttrs(holder.params) != kNoErr) return failure_;
     holder.params = nullptr;
@@ -111,12 +122,9 @@ ResultCode cHtmlWriter::WriteApplet(const cRunObject* element, bool inPre) {
             WriteAttrN("CODE", code.data(), static_cast<std::int32_t>(code.size())) != kNoErr)
             return failure_;
     }
-    if (holder.width != -1 && WriteNumAttr("WIDTH", holder.width, false)) return failure_;
-    if (holder.height != -1 && WriteNumAttr("HEIGHT", holder.height, false)) return failure_;
-    if (holder.align < 5 && WriteAttr("ALIGN", kImageAlignNames[holder.align])) return failure_;
-    if (holder.border != -1 && WriteNumAttr("BORDER", holder.border, false)) return failure_;
-    if (holder.hspace != -1 && WriteNumAttr("HSPACE", holder.hspace, false)) return failure_;
-    if (holder.vspace != -1 && WriteNumAttr("VSPACE", holder.vspace, false)) return failure_;
+    if (WriteBoxAttrs(*this, holder.width, holder.height, holder.align, holder.border,
+                      holder.hspace, holder.vspace) != kNoErr)
+        return failure_;
     if (WriteExtraAttrs(element->ExtraAttrs()) != kNoErr) return failure_;
     if (WriteToken(kTokClose, true, false) != kNoErr) return failure_;
     if (const cAttrList* params = applet ? applet->Params() : nullptr) {
