@@ -260,6 +260,28 @@ TEST_F(AppletTest, AFailedStartShowsItsPictureAndLeavesNoPage) {
     EXPECT_EQ(runtime.pages.size(), 1u);
 }
 
+TEST_F(AppletTest, ASessionThatDoesNotOpenTurnsJavaPreviewOffForTheRun) {
+    testsupport::ScriptedAppletRuntime runtime(true);
+    runtime.sessionOpens = false;
+    SetPreviewMode(true);
+    applet->UpdateActivity();
+    EXPECT_FALSE(IsJavaAllowed());
+    EXPECT_TRUE(runtime.pages.empty());
+    EXPECT_EQ(applet->TempPagePath(), nullptr);
+    EXPECT_EQ(applet->GetFlags() & kRunLive, 0u);
+    // Leaving and entering again tries nothing more.
+    SetPreviewMode(false);
+    applet->UpdateActivity();
+    SetPreviewMode(true);
+    applet->UpdateActivity();
+    applet->RunInPreview();
+    EXPECT_EQ(runtime.sessions, 1);
+    gCurrentPort = port.get();
+    applet->DrawContent(nullptr, 0);
+    gCurrentPort = nullptr;
+    EXPECT_EQ(applet->BitmapId(), kAppletBitmap);
+}
+
 TEST_F(AppletTest, WithPreviewJavaOffNoSessionIsOpened) {
     testsupport::ScriptedAppletRuntime runtime(true);
     cScopedPreferences prefs;

@@ -85,7 +85,7 @@ ScriptedAppletRuntime::~ScriptedAppletRuntime() { platform::InstallAppletRuntime
 
 bool ScriptedAppletRuntime::OpenSession() {
     ++sessions;
-    return true;
+    return sessionOpens;
 }
 
 bool ScriptedAppletRuntime::LoadApplets(const char* pagePath) {

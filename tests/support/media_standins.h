@@ -94,6 +94,8 @@ class ScriptedAppletRuntime : public platform::AppletRuntime {
     void ShutDown(platform::AppletHandle) override { ++shutDowns; }
 
     bool startSucceeds;
+    // When clear no session ever opens, as with no runtime at all.
+    bool sessionOpens = true;
     int sessions = 0, closed = 0, inits = 0, starts = 0, repaints = 0, shutDowns = 0, moves = 0;
     int framesLive = 0;
     // The pages loaded, with their text as it was when loaded.

@@ -24,7 +24,8 @@ namespace probe {
 
 ProbePage::ProbePage(const std::string& file, std::int32_t width, std::int32_t height)
     : width_(width), height_(height) {
-    fontSets_.Add(new cFontSet(kDefaultFaceId));
+    // Without the default font set nothing can be measured: the page is not made.
+    if (fontSets_.Add(new cFontSet(kDefaultFaceId)) != kNoErr) return;
     gFontSetTable = &fontSets_;
     std::string bytes;
     readable_ = ReadWholeFile(file, &bytes);
