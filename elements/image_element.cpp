@@ -259,13 +259,7 @@ ResultCode cImageElement::SetFromAttrs(cImgAttrs& attrs, const cLinkRef* link, b
 void cImageElement::GetAttrs(cTagAttrs* holder) const {
     auto* attrs = dynamic_cast<cImgAttrs*>(holder);
     if (!attrs) return;
-    cSizeProps props;
-    GetProperties(&props);
-    attrs->align = static_cast<std::uint8_t>(props.alignment);
-    attrs->width = props.width;
-    attrs->height = props.height;
-    attrs->hspace = props.hspace;
-    attrs->vspace = props.vspace;
+    GetSizeAttrs(attrs);
     attrs->border = border_;
     if (IsInputImage()) return;
     if (text_) {

@@ -116,13 +116,7 @@ ResultCode cPluginElement::SetFromAttrs(cEmbedAttrs& attrs, const cLinkRef* sour
 void cPluginElement::GetAttrs(cTagAttrs* holder) const {
     auto* attrs = dynamic_cast<cEmbedAttrs*>(holder);
     if (!attrs) return;
-    cSizeProps props;
-    GetProperties(&props);
-    attrs->align = static_cast<std::uint8_t>(props.alignment);
-    attrs->width = props.width;
-    attrs->height = props.height;
-    attrs->hspace = props.hspace;
-    attrs->vspace = props.vspace;
+    GetSizeAttrs(attrs);
     attrs->border = border_;
     attrs->params = params_;
     if (name_) attrs->name.Set(reinterpret_cast<const char*>(name_ + 1), name_[0]);

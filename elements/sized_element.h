@@ -77,6 +77,16 @@ class cSizedElement : public cEmbeddedElement {
     void SetProperties(const cSizeProps& props);
     // Fills only what differs from the defaults.
     void GetProperties(cSizeProps* props) const;
+    // The same into a holder with align, width, height, hspace and vspace.
+    template <class Holder> void GetSizeAttrs(Holder* attrs) const {
+        cSizeProps props;
+        GetProperties(&props);
+        attrs->align = static_cast<std::uint8_t>(props.alignment);
+        attrs->width = props.width;
+        attrs->height = props.height;
+        attrs->hspace = props.hspace;
+        attrs->vspace = props.vspace;
+    }
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
