@@ -355,7 +355,7 @@ void cAppletPreviewElement::DrawContent(RgnHandle region, std::uint32_t flags) {
         return;
     }
     const bool live = IsPreviewMode() && IsJavaAllowed();
-    SetBitmapId(live && startFailed_ ? kAppletFailedBitmap : std::int16_t{kAppletBitmap});
+    SetBitmapId(std::int16_t{live && startFailed_ ? kAppletFailedBitmap : kAppletBitmap});
     cPluginElement::DrawContent(region, flags);
     if (live && !startFailed_) RunInPreview();
 }
