@@ -188,9 +188,12 @@ BENCHMARK(BM_ProfileSaveQSettings)->Name("profile_save_qsettings")->Unit(benchma
 // --- Cold start, beside a plain Qt program --------------------------------
 //
 // The whole program, to its main window shown and closed again:
-// quillet-script on a script that only quits (a fresh home each time, in
-// TMPDIR), beside start_peer, a plain Qt program with the same first window.
-// Both run offscreen, as separate processes.
+// quillet-script on a script that only quits (a fresh home each time),
+// beside start_peer, a plain Qt program with the same first window. Both run
+// offscreen, as separate processes. The homes lie in /dev/shm, as the
+// profile benchmarks' files do, so that the disk's sync latency (the profile
+// is written with fsync at start-up and at exit) does not count; run with
+// QUILLET_BENCH_HOME_DISK=1 to keep them in TMPDIR.
 
 #if defined(QUILLET_SCRIPT) && defined(START_PEER)
 
@@ -222,6 +225,8 @@ std::string QuitScript() {
 
 void BM_ColdStartQuillet(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QUILLET_BENCH_HOME_DISK") && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
     const std::string script = QuitScript();
     for (auto _ : state)
         if (!RunProcess({QUILLET_SCRIPT, script})) state.SkipWithError("quillet-script failed");
