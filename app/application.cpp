@@ -10,6 +10,8 @@
 #include "app/service_log.h"
 #include "engine/engine_globals.h"
 #include "engine/timed_object_list.h"
+#include "elements/applet_element.h"
+#include "elements/movie_element.h"
 #include "html/entities.h"
 #include "platform/guard.h"
 #include "platform/profile.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr std::uint32_t kJavaConsoleCommand = 25887;
 constexpr std::uint32_t kAppExitCommand = 57665;
 constexpr int kRecentFileCount = 8;
+// Menu texts that change with the state: string kStateTexts + n.
+constexpr int kStateTexts = 26859;
+constexpr int kShowJavaConsoleText = 31;
 
 cHtmlApp* gApp = nullptr;
 bool gServicesStarted = false;
@@ -48,11 +53,13 @@ void StartEngineServices() {
         if (gFontSetTable->Add(set) == kNoErr) LogCreate("default font set");
         else delete set;
     }
+    // The movie player is tried at the first movie and left at exit.
     LogSkip("QuickTime flag");
     gAppObjectCache = new cAppObjectCache;
     SetTimedObjectList(gAppObjectCache);
     LogCreate("cAppObjectCache");
-    LogSkip("applet switch");
+    EnableJavaPreview();
+    LogCreate("applet switch");
     LogSkip("cEngineScrap");
 }
 
@@ -66,6 +73,8 @@ cPreferences* GetAppPreferences() { return gPreferences; }
 PApplication::PApplication(int& argc, char** argv) : platform::Application(argc, argv) {}
 
 PApplication::~PApplication() { DeleteServices(); }
+
+bool PApplication::AppletsMayRun() { return IsJavaAllowed(); }
 
 void PApplication::StartServices() {
     gServicesStarted = true;
@@ -101,7 +110,8 @@ void PApplication::DeleteServices() {
     gAppObjectCache = nullptr;
     LogDelete("cAppObjectCache");
     LogSkip("area clipboard");
-    LogSkip("applet manager");
+    EndAppletSession();
+    LogDelete("applet manager");
     InstallPreferences(nullptr);
     delete gPreferences;
     gPreferences = nullptr;
@@ -109,7 +119,8 @@ void PApplication::DeleteServices() {
     LogDelete("cPreferences");
     TermFlowEngine();
     LogDelete("engine");
-    LogSkip("QuickTime");
+    EndMoviePlayer();
+    LogDelete("QuickTime");
     LogSkip("image codecs");
     LogSkip("search case tables");
     LogSkip("cPropertiesManager");
@@ -146,13 +157,14 @@ std::int32_t PApplication::GetCommandState(std::uint32_t id, bool& enabled, bool
         enabled = AppletsMayRun();
         usesCheck = false;
         mark = 0;
-        // The Show or Hide text comes with the console window.
+        if (enabled) LoadStringP(itemText, kStateTexts, kShowJavaConsoleText);
         return 0;
     }
     return cCommandHandler::GetCommandState(id, enabled, usesCheck, mark, itemText);
 }
 
 bool PApplication::DoCommand(std::uint32_t id, std::int32_t parameter) {
+    // Showing, restoring and minimising the console come with its window.
     if (id == kJavaConsoleCommand) return true;
     return cCommandHandler::DoCommand(id, parameter);
 }
@@ -215,6 +227,8 @@ bool cHtmlApp::InitInstance() {
 }
 
 int cHtmlApp::ExitInstance() {
+    // The window registry's classes, the palette and the update at exit
+    // come with their subsystems.
     if (profile_) {
         profile_->WriteInt("Environment", "Running", 0);
         if (recentFiles_) recentFiles_->Save(*profile_);

@@ -37,8 +37,9 @@ public:
                                  std::uint16_t& mark, unsigned char* itemText) override;
     bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
 
-    // Applets may run (the applet switch); off until applets exist.
-    static bool AppletsMayRun() { return false; }
+    // Applets may run (the applet switch, on at start-up, off for good once
+    // no applet session could be opened).
+    static bool AppletsMayRun();
 
 protected:
     void DeleteServices();

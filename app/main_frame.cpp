@@ -20,6 +20,7 @@ void cHtmlMainFrame::OnTimer(std::uint32_t id) {
 }
 
 void cHtmlMainFrame::OnClose() {
+    // The workspace is saved first once it exists.
     gAppClosing = true;
     try {
         MainWindow::OnClose();

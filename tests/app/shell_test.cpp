@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/command_handler.h"
+#include "elements/applet_element.h"
 #include "app/periodic.h"
 #include "platform/application.h"
 #include "platform/commands.h"
@@ -346,6 +348,32 @@ TEST_F(Guard, AThrowingPaintReportsOnce) {
     QApplication::processEvents();
     ASSERT_GE(painter.paints, 1);
     EXPECT_EQ(gReports, (std::vector<std::int32_t>{-34}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Application, JavaConsoleCommandFollowsTheAppletSwitch) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    cHtmlApp app(argc, argv);
+    struct Case {
+        bool allowed;
+        bool enabled;
+        const char* text;
+    } cases[] = {{true, true, "Show &Java Console"}, {false, false, ""}};
+    for (const Case& c : cases) {
+        ResetAppletPreviewForTests();
+        if (c.allowed) EnableJavaPreview();
+        CommandState state(25887, CommandState::Kind::MenuItem);
+        CommandRouter({&app}).UpdateState(state);
+        EXPECT_EQ(state.Enabled(), c.enabled);
+        EXPECT_EQ(state.Text(), c.text);
+        EXPECT_EQ(state.Check(), -1);  // no check mark either way
+    }
+    ResetAppletPreviewForTests();
 }
 
 }  // namespace
