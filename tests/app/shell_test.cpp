@@ -377,3 +377,26 @@ TEST(Application, JavaConsoleCommandFollowsTheAppletSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Application, PeriodicTickClearsTheResizeFlagAndNeverNests) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    cHtmlApp app(argc, argv);
+    std::vector<std::string> log;
+    Idler idler("idler", log);
+    idler.action = [&] {
+        EXPECT_TRUE(gViewResized);  // the views' work comes before the flag goes
+        app.RunPeriodicTasks();     // a tick inside a tick does nothing
+    };
+    idler.StartIdling();
+    gViewResized = true;
+    app.RunPeriodicTasks();
+    EXPECT_FALSE(gViewResized);
+    EXPECT_EQ(log, (std::vector<std::string>{"idler"}));
+    idler.StopIdling();
+}
+
+}  // namespace
