@@ -354,11 +354,16 @@ TEST_F(Guard, AThrowingPaintReportsOnce) {
 
 namespace {
 
-TEST(Application, JavaConsoleCommandFollowsTheAppletSwitch) {
+// The application object, not started.
+class Application : public ::testing::Test {
+protected:
     int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    cHtmlApp app(argc, argv);
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    cHtmlApp app{argc, argv};
+};
+
+TEST_F(Application, JavaConsoleCommandFollowsTheAppletSwitch) {
     struct Case {
         bool allowed;
         bool enabled;
@@ -380,11 +385,7 @@ TEST(Application, JavaConsoleCommandFollowsTheAppletSwitch) {
 
 namespace {
 
-TEST(Application, PeriodicTickClearsTheResizeFlagAndNeverNests) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    cHtmlApp app(argc, argv);
+TEST_F(Application, PeriodicTickClearsTheResizeFlagAndNeverNests) {
     std::vector<std::string> log;
     Idler idler("idler", log);
     idler.action = [&] {
