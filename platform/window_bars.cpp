@@ -10,28 +10,6 @@ namespace platform {
 
 using namespace window_parts;
 
-namespace {
-
-class ButtonCommandState : public CommandState {
-public:
-    explicit ButtonCommandState(QAction* action)
-        : CommandState(CommandOf(action), Kind::Button), action_(action) {}
-    void Enable(bool enabled) override {
-        CommandState::Enable(enabled);
-        action_->setEnabled(enabled);
-    }
-    void SetCheck(int check) override {
-        CommandState::SetCheck(check);
-        action_->setCheckable(true);
-        action_->setChecked(check != 0);
-    }
-
-private:
-    QAction* action_;
-};
-
-}  // namespace
-
 
 ControlBar::ControlBar(MainWindow& owner, std::uint32_t id, const std::string& caption)
     : impl_(std::make_unique<Impl>()), id_(id) {
@@ -62,7 +40,7 @@ void ControlBar::SetVisible(bool visible) { impl_->bar->setVisible(visible); }
 void ControlBar::UpdateButtons() {
     const CommandRouter router = CommandRouter::ForActiveWindow();
     for (auto& entry : impl_->buttons) {
-        ButtonCommandState state(entry.second);
+        ActionState state(entry.second, CommandState::Kind::Button);
         Guarded([&] { router.UpdateState(state); });
     }
 }

@@ -6,31 +6,6 @@
 #include "platform/windows_internal.h"
 
 namespace platform::window_parts {
-namespace {
-class MenuItemState : public CommandState {
-public:
-    MenuItemState(QAction* action, std::uint32_t helpId)
-        : CommandState(CommandOf(action), Kind::MenuItem, helpId), action_(action) {}
-    void Enable(bool enabled) override {
-        CommandState::Enable(enabled);
-        action_->setEnabled(enabled);
-    }
-    void SetCheck(int check) override {
-        CommandState::SetCheck(check);
-        action_->setCheckable(true);
-        action_->setChecked(check != 0);
-    }
-    void SetText(const std::string& text) override {
-        CommandState::SetText(text);
-        action_->setText(ToQt(text));
-    }
-
-private:
-    QAction* action_;
-};
-
-
-}  // namespace
 
 void RunFromUi(std::uint32_t id) {
     if (Application* app = Application::Instance()) app->RunCommand(id);
@@ -76,7 +51,7 @@ void UpdatePopup(QMenu* menu, std::uint32_t helpId) {
     const CommandRouter router = CommandRouter::ForActiveWindow();
     for (QAction* action : menu->actions()) {
         if (action->menu() || action->isSeparator() || CommandOf(action) == 0) continue;
-        MenuItemState state(action, helpId);
+        ActionState state(action, CommandState::Kind::MenuItem, helpId);
         Guarded([&] { router.UpdateState(state); });
     }
 }

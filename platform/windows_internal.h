@@ -75,6 +75,31 @@ inline std::uint32_t CommandOf(const QAction* action) {
     return v.isValid() ? v.toUInt() : 0;
 }
 
+// A menu item's or button's state, set on its action; only a menu item
+// takes a text.
+class ActionState : public CommandState {
+public:
+    ActionState(QAction* action, Kind kind, std::uint32_t helpId = 0)
+        : CommandState(CommandOf(action), kind, helpId), action_(action) {}
+    void Enable(bool enabled) override {
+        CommandState::Enable(enabled);
+        action_->setEnabled(enabled);
+    }
+    void SetCheck(int check) override {
+        CommandState::SetCheck(check);
+        action_->setCheckable(true);
+        action_->setChecked(check != 0);
+    }
+    void SetText(const std::string& text) override {
+        if (!IsMenuItem()) return;
+        CommandState::SetText(text);
+        action_->setText(ToQt(text));
+    }
+
+private:
+    QAction* action_;
+};
+
 // Runs a command chosen in a menu or on a button.
 void RunFromUi(std::uint32_t id);
 // Adds the nodes to a popup (or, with `into` null, to the bar); every popup
