@@ -1,7 +1,6 @@
 #include "app/common_doc.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/common_window.h"
 #include "platform/recent_files.h"
@@ -70,12 +69,8 @@ void PCommonDoc::MakeDefaultTitle() {
     } else {
         LoadStringP(name, kUntitledStrings, 2);
         ++gUntitledCount;
-        char digits[12];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, gUntitledCount);
-        (void)ec;
-        *end = 0;
         Str255 number;
-        PStringAssignC(number, digits);
+        NumberToPString(gUntitledCount, number);
         AppendPString(name, number);
         AddExtensionIfNone(name, extension);
     }

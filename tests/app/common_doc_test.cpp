@@ -8,6 +8,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "platform/recent_files.h"
 #include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
 #include "views/common_view.h"
@@ -113,6 +114,21 @@ TEST(CommonDoc, SetChangedRaisesOnlyAZeroCounter) {
     PCommonWindow frame;
     for (int i = 0; i < 3; ++i) frame.SetChanged(true);
     EXPECT_EQ(frame.ChangeCount(), 1);
+}
+
+TEST(CommonDoc, PathNameGoesOnTheRecentFileList) {
+    platform::RecentFiles recent;
+    platform::RecentFiles* previous = platform::CurrentRecentFiles();
+    platform::InstallRecentFiles(&recent);
+    TestDoc doc;
+    Str255 path;
+    PStringAssignC(path, "/home/user/b.htm");
+    doc.SetPathNameP(path);
+    PStringAssignC(path, "/home/user/a.htm");
+    doc.SetPathNameP(path);
+    platform::InstallRecentFiles(previous);
+    EXPECT_EQ(doc.GetPathName(), "/home/user/a.htm");
+    EXPECT_EQ(recent.Paths(), (std::vector<std::string>{"/home/user/a.htm", "/home/user/b.htm"}));
 }
 
 struct View : PCommonView {
