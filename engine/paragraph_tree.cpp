@@ -219,6 +219,11 @@ ResultCode cBlockList::CopyRange(std::uint32_t start, std::uint32_t length,
     return kNoErr;
 }
 
+void cBlockList::TakeEntries(cBlockList& other) {
+    Remove(0, Count());
+    AdoptStorage(other);
+}
+
 cBlockList* cBlockList::Clone() const {
     cBlockList* copy = NewList(defaultKind_);
     if (!copy || copy->Reserve(Count()) != kNoErr) {
@@ -499,7 +504,9 @@ cParagraphTree::cParagraphTree(cTextBuffer* text, std::int8_t defaultKind)
     : text_(text), top_(defaultKind) {
     cBlockEntry e;
     InitBlockEntry(&e, defaultKind);
-    top_.AppendEntry(e);
+    // A constructor cannot answer. The list made room for this entry when it
+    // was made, so it fails only when that room could not be had either.
+    static_cast<void>(top_.AppendEntry(e));
 }
 
 cParagraphTree::~cParagraphTree() = default;
@@ -641,7 +648,8 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     if (!copy || copy->TotalLength() != newLength || top_.SplitAt(start) < 0) {
         delete copy;
         top_.MergeAdjacent(0, top_.Count());
-        InsertText(start, length, newLength, extraBefore, extraAfter);
+        // As in Replace: fails only when no block would be left.
+        static_cast<void>(InsertText(start, length, newLength, extraBefore, extraAfter));
         return;
     }
     std::int32_t after = static_cast<std::int32_t>(top_.ListRangeEnd(start + length));
@@ -1203,22 +1211,19 @@ ResultCode cParagraphTree::SetBlockFormat(std::uint32_t start, std::uint32_t len
 }
 
 ResultCode cParagraphTree::Reset(const cBlockList* list) {
-    cBlockList* copy = list ? list->Clone() : nullptr;
-    if (list && !copy) return kMemFullErr;
-    if (top_.Reserve(1) != kNoErr) {
-        delete copy;
-        return kMemFullErr;
-    }
-    top_.Remove(0, top_.Count());
-    if (copy && copy->Count() > 0) {
-        for (std::int32_t i = 0; i < copy->Count(); ++i)
-            top_.Insert(-1, &copy->Entry(i), 1);
-        copy->cDynArray::Remove(0, copy->Count());
-    } else {
+    cBlockList* copy = list && list->Count() > 0 ? list->Clone() : NewList(top_.DefaultKind());
+    if (!copy) return kMemFullErr;
+    if (copy->Count() == 0) {
         cBlockEntry e;
         InitBlockEntry(&e, top_.DefaultKind());
-        top_.AppendEntry(e);
+        if (copy->AppendEntry(e) != kNoErr) {
+            delete copy;
+            return kMemFullErr;
+        }
     }
+    // The new blocks are whole before the old ones go: a failure above
+    // leaves the tree as it was.
+    top_.TakeEntries(*copy);
     delete copy;
     return kNoErr;
 }

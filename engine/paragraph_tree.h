@@ -113,6 +113,9 @@ class cBlockList : public cOffsetArray {
     ResultCode AppendEntry(const cBlockEntry& entry);
     // Frees the entries' child lists and attributes, then removes them.
     std::int32_t Remove(std::int32_t index, std::int32_t n) override;
+    // Frees this list's entries and takes the other's wholesale (the other
+    // is left empty); needs no memory.
+    void TakeEntries(cBlockList& other);
 
     // The innermost entry holding the offset (relative to this list); at a
     // boundary side 1 takes the earlier entry. The entry comes back with its

@@ -179,7 +179,9 @@ std::string FormatGenTime(const std::tm& when) {
 cHtmlWriter::cHtmlWriter(cFlowEngine* document, FileNumber file, std::int32_t mode) {
     Init(document, mode, false);
     file_ = file;
-    FileSetEnd(file, 0);
+    // A file that cannot be emptied would keep the old page's tail after a
+    // shorter new one: the write answers the failure before writing a byte.
+    Keep(FileSetEnd(file, 0));
     const std::uint32_t length = document ? document->Text().Length() : 0;
     if (document && AvailableMemory() > 2ull * length) {
         stream_ = new cMemoryStream(64);
@@ -392,9 +394,9 @@ ResultCode cHtmlWriter::WriteText(const unsigned char* bytes, std::int32_t count
     for (std::int32_t i = 0; i < count && failure_ == kNoErr; ++i) {
         if (bytes[i] == '&') {
             const bool plain = AmpersandStaysPlain(bytes + i + 1, count - i - 1, true);
-            plain ? WriteChar('&') : WriteBytes("&amp;", 5);
+            Keep(plain ? WriteChar('&') : WriteBytes("&amp;", 5));
         } else {
-            WriteEscapedChar(bytes[i]);
+            Keep(WriteEscapedChar(bytes[i]));
         }
     }
     return failure_;
@@ -479,7 +481,7 @@ ResultCode cHtmlWriter::WriteExtraAttrs(const cAttrList* list) {
         if (seen) continue;
         const std::string cut(name, static_cast<std::size_t>(nameLength));
         noteNames_ = false;
-        WriteAttr(cut.c_str(), value);
+        Keep(WriteAttr(cut.c_str(), value));
         noteNames_ = true;
         if (failure_ != kNoErr) return failure_;
     }
@@ -665,10 +667,10 @@ ResultCode cHtmlWriter::WriteBody() {
     prevKind_ = -1;
     prevAlign_ = 0;
     lastLeaf_ = LastWrittenLeaf();
-    WriteBlocks(document_->Tree().Top());
+    Keep(WriteBlocks(document_->Tree().Top()));
     while (failure_ == kNoErr && blockquoteLevel_ > 0) {
         const bool last = blockquoteLevel_ == 1;
-        WriteTag(kTokBlockquote, false, last, true);
+        Keep(WriteTag(kTokBlockquote, false, last, true));
         --blockquoteLevel_;
     }
     text.Unlock();
@@ -680,13 +682,13 @@ ResultCode cHtmlWriter::StepBlockquote(std::uint8_t target) {
     // No CENTER tag reaches across a BLOCKQUOTE tag.
     if (blockquoteLevel_ != target) prevKind_ = -1;
     while (failure_ == kNoErr && blockquoteLevel_ != target) {
-        WriteLineEnd();
-        if (blockquoteLevel_ == 0) WriteLineEnd();
+        Keep(WriteLineEnd());
+        if (blockquoteLevel_ == 0) Keep(WriteLineEnd());
         const bool closing = blockquoteLevel_ > target;
         if (closing) --blockquoteLevel_;
-        WriteTag(kTokBlockquote, !closing, true, true);
+        Keep(WriteTag(kTokBlockquote, !closing, true, true));
         if (!closing) ++blockquoteLevel_;
-        if (blockquoteLevel_ == 0) WriteLineEnd();
+        if (blockquoteLevel_ == 0) Keep(WriteLineEnd());
     }
     return failure_;
 }
@@ -874,29 +876,29 @@ ResultCode cHtmlWriter::WriteList(const cBlockEntry& entry, std::uint32_t start,
             ++held;
         if (held > at) {
             offset_ = start;
-            WriteBlocks(children, &entry, listKind, at, held - at);
+            Keep(WriteBlocks(children, &entry, listKind, at, held - at));
         }
         if (held >= children.Count() || failure_ != kNoErr) break;
         const std::int32_t heldEnd = HeldBlocksEnd(entry, start, held);
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         column_ = 0;
-        if (depth_ == 0) WriteLineEnd();
-        WriteTagOpen(tag, true);
+        if (depth_ == 0) Keep(WriteLineEnd());
+        Keep(WriteTagOpen(tag, true));
         const char* type =
             (tag == kTokUl || tag == kTokOl) ? ListTypeName(entry.listType) : nullptr;
-        if (type) WriteAttr("Type", type);
-        WriteExtraAttrs(entry.attrs);
-        WriteToken(kTokClose, true, false);
+        if (type) Keep(WriteAttr("Type", type));
+        Keep(WriteExtraAttrs(entry.attrs));
+        Keep(WriteToken(kTokClose, true, false));
         prevKind_ = -1;
         prevAlign_ = 0;
         ++depth_;
         offset_ = start;
-        WriteBlocks(children, &entry, entry.kind, held, heldEnd - held);
+        Keep(WriteBlocks(children, &entry, entry.kind, held, heldEnd - held));
         // Quote levels opened inside the list close inside it.
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         --depth_;
-        WriteTag(tag, false, depth_ == 0, true);
-        WriteLineEnd();
+        Keep(WriteTag(tag, false, depth_ == 0, true));
+        Keep(WriteLineEnd());
         at = heldEnd;
     }
     return failure_;
@@ -954,14 +956,14 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
         // A list steps to its level itself, after the blocks written
         // before it (the reader joins quotes that end and begin again).
         if (entry.children) {
-            WriteList(entry, start, listKind);
+            Keep(WriteList(entry, start, listKind));
             offset_ = end;
             continue;
         }
         if (StepBlockquote(entry.level) != kNoErr) return failure_;
         column_ = 0;
         if (blockKind_ == 0 && HoldsOnlyMarks(start, end)) {
-            WriteTag(kTokP, true, true, true);
+            Keep(WriteTag(kTokP, true, true, true));
             // The block after it opens with its own tag, never merged into
             // a centred one before.
             prevKind_ = -1;
@@ -973,13 +975,13 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             const cRunObject* object = RunObjectAt(start, &runEnd);
             if (object && object->IsElement() && object->GetKind() == kKindRawHtml) {
                 currentRun_ = object;
-                WriteElement(object, false);
-                WriteLineEnd();
+                Keep(WriteElement(object, false));
+                Keep(WriteLineEnd());
                 offset_ = end;
                 continue;
             }
         }
-        WriteLeafBlock(entry, start, end);
+        Keep(WriteLeafBlock(entry, start, end));
         offset_ = end;
     }
     return failure_;
@@ -1043,19 +1045,19 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     blockEnd_ = end;
     blockAlignByContainer_ = alignByContainer;
     if (merged) {
-        if (entry.alignment == 4) WriteTag(kTokCenter, true, true, true);
+        if (entry.alignment == 4) Keep(WriteTag(kTokCenter, true, true, true));
     } else if (tag < 0 || simpleText_) {
-        if (!simpleText_) WriteIndent();
+        if (!simpleText_) Keep(WriteIndent());
     } else {
         if ((isItem || alignByContainer) && entry.alignment != defaultAlign) {
-            WriteAlignContainer(entry.alignment, true);
+            Keep(WriteAlignContainer(entry.alignment, true));
             containerOpen = true;
         }
-        WriteBlockStartTag(entry, tag, alignByContainer);
+        Keep(WriteBlockStartTag(entry, tag, alignByContainer));
         // The reader drops the line end right after the PRE tag; a line
         // that begins the text needs one more.
         if (tag == kTokPre && !HoldsOnlyMarks(start, end) && text_[start] == kMarkLineBreak)
-            WriteLineEnd();
+            Keep(WriteLineEnd());
     }
     if (failure_ != kNoErr) return failure_;
     // An empty block keeps only its tags: the marks in it would be read back
@@ -1064,29 +1066,29 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         return failure_;
 
     if (merged && entry.alignment == 4) {
-        WriteTag(kTokCenter, false, true, false);
+        Keep(WriteTag(kTokCenter, false, true, false));
     } else if (merged) {
-        WriteLineEnd();
+        Keep(WriteLineEnd());
     } else if (tag < 0 || simpleText_) {
-        if (!simpleText_) WriteLineEnd();
+        if (!simpleText_) Keep(WriteLineEnd());
     } else if (isItem) {
         if (containerOpen)
-            WriteAlignContainer(entry.alignment, false);
+            Keep(WriteAlignContainer(entry.alignment, false));
         else
-            WriteLineEnd();
+            Keep(WriteLineEnd());
         containerOpen = false;
     } else {
         const bool lastBlock = &entry == lastLeaf_;
         const bool endsInBreak =
             (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
         if ((kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre)) {
-            WriteLineEnd();
+            Keep(WriteLineEnd());
         } else {
-            WriteTag(tag, false, true, false);
+            Keep(WriteTag(tag, false, true, false));
             prevClosed_ = true;
         }
     }
-    if (containerOpen) WriteAlignContainer(entry.alignment, false);
+    if (containerOpen) Keep(WriteAlignContainer(entry.alignment, false));
     prevKind_ = kind;
     prevAlign_ = entry.alignment;
     block_ = nullptr;
@@ -1128,7 +1130,7 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
         runEnd_ = runEnd;
         // Whatever cannot sit inside a link closes it, and with it the
         // styles and FONT opened inside, so that the tags nest.
-        if (!(object->GetFlags() & kRunHasLink) && writtenLink_) CloseFontAndLink();
+        if (!(object->GetFlags() & kRunHasLink) && writtenLink_) Keep(CloseFontAndLink());
         if (object->IsStyle() && PieceWritesNothing(at, pieceEnd, end)) {
             // Only the mark that ends the block: tags opened for it would
             // stay empty, and are not read back.
@@ -1140,18 +1142,18 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
             wanted_.color = wantedLink_ ? kUnsetColor : style->Color();
             wanted_.extras = style->IsScriptText() ? nullptr : style->ExtraAttrs();
             if (WriteStyleTransition() != kNoErr) break;
-            WriteTextRun(at, pieceEnd - at, inPre);
+            Keep(WriteTextRun(at, pieceEnd - at, inPre));
         } else {
             const FourCC kind = object->GetKind();
             // A raw tag carrying a link (an IMG kept raw) is written inside
             // it, as an image is.
             if (kind != kKindImage && kind != kKindAnchor && !(object->GetFlags() & kRunHasLink))
-                CloseFontAndLink();
-            WriteElement(object, inPre);
+                Keep(CloseFontAndLink());
+            Keep(WriteElement(object, inPre));
         }
         at = pieceEnd;
     }
-    CloseFontAndLink();
+    Keep(CloseFontAndLink());
     currentRun_ = nullptr;
     return failure_;
 }
@@ -1233,11 +1235,11 @@ ResultCode cHtmlWriter::WriteStyleTransition() {
 
 ResultCode cHtmlWriter::CloseFontAndLink() {
     while (!styleStack_.empty() && failure_ == kNoErr) {
-        WriteStyleTag(styleStack_.back(), false);
+        Keep(WriteStyleTag(styleStack_.back(), false));
         styleStack_.pop_back();
     }
-    if (written_.HasFont()) WriteTag(kTokFont, false, false, false);
-    if (writtenLink_) WriteTag(kTokA, false, false, false);
+    if (written_.HasFont()) Keep(WriteTag(kTokFont, false, false, false));
+    if (writtenLink_) Keep(WriteTag(kTokA, false, false, false));
     written_ = cStyleState{};
     wanted_ = cStyleState{};
     writtenLink_ = nullptr;
@@ -1290,7 +1292,7 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
             ++j;
         }
         if (j > i) {
-            WriteBytes(bytes + i, static_cast<std::int32_t>(j - i));
+            Keep(WriteBytes(bytes + i, static_cast<std::int32_t>(j - i)));
             i = j - 1;
             continue;
         }
@@ -1301,18 +1303,18 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         case kMarkLineBreak: {
             if (lastOfBlock && !FinalBreakWritten(at)) break;
             if (inPre) {
-                WriteLineEnd();
+                Keep(WriteLineEnd());
                 break;
             }
-            WriteTag(kTokBr, true, true, false);
-            WriteIndent();
+            Keep(WriteTag(kTokBr, true, true, false));
+            Keep(WriteIndent());
             // A paragraph break read after a line break takes its place:
             // one more is written for it.
             const bool swallowed = (at + 2 == blockEnd_ && text_[at + 1] == kMarkParagraph) ||
                                    (lastOfBlock && LastItemOfText());
             if (swallowed) {
-                WriteTag(kTokBr, true, true, false);
-                WriteIndent();
+                Keep(WriteTag(kTokBr, true, true, false));
+                Keep(WriteIndent());
             }
             break;
         }
@@ -1320,31 +1322,31 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
         case kMarkBreakClearRight:
         case kMarkBreakClearAll: {
             static constexpr const char* kClear[3] = {"\"left\"", "\"right\"", "\"all\""};
-            WriteTagOpen(kTokBr, false);
-            WriteString(" clear = ", false, false);
-            WriteString(kClear[b - kMarkBreakClearLeft], false, false);
-            WriteToken(kTokClose, true, false);
-            WriteIndent();
+            Keep(WriteTagOpen(kTokBr, false));
+            Keep(WriteString(" clear = ", false, false));
+            Keep(WriteString(kClear[b - kMarkBreakClearLeft], false, false));
+            Keep(WriteToken(kTokClose, true, false));
+            Keep(WriteIndent());
             break;
         }
         case kMarkParagraph:
             if (!lastOfBlock)
-                WriteBlockTransition(at, at + 1 == runEnd_, at > 0 ? text_[at - 1] : 0);
+                Keep(WriteBlockTransition(at, at + 1 == runEnd_, at > 0 ? text_[at - 1] : 0));
             break;
         case kMarkBareLineEnd:
-            WriteLineEnd();
+            Keep(WriteLineEnd());
             break;
         case 10:
         case 1:
             break;
         default:
             if (b < 32) {
-                WriteChar(b);
+                Keep(WriteChar(b));
             } else if (b == ' ' && BlankBeforeOwnLine(at, inPre)) {
                 // Dropped by the reader with the line end written after it.
             } else if (b == ' ' && column_ >= 110 && !inPre) {
-                WriteLineEnd();
-                WriteIndent();
+                Keep(WriteLineEnd());
+                Keep(WriteIndent());
             } else {
                 const std::uint32_t pieceEnd = std::min(runEnd_, blockEnd_);
                 const std::int32_t rest = static_cast<std::int32_t>(pieceEnd - at - 1);
@@ -1352,7 +1354,7 @@ ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length,
                 // can run into (in simple text the next block may follow).
                 const bool closed =
                     pieceEnd == blockEnd_ || PieceWritesNothing(pieceEnd, pieceEnd + 1, blockEnd_);
-                WriteEscapedChar(b, bytes + i + 1, rest, closed && !simpleText_);
+                Keep(WriteEscapedChar(b, bytes + i + 1, rest, closed && !simpleText_));
             }
             break;
         }
@@ -1392,7 +1394,7 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     }
     (void)offset;
     if (simpleText_) {
-        WriteTag(kTokBr, true, true, false);
+        Keep(WriteTag(kTokBr, true, true, false));
         return WriteTag(kTokBr, true, true, false);
     }
     const bool inPre = kind == kBlockPreformatted;
@@ -1401,21 +1403,21 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
         return WriteTag(kTokBr, true, true, true);
     }
     if (kind == kBlockAddress) {
-        WriteTag(kTokBr, true, true, false);
+        Keep(WriteTag(kTokBr, true, true, false));
         return WriteTag(kTokBr, true, true, false);
     }
     const cStyleState keep = wanted_;
     const cLinkRef* keepLink = wantedLink_;
-    CloseFontAndLink();
-    if (closeTag >= 0) WriteTag(closeTag, false, false, false);
-    WriteLineEnd();
-    WriteLineEnd();
-    WriteBlockStartTag(*block_, openTag, blockAlignByContainer_);
-    if (inPre && offset + 1 < blockEnd_ && text_[offset + 1] == kMarkLineBreak) WriteLineEnd();
+    Keep(CloseFontAndLink());
+    if (closeTag >= 0) Keep(WriteTag(closeTag, false, false, false));
+    Keep(WriteLineEnd());
+    Keep(WriteLineEnd());
+    Keep(WriteBlockStartTag(*block_, openTag, blockAlignByContainer_));
+    if (inPre && offset + 1 < blockEnd_ && text_[offset + 1] == kMarkLineBreak) Keep(WriteLineEnd());
     if (!lastInRun && failure_ == kNoErr) {
         wanted_ = keep;
         wantedLink_ = keepLink;
-        WriteStyleTransition();
+        Keep(WriteStyleTransition());
     }
     return failure_;
 }

@@ -343,5 +343,5 @@ void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length)
         return;
     }
     // A wrong count for the shape leaves the area without points.
-    area.SetPoints(points, false);
+    static_cast<void>(area.SetPoints(points, false));
 }

@@ -37,7 +37,7 @@ class LayoutTest : public GraphicsTest {
   protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        fontSets_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(fontSets_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gFontSetTable = &fontSets_;
         gCurrentPort = &mp_.port;
     }

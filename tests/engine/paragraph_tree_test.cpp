@@ -410,7 +410,7 @@ class TestAttrs : public cExtraAttrSource {
   public:
     cAttrList* DetachExtraAttrs() override {
         auto* list = new cAttrList();
-        list->Add("ID", "x", -1, -1);
+        EXPECT_EQ(list->Add("ID", "x", -1, -1), kNoErr);
         return list;
     }
 };

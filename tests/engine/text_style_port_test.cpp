@@ -11,7 +11,7 @@ class StylePortTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        table_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(table_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gFontSetTable = &table_;
         gCurrentPort = &mp_.port;
     }

@@ -53,7 +53,9 @@ struct Page {
         if (!html.empty()) std::memcpy(block, html.data(), html.size());
         result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
         // The page view breaks all lines once the page is read.
-        if (result == kNoErr) engine.Lines().RecalcAll();
+        if (result == kNoErr) {
+            EXPECT_EQ(engine.Lines().RecalcAll(), kNoErr);
+        }
     }
     ~Page() {
         FreeSizedBlock(block);
@@ -120,7 +122,7 @@ struct Page {
     char* head = nullptr;
     cFlowEngine* formStore = nullptr;
     std::uint32_t formOffset = 0;
-    ResultCode result = 0;
+    ResultCode result = kNoErr;
 };
 
 struct TextCase {
@@ -443,10 +445,10 @@ TEST(HtmlReader, MapLinkUpJoinsByNameIgnoringCase) {
     auto* a = new cImageMap;
     ASSERT_EQ(maps.Add(a, "Nav", 3), kNoErr);
     FakeImage hash, plain, none;
-    users.Add("#nav", 4, &hash);
-    users.Add("NAV", 3, &plain);
-    users.Add("other", 5, &none);
-    JoinImagesToClientMaps(&maps, &users);
+    EXPECT_EQ(users.Add("#nav", 4, &hash), kNoErr);
+    EXPECT_EQ(users.Add("NAV", 3, &plain), kNoErr);
+    EXPECT_EQ(users.Add("other", 5, &none), kNoErr);
+    EXPECT_EQ(JoinImagesToClientMaps(&maps, &users), kNoErr);
     EXPECT_EQ(hash.map, a);
     EXPECT_EQ(plain.map, a);
     EXPECT_EQ(none.count, 0);

@@ -11,7 +11,7 @@ class FontSetTest : public GraphicsTest {
   protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        table_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(table_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gCurrentPort = &mp_.port;
     }
     void TearDown() override {

@@ -274,7 +274,7 @@ TEST(DibStream, WrittenAndReadBackThroughMemoryAndFile) {
     cMemoryStream memory;
     ASSERT_EQ(WriteDibStream(source, memory), kNoErr);
     std::int32_t size = 0;
-    memory.GetSize(&size);
+    EXPECT_EQ(memory.GetSize(&size), kNoErr);
     EXPECT_EQ(size, 40 + 5 * 3 * 4);
 
     TempFolder folder;
@@ -300,7 +300,7 @@ TEST(DibStream, WrittenAndReadBackThroughMemoryAndFile) {
     cPixelImage empty;
     EXPECT_EQ(WriteDibStream(empty, memory), kMemFullErr);
     cMemoryStream shortStream;
-    shortStream.Write("\x28\0\0\0", 4);
+    EXPECT_EQ(shortStream.Write("\x28\0\0\0", 4), kNoErr);
     shortStream.SetPosition(0);
     EXPECT_EQ(ReadDibStream(shortStream, &empty), kImageDecodeErr);
 }

@@ -46,7 +46,7 @@ TEST(AppServices, TheRecordingShellKeepsWhatItIsAsked) {
         ASSERT_NE(console, nullptr);
         console->AppendText("applet says", 11, true, true);
         cLinkRef link;
-        link.SetURL("b.htm#x", 7);
+        EXPECT_EQ(link.SetURL("b.htm#x", 7), kNoErr);
         GetAppShell()->OpenLink(link, 1, nullptr);
         ASSERT_EQ(shell.openedLinks.size(), 1u);
         EXPECT_EQ(shell.openedLinks[0].url, "b.htm#x");
