@@ -663,9 +663,13 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
         delete maps;
         delete users;
         // A page read in part is not left in the engine, where a save would
-        // write it without the rest.
-        if (result != kNoErr && engine.Text().Length() > 0)
-            static_cast<void>(engine.Replace(cTextRange(0, engine.Text().Length()), cInsertSpec()));
+        // write it without the rest. Emptying needs no memory, and a tree
+        // the reader had not yet given its first block gets the usual one.
+        if (result != kNoErr) {
+            if (engine.Text().Length() > 0)
+                static_cast<void>(engine.Replace(cTextRange(0, engine.Text().Length()), cInsertSpec()));
+            if (engine.Tree().Top().Count() == 0) static_cast<void>(engine.Tree().Reset(nullptr));
+        }
     }
     void* shrunk = ResizeSizedBlock(*text, size);
     if (!shrunk) {

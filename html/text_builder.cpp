@@ -247,7 +247,7 @@ ResultCode cTextStoreWriter::Finish(bool finalMark) {
 ResultCode cTextStoreWriter::MakeRule(cHrAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* rule = NewElement<cRuleElement>(&engine_);
-    if (!rule) return kNoErr;
+    if (!rule) return kMemFullErr;
     rule->SetFromAttrs(attrs);
     *out = rule;
     return kNoErr;
@@ -287,7 +287,7 @@ ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* do
 ResultCode cTextStoreWriter::MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* spacer = NewElement<cSpacerElement>(&engine_);
-    if (!spacer) return kNoErr;
+    if (!spacer) return kMemFullErr;
     spacer->SetFromAttrs(attrs);
     *out = spacer;
     return kNoErr;
@@ -296,10 +296,10 @@ ResultCode cTextStoreWriter::MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** 
 ResultCode cTextStoreWriter::MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* form = NewElement<cFormElement>(&engine_);
-    if (!form) return kNoErr;
-    if (form->SetFromAttrs(attrs) != kNoErr) {
+    if (!form) return kMemFullErr;
+    if (const ResultCode r = form->SetFromAttrs(attrs); r != kNoErr) {
         form->Release();
-        return kNoErr;
+        return r;
     }
     *out = form;
     return kNoErr;
@@ -309,10 +309,10 @@ ResultCode cTextStoreWriter::MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElemen
                                             bool takeExtras) {
     *out = nullptr;
     auto* anchor = NewElement<cAnchorIconElement>(&engine_);
-    if (!anchor) return kNoErr;
-    if (anchor->SetName(attrs.name.text, attrs.name.length) != kNoErr) {
+    if (!anchor) return kMemFullErr;
+    if (const ResultCode r = anchor->SetName(attrs.name.text, attrs.name.length); r != kNoErr) {
         anchor->Release();
-        return kNoErr;
+        return r;
     }
     if (takeExtras) anchor->TakeExtraAttrs(&attrs);
     *out = anchor;

@@ -138,13 +138,30 @@ TEST(MapFile, StreamFailuresAreReturned) {
     EXPECT_EQ(WriteServerMapFile(*map, writing, cMapFileForm{}), kDiskFullErr);
     delete map;
 
+    // A read that succeeds reads the whole map; one that fails says -108
+    // and gives no map.
+    const std::string whole = ReadDump(text);
     std::unique_ptr<cMemoryStream> again(StreamOf(text));
-    for (int skip = 0; skip < 10; ++skip) {
-        ScopedAllocationFailure failure(skip);
+    for (int skip = 0; skip < 200; ++skip) {
         again->SetPosition(0);
-        const ResultCode result = ReadServerMapFile(*again, &map);
-        EXPECT_TRUE(result == kNoErr || result == kMemFullErr) << result;
+        ResultCode result;
+        bool fired;
+        {
+            ScopedAllocationFailure failure(skip);
+            result = ReadServerMapFile(*again, &map);
+            fired = failure.Fired();
+        }
+        if (result == kNoErr) {
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(Dump(*map), whole) << skip;
+        } else {
+            EXPECT_TRUE(fired) << skip;
+            EXPECT_EQ(result, kMemFullErr) << skip;
+            EXPECT_EQ(map, nullptr) << skip;
+        }
         delete map;
+        map = nullptr;
+        if (!fired) break;
     }
 }
 

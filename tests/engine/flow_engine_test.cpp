@@ -8,6 +8,7 @@
 
 #include "engine/flavor_stream.h"
 #include "engine/paragraph_tree.h"
+#include "platform/user_notice.h"
 #include "tests/engine/test_element.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
@@ -220,6 +221,40 @@ TEST_F(EngineTest, FailedEditsChangeNothingAndSendNoNotice) {
             EXPECT_EQ(engine.Selection().Suspension(), 0);
         }
     }
+}
+
+// A key that cannot be applied is not lost in silence: the user is told, and
+// the text is as it was.
+TEST_F(EngineTest, AFailedKeyIsReported) {
+    int fired = 0;
+    for (int skip = 0; skip < 40; ++skip) {
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        EXPECT_EQ(Put(engine, 0, 0, "abc|"), kNoErr);
+        engine.SetSelection(cTextRange(2, 2));
+        // Italic typing: the typed run needs a style the text does not have.
+        cStyleChangeRecord italic(kChangeFace, kFaceAddBits);
+        italic.Style().SetStyleBits(kStyleI);
+        ASSERT_EQ(engine.ApplyChange(cTextRange(2, 2), italic), kNoErr);
+        const std::string before = TextOf(engine);
+        platform::ScopedNoticeRecorder recorder;
+        const unsigned char x = 'x';
+        bool failed;
+        {
+            ScopedAllocationFailure fail(skip, 1000);
+            engine.Key(&x, 1);
+            failed = fail.Fired() && TextOf(engine) == before;
+        }
+        Check(engine);
+        if (!failed) {
+            EXPECT_EQ(TextOf(engine), Marks("abxc|")) << skip;
+            EXPECT_TRUE(recorder.notices.empty()) << skip;
+            break;
+        }
+        ++fired;
+        ASSERT_EQ(recorder.notices.size(), 1u) << skip;
+        EXPECT_EQ(recorder.notices[0].text, "There is not enough memory");
+    }
+    EXPECT_GT(fired, 0);
 }
 
 TEST_F(EngineTest, FindWordAndPositions) {

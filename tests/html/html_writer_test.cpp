@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "elements/frame_set.h"
 #include "html/entities.h"
 #include "tests/html/page_builder.h"
+#include "toolbox/file_io.h"
 #include "toolbox/memory.h"
 #include "toolbox/preferences.h"
 
@@ -466,6 +472,36 @@ TEST_F(WriterTest, AMemoryStreamThatCannotGrowGivesMemFull) {
     ScopedAllocationFailure fail(0, -1);
     EXPECT_EQ(writer.WriteDocument(), kMemFullErr);
     EXPECT_EQ(writer.WriteLineEnd(), kMemFullErr);
+}
+
+// A file that cannot be emptied first would keep the old page's tail after
+// the new one: the write fails instead of answering success.
+TEST_F(WriterTest, AFileThatCannotBeEmptiedFailsTheWrite) {
+    cPageBuilder page;
+    EXPECT_EQ(page.Text("short"), kNoErr);
+    for (const bool fault : {false, true}) {
+        char name[] = "/tmp/quillet-writer-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        const std::string old(5000, 'o');
+        ASSERT_EQ(write(fd, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+        ResultCode r;
+        {
+            ScopedFileFault truncate(FileCall::Truncate, fault ? EIO : 0, 0, fault ? 1 : 0);
+            cHtmlWriter writer(&page.engine, fd, kWritePage);
+            r = writer.WriteDocument();
+        }
+        std::ifstream in(name, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        close(fd);
+        unlink(name);
+        if (fault) {
+            EXPECT_EQ(r, kIOErr);
+        } else {
+            EXPECT_EQ(r, kNoErr);
+            EXPECT_EQ(written.find('o' + std::string(20, 'o')), std::string::npos);
+        }
+    }
 }
 
 TEST_F(WriterTest, TheMemoryStreamGrowsGeometrically) {
