@@ -22,7 +22,7 @@
 #include "platform/profile.h"
 #include "platform/secret_store.h"
 #include "platform/user_folders.h"
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "toolbox/pstring.h"
 
 namespace {

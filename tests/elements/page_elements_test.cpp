@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "../support/memory_port.h"
 #include "toolbox/memory.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 

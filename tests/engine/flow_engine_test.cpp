@@ -8,7 +8,7 @@
 
 #include "engine/flavor_stream.h"
 #include "engine/paragraph_tree.h"
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "tests/engine/test_element.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"

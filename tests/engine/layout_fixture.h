@@ -17,6 +17,7 @@
 #include "tests/support/memory_port.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
+#include "tests/support/test_fonts.h"
 
 inline std::string Marked(std::string s) {
     for (char& c : s) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "toolbox/pstring.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/font.h"
 #include "tests/support/memory_port.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_app_shell.h"
+
 namespace {
 
 TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
@@ -31,8 +33,6 @@ TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
 }
 
 }  // namespace
-
-#include "toolbox/app_services.h"
 
 namespace {
 

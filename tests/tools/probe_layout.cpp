@@ -21,6 +21,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
+#include "tests/support/test_fonts.h"
 
 namespace probe {
 namespace {
