@@ -764,7 +764,8 @@ std::int32_t cParagraphTree::GetBlockSpacing(std::uint32_t start, std::uint32_t 
         if (!(list->EntryLength(i + 1) > 1 || i + 1 == list->Count() - 1)) return 0;
         const bool aPara = IsParagraphKind(a.kind) && a.kind != kBlockContinuation;
         const bool bPara = IsParagraphKind(b.kind) && b.kind != kBlockContinuation;
-        if (aPara && bPara && a.kind == b.kind && (a.alignment == 4 || b.alignment == 4)) return 0;
+        if (aPara && bPara && a.kind == b.kind && (a.alignment == kParaAlignCenterTag || b.alignment == kParaAlignCenterTag))
+            return 0;
         if (bPara) return 12;
         if (depth == 0 && (IsListKind(a.kind) || IsListKind(b.kind))) return 12;
         return 0;

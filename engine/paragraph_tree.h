@@ -40,6 +40,15 @@ enum : std::int8_t {
 };
 inline constexpr std::uint8_t kNoContainer = 120;
 
+// Paragraph alignments of a block.
+enum : std::uint8_t {
+    kParaAlignLeft = 0,
+    kParaAlignRight = 1,
+    kParaAlignCenter = 2,
+    kParaAlignJustify = 3,
+    kParaAlignCenterTag = 4, // centred by a CENTER tag around the block
+};
+
 constexpr bool IsParagraphKind(int kind) {
     return kind >= 0 && kind <= 10;
 }

@@ -158,7 +158,7 @@ ResultCode MakeParagraphBreaks(cTextBuffer& text, const cBlockList& list, std::u
         if (i + 1 >= list.Count()) continue;
         const cBlockEntry& next = list.Entry(i + 1);
         if (e.kind != kBlockNormal || next.kind != kBlockNormal || next.children ||
-            e.level != next.level || e.alignment == 4 || next.alignment == 4)
+            e.level != next.level || e.alignment == kParaAlignCenterTag || next.alignment == kParaAlignCenterTag)
             continue;
         const std::uint32_t end = start + list.EntryLength(i);
         if (end <= start || text.ByteAt(end - 1) != kMarkLineBreak) continue;

@@ -55,34 +55,34 @@ constexpr FourCC kKindApplet = MakeFourCC("java");
 constexpr FourCC kKindScriptRef = MakeFourCC("jsrn");
 constexpr FourCC kKindInlineScript = MakeFourCC("hjsr");
 
-// The tag token of a block kind, or -1.
+// Captions and header cells are centred unless told otherwise.
+std::uint8_t DefaultAlignFor(std::int32_t mode) {
+    return mode == kWriteCaption || mode == kWriteHeaderCell ? kParaAlignCenter : kParaAlignLeft;
+}
+
+// The tag token of a block kind, or -1: the one table of which tag writes
+// which kind.
 int TagForKind(std::int32_t kind) {
+    if (kind >= kBlockHeading1 && kind <= kBlockHeading6) return kTokH1 + kind - kBlockHeading1;
     switch (kind) {
-    case 0:
-    case 10:
+    case kBlockNormal:
+    case kBlockRawTag:
         return kTokP;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        return kTokH1 + kind - 1;
-    case 7:
+    case kBlockPreformatted:
         return kTokPre;
-    case 8:
+    case kBlockAddress:
         return kTokAddress;
-    case 11:
+    case kBlockNumberedList:
         return kTokOl;
-    case 12:
+    case kBlockBulletList:
         return kTokUl;
-    case 13:
+    case kBlockDefinitionList:
         return kTokDl;
-    case 14:
+    case kBlockListItem:
         return kTokLi;
-    case 15:
+    case kBlockTerm:
         return kTokDt;
-    case 16:
+    case kBlockDefinition:
         return kTokDd;
     default:
         return -1;
@@ -113,14 +113,8 @@ void AppendNumber(std::string& out, int value, int width) {
 }
 
 void SeparatorFromPreference(std::uint8_t value, char* sep, std::int32_t* length) {
-    if (value == kLineSepCRLF) {
-        sep[0] = 13;
-        sep[1] = 10;
-        *length = 2;
-    } else {
-        sep[0] = value == kLineSepLF ? 10 : 13;
-        *length = 1;
-    }
+    const char* bytes = LineEndBytes(value, length);
+    std::memcpy(sep, bytes, static_cast<std::size_t>(*length));
 }
 
 bool IsLatin1Charset(const char* name) {
@@ -205,13 +199,13 @@ void cHtmlWriter::Init(cFlowEngine* document, std::int32_t mode, bool crOnly) {
     for (int c = 160; c < 256; ++c) entityNames_[c] = EntityNameForChar(c);
     simpleText_ = 0;
     if (document && mode != kWritePage) {
-        const std::uint8_t wantedAlign = mode == kWriteDataCell ? 0 : 2;
+        const std::uint8_t wantedAlign = mode == kWriteDataCell ? kParaAlignLeft : kParaAlignCenter;
         const cBlockList& top = document->Tree().Top();
         if (document->Text().Length() == 0) {
             simpleText_ = 1;
         } else if (top.Count() == 1) {
             const cBlockEntry& e = top.Entry(0);
-            simpleText_ = !e.children && e.kind == 0 && e.alignment == wantedAlign;
+            simpleText_ = !e.children && e.kind == kBlockNormal && e.alignment == wantedAlign;
         }
     }
 }
@@ -947,7 +941,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             // An empty one is written as P alone, without its centring.
             const std::uint32_t nextEnd =
                 std::max(nextStart, std::min(nextBase + next.end, textLength_));
-            const bool nextCentred = next.alignment == 4 && !HoldsOnlyMarks(nextStart, nextEnd);
+            const bool nextCentred = next.alignment == kParaAlignCenterTag && !HoldsOnlyMarks(nextStart, nextEnd);
             endAsBreak_ = next.level == entry.level &&
                           (nextKind == kBlockPreformatted ||
                            (nextKind == kBlockNormal && !nextCentred));
@@ -989,17 +983,17 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
 
 ResultCode cHtmlWriter::WriteAlignContainer(std::uint8_t alignment, bool opening) {
     switch (alignment) {
-    case 0:
-    case 1:
+    case kParaAlignLeft:
+    case kParaAlignRight:
         if (!opening) return WriteTag(kTokDiv, false, true, false);
         if (WriteTagOpen(kTokDiv, true) != kNoErr ||
-            WriteAttr("ALIGN", alignment == 0 ? "LEFT" : "RIGHT") != kNoErr)
+            WriteAttr("ALIGN", alignment == kParaAlignLeft ? "LEFT" : "RIGHT") != kNoErr)
             return failure_;
         return WriteToken(kTokClose, true, false);
-    case 2:
-    case 4:
+    case kParaAlignCenter:
+    case kParaAlignCenterTag:
         return WriteTag(kTokCenter, opening, true, opening);
-    case 3:
+    case kParaAlignJustify:
         return opening ? failure_ : WriteLineEnd();
     default:
         return failure_;
@@ -1008,13 +1002,12 @@ ResultCode cHtmlWriter::WriteAlignContainer(std::uint8_t alignment, bool opening
 
 ResultCode cHtmlWriter::WriteBlockStartTag(const cBlockEntry& entry, int tag,
                                            bool alignByContainer) {
-    const std::uint8_t defaultAlign =
-        (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
+    const std::uint8_t defaultAlign = DefaultAlignFor(mode_);
     if (WriteTagOpen(tag, true) != kNoErr) return failure_;
     const bool alignable = tag == kTokP || tag == kTokPre || tag == kTokAddress ||
                            (tag >= kTokH1 && tag <= kTokH1 + 5);
     if (alignable && !alignByContainer && entry.alignment != defaultAlign &&
-        entry.alignment != 3 && entry.alignment < 5) {
+        entry.alignment != kParaAlignJustify && entry.alignment <= kParaAlignCenterTag) {
         if (WriteAttr("ALIGN", kAlignNames[entry.alignment]) != kNoErr) return failure_;
     }
     if (WriteExtraAttrs(entry.attrs) != kNoErr) return failure_;
@@ -1023,8 +1016,7 @@ ResultCode cHtmlWriter::WriteBlockStartTag(const cBlockEntry& entry, int tag,
 
 ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t start,
                                        std::uint32_t end) {
-    const std::uint8_t defaultAlign =
-        (mode_ == kWriteCaption || mode_ == kWriteHeaderCell) ? 2 : 0;
+    const std::uint8_t defaultAlign = DefaultAlignFor(mode_);
     const std::int32_t kind = blockKind_;
     const int tag = TagForKind(kind);
     const bool isItem = tag == kTokLi || tag == kTokDd;
@@ -1035,9 +1027,9 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     // A block after a CENTER end tag is written without a start tag of its
     // own; after one centred by its ALIGN it needs one.
     const bool merged = prevKind_ == 0 && !prevClosed_ && tag == kTokP &&
-                        (entry.alignment == 4 || (prevAlign_ == 4 && prevCentre_));
+                        (entry.alignment == kParaAlignCenterTag || (prevAlign_ == kParaAlignCenterTag && prevCentre_));
     prevClosed_ = false;
-    prevCentre_ = merged && entry.alignment == 4;
+    prevCentre_ = merged && entry.alignment == kParaAlignCenterTag;
     // Between CENTER tags the reader keeps the line break that ends it.
     if (prevCentre_) endAsBreak_ = false;
     bool containerOpen = false;
@@ -1045,7 +1037,7 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     blockEnd_ = end;
     blockAlignByContainer_ = alignByContainer;
     if (merged) {
-        if (entry.alignment == 4) Keep(WriteTag(kTokCenter, true, true, true));
+        if (entry.alignment == kParaAlignCenterTag) Keep(WriteTag(kTokCenter, true, true, true));
     } else if (tag < 0 || simpleText_) {
         if (!simpleText_) Keep(WriteIndent());
     } else {
@@ -1065,7 +1057,7 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     if (!HoldsOnlyMarks(start, end) && WriteBlockRuns(start, end, tag == kTokPre) != kNoErr)
         return failure_;
 
-    if (merged && entry.alignment == 4) {
+    if (merged && entry.alignment == kParaAlignCenterTag) {
         Keep(WriteTag(kTokCenter, false, true, false));
     } else if (merged) {
         Keep(WriteLineEnd());
@@ -1081,7 +1073,7 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         const bool lastBlock = &entry == lastLeaf_;
         const bool endsInBreak =
             (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
-        if ((kind == 0 && !endsInBreak) || (lastBlock && tag != kTokPre)) {
+        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && tag != kTokPre)) {
             Keep(WriteLineEnd());
         } else {
             Keep(WriteTag(tag, false, true, false));
@@ -1368,28 +1360,13 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     const std::int32_t kind = blockKind_;
     int closeTag = -1;
     int openTag = -1;
-    switch (kind) {
-    case 0:
-    case 10:
-        closeTag = openTag = kTokP;
-        break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 15:
-        closeTag = openTag = TagForKind(kind);
-        break;
-    case 9:
-    case 14:
-    case 16:
+    if (kind == kBlockContinuation || kind == kBlockListItem || kind == kBlockDefinition) {
+        // A further paragraph inside an item: only the new one is tagged.
         openTag = kTokP;
-        break;
-    default:
+    } else if ((kind >= kBlockNormal && kind <= kBlockAddress) || kind == kBlockRawTag ||
+               kind == kBlockTerm) {
+        closeTag = openTag = TagForKind(kind);
+    } else {
         return failure_;
     }
     (void)offset;
@@ -1398,7 +1375,7 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
         return WriteTag(kTokBr, true, true, false);
     }
     const bool inPre = kind == kBlockPreformatted;
-    if (previous == kMarkParagraph && (kind <= 7 || kind == 10)) {
+    if (previous == kMarkParagraph && (kind <= kBlockPreformatted || kind == kBlockRawTag)) {
         if (inPre) return WriteLineEnd();
         return WriteTag(kTokBr, true, true, true);
     }
