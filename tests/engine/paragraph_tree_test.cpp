@@ -457,8 +457,9 @@ TEST(ParagraphTreeTest, AFailedResetKeepsTheOldBlocks) {
     for (int i = 0; i < 20; ++i) text += "p|";
     t.Replace(0, 0, Marks(text));
     std::unique_ptr<cBlockList> plain(t.tree.Top().Clone());
-    t.Format(0, 40, KindFormat(kBlockHeading2));
-    t.Format(10, 4, KindFormat(kBlockListItem, kBlockNumberedList));
+    // Headings of alternate levels, so that no two blocks join.
+    for (std::uint32_t i = 0; i < 20; ++i)
+        t.Format(2 * i, 2, KindFormat(i % 2 ? kBlockHeading2 : kBlockHeading1));
     std::unique_ptr<cBlockList> formatted(t.tree.Top().Clone());
     ASSERT_TRUE(plain && formatted);
     const std::string wanted = t.Blocks();
