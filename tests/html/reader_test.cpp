@@ -478,6 +478,27 @@ TEST(HtmlReader, TagSoupNestsNoDeeperThanTheCap) {
     EXPECT_EQ(xs, 3000u);
 }
 
+// A page whose text and final mark would not fit a signed 32-bit count is
+// refused before anything is allocated for it (its bytes are never touched).
+TEST(HtmlReader, APageTooLargeToCountIsRefused) {
+    char* block = static_cast<char*>(NewSizedBlock(0x80000000u));
+    ASSERT_NE(block, nullptr);
+    Str255 path;
+    PStringAssignC(path, "page.htm");
+    cFlowEngine engine{nullptr, 0, nullptr, kBlockNormal};
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    EXPECT_EQ(ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset),
+              kMemFullErr);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(engine.Text().Length(), 0u);
+    EXPECT_EQ(SizedBlockSize(block), 0x80000000u);
+    FreeSizedBlock(block);
+}
+
 TEST(HtmlReader, LargePageAndMemoryFailures) {
     std::string big;
     while (big.size() < 1024 * 1024)
