@@ -29,7 +29,7 @@ FileNumber cFileRef::Open(int mode) {
 }
 
 void cFileRef::Close() {
-    if (handle_ >= 0) FileClose(handle_);
+    if (handle_ >= 0) static_cast<void>(FileClose(handle_));  // closing always succeeds
     handle_ = -1;
     closeOnDelete_ = false;
 }

@@ -122,7 +122,7 @@ TEST(PageFile, TemporaryFileGoesWithTheLastReleaseOnly) {
         Str255 path;
         FileNumber fd = -1;
         ASSERT_EQ(CreateTempFile(path, &fd, false), kNoErr);
-        FileClose(fd);
+        EXPECT_EQ(FileClose(fd), kNoErr);
         const std::string name = PStringText(path);
 
         auto* file = new cPageFile(path, temporary);
@@ -142,7 +142,7 @@ TEST(FileRef, ReadsTheWholeOpenFile) {
     ASSERT_EQ(CreateTempFile(path, &fd, false), kNoErr);
     std::int32_t count = 5;
     ASSERT_EQ(FileWrite(fd, &count, "<P>hi"), kNoErr);
-    FileClose(fd);
+    EXPECT_EQ(FileClose(fd), kNoErr);
 
     cFileRef ref(path);
     Str255 spec;
@@ -165,7 +165,7 @@ TEST(FileRef, ReadsTheWholeOpenFile) {
         EXPECT_EQ(ref.ReadIntoHandle(), nullptr);
     }
     ref.Close();
-    FileDelete(path);
+    EXPECT_EQ(FileDelete(path), kNoErr);
     EXPECT_EQ(ref.Open(kFileReadMode), -1);
     EXPECT_EQ(ref.Handle(), -1);
 }
