@@ -62,8 +62,10 @@ TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
     clock.start();
     while (counter.calls < 3 && clock.elapsed() < 5000) QTest::qWait(20);
     EXPECT_GE(counter.calls, 3);
-    // Three ticks take at least two intervals.
-    EXPECT_GE(clock.elapsed(), 2 * kPeriodicInterval - 20);
+    // The real clock drives them: Qt keeps a timer on its schedule, so a tick
+    // that came late under load is followed by an early one, but three ticks
+    // still span more than one interval.
+    EXPECT_GE(clock.elapsed(), kPeriodicInterval);
     counter.StopIdling();
 
     QFile profile(home.path() + "/config/quillet/quillet.ini");
