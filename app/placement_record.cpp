@@ -4,27 +4,8 @@
 
 namespace {
 
-ResultCode ReadLE32(cStream& stream, std::uint32_t& value) {
-    unsigned char b[4];
-    const ResultCode r = stream.Read(b, 4);
-    if (r != kNoErr) return r;
-    value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    return kNoErr;
-}
-
-ResultCode ReadSigned(cStream& stream, std::int32_t& value) {
-    std::uint32_t v = 0;
-    const ResultCode r = ReadLE32(stream, v);
-    if (r == kNoErr) value = static_cast<std::int32_t>(v);
-    return r;
-}
-
-// left, top, right, bottom after the first value.
-ResultCode ReadRectRest(cStream& stream, cLongRect& rect) {
-    ResultCode r = ReadSigned(stream, rect.top);
-    if (r == kNoErr) r = ReadSigned(stream, rect.right);
-    if (r == kNoErr) r = ReadSigned(stream, rect.bottom);
-    return r;
+std::uint32_t GetLE32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 void PutLE32(unsigned char* p, std::uint32_t v) {
@@ -54,22 +35,33 @@ ResultCode WritePlacementRecord(cStream& stream, const cPlacementRecord& record)
 }
 
 ResultCode ReadPlacementRecord(cStream& stream, cPlacementRecord& record) {
-    std::uint32_t first = 0;
-    ResultCode r = ReadLE32(stream, first);
+    // A group of values per read: this runs for every restored window.
+    unsigned char b[7 * 4];  // [marker, version,] left, top, right, bottom, show
+    auto word = [&b](int i) { return GetLE32(b + 4 * i); };
+    auto setRect = [&](cLongRect& rect, int from, int count) {
+        std::int32_t* fields[] = {&rect.left, &rect.top, &rect.right, &rect.bottom};
+        for (int i = 0; i < 4 && i < count; ++i) *fields[i] = static_cast<std::int32_t>(word(from + i));
+    };
+    ResultCode r = stream.Read(b, 4);
     if (r != kNoErr) return r;
-    record.versioned = first == kPlacementMarker;
+    record.versioned = word(0) == kPlacementMarker;
+    const int first = record.versioned ? 2 : 0;  // where left stands
+    std::int32_t got = 0;
+    r = stream.Read(b + 4, 4 * (first + 4), &got);
+    const int words = 1 + got / 4;
+    if (record.versioned && words > 1) record.version = word(1);
+    setRect(record.normal, first, words - first);
+    if (r != kNoErr) return r;
+    record.showCommand = word(first + 4);
+    if (record.HasCurrentRect()) {
+        r = stream.Read(b, 16, &got);
+        setRect(record.current, 0, got / 4);
+        if (r != kNoErr) return r;
+    }
     if (record.versioned) {
-        r = ReadLE32(stream, record.version);
-        if (r == kNoErr) r = ReadSigned(stream, record.normal.left);
-    } else {
-        record.normal.left = static_cast<std::int32_t>(first);
+        r = stream.Read(b, 4);
+        if (r != kNoErr) return r;
+        record.dockingFlag = word(0);
     }
-    if (r == kNoErr) r = ReadRectRest(stream, record.normal);
-    if (r == kNoErr) r = ReadLE32(stream, record.showCommand);
-    if (r == kNoErr && record.HasCurrentRect()) {
-        r = ReadSigned(stream, record.current.left);
-        if (r == kNoErr) r = ReadRectRest(stream, record.current);
-    }
-    if (r == kNoErr && record.versioned) r = ReadLE32(stream, record.dockingFlag);
-    return r;
+    return kNoErr;
 }

@@ -62,6 +62,7 @@ std::vector<unsigned char> EncodeWorkspaceStream(const std::vector<cWorkspaceEnt
 bool DecodeWorkspaceStream(const unsigned char* bytes, std::size_t size, std::vector<cWorkspaceEntry>& entries) {
     entries.clear();
     if (size > kMaxWorkspaceStream) return false;
+    entries.reserve(16);
     std::size_t at = 0;
     auto left = [&] { return size - at; };
     for (;;) {

@@ -127,16 +127,20 @@ CompoundFile::ReadStatus CompoundFile::ReadStream(const std::string& path, std::
                                                   std::vector<unsigned char>& out, std::size_t maxSize) {
     InitOnce();
     out.clear();
+    FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
-    if (!S_ISREG(st.st_mode)) return ReadStatus::kUnreadable;
-
-    GError* err = nullptr;
-    Unref<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
-    if (!input.object) {
-        g_clear_error(&err);
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
         return ReadStatus::kUnreadable;
     }
+    // The input closes the file.
+    Unref<GsfInput> input(gsf_input_stdio_new_FILE(path.c_str(), file, FALSE));
+    if (!input.object) {
+        std::fclose(file);
+        return ReadStatus::kUnreadable;
+    }
+    GError* err = nullptr;
     Unref<GsfInfile> storage(gsf_infile_msole_new(input.object, &err));
     if (!storage.object) {
         g_clear_error(&err);
