@@ -1,18 +1,7 @@
 #include "app/placement_record.h"
 
+#include "app/little_endian.h"
 #include "toolbox/stream.h"
-
-namespace {
-
-std::uint32_t GetLE32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void PutLE32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-}  // namespace
 
 ResultCode WritePlacementRecord(cStream& stream, const cPlacementRecord& record) {
     std::uint32_t values[12];

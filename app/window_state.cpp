@@ -2,17 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-void PutLE32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::uint32_t GetLE32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
+#include "app/little_endian.h"
 
 std::vector<unsigned char> cWindowState::Pack() const {
     std::vector<unsigned char> block(text.size() + 9);

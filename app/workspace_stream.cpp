@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/little_endian.h"
 #include "platform/compound_file.h"
 #include "platform/user_folders.h"
 #include "toolbox/stream.h"
@@ -10,11 +11,9 @@
 namespace {
 
 void AppendLE32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-std::uint32_t GetLE32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    unsigned char b[4];
+    PutLE32(b, v);
+    out.insert(out.end(), b, b + 4);
 }
 
 // Reads bytes that stay where they are; writes are refused.
