@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +13,14 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/profile.h"
+
+extern char** environ;
 
 namespace {
 
@@ -179,6 +184,63 @@ void BM_ProfileSaveQSettings(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ProfileSaveQSettings)->Name("profile_save_qsettings")->Unit(benchmark::kMicrosecond);
+
+// --- Cold start, beside a plain Qt program --------------------------------
+//
+// The whole program, to its main window shown and closed again:
+// quillet-script on a script that only quits (a fresh home each time),
+// beside start_peer, a plain Qt program with the same first window. Both run
+// offscreen, as separate processes. The homes lie in /dev/shm, as the
+// profile benchmarks' files do, so that the disk's sync latency (the profile
+// is written with fsync at start-up and at exit) does not count; run with
+// QUILLET_BENCH_HOME_DISK=1 to keep them in TMPDIR.
+
+#if defined(QUILLET_SCRIPT) && defined(START_PEER)
+
+bool RunProcess(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string QuitScript() {
+    static const std::string path = [] {
+        std::string p = "/tmp/quillet-bench-quit.script";
+        std::ofstream(p) << "quit\n";
+        return p;
+    }();
+    return path;
+}
+
+void BM_ColdStartQuillet(benchmark::State& state) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QUILLET_BENCH_HOME_DISK") && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
+    const std::string script = QuitScript();
+    for (auto _ : state)
+        if (!RunProcess({QUILLET_SCRIPT, script})) state.SkipWithError("quillet-script failed");
+}
+BENCHMARK(BM_ColdStartQuillet)->Name("cold_start_quillet")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ColdStartPeer(benchmark::State& state) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (auto _ : state)
+        if (!RunProcess({START_PEER})) state.SkipWithError("start_peer failed");
+}
+BENCHMARK(BM_ColdStartPeer)->Name("cold_start_peer")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+#endif
 
 }  // namespace
 

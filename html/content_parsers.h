@@ -192,6 +192,9 @@ class cTextTagParser : public cContentParser {
     ResultCode ParseScript();
     ResultCode ParseImage();
     ResultCode ParseSpacer();
+    // EMBED, APPLET with its PARAMs and content (html/embed_parsers.cpp).
+    ResultCode ParseEmbed();
+    ResultCode ParseApplet();
     ResultCode ParseVerbatim(std::int32_t tag);
     ResultCode ContentLoop(std::int32_t tag);
     bool pre_;

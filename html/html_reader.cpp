@@ -25,7 +25,7 @@ namespace {
 // them as raw HTML, so that nothing of such a page is lost.
 constexpr std::int32_t kUnmodelledTags[] = {
     kTagTABLE,    kTagCAPTION, kTagTR,     kTagTH,    kTagTD,     kTagINPUT,
-    kTagTEXTAREA, kTagSELECT,  kTagOPTION, kTagEMBED, kTagAPPLET, kTagPARAM,
+    kTagTEXTAREA, kTagSELECT,  kTagOPTION,
 };
 
 bool StartsWithNoCase(const char* text, std::int32_t length, const char* prefix) {

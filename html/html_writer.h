@@ -179,6 +179,11 @@ class cHtmlWriter {
     ResultCode WriteRawHtml(const cRunObject* element);
     ResultCode WriteScriptRef(const cRunObject* element);
     ResultCode WriteInlineScript(const cRunObject* element);
+    // EMBED of a plug-in or movie, APPLET with its PARAM lines
+    // (html/html_writer_embeds.cpp).
+    ResultCode WriteEmbed(const cRunObject* element);
+    ResultCode WriteMovie(const cRunObject* element) { return WriteEmbed(element); }
+    ResultCode WriteApplet(const cRunObject* element, bool inPre);
     ResultCode WriteFrameset(const cFrameSetGrid& grid);
     ResultCode WriteFrame(const cFrameCell& cell);
     ResultCode WriteClientMap(const char* name, std::int32_t length, const cImageMap* map);

@@ -65,8 +65,17 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
     case MakeFourCC("hjsr"):
         WriteInlineScript(element);
         break;
+    case MakeFourCC("plug"):
+        WriteEmbed(element);
+        break;
+    case MakeFourCC("movi"):
+        WriteMovie(element);
+        break;
+    case MakeFourCC("java"):
+        WriteApplet(element, inPre);
+        break;
     default:
-        // Tables, form fields, plug-ins and applets come with their elements.
+        // Tables and form fields come with their elements.
         break;
     }
     currentRun_ = outer;

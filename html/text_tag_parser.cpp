@@ -12,6 +12,8 @@
 
 ResultCode cTextTagParser::Parse(bool) {
     const std::int32_t tag = Token();
+    // PARAM belongs inside an APPLET: a stray one is kept as it was written.
+    if (tag == kTagPARAM && !IsEnd()) return RawTag(false);
     if (IsEnd()) {
         SkipWhole();
         return Builder().EndTag(tag);
@@ -45,6 +47,10 @@ ResultCode cTextTagParser::Parse(bool) {
         return ParseImage();
     case kTagSPACER:
         return ParseSpacer();
+    case kTagEMBED:
+        return ParseEmbed();
+    case kTagAPPLET:
+        return ParseApplet();
     default:
         SkipWhole();
         if (StyleBitForTag(tag) || tag == kTagQ) r = Builder().StyleOn(tag);

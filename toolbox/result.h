@@ -25,5 +25,13 @@ inline constexpr ResultCode kImageDecodeErr = -5623;     // decoder cannot read 
 inline constexpr ResultCode kFileTypeNotSupported = 0x1FFFF;
 inline constexpr ResultCode kFrameHasNoName = 0x2FFFF;
 
+// What opening, saving and downloading throw: the code, and whether the
+// failure was already shown where it arose. The command's catcher reports
+// a code not yet shown, once.
+struct cThrownResult {
+    ResultCode code = kNoErr;
+    bool shown = false;
+};
+
 // The test most callers make: a failure is any code with non-zero low bits.
 constexpr bool IsFailure(ResultCode code) { return (code & 0xFFFF) != 0; }

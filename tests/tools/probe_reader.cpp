@@ -19,6 +19,7 @@
 #include "toolbox/pstring.h"
 
 namespace probe {
+std::string EmbedElementText(const cRunObject* object);
 namespace {
 
 const char* const kKindNames[] = {"normal", "h1",  "h2", "h3", "h4", "h5", "h6", "pre", "address",
@@ -102,6 +103,8 @@ std::string Element(const cRunObject* object) {
         if (image->Text()) out += " alt " + PText(image->Text());
         if (image->UsemapName()) out += " usemap " + PText(image->UsemapName());
         if (image->IsMap()) out += " ismap";
+    } else {
+        out += EmbedElementText(object);
     }
     if (object->ExtraAttrs()) out += " attrs" + Attrs(object->ExtraAttrs());
     return out;

@@ -1,0 +1,88 @@
+// PApplication and cHtmlApp: the one application object. It makes and
+// deletes the global services, starts and stops the program, runs the
+// periodic tick (timer 5026 of the main window), follows the program's
+// activation, and answers the application's commands. It is also the
+// core's application shell (toolbox/app_services.h).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/command_handler.h"
+#include "platform/application.h"
+#include "toolbox/app_services.h"
+
+namespace platform {
+class Profile;
+class RecentFiles;
+class SecretStore;
+}  // namespace platform
+
+class cBusyCursor;
+class cAppObjectCache;
+class cPreferences;
+class cHtmlMainFrame;
+
+class PApplication : public platform::Application, public cCommandHandler {
+public:
+    PApplication(int& argc, char** argv);
+    ~PApplication() override;
+
+    void StartServices();
+    void RunPeriodicTasks();
+    void OnAppActivate();
+    void OnAppDeactivate();
+
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck,
+                                 std::uint16_t& mark, unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+
+    // Applets may run (the applet switch, on at start-up, off for good once
+    // no applet session could be opened).
+    static bool AppletsMayRun();
+
+protected:
+    void DeleteServices();
+    bool ticking_ = false;
+};
+
+class cHtmlApp : public PApplication, public cAppShell {
+public:
+    cHtmlApp(int& argc, char** argv);
+    ~cHtmlApp() override;
+
+    const platform::CommandMap* GetCommandMap() const override;
+
+    // cAppShell.
+    void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
+    cJavaConsole* GetJavaConsole(bool create) override;
+    void* GetActiveChildFrame() override;
+    bool AppHasFocus() override;
+    bool ActivateMainWindow() override;
+
+    cHtmlMainFrame* MainFrame() const;
+    cPreferences* Preferences() const;
+    // The profile path in force (the default unless a tool set one).
+    static void SetProfilePath(const std::string& path);
+    // What makes the secret store at start-up (the keyring unless a tool,
+    // which must never touch the user's keyring, sets another).
+    using SecretStoreMaker = std::unique_ptr<platform::SecretStore> (*)();
+    static void SetSecretStoreMaker(SecretStoreMaker maker);
+
+protected:
+    bool InitInstance() override;
+    int ExitInstance() override;
+    bool PreTranslateMessage(const platform::InputMessage& message) override;
+    void OnIdle() override;
+
+private:
+    std::uint32_t updateAtExit_ = 0;
+    std::unique_ptr<platform::Profile> profile_;
+    std::unique_ptr<platform::RecentFiles> recentFiles_;
+};
+
+// The application pointer: set at the start of InitInstance.
+cHtmlApp* GetApp();
+
+// The global services (null before they are made and after they went).
+cPreferences* GetAppPreferences();
