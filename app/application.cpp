@@ -8,6 +8,7 @@
 #include "app/preferences.h"
 #include "app/profile_save.h"
 #include "app/service_log.h"
+#include "app/window_registry.h"
 #include "engine/engine_globals.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
@@ -39,6 +40,7 @@ cAppObjectCache* gAppObjectCache = nullptr;
 cPreferences* gPreferences = nullptr;
 std::unique_ptr<platform::SecretStore> gSecretStore;
 std::string gProfilePath;
+cHtmlApp::ClassRegistrar gClassRegistrar = nullptr;
 cHtmlApp::SecretStoreMaker gSecretStoreMaker = nullptr;
 
 void StartEngineServices() {
@@ -176,6 +178,7 @@ cHtmlApp::cHtmlApp(int& argc, char** argv) : PApplication(argc, argv) {}
 cHtmlApp::~cHtmlApp() {
     // Windows go before the services they use.
     DestroyWindows();
+    InstallWindowRegistry(nullptr);
     DeleteServices();
     platform::InstallRecentFiles(nullptr);
     SaveProfileIfChanged();
@@ -215,20 +218,28 @@ bool cHtmlApp::InitInstance() {
     recentFiles_ = std::make_unique<platform::RecentFiles>(kRecentFileCount);
     recentFiles_->Load(*profile_);
     platform::InstallRecentFiles(recentFiles_.get());
+    registry_ = std::make_unique<cWindowRegistry>([this] {
+        platform::MainWindow* main = GetMainWindow();
+        return main ? main->ChildrenByCreation() : std::vector<platform::ChildWindow*>{};
+    });
+    InstallWindowRegistry(registry_.get());
     auto* frame = new cHtmlMainFrame;
     if (!frame->Create()) {
         delete frame;
         return false;
     }
     SetMainWindow(frame);
+    RegisterDocTemplates();
+    if (gClassRegistrar) gClassRegistrar(*registry_);
     frame->Show(platform::kShowNormal);
+    frame->LoadWorkspace();
     SaveProfileIfChanged();
     return true;
 }
 
 int cHtmlApp::ExitInstance() {
-    // The window registry's classes, the palette and the update at exit
-    // come with their subsystems.
+    if (registry_) registry_->ClearClasses();
+    // The palette and the update at exit come with their subsystems.
     if (profile_) {
         profile_->WriteInt("Environment", "Running", 0);
         if (recentFiles_) recentFiles_->Save(*profile_);
@@ -245,6 +256,23 @@ bool cHtmlApp::PreTranslateMessage(const platform::InputMessage&) {
 void cHtmlApp::OnIdle() {
     PApplication::OnIdle();
     SaveProfileIfChanged();
+}
+
+void cHtmlApp::SetClassRegistrar(ClassRegistrar registrar) { gClassRegistrar = registrar; }
+
+IWindowRegistry* cHtmlApp::QueryWindowRegistry() {
+    void* out = nullptr;
+    return registry_ && registry_->QueryInterface(kIID_IWindowRegistry, &out) ? static_cast<IWindowRegistry*>(out)
+                                                                              : nullptr;
+}
+
+void RegisterDocTemplates() {
+    cHtmlApp* app = GetApp();
+    IWindowRegistry* registry = app ? app->QueryWindowRegistry() : nullptr;
+    if (!registry) return;
+    // The page and image templates and the two site window factories are
+    // registered here by the subsystems that make those windows.
+    registry->Release();
 }
 
 cHtmlMainFrame* cHtmlApp::MainFrame() const {

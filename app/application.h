@@ -19,6 +19,8 @@ class SecretStore;
 }  // namespace platform
 
 class cBusyCursor;
+class cWindowRegistry;
+class IWindowRegistry;
 class cAppObjectCache;
 class cPreferences;
 class cHtmlMainFrame;
@@ -68,6 +70,13 @@ public:
     // which must never touch the user's keyring, sets another).
     using SecretStoreMaker = std::unique_ptr<platform::SecretStore> (*)();
     static void SetSecretStoreMaker(SecretStoreMaker maker);
+    // Registers further window classes right after the program's own (test
+    // tools register theirs before the workspace is loaded).
+    using ClassRegistrar = void (*)(IWindowRegistry& registry);
+    static void SetClassRegistrar(ClassRegistrar registrar);
+
+    // The window registry, answered by the application object.
+    IWindowRegistry* QueryWindowRegistry();
 
 protected:
     bool InitInstance() override;
@@ -79,7 +88,11 @@ private:
     std::uint32_t updateAtExit_ = 0;
     std::unique_ptr<platform::Profile> profile_;
     std::unique_ptr<platform::RecentFiles> recentFiles_;
+    std::unique_ptr<cWindowRegistry> registry_;
 };
+
+// Registers the program's window classes with the application's registry.
+void RegisterDocTemplates();
 
 // The application pointer: set at the start of InitInstance.
 cHtmlApp* GetApp();
