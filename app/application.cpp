@@ -14,6 +14,7 @@
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
 #include "html/entities.h"
+#include "platform/document_template.h"
 #include "platform/guard.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
@@ -266,12 +267,29 @@ IWindowRegistry* cHtmlApp::QueryWindowRegistry() {
                                                                               : nullptr;
 }
 
+void cHtmlApp::AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate) {
+    templates_.push_back(std::move(documentTemplate));
+}
+
 void RegisterDocTemplates() {
     cHtmlApp* app = GetApp();
     IWindowRegistry* registry = app ? app->QueryWindowRegistry() : nullptr;
     if (!registry) return;
-    // The page and image templates and the two site window factories are
-    // registered here by the subsystems that make those windows.
+    // The documents, frames and views of the two templates, and the two
+    // site windows' factories, are given by the subsystems that make them;
+    // until then a template makes no document.
+    auto page = std::make_unique<platform::DocumentTemplate>(
+        kPageTemplateId,
+        "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm; *.html; *.shtml)|*.htm;*.html;*.shtml\n.htm\n"
+        "HtmlEditor.Document\nHTML Document");
+    registry->RegisterTemplate(kPageWindowClass, page.get());
+    app->AddDocTemplate(std::move(page));
+    auto image = std::make_unique<platform::DocumentTemplate>(
+        kImageTemplateId,
+        "\nImage\n\nImage Files (*.gif, *.jpg, *.jpeg, *.bmp, *.dib)|*.gif; *.jpg; *.jpeg; *.bmp; *.dib\n.gif\n"
+        "HtmlEditor.Document\nGif Document");
+    registry->RegisterTemplate(kImageWindowClass, image.get());
+    app->AddDocTemplate(std::move(image));
     registry->Release();
 }
 

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_handler.h"
 #include "platform/application.h"
 #include "toolbox/app_services.h"
 
 namespace platform {
+class DocumentTemplate;
 class Profile;
 class RecentFiles;
 class SecretStore;
@@ -77,6 +79,10 @@ public:
 
     // The window registry, answered by the application object.
     IWindowRegistry* QueryWindowRegistry();
+    // The document templates, in the order they were added; kept until the
+    // application goes.
+    void AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate);
+    const std::vector<std::unique_ptr<platform::DocumentTemplate>>& DocTemplates() const { return templates_; }
 
 protected:
     bool InitInstance() override;
@@ -89,7 +95,11 @@ private:
     std::unique_ptr<platform::Profile> profile_;
     std::unique_ptr<platform::RecentFiles> recentFiles_;
     std::unique_ptr<cWindowRegistry> registry_;
+    std::vector<std::unique_ptr<platform::DocumentTemplate>> templates_;
 };
+
+inline constexpr std::uint32_t kPageTemplateId = 555;
+inline constexpr std::uint32_t kImageTemplateId = 556;
 
 // Registers the program's window classes with the application's registry.
 void RegisterDocTemplates();

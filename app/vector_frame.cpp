@@ -1,6 +1,7 @@
 #include "app/vector_frame.h"
 
 #include "app/placement_record.h"
+#include "platform/document_template.h"
 
 CVectorFrame::CVectorFrame(platform::MainWindow& main) : platform::ChildWindow(main) {
     if (IWindowRegistry* app = GetWindowRegistry()) {
@@ -56,6 +57,11 @@ void CVectorFrame::LoadState(cStream& stream) {
                          ? static_cast<int>(record.showCommand)
                          : platform::kShowNormal;
     SetPlacement({record.normal.left, record.normal.top, record.normal.right, record.normal.bottom}, show);
+}
+
+std::uint32_t CVectorFrame::InitDocument(platform::Document* document, const StateRecord*) {
+    if (document) document->OnNewDocument();
+    return 0;
 }
 
 void CVectorFrame::MoveToRect(const cLongRect* rect) {

@@ -26,7 +26,8 @@ public:
     virtual StateRecord GetState() { return {}; }
     virtual void Navigate(const StateRecord*) {}
     virtual bool Match(const StateRecord*, std::uint32_t) { return true; }
-    virtual std::uint32_t InitDocument(void*, const StateRecord*) { return 0; }
+    // A new document window: the document is set up as a new one.
+    virtual std::uint32_t InitDocument(platform::Document* document, const StateRecord* record);
     // Does nothing for none or (0, 0, 0, 0).
     virtual void MoveToRect(const cLongRect* rect);
     // Destroys the window without asking.
@@ -56,7 +57,7 @@ private:
         void LoadState(cStream& stream) override { frame_.LoadState(stream); }
         StateRecord GetState() override { return frame_.GetState(); }
         void Navigate(const StateRecord* record) override { frame_.Navigate(record); }
-        std::uint32_t InitDocument(void* document, const StateRecord* record) override {
+        std::uint32_t InitDocument(platform::Document* document, const StateRecord* record) override {
             return frame_.InitDocument(document, record);
         }
         void SetClassGuid(const cClassGuid& guid) override { frame_.SetClassGuid(guid); }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/vector_frame.h"
+#include "platform/document_template.h"
 #include "platform/windows.h"
 
 namespace {
@@ -61,8 +62,29 @@ IRegisteredWindow* cWindowRegistry::FindInstance(const cClassGuid& guid, const S
 platform::ChildWindow* cWindowRegistry::CreateRegisteredWindow(const cClassGuid& guid, const StateRecord* record,
                                                                const cLongRect* rect) {
     const auto found = classes_.find(guid);
-    if (found == classes_.end() || !found->second) return nullptr;
-    IRegisteredWindow* window = found->second(record, 0);
+    if (found == classes_.end()) return nullptr;
+    const ClassEntry& entry = found->second;
+    if (platform::DocumentTemplate* documentTemplate = entry.documentTemplate) {
+        platform::Document* document = documentTemplate->CreateNewDocument();
+        if (!document) return nullptr;
+        platform::ChildWindow* frame = documentTemplate->CreateNewFrame(*document, nullptr);
+        if (!frame) {
+            delete document;
+            return nullptr;
+        }
+        // Hidden: the caller shows it. The views are told once more, as the
+        // framework's frames expect.
+        documentTemplate->InitialUpdateFrame(*frame, *document, false);
+        frame->InitialUpdateViews();
+        if (IRegisteredWindow* window = QueryRegisteredWindow(frame)) {
+            window->SetClassGuid(guid);
+            window->InitDocument(document, record);
+            window->Release();
+        }
+        return frame;
+    }
+    if (!entry.factory) return nullptr;
+    IRegisteredWindow* window = entry.factory(record, 0);
     if (!window) return nullptr;
     window->SetClassGuid(guid);
     window->MoveToRect(rect);
@@ -82,12 +104,17 @@ IRegisteredWindow* cWindowRegistry::CreateInstance(const cClassGuid& guid, const
 }
 
 void cWindowRegistry::RegisterFactory(const cClassGuid& guid, WindowFactory factory) {
-    classes_[guid] = std::move(factory);
+    classes_[guid] = ClassEntry{nullptr, std::move(factory)};
+}
+
+void cWindowRegistry::RegisterTemplate(const cClassGuid& guid, platform::DocumentTemplate* documentTemplate) {
+    classes_[guid] = ClassEntry{documentTemplate, {}};
 }
 
 bool cWindowRegistry::OpenOrActivate(const cClassGuid& guid, const StateRecord* record, std::uint32_t flags) {
     if (IRegisteredWindow* found = FindInstance(guid, record, flags)) {
         platform::ChildWindow* frame = found->GetFrame();
+        found->Navigate(record);
         found->Release();
         return ActivateFrame(frame);
     }

@@ -21,7 +21,9 @@
 
 namespace platform {
 class ChildWindow;
-}
+class Document;
+class DocumentTemplate;
+}  // namespace platform
 class cStream;
 
 // A state record: its bytes, or none (null).
@@ -40,7 +42,7 @@ public:
     // Empty when the window is not kept in the workspace.
     virtual StateRecord GetState() = 0;
     virtual void Navigate(const StateRecord* record) = 0;
-    virtual std::uint32_t InitDocument(void* document, const StateRecord* record) = 0;
+    virtual std::uint32_t InitDocument(platform::Document* document, const StateRecord* record) = 0;
     virtual void SetClassGuid(const cClassGuid& guid) = 0;
     virtual void GetClassGuid(cClassGuid& guid) = 0;
     virtual void MoveToRect(const cLongRect* rect) = 0;
@@ -65,6 +67,8 @@ public:
     // Without a reference: the window keeps itself alive.
     virtual IRegisteredWindow* CreateInstance(const cClassGuid& guid, const StateRecord* record) = 0;
     virtual void RegisterFactory(const cClassGuid& guid, WindowFactory factory) = 0;
+    // Not owned: the application keeps its templates.
+    virtual void RegisterTemplate(const cClassGuid& guid, platform::DocumentTemplate* documentTemplate) = 0;
     virtual void SetCurrent(platform::ChildWindow* frame) = 0;
     virtual platform::ChildWindow* GetCurrent() = 0;
     // Activates the window that matches, else makes one and shows it.
@@ -89,13 +93,15 @@ public:
                                     std::uint32_t flags) override;
     IRegisteredWindow* CreateInstance(const cClassGuid& guid, const StateRecord* record) override;
     void RegisterFactory(const cClassGuid& guid, WindowFactory factory) override;
+    void RegisterTemplate(const cClassGuid& guid, platform::DocumentTemplate* documentTemplate) override;
     void SetCurrent(platform::ChildWindow* frame) override { current_ = frame; }
     platform::ChildWindow* GetCurrent() override { return current_; }
     bool OpenOrActivate(const cClassGuid& guid, const StateRecord* record, std::uint32_t flags) override;
     void WindowDestroyed(platform::ChildWindow*) override {}
 
-    // One window of a registered class, hidden; none for an unknown class
-    // or a factory that makes nothing.
+    // One window of a registered class, hidden; none for an unknown class,
+    // a factory that makes nothing or a template that makes no document or
+    // no frame.
     platform::ChildWindow* CreateRegisteredWindow(const cClassGuid& guid, const StateRecord* record,
                                                   const cLongRect* rect);
     // Empties the class table (at exit).
@@ -107,7 +113,13 @@ private:
         bool operator()(const cClassGuid& a, const cClassGuid& b) const;
     };
     std::function<std::vector<platform::ChildWindow*>()> frames_;
-    std::map<cClassGuid, WindowFactory, GuidLess> classes_;
+    // A class with a template is a document window class; else its
+    // factory makes its windows.
+    struct ClassEntry {
+        platform::DocumentTemplate* documentTemplate = nullptr;
+        WindowFactory factory;
+    };
+    std::map<cClassGuid, ClassEntry, GuidLess> classes_;
     platform::ChildWindow* current_ = nullptr;
     std::uint32_t references_ = 1;
 };

@@ -208,6 +208,9 @@ public:
     void Destroy();
     bool IsDestroyed() const { return destroyed_; }
 
+    // Every view of the window gets its initial update.
+    virtual void InitialUpdateViews() {}
+
     // The view and the document the router asks before the child.
     virtual CommandTarget* ActiveViewTarget() { return nullptr; }
     virtual CommandTarget* DocumentTarget() { return nullptr; }

@@ -4,6 +4,7 @@
 #include "app/window_registry.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/window_state.h"
 #include "app/workspace.h"
 #include "platform/application.h"
+#include "platform/document_template.h"
 #include "platform/windows.h"
 #include "toolbox/stream.h"
 
@@ -40,8 +42,17 @@ public:
         state.text = text;
         return state.Pack();
     }
+    void InitialUpdateViews() override { ++initialUpdates; }
     std::string text;
     int matches = 0;
+    int initialUpdates = 0;
+};
+
+struct CountedDocument : platform::Document {
+    ~CountedDocument() override { ++gone; }
+    bool OnNewDocument() override { return ++newDocuments, true; }
+    static inline int gone = 0;
+    static inline int newDocuments = 0;
 };
 
 struct App : platform::Application {
@@ -240,6 +251,49 @@ TEST_F(Registry, WorkspaceListStartsAtTheCurrentWindowAndLoadingRestacksIt) {
     EXPECT_EQ(static_cast<TextFrame*>(order[0])->text, "a.htm");
     EXPECT_EQ(static_cast<TextFrame*>(order[2])->text, "c.htm");
     EXPECT_EQ(registry.GetCurrent(), order[0]);
+}
+
+TEST_F(Registry, TemplatesMakeADocumentAndAHiddenFrame) {
+    platform::DocumentTemplate empty(555, "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm)|*.htm\n.htm\nHtmlEditor.Document\nHTML Document");
+    registry.RegisterTemplate(kClassB, &empty);
+    EXPECT_EQ(registry.CreateInstance(kClassB, nullptr), nullptr);  // no document class yet
+    std::string field;
+    EXPECT_TRUE(empty.GetDocString(field, platform::DocumentTemplate::kFilterName));
+    EXPECT_EQ(field, "HTML Files (*.htm)|*.htm");
+    EXPECT_TRUE(empty.GetDocString(field, platform::DocumentTemplate::kWindowTitle));
+    EXPECT_EQ(field, "");
+    EXPECT_TRUE(empty.GetDocString(field, platform::DocumentTemplate::kRegFileTypeName));
+    EXPECT_EQ(field, "HTML Document");
+
+    CountedDocument::gone = CountedDocument::newDocuments = 0;
+    bool frameFails = true;
+    platform::DocumentTemplate full(
+        556, "\nImage\n\n\n.gif\n\n", [] { return new CountedDocument; },
+        [&](platform::Document&) -> platform::ChildWindow* {
+            if (frameFails) return nullptr;
+            auto* frame = new TextFrame(*app.frame, "untitled");
+            frame->Create("", 0, "untitled");
+            gMade.push_back(frame);
+            return frame;
+        });
+    registry.RegisterTemplate(kClassB, &full);
+    EXPECT_EQ(registry.CreateInstance(kClassB, nullptr), nullptr);
+    EXPECT_EQ(CountedDocument::gone, 1);  // the document without a frame goes
+    EXPECT_TRUE(full.Documents().empty());
+
+    frameFails = false;
+    IRegisteredWindow* made = registry.CreateInstance(kClassB, nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* frame = static_cast<TextFrame*>(made->GetFrame());
+    EXPECT_EQ(frame->initialUpdates, 2);
+    EXPECT_EQ(CountedDocument::newDocuments, 1);
+    EXPECT_FALSE(static_cast<QWidget*>(frame->Widget())->isVisible());  // the caller shows it
+    cClassGuid guid;
+    made->GetClassGuid(guid);
+    EXPECT_EQ(guid, kClassB);
+    ASSERT_EQ(full.Documents().size(), 1u);
+    delete full.Documents()[0];
+    EXPECT_TRUE(full.Documents().empty());
 }
 
 }  // namespace
