@@ -11,7 +11,14 @@ CVectorFrame::CVectorFrame(platform::MainWindow& main) : platform::ChildWindow(m
 }
 
 CVectorFrame::~CVectorFrame() {
+    if (attached_) attached_->Release();
     if (registry_) registry_->Release();
+}
+
+void CVectorFrame::SetAttachedObject(IComObject* object) {
+    if (object) object->AddRef();
+    if (attached_) attached_->Release();
+    attached_ = object;
 }
 
 const platform::CommandMap* CVectorFrame::GetCommandMap() const {

@@ -18,6 +18,10 @@ public:
     ~CVectorFrame() override;
 
     virtual bool IsManagedFrame() const { return true; }
+    virtual bool ReservedFlagA() { return false; }
+    virtual bool ReservedFlagB(std::uint32_t) { return true; }
+    virtual void SetAttachedObject(IComObject* object);
+    virtual platform::CommandTarget* GetView() { return ActiveViewTarget(); }
     virtual void SetClassGuid(const cClassGuid& guid) { classGuid_ = guid; }
     virtual void GetClassGuid(cClassGuid& guid) const { guid = classGuid_; }
     virtual void SaveState(cStream& stream);
@@ -62,7 +66,15 @@ private:
         }
         void SetClassGuid(const cClassGuid& guid) override { frame_.SetClassGuid(guid); }
         void GetClassGuid(cClassGuid& guid) override { frame_.GetClassGuid(guid); }
+        bool ReservedFlagA() override { return frame_.ReservedFlagA(); }
+        void SetAttachedObject(IComObject* object) override { frame_.SetAttachedObject(object); }
+        IComObject* GetAttachedObject() override {
+            if (frame_.attached_) frame_.attached_->AddRef();
+            return frame_.attached_;
+        }
         void MoveToRect(const cLongRect* rect) override { frame_.MoveToRect(rect); }
+        platform::CommandTarget* GetView() override { return frame_.GetView(); }
+        bool ReservedFlagB(std::uint32_t value) override { return frame_.ReservedFlagB(value); }
         void Close(std::uint32_t ignored) override { frame_.Close(ignored); }
 
     private:
@@ -71,6 +83,7 @@ private:
 
     cClassGuid classGuid_;
     IWindowRegistry* registry_ = nullptr;
+    IComObject* attached_ = nullptr;  // one reference held
     std::uint32_t dockingFlag_ = 0;  // no docking service answers
     std::uint32_t references_ = 1;   // its own
     RegisteredImpl registered_{*this};

@@ -21,6 +21,7 @@
 
 namespace platform {
 class ChildWindow;
+class CommandTarget;
 class Document;
 class DocumentTemplate;
 }  // namespace platform
@@ -29,11 +30,19 @@ class cStream;
 // A state record: its bytes, or none (null).
 using StateRecord = std::vector<unsigned char>;
 
-class IRegisteredWindow {
+// What every interface answers.
+class IComObject {
 public:
     virtual bool QueryInterface(const cClassGuid& iid, void** out) = 0;
     virtual std::uint32_t AddRef() = 0;
     virtual std::uint32_t Release() = 0;
+
+protected:
+    ~IComObject() = default;
+};
+
+class IRegisteredWindow : public IComObject {
+public:
     virtual bool Match(const StateRecord* record, std::uint32_t flags) = 0;
     virtual platform::ChildWindow* GetFrame() = 0;
     // The placement record, written to and read from the stream.
@@ -45,7 +54,15 @@ public:
     virtual std::uint32_t InitDocument(platform::Document* document, const StateRecord* record) = 0;
     virtual void SetClassGuid(const cClassGuid& guid) = 0;
     virtual void GetClassGuid(cClassGuid& guid) = 0;
+    virtual bool ReservedFlagA() = 0;
+    // Keeps one object with the window (a reference held); nothing calls it.
+    virtual void SetAttachedObject(IComObject* object) = 0;
+    // With a new reference, or none.
+    virtual IComObject* GetAttachedObject() = 0;
     virtual void MoveToRect(const cLongRect* rect) = 0;
+    // The window's active view.
+    virtual platform::CommandTarget* GetView() = 0;
+    virtual bool ReservedFlagB(std::uint32_t value) = 0;
     virtual void Close(std::uint32_t ignored) = 0;
 
 protected:
@@ -56,11 +73,8 @@ protected:
 // caller, or none.
 using WindowFactory = std::function<IRegisteredWindow*(const StateRecord* record, std::uint32_t)>;
 
-class IWindowRegistry {
+class IWindowRegistry : public IComObject {
 public:
-    virtual bool QueryInterface(const cClassGuid& iid, void** out) = 0;
-    virtual std::uint32_t AddRef() = 0;
-    virtual std::uint32_t Release() = 0;
     // With a reference for the caller.
     virtual IRegisteredWindow* FindInstance(const cClassGuid& guid, const StateRecord* record,
                                             std::uint32_t flags) = 0;

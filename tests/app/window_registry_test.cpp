@@ -145,6 +145,22 @@ TEST_F(Registry, FindsByClassAndRecordAndAsksOnlyWindowsOfTheClass) {
     QApplication::processEvents();
     EXPECT_EQ(gMade.size(), 2u);
     EXPECT_EQ(registry.GetCurrent(), a);
+
+    // An attached object is held once and handed out with a reference.
+    const std::uint32_t before = registry.References();
+    IRegisteredWindow* w = a->Registered();
+    w->SetAttachedObject(&registry);
+    w->SetAttachedObject(&registry);
+    EXPECT_EQ(registry.References(), before + 1);
+    IComObject* got = w->GetAttachedObject();
+    EXPECT_EQ(got, static_cast<IComObject*>(&registry));
+    got->Release();
+    b->Registered()->SetAttachedObject(&registry);  // given back when b goes
+    w->SetAttachedObject(nullptr);
+    EXPECT_EQ(registry.References(), before + 1);
+    EXPECT_EQ(w->GetAttachedObject(), nullptr);
+    EXPECT_FALSE(w->ReservedFlagA());
+    EXPECT_TRUE(w->ReservedFlagB(0));
 }
 
 TEST_F(Registry, UnknownClassesAndFailingFactoriesMakeNoWindow) {
