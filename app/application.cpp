@@ -267,6 +267,13 @@ IWindowRegistry* cHtmlApp::QueryWindowRegistry() {
                                                                               : nullptr;
 }
 
+platform::ChildWindow* cHtmlApp::CreateRegisteredWindow(const cClassGuid& guid, const std::vector<unsigned char>* record,
+                                                        const cLongRect* rect) {
+    return registry_ ? registry_->CreateRegisteredWindow(guid, record, rect) : nullptr;
+}
+
+bool cHtmlApp::ActivateFrame(platform::ChildWindow* frame, bool) { return ::ActivateFrame(frame); }
+
 void cHtmlApp::AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate) {
     templates_.push_back(std::move(documentTemplate));
 }

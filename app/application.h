@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/class_guid.h"
 #include "app/command_handler.h"
 #include "platform/application.h"
 #include "toolbox/app_services.h"
+#include "toolbox/geometry.h"
 
 namespace platform {
+class ChildWindow;
 class DocumentTemplate;
 class Profile;
 class RecentFiles;
@@ -79,6 +82,11 @@ public:
 
     // The window registry, answered by the application object.
     IWindowRegistry* QueryWindowRegistry();
+    // One hidden window of a registered class (window_registry.h).
+    platform::ChildWindow* CreateRegisteredWindow(const cClassGuid& guid, const std::vector<unsigned char>* record,
+                                                  const cLongRect* rect);
+    // Restores the window when minimised and activates it; false for none.
+    bool ActivateFrame(platform::ChildWindow* frame, bool show);
     // The document templates, in the order they were added; kept until the
     // application goes.
     void AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate);
