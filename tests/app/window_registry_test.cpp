@@ -269,6 +269,29 @@ TEST_F(Registry, WorkspaceListStartsAtTheCurrentWindowAndLoadingRestacksIt) {
     EXPECT_EQ(registry.GetCurrent(), order[0]);
 }
 
+TEST_F(Registry, BarLayoutComesBackAndAnUnreadableOneChangesNothing) {
+    platform::MainWindow& main = *app.frame;
+    ASSERT_NE(main.CreateStatusBar(59393, {0}), nullptr);
+    ASSERT_NE(main.CreateControlBar(59392, "Standard"), nullptr);
+    main.ShowBar(59392, false);
+    const std::vector<unsigned char> saved = main.SaveBarLayout();
+    main.ShowBar(59392, true);
+    main.ShowBar(59393, false);
+    QApplication::processEvents();
+
+    for (const std::vector<unsigned char>& bad : {std::vector<unsigned char>{}, std::vector<unsigned char>{1},
+                                                  std::vector<unsigned char>{1, 2, 3, 4, 5},
+                                                  std::vector<unsigned char>{7, 0, 0, 0, 0}}) {
+        EXPECT_FALSE(main.RestoreBarLayout(bad));
+        EXPECT_TRUE(main.IsBarVisible(59392));
+        EXPECT_FALSE(main.IsBarVisible(59393));
+    }
+    EXPECT_TRUE(main.RestoreBarLayout(saved));
+    QApplication::processEvents();
+    EXPECT_FALSE(main.IsBarVisible(59392));
+    EXPECT_TRUE(main.IsBarVisible(59393));
+}
+
 TEST_F(Registry, TemplatesMakeADocumentAndAHiddenFrame) {
     platform::DocumentTemplate empty(555, "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm)|*.htm\n.htm\nHtmlEditor.Document\nHTML Document");
     registry.RegisterTemplate(kClassB, &empty);
