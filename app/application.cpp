@@ -45,7 +45,9 @@ cHtmlApp::ClassRegistrar gClassRegistrar = nullptr;
 cHtmlApp::SecretStoreMaker gSecretStoreMaker = nullptr;
 
 void StartEngineServices() {
-    InitFlowEngine(nullptr);
+    // The start-up goes on after an engine step that failed: the steps that
+    // could not be made are missing, which their users check.
+    static_cast<void>(InitFlowEngine(nullptr));
     LogCreate("engine");
     // giflib and libjpeg keep no state between calls.
     LogSkip("image codecs");
@@ -209,7 +211,7 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
 bool cHtmlApp::InitInstance() {
     gApp = this;
     InstallAppShell(this);
-    platform::InstallResultReporter(&ReportError);
+    platform::InstallResultReporter([](std::int32_t code) { ReportError(ToResult(code)); });
     profile_ = std::make_unique<platform::Profile>(gProfilePath.empty()
                                                        ? platform::Profile::DefaultPath()
                                                        : gProfilePath);

@@ -177,8 +177,10 @@ void cPreferences::LoadMappings(cAttrList& list) {
         const std::string entry = profile_.GetString(kMappings, std::to_string(i), "");
         const std::size_t bar = entry.find('|');
         if (bar == std::string::npos || bar == 0 || bar + 1 == entry.size()) continue;
-        list.Add(entry.data(), entry.data() + bar + 1, static_cast<std::int32_t>(bar),
-                 static_cast<std::int32_t>(entry.size() - bar - 1));
+        // Out of memory leaves the pairs read so far, as below.
+        static_cast<void>(list.Add(entry.data(), entry.data() + bar + 1,
+                                   static_cast<std::int32_t>(bar),
+                                   static_cast<std::int32_t>(entry.size() - bar - 1)));
     }
     RebuildSiteMappings(list);
 }
@@ -331,7 +333,7 @@ void cPreferences::SaveMappings(const cAttrList& list) {
 void cPreferences::RebuildSiteMappings(const cAttrList& entered) {
     siteMappings_.Clear();
     // Out of memory leaves the pairs made so far, which is all the links can use.
-    ApplySiteMappings(entered, &siteMappings_);
+    static_cast<void>(ApplySiteMappings(entered, &siteMappings_));
 }
 
 // --- Defaults -------------------------------------------------------------

@@ -458,7 +458,8 @@ ResultCode cImageElement::ApplyChange(const cChangeRecord& record) {
         formImage_ = f ? 1 : 0;
         ResultCode r = SetAltText(from.text_, -1);
         if (f) {
-            SetClientMap(nullptr, false, false);
+            // Dropping the map needs no memory.
+            static_cast<void>(SetClientMap(nullptr, false, false));
             return r;
         }
         isMap_ = from.isMap_;

@@ -122,6 +122,12 @@ class cHtmlWriter {
     };
 
     void Init(cFlowEngine* document, std::int32_t mode, bool crOnly);
+    // The writer's failures are sticky: after the first, every write does
+    // nothing and the whole write answers that code. A step whose result
+    // is not needed on the spot keeps it here.
+    void Keep(ResultCode r) {
+        if (failure_ == kNoErr) failure_ = r;
+    }
     ResultCode Put(const void* bytes, std::int32_t count);
     ResultCode PutByte(unsigned char byte) {
         if (failure_ != kNoErr) return failure_;

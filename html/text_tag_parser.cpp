@@ -271,7 +271,11 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     if (!map || !attrs.coords.IsGiven() || attrs.coords.length <= 0) return kNoErr;
     cImageMapArea area;
     area.Init(attrs.shape);
-    ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
+    if (const ResultCode r = ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
+        r != kNoErr) {
+        area.Free();
+        return r;
+    }
     if (attrs.href.IsGiven() && attrs.href.length > 0) {
         cLinkRef link;
         cAreaLinkSource source(attrs);
@@ -290,10 +294,10 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     return kNoErr;
 }
 
-void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length) {
-    if (!AllocationAllowed()) return;
+ResultCode ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length) {
+    if (!AllocationAllowed()) return kMemFullErr;
     auto* points = new (std::nothrow) cPointList;
-    if (!points) return;
+    if (!points) return kMemFullErr;
     std::int32_t numbers[2] = {0, 0};
     std::int32_t have = 0;
     std::int32_t i = 0;
@@ -340,8 +344,9 @@ void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length)
     }
     if (failed) {
         delete points;
-        return;
+        return kMemFullErr;
     }
     // A wrong count for the shape leaves the area without points.
-    area.SetPoints(points, false);
+    const ResultCode r = area.SetPoints(points, false);
+    return r == kMemFullErr ? r : kNoErr;
 }

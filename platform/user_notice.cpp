@@ -27,8 +27,7 @@ UserNotice& CurrentUserNotice() {
 
 void InstallUserNotice(UserNotice* notice) { gInstalled = notice; }
 
-ScopedNoticeRecorder::ScopedNoticeRecorder() : previous_(gInstalled) { gInstalled = this; }
+UserNotice* InstalledUserNotice() { return gInstalled; }
 
-ScopedNoticeRecorder::~ScopedNoticeRecorder() { gInstalled = previous_; }
 
 }  // namespace platform

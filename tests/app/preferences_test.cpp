@@ -22,7 +22,7 @@
 #include "platform/profile.h"
 #include "platform/secret_store.h"
 #include "platform/user_folders.h"
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "toolbox/pstring.h"
 
 namespace {
@@ -164,8 +164,8 @@ TEST_F(PreferencesTest, AHugeCountStopsAtTheKeysThatArePresent) {
     EXPECT_EQ(prefs.mappings.Count(), 5);
 
     cAttrList two;
-    two.Add("http://x/", "/x", -1, -1);
-    two.Add("http://y/", "/y", -1, -1);
+    ASSERT_EQ(two.Add("http://x/", "/x", -1, -1), kNoErr);
+    ASSERT_EQ(two.Add("http://y/", "/y", -1, -1), kNoErr);
     prefs.SaveMappings(two);
     EXPECT_EQ(Saved(), "[Mappings]\nCount=2\n0=http://x/|/x\n1=http://y/|/y\n; kept\n");
     ASSERT_NE(prefs.GetSiteMappings(), nullptr);

@@ -212,7 +212,7 @@ TEST(PeriodicList, WalkCallsOnlyWhatIsListedAndStillThere) {
 
     // A throwing object ends the walk; the list is whole again after.
     Idler thrower("thrower", log);
-    thrower.action = [] { throw cThrownResult{-43, false}; };
+    thrower.action = [] { throw cThrownResult{ToResult(-43), false}; };
     thrower.StartIdling();
     EXPECT_THROW(PeriodicList().Walk(), cThrownResult);
     EXPECT_FALSE(PeriodicList().Walking());
@@ -244,8 +244,8 @@ struct ThrowingFrame : platform::MainWindow {
     const CommandMap* GetCommandMap() const override {
         static const CommandMap map = [] {
             CommandMap m(&MainWindow::BaseCommandMap());
-            m.OnDo(900, [](CommandTarget&, std::uint32_t) { throw cThrownResult{-36, false}; });
-            m.OnDo(901, [](CommandTarget&, std::uint32_t) { throw cThrownResult{-36, true}; });
+            m.OnDo(900, [](CommandTarget&, std::uint32_t) { throw cThrownResult{ToResult(-36), false}; });
+            m.OnDo(901, [](CommandTarget&, std::uint32_t) { throw cThrownResult{ToResult(-36), true}; });
             m.OnDo(902, [](CommandTarget&, std::uint32_t) { throw std::bad_alloc(); });
             m.OnDo(903, [](CommandTarget&, std::uint32_t) { throw 5; });
             return m;
@@ -308,7 +308,7 @@ TEST_F(Guard, ThrowingCommandsReportOnceAndTheLoopLives) {
     // The real timer: a throwing tick reports once, and ticks go on.
     gReports.clear();
     app.frame->onTimer = [&] {
-        if (app.frame->timerCalls == 1) throw cThrownResult{-43, false};
+        if (app.frame->timerCalls == 1) throw cThrownResult{ToResult(-43), false};
         if (app.frame->timerCalls == 3) app.frame->RequestClose();
     };
     QTimer::singleShot(5000, [&] { app.frame->Destroy(); });
@@ -323,17 +323,17 @@ TEST_F(Guard, ReportsRaisedWhileOneShowsWaitTheirTurn) {
     platform::InstallResultReporter([](std::int32_t code) {
         order.push_back(code);
         // Something fails while the first box is up: it waits.
-        if (code == -1) platform::Guarded([] { throw cThrownResult{-2, false}; });
+        if (code == -1) platform::Guarded([] { throw cThrownResult{ToResult(-2), false}; });
         order.push_back(-code * 100);
     });
-    platform::Guarded([] { throw cThrownResult{-1, false}; });
+    platform::Guarded([] { throw cThrownResult{ToResult(-1), false}; });
     EXPECT_EQ(order, (std::vector<std::int32_t>{-1, 100, -2, 200}));
 }
 
 struct ThrowingPainter : platform::WindowPainter {
     void Redraw(platform::WindowSurface*, const platform::Region&) override {
         ++paints;
-        throw cThrownResult{-34, false};
+        throw cThrownResult{ToResult(-34), false};
     }
     int paints = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "elements/applet_element.h"
+#include "tests/support/recording_app_shell.h"
 #include "elements/icon_element.h"
 #include "elements/movie_element.h"
 #include "elements/plugin_element.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "elements/applet_element.h"
+#include "tests/support/recording_app_shell.h"
 #include "elements/frame_set.h"
 #include "elements/icon_element.h"
 #include "elements/movie_element.h"

@@ -8,6 +8,7 @@
 #include "engine/flow_engine.h"
 #include "platform/device_context.h"
 #include "platform/font.h"
+#include "tests/support/test_fonts.h"
 #include "platform/surface.h"
 #include "toolbox/font_set.h"
 #include "toolbox/port.h"

@@ -183,7 +183,7 @@ int Engine(const Args& args) {
     const ResultCode result =
         ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
     FreeSizedBlock(block);
-    if (result == kNoErr) engine.Lines().RecalcAll();
+    if (result == kNoErr) static_cast<void>(engine.Lines().RecalcAll());
     std::printf("result %d\n", result);
 
     const cTextBuffer& text = engine.Text();

@@ -53,7 +53,7 @@ ProbePage::ProbePage(const std::string& file, std::int32_t width, std::int32_t h
     cLineTable& lines = engine_->Lines();
     lines.Metrics().SetLimits(0, width);
     lines.SetWrap(false);
-    lines.RecalcAll();
+    static_cast<void>(lines.RecalcAll());
     engine_->View()->SetViewRect(
         cShortRect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)});
 }
