@@ -51,7 +51,8 @@ void CVectorFrame::SaveState(cStream& stream) {
     const platform::WindowRect now = ScreenRect();
     record.current = {.top = now.top, .left = now.left, .bottom = now.bottom, .right = now.right};
     record.dockingFlag = dockingFlag_;
-    WritePlacementRecord(stream, record);
+    // A short record is caught by the workspace, which leaves the window out.
+    (void)WritePlacementRecord(stream, record);
 }
 
 void CVectorFrame::LoadState(cStream& stream) {

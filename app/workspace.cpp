@@ -26,7 +26,12 @@ std::vector<cWorkspaceEntry> SaveWindowStates(const std::vector<platform::ChildW
             window->SaveState(placement);
             entry.placement.resize(static_cast<std::size_t>(placement.Bytes().Count()));
             placement.Bytes().Read(0, placement.Bytes().Count(), entry.placement.data());
-            entries.push_back(std::move(entry));
+            // A record that could not be written whole (memory ran out)
+            // would make the saved stream unreadable: the window is left out.
+            placement.SetPosition(0);
+            if (ReadPlacementRecord(placement, entry.where) == kNoErr &&
+                placement.GetPosition() == placement.Bytes().Count())
+                entries.push_back(std::move(entry));
         }
         window->Release();
     }
@@ -44,9 +49,12 @@ int LoadWindowStates(platform::MainWindow& main, IWindowRegistry& registry,
         else window = registry.CreateInstance(entry.classGuid, record);
         if (!window) continue;
         cMemoryStream placement(64, true);
-        placement.Write(entry.placement.data(), static_cast<std::int32_t>(entry.placement.size()));
-        placement.SetPosition(0);
-        window->LoadState(placement);
+        if (placement.Write(entry.placement.data(), static_cast<std::int32_t>(entry.placement.size())) == kNoErr) {
+            placement.SetPosition(0);
+            window->LoadState(placement);
+        } else {
+            ActivateFrame(window->GetFrame());  // shown where it was made
+        }
         restored.push_back(window->GetFrame());
     }
     for (auto it = restored.rbegin(); it != restored.rend(); ++it) (*it)->Activate();

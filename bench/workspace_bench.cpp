@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ std::vector<cWorkspaceEntry> MakeEntries() {
         where.showCommand = i % 7 == 3 ? kShowMinimized : i == 0 ? kShowMaximized : kShowNormal;
         where.current = {.top = 0, .left = 0, .bottom = 900, .right = 1400};
         cMemoryStream stream;
-        WritePlacementRecord(stream, where);
+        if (WritePlacementRecord(stream, where) != kNoErr) std::abort();
         e.placement.resize(static_cast<std::size_t>(stream.Bytes().Count()));
         stream.Bytes().Read(0, stream.Bytes().Count(), e.placement.data());
         entries.push_back(std::move(e));

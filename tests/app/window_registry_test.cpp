@@ -208,7 +208,7 @@ TEST_F(Registry, PlacementRecordsPlaceTheWindow) {
         r.normal = normal;
         r.showCommand = show;
         cMemoryStream stream;
-        WritePlacementRecord(stream, r);
+        ASSERT_EQ(WritePlacementRecord(stream, r), kNoErr);
         stream.SetPosition(0);
         a->LoadState(stream);
         QApplication::processEvents();

@@ -95,7 +95,7 @@ Bytes Written(const cPlacementRecord& record) {
 // A memory stream holding the bytes, at its start.
 struct StreamOf : cMemoryStream {
     explicit StreamOf(const std::vector<unsigned char>& bytes) {
-        Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        EXPECT_EQ(Write(bytes.data(), static_cast<std::int32_t>(bytes.size())), kNoErr);
         SetPosition(0);
     }
 };

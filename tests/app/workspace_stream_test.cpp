@@ -42,7 +42,7 @@ Bytes Placement(std::uint32_t show, cLongRect normal = {.top = 20, .left = 10, .
     r.showCommand = show;
     r.current = {.top = 0, .left = 0, .bottom = 768, .right = 1024};
     cMemoryStream stream;
-    WritePlacementRecord(stream, r);
+    EXPECT_EQ(WritePlacementRecord(stream, r), kNoErr);
     Bytes out(static_cast<std::size_t>(stream.Bytes().Count()));
     stream.Bytes().Read(0, stream.Bytes().Count(), out.data());
     return out;

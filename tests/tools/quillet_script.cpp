@@ -337,7 +337,7 @@ private:
             return true;
         }
         cMemoryStream stream;
-        WritePlacementRecord(stream, placement);
+        if (WritePlacementRecord(stream, placement) != kNoErr) return false;
         stream.SetPosition(0);
         window->LoadState(stream);
         window->Release();
