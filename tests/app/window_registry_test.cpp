@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/document_template.h"
 #include "platform/windows.h"
+#include "toolbox/memory.h"
 #include "toolbox/stream.h"
 
 namespace {
@@ -267,6 +268,15 @@ TEST_F(Registry, WorkspaceListStartsAtTheCurrentWindowAndLoadingRestacksIt) {
     EXPECT_EQ(static_cast<TextFrame*>(order[0])->text, "a.htm");
     EXPECT_EQ(static_cast<TextFrame*>(order[2])->text, "c.htm");
     EXPECT_EQ(registry.GetCurrent(), order[0]);
+
+    // A placement record that cannot be written whole leaves its window out
+    // rather than making the whole stream unreadable.
+    std::vector<cWorkspaceEntry> saved;
+    {
+        ScopedAllocationFailure noMemory(0, -1);
+        saved = SaveWindowStates(MakeWorkspaceList(*app.frame, &registry));
+    }
+    EXPECT_TRUE(saved.empty());
 }
 
 TEST_F(Registry, BarLayoutComesBackAndAnUnreadableOneChangesNothing) {
