@@ -8,11 +8,13 @@
 #include "app/preferences.h"
 #include "app/profile_save.h"
 #include "app/service_log.h"
+#include "app/window_registry.h"
 #include "engine/engine_globals.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
 #include "html/entities.h"
+#include "platform/document_template.h"
 #include "platform/guard.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
@@ -39,6 +41,7 @@ cAppObjectCache* gAppObjectCache = nullptr;
 cPreferences* gPreferences = nullptr;
 std::unique_ptr<platform::SecretStore> gSecretStore;
 std::string gProfilePath;
+cHtmlApp::ClassRegistrar gClassRegistrar = nullptr;
 cHtmlApp::SecretStoreMaker gSecretStoreMaker = nullptr;
 
 void StartEngineServices() {
@@ -178,6 +181,7 @@ cHtmlApp::cHtmlApp(int& argc, char** argv) : PApplication(argc, argv) {}
 cHtmlApp::~cHtmlApp() {
     // Windows go before the services they use.
     DestroyWindows();
+    InstallWindowRegistry(nullptr);
     DeleteServices();
     platform::InstallRecentFiles(nullptr);
     SaveProfileIfChanged();
@@ -217,20 +221,28 @@ bool cHtmlApp::InitInstance() {
     recentFiles_ = std::make_unique<platform::RecentFiles>(kRecentFileCount);
     recentFiles_->Load(*profile_);
     platform::InstallRecentFiles(recentFiles_.get());
+    registry_ = std::make_unique<cWindowRegistry>([this] {
+        platform::MainWindow* main = GetMainWindow();
+        return main ? main->ChildrenByCreation() : std::vector<platform::ChildWindow*>{};
+    });
+    InstallWindowRegistry(registry_.get());
     auto* frame = new cHtmlMainFrame;
     if (!frame->Create()) {
         delete frame;
         return false;
     }
     SetMainWindow(frame);
+    RegisterDocTemplates();
+    if (gClassRegistrar) gClassRegistrar(*registry_);
     frame->Show(platform::kShowNormal);
+    frame->LoadWorkspace();
     SaveProfileIfChanged();
     return true;
 }
 
 int cHtmlApp::ExitInstance() {
-    // The window registry's classes, the palette and the update at exit
-    // come with their subsystems.
+    if (registry_) registry_->ClearClasses();
+    // The palette and the update at exit come with their subsystems.
     if (profile_) {
         profile_->WriteInt("Environment", "Running", 0);
         if (recentFiles_) recentFiles_->Save(*profile_);
@@ -247,6 +259,47 @@ bool cHtmlApp::PreTranslateMessage(const platform::InputMessage&) {
 void cHtmlApp::OnIdle() {
     PApplication::OnIdle();
     SaveProfileIfChanged();
+}
+
+void cHtmlApp::SetClassRegistrar(ClassRegistrar registrar) { gClassRegistrar = registrar; }
+
+IWindowRegistry* cHtmlApp::QueryWindowRegistry() {
+    void* out = nullptr;
+    return registry_ && registry_->QueryInterface(kIID_IWindowRegistry, &out) ? static_cast<IWindowRegistry*>(out)
+                                                                              : nullptr;
+}
+
+platform::ChildWindow* cHtmlApp::CreateRegisteredWindow(const cClassGuid& guid, const std::vector<unsigned char>* record,
+                                                        const cLongRect* rect) {
+    return registry_ ? registry_->CreateRegisteredWindow(guid, record, rect) : nullptr;
+}
+
+bool cHtmlApp::ActivateFrame(platform::ChildWindow* frame, bool) { return ::ActivateFrame(frame); }
+
+void cHtmlApp::AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate) {
+    templates_.push_back(std::move(documentTemplate));
+}
+
+void RegisterDocTemplates() {
+    cHtmlApp* app = GetApp();
+    IWindowRegistry* registry = app ? app->QueryWindowRegistry() : nullptr;
+    if (!registry) return;
+    // The documents, frames and views of the two templates, and the two
+    // site windows' factories, are given by the subsystems that make them;
+    // until then a template makes no document.
+    auto page = std::make_unique<platform::DocumentTemplate>(
+        kPageTemplateId,
+        "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm; *.html; *.shtml)|*.htm;*.html;*.shtml\n.htm\n"
+        "HtmlEditor.Document\nHTML Document");
+    registry->RegisterTemplate(kPageWindowClass, page.get());
+    app->AddDocTemplate(std::move(page));
+    auto image = std::make_unique<platform::DocumentTemplate>(
+        kImageTemplateId,
+        "\nImage\n\nImage Files (*.gif, *.jpg, *.jpeg, *.bmp, *.dib)|*.gif; *.jpg; *.jpeg; *.bmp; *.dib\n.gif\n"
+        "HtmlEditor.Document\nGif Document");
+    registry->RegisterTemplate(kImageWindowClass, image.get());
+    app->AddDocTemplate(std::move(image));
+    registry->Release();
 }
 
 cHtmlMainFrame* cHtmlApp::MainFrame() const {

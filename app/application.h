@@ -7,18 +7,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/class_guid.h"
 #include "app/command_handler.h"
 #include "platform/application.h"
 #include "toolbox/app_services.h"
+#include "toolbox/geometry.h"
 
 namespace platform {
+class ChildWindow;
+class DocumentTemplate;
 class Profile;
 class RecentFiles;
 class SecretStore;
 }  // namespace platform
 
 class cBusyCursor;
+class cWindowRegistry;
+class IWindowRegistry;
 class cAppObjectCache;
 class cPreferences;
 class cHtmlMainFrame;
@@ -68,6 +75,22 @@ public:
     // which must never touch the user's keyring, sets another).
     using SecretStoreMaker = std::unique_ptr<platform::SecretStore> (*)();
     static void SetSecretStoreMaker(SecretStoreMaker maker);
+    // Registers further window classes right after the program's own (test
+    // tools register theirs before the workspace is loaded).
+    using ClassRegistrar = void (*)(IWindowRegistry& registry);
+    static void SetClassRegistrar(ClassRegistrar registrar);
+
+    // The window registry, answered by the application object.
+    IWindowRegistry* QueryWindowRegistry();
+    // One hidden window of a registered class (window_registry.h).
+    platform::ChildWindow* CreateRegisteredWindow(const cClassGuid& guid, const std::vector<unsigned char>* record,
+                                                  const cLongRect* rect);
+    // Restores the window when minimised and activates it; false for none.
+    bool ActivateFrame(platform::ChildWindow* frame, bool show);
+    // The document templates, in the order they were added; kept until the
+    // application goes.
+    void AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate);
+    const std::vector<std::unique_ptr<platform::DocumentTemplate>>& DocTemplates() const { return templates_; }
 
 protected:
     bool InitInstance() override;
@@ -79,7 +102,15 @@ private:
     std::uint32_t updateAtExit_ = 0;
     std::unique_ptr<platform::Profile> profile_;
     std::unique_ptr<platform::RecentFiles> recentFiles_;
+    std::unique_ptr<cWindowRegistry> registry_;
+    std::vector<std::unique_ptr<platform::DocumentTemplate>> templates_;
 };
+
+inline constexpr std::uint32_t kPageTemplateId = 555;
+inline constexpr std::uint32_t kImageTemplateId = 556;
+
+// Registers the program's window classes with the application's registry.
+void RegisterDocTemplates();
 
 // The application pointer: set at the start of InitInstance.
 cHtmlApp* GetApp();

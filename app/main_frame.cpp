@@ -1,6 +1,11 @@
 #include "app/main_frame.h"
 
 #include "app/application.h"
+#include "app/window_registry.h"
+#include "app/workspace.h"
+#include "platform/profile.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
 
 bool cHtmlMainFrame::Create() {
     if (!MainWindow::Create(kMainFrameResource, "Quillet")) return false;
@@ -19,8 +24,40 @@ void cHtmlMainFrame::OnTimer(std::uint32_t id) {
         if (cHtmlApp* app = GetApp()) app->RunPeriodicTasks();
 }
 
+std::string cHtmlMainFrame::WorkspaceFilePathForMainFrame() { return WorkspaceFilePath(); }
+
+void cHtmlMainFrame::SaveWorkspace() {
+    if (platform::Profile* profile = platform::CurrentProfile()) {
+        const std::vector<unsigned char> layout = SaveBarLayout();
+        profile->WriteBinary("BarState", "Layout", layout.data(), layout.size());
+    }
+    cWorkspaceStorage(workspacePath_).Save(SaveWindowStates(MakeWorkspaceList(*this, GetWindowRegistry())));
+}
+
+int cHtmlMainFrame::LoadWorkspace() {
+    if (platform::Profile* profile = platform::CurrentProfile()) {
+        std::vector<unsigned char> layout;
+        if (profile->GetBinary("BarState", "Layout", layout)) RestoreBarLayout(layout);
+    }
+    std::vector<cWorkspaceEntry> entries;
+    switch (cWorkspaceStorage(workspacePath_).Load(entries)) {
+        case cWorkspaceStorage::LoadStatus::kNone:
+            return 0;
+        case cWorkspaceStorage::LoadStatus::kRefused: {
+            std::string text;
+            platform::LookupString(kWorkspaceDamagedMessage, text);
+            platform::ShowBox(platform::BoxIcon::Caution, platform::BoxButtons::Ok, text);
+            return 0;
+        }
+        case cWorkspaceStorage::LoadStatus::kLoaded:
+            break;
+    }
+    IWindowRegistry* registry = GetWindowRegistry();
+    return registry ? LoadWindowStates(*this, *registry, entries) : 0;
+}
+
 void cHtmlMainFrame::OnClose() {
-    // The workspace is saved first once it exists.
+    SaveWorkspace();
     gAppClosing = true;
     try {
         MainWindow::OnClose();

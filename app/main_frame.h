@@ -4,6 +4,7 @@
 // sets the application-closing flag around the framework's close.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/windows.h"
 
@@ -22,9 +23,21 @@ public:
     bool Create();
     const platform::CommandMap* GetCommandMap() const override;
 
+    // The bars' layout to the profile and the open windows to the
+    // workspace file.
+    void SaveWorkspace();
+    // Puts them back; the number of windows restored. A damaged workspace
+    // file restores nothing and says so once.
+    int LoadWorkspace();
+    const std::string& WorkspacePath() const { return workspacePath_; }
+
 protected:
     void OnTimer(std::uint32_t id) override;
     void OnClose() override;
     void OnActivateApp(bool active) override;
     void OnContextMenu(int x, int y) override;
+
+private:
+    std::string workspacePath_ = WorkspaceFilePathForMainFrame();
+    static std::string WorkspaceFilePathForMainFrame();
 };

@@ -61,6 +61,25 @@ std::string ChildWindow::Title() const {
 
 WindowRect ChildWindow::NormalRect() const { return FromQRect(impl_->normal); }
 
+WindowRect ChildWindow::ScreenRect() const {
+    if (!impl_->widget) return {};
+    const QRect frame = impl_->widget->frameGeometry();
+    QWidget* parent = impl_->widget->parentWidget();
+    const QPoint origin = parent ? parent->mapToGlobal(frame.topLeft()) : frame.topLeft();
+    return FromQRect(QRect(origin, frame.size()));
+}
+
+void ChildWindow::SetPlacement(const WindowRect& normal, int showState) {
+    if (!impl_->widget) return;
+    const QRect rect(normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
+    // Qt keeps the restore rectangle of a minimised or maximised subwindow
+    // itself: it is set by placing the window while it is normal.
+    if (impl_->widget->isMinimized() || impl_->widget->isMaximized()) impl_->widget->showNormal();
+    impl_->widget->setGeometry(rect);
+    impl_->normal = rect;
+    ShowIn(impl_->widget, showState);
+}
+
 bool ChildWindow::RequestClose() {
     if (destroyed_) return true;
     Guarded([&] { OnClose(); });

@@ -237,6 +237,34 @@ std::vector<ChildWindow*> MainWindow::Children() const {
     return out;
 }
 
+std::vector<unsigned char> MainWindow::SaveBarLayout() const {
+    std::vector<unsigned char> out;
+    if (!impl_->widget) return out;
+    const QByteArray state = impl_->widget->saveState();
+    out.push_back(status_ && status_->IsVisible() ? 1 : 0);
+    out.insert(out.end(), state.begin(), state.end());
+    return out;
+}
+
+bool MainWindow::RestoreBarLayout(const std::vector<unsigned char>& layout) {
+    if (!impl_->widget || layout.size() < 2 || layout[0] > 1) return false;
+    const QByteArray state(reinterpret_cast<const char*>(layout.data() + 1), static_cast<qsizetype>(layout.size() - 1));
+    if (!impl_->widget->restoreState(state)) return false;
+    if (status_) status_->SetVisible(layout[0] == 1);
+    return true;
+}
+
+std::vector<ChildWindow*> MainWindow::ChildrenByCreation() const {
+    std::vector<ChildWindow*> out;
+    for (ChildWindow* child : impl_->children)
+        if (!child->IsDestroyed()) out.push_back(child);
+    return out;
+}
+
+void MainWindow::SetMaximizeOnActivation(bool on) {
+    if (impl_->area) impl_->area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !on);
+}
+
 void MainWindow::ChildActivated(ChildWindow* child) {
     if (child == impl_->active) return;
     ChildWindow* previous = impl_->active;

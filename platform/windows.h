@@ -128,10 +128,19 @@ public:
     void ShowBar(std::uint32_t id, bool visible);
     // The idle pass: every bar's buttons ask for their states.
     void UpdateButtons();
+    // The bars' layout (toolbars by id, the status bar's visibility) as one
+    // value, and back; a value that does not restore changes nothing.
+    std::vector<unsigned char> SaveBarLayout() const;
+    bool RestoreBarLayout(const std::vector<unsigned char>& layout);
 
     ChildWindow* ActiveChild() const;
     // Top first.
     std::vector<ChildWindow*> Children() const;
+    // In the order they were made, the destroyed ones left out.
+    std::vector<ChildWindow*> ChildrenByCreation() const;
+    // Off while windows are put back where they were: activating one then
+    // does not maximise it because the active one was maximised.
+    void SetMaximizeOnActivation(bool on);
     // The MDI area's rectangle on the screen.
     WindowRect ClientRect() const;
 
@@ -184,13 +193,23 @@ public:
     std::string Title() const;
     const std::string& ClassGuid() const { return classGuid_; }
     std::uint32_t MenuId() const { return menuId_; }
-    // The normal rectangle in MDI-area coordinates.
+    // The normal rectangle in MDI-area coordinates (while minimised or
+    // maximised, the one it had when it was last normal).
     WindowRect NormalRect() const;
+    // The frame as it is now, in screen coordinates.
+    WindowRect ScreenRect() const;
+    // Gives the window a normal rectangle (MDI-area coordinates) and shows
+    // it in the state: a minimised or maximised window goes back to that
+    // rectangle when it is restored.
+    void SetPlacement(const WindowRect& normal, int showState);
     void* Widget() const;  // the QMdiSubWindow
 
     bool RequestClose();
     void Destroy();
     bool IsDestroyed() const { return destroyed_; }
+
+    // Every view of the window gets its initial update.
+    virtual void InitialUpdateViews() {}
 
     // The view and the document the router asks before the child.
     virtual CommandTarget* ActiveViewTarget() { return nullptr; }

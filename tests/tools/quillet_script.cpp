@@ -31,6 +31,8 @@
 #include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
+#include "tests/tools/script_window.h"
+#include "toolbox/stream.h"
 
 namespace {
 
@@ -253,6 +255,9 @@ public:
                               << RectText(child->NormalRect()) << ' '
                               << (child->IsActive() ? "active" : "-") << ' ' << Utf8(child->Title())
                               << '\n';
+            } else if (rest == "workspace") {
+                if (!app_.MainFrame()) return false;
+                DumpWorkspaceFile(app_.MainFrame()->WorkspacePath());
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -268,6 +273,11 @@ public:
             } else {
                 return false;
             }
+        } else if (verb == "window") {
+            if (!main || !WindowVerb(*main, rest)) return false;
+        } else if (verb == "workspace") {
+            if (rest != "save" || !app_.MainFrame()) return false;
+            app_.MainFrame()->SaveWorkspace();
         } else if (verb == "screenshot") {
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
@@ -283,6 +293,58 @@ public:
     }
 
 private:
+    // open TEXT, place L,T,R,B STATE, close.
+    bool WindowVerb(platform::MainWindow& main, const std::string& rest) {
+        IWindowRegistry* registry = GetWindowRegistry();
+        if (!registry) return false;
+        const std::size_t blank = rest.find(' ');
+        const std::string what = rest.substr(0, blank);
+        const std::string args = blank == std::string::npos ? "" : rest.substr(blank + 1);
+        if (what == "open") {
+            if (args.empty()) return false;
+            cWindowState state;
+            state.text = platform::Cp1252FromUtf8(args);
+            const StateRecord record = state.Pack();
+            if (!registry->OpenOrActivate(kScriptWindowClass, &record, 0)) std::cout << "no window\n";
+            return true;
+        }
+        platform::ChildWindow* current = registry->GetCurrent();
+        if (what == "close") {
+            if (!args.empty()) return false;
+            if (current) current->RequestClose();
+            else std::cout << "no window\n";
+            return true;
+        }
+        if (what != "place") return false;
+        cPlacementRecord placement;
+        const std::size_t space = args.find(' ');
+        if (space == std::string::npos) return false;
+        std::int32_t v[4];
+        const char* p = args.data();
+        const char* end = args.data() + space;
+        for (int k = 0; k < 4; ++k) {
+            auto [next, ec] = std::from_chars(p, end, v[k]);
+            if (ec != std::errc() || (k < 3 && (next == end || *next != ',')) || (k == 3 && next != end)) return false;
+            p = next + 1;
+        }
+        placement.normal = {.top = v[1], .left = v[0], .bottom = v[3], .right = v[2]};
+        const std::string show = args.substr(space + 1);
+        placement.showCommand = show == "normal" ? 1 : show == "minimized" ? 2 : show == "maximized" ? 3 : 0;
+        if (placement.showCommand == 0) return false;
+        IRegisteredWindow* window = QueryRegisteredWindow(current);
+        if (!window) {
+            std::cout << "no window\n";
+            return true;
+        }
+        cMemoryStream stream;
+        if (WritePlacementRecord(stream, placement) != kNoErr) return false;
+        stream.SetPosition(0);
+        window->LoadState(stream);
+        window->Release();
+        (void)main;
+        return true;
+    }
+
     cHtmlApp& app_;
     ScriptPrompts& prompts_;
 };
@@ -342,6 +404,7 @@ int main(int argc, char** argv) {
     int argcApp = static_cast<int>(args.size());
 
     platform::Application::SetManualClock(true);
+    cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
     cHtmlApp::SetSecretStoreMaker(
         []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     ScriptPrompts prompts;

@@ -1,7 +1,8 @@
 # One script run by quillet-script in a fresh home (NAME.home/ copied there
 # first when it exists): its output must equal NAME.out and, when NAME.ini
 # exists, the profile left behind must equal it. -DUPDATE=1 writes the
-# goldens instead.
+# goldens instead. The bars' layout in [BarState] is Qt's own encoding of
+# the window state: it compares as "Layout=(bars)".
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORK})
@@ -19,7 +20,9 @@ set(profile ${WORK}/config/quillet/quillet.ini)
 if(UPDATE)
   file(WRITE ${dir}/${name}.out "${out}")
   if(EXISTS ${dir}/${name}.ini AND EXISTS ${profile})
-    file(COPY_FILE ${profile} ${dir}/${name}.ini)
+    file(READ ${profile} got)
+    string(REGEX REPLACE "\nLayout=[A-P]+" "\nLayout=(bars)" got "${got}")
+    file(WRITE ${dir}/${name}.ini "${got}")
   endif()
   return()
 endif()
@@ -35,6 +38,7 @@ if(EXISTS ${dir}/${name}.ini)
     message(FATAL_ERROR "no profile written")
   endif()
   file(READ ${profile} got)
+  string(REGEX REPLACE "\nLayout=[A-P]+" "\nLayout=(bars)" got "${got}")
   file(READ ${dir}/${name}.ini want)
   if(NOT got STREQUAL want)
     message(FATAL_ERROR "profile differs from ${name}.ini:\n--- got\n${got}--- expected\n${want}")

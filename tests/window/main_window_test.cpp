@@ -80,7 +80,8 @@ TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
     EXPECT_EQ(app->Finish(), 0);
     app.reset();
     ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(profile.readAll(), QByteArray("[Environment]\nRunning=0\n"));
+    const QByteArray written = profile.readAll();
+    EXPECT_TRUE(written.startsWith("[Environment]\nRunning=0\n\n[BarState]\nLayout=")) << written.toStdString();
 }
 
 }  // namespace
