@@ -40,18 +40,18 @@ std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     }
     cDataRef ref;
     ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
-    engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
+    static_cast<void>(engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr)));
     cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
     bold.Style().SetStyleBits(kStyleB);
     for (std::uint32_t at = 0; at + 40 < text.size(); at += 82)
-        engine->ApplyChange(cTextRange(at, at + 41), bold);
+        static_cast<void>(engine->ApplyChange(cTextRange(at, at + 41), bold));
     cBlockFormat heading;
     InitBlockFormat(&heading, kFormatKind);
     SetBlockFormatKind(&heading, kBlockHeading3);
     for (std::uint32_t at = 0; at < text.size(); at += 2 * 204)
-        engine->SetBlockFormat(cTextRange(at, at), heading);
+        static_cast<void>(engine->SetBlockFormat(cTextRange(at, at), heading));
     engine->Lines().Resume();
-    engine->Lines().RecalcAll();
+    static_cast<void>(engine->Lines().RecalcAll());
     engine->SetSelection(cTextRange(static_cast<std::uint32_t>(text.size() / 2) + 7,
                                     static_cast<std::uint32_t>(text.size() / 2) + 7));
     return engine;
@@ -94,11 +94,11 @@ void BM_EnginePaste(benchmark::State& state) {
     auto engine = MakeEngine(static_cast<int>(state.range(0)));
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
-    engine->CopyRange(cTextRange(100, 1124), scrap, kWantText | kWantRuns | kWantBlocks, 0);
+    static_cast<void>(engine->CopyRange(cTextRange(100, 1124), scrap, kWantText | kWantRuns | kWantBlocks, 0));
     for (auto _ : state) {
         cRunsWriter reader(&memory);
         const cTextRange at = engine->Selection().Range();
-        engine->Replace(at, cInsertSpec(&reader));
+        static_cast<void>(engine->Replace(at, cInsertSpec(&reader)));
     }
     cRunsWriter(&memory).DiscardRuns();
     state.SetItemsProcessed(state.iterations());

@@ -35,15 +35,15 @@ cFlowEngine& LargePage() {
             "busy; prices < 5 \xA0 euros are \"cheap\". ";
         for (int section = 0; built->End() < 900 * 1024; ++section) {
             const std::uint32_t headingStart = p.End();
-            p.Text("Section " + std::to_string(section) + "|");
-            p.Kind(headingStart, p.End() - 1, kBlockHeading2);
+            static_cast<void>(p.Text("Section " + std::to_string(section) + "|"));
+            static_cast<void>(p.Kind(headingStart, p.End() - 1, kBlockHeading2));
             for (int para = 0; para < 6; ++para) {
-                p.Text(words + words);
-                p.Text("bold words", kStyleB);
-                p.Text(" and ");
-                p.Text("a link", kStyleI, "chapter/page.htm");
-                p.Text(" then ");
-                p.Text("red text", 0, nullptr, cRgbColor::From8(200, 0, 0), 4);
+                static_cast<void>(p.Text(words + words));
+                static_cast<void>(p.Text("bold words", kStyleB));
+                static_cast<void>(p.Text(" and "));
+                static_cast<void>(p.Text("a link", kStyleI, "chapter/page.htm"));
+                static_cast<void>(p.Text(" then "));
+                static_cast<void>(p.Text("red text", 0, nullptr, cRgbColor::From8(200, 0, 0), 4));
                 auto* image = new cFakeElement("imag");
                 image->SetUrl("images/photo.gif");
                 image->fill = [](cTagAttrs* h) {
@@ -52,19 +52,19 @@ cFlowEngine& LargePage() {
                     img->height = 80;
                     img->alt.Set("A photo", 7);
                 };
-                p.Element(image);
+                static_cast<void>(p.Element(image));
                 auto* comment = new cFakeElement("html");
                 comment->text = " a comment ";
                 comment->comment = true;
-                p.Element(comment);
-                p.Text(words + "|");
+                static_cast<void>(p.Element(comment));
+                static_cast<void>(p.Text(words + "|"));
             }
             const std::uint32_t listStart = p.End();
-            p.Text("first item|second item|third item|");
-            p.Kind(listStart, p.End() - 1, kBlockListItem);
+            static_cast<void>(p.Text("first item|second item|third item|"));
+            static_cast<void>(p.Kind(listStart, p.End() - 1, kBlockListItem));
             const std::uint32_t preStart = p.End();
-            p.Text("int main() {/    return 0;/}|");
-            p.Kind(preStart, p.End() - 1, kBlockPreformatted);
+            static_cast<void>(p.Text("int main() {/    return 0;/}|"));
+            static_cast<void>(p.Kind(preStart, p.End() - 1, kBlockPreformatted));
         }
         return built;
     }();
@@ -74,7 +74,7 @@ cFlowEngine& LargePage() {
 const std::string& WrittenPage() {
     static const std::string bytes = [] {
         std::string out;
-        WritePage(&LargePage(), &out);
+        static_cast<void>(WritePage(&LargePage(), &out));
         return out;
     }();
     return bytes;

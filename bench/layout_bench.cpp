@@ -27,7 +27,7 @@ class cBox : public cEmbeddedElement {
     FourCC GetKind() const override { return MakeFourCC("tbox"); }
     cRunObject* Clone() const override {
         auto* copy = new cBox(GetAlignment());
-        copy->CopyFrom(*this);
+        static_cast<void>(copy->CopyFrom(*this));
         return copy;
     }
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override {
@@ -63,22 +63,22 @@ std::unique_ptr<cFlowEngine> MakeEngine() {
     const std::string text = PlainText();
     cDataRef ref;
     ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
-    engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
+    static_cast<void>(engine->Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr)));
     // Five runs a paragraph: two bold spans between plain text.
     cStyleChangeRecord bold(kChangeFace, kFaceAddBits);
     bold.Style().SetStyleBits(kStyleB);
     for (int i = 0; i < kParagraphs; ++i) {
         const std::uint32_t at = static_cast<std::uint32_t>(i) * 201;
-        engine->ApplyChange(cTextRange(at + 40, at + 80), bold);
-        engine->ApplyChange(cTextRange(at + 120, at + 160), bold);
+        static_cast<void>(engine->ApplyChange(cTextRange(at + 40, at + 80), bold));
+        static_cast<void>(engine->ApplyChange(cTextRange(at + 120, at + 160), bold));
     }
     for (int i = 0; i < kParagraphs; i += 100) {
         const std::uint32_t at = static_cast<std::uint32_t>(i) * 201 + (i / 100);
         cRunsWriter single(new cBox(i % 200 ? kAlignFloatRight : kAlignFloatLeft));
-        engine->Replace(cTextRange(at, at), cInsertSpec(&single));
+        static_cast<void>(engine->Replace(cTextRange(at, at), cInsertSpec(&single)));
     }
     engine->Lines().Resume();
-    engine->Lines().RecalcAll();
+    static_cast<void>(engine->Lines().RecalcAll());
     return engine;
 }
 
@@ -122,18 +122,18 @@ void BM_LayoutType(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         cTextStyle* style = e.Runs().StyleAt(at, false);
-        e.Runs().Insert(at, 0, 1, style, true);
-        e.Text().ReplaceBytes(at, 0, one);
+        static_cast<void>(e.Runs().Insert(at, 0, 1, style, true));
+        static_cast<void>(e.Text().ReplaceBytes(at, 0, one));
         std::int32_t before = 0, after = 0;
-        e.Tree().InsertText(at, 0, 1, &before, &after);
+        static_cast<void>(e.Tree().InsertText(at, 0, 1, &before, &after));
         state.ResumeTiming();
-        e.Lines().RecalcAfterEdit(at, 0, 1, &first, &last);
+        static_cast<void>(e.Lines().RecalcAfterEdit(at, 0, 1, &first, &last));
         state.PauseTiming();
         laid += e.Lines().LinesLaidOut();
-        e.Runs().Insert(at, 1, 0, style, true);
-        e.Text().ReplaceBytes(at, 1, none);
-        e.Tree().InsertText(at, 1, 0, &before, &after);
-        e.Lines().RecalcAfterEdit(at, 1, 0, &first, &last);
+        static_cast<void>(e.Runs().Insert(at, 1, 0, style, true));
+        static_cast<void>(e.Text().ReplaceBytes(at, 1, none));
+        static_cast<void>(e.Tree().InsertText(at, 1, 0, &before, &after));
+        static_cast<void>(e.Lines().RecalcAfterEdit(at, 1, 0, &first, &last));
         state.ResumeTiming();
     }
     state.counters["lines_laid_out"] =

@@ -25,7 +25,7 @@ std::unique_ptr<cEngineHost> MakePage(int kilobytes) {
     }
     cDataRef ref;
     ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
-    host->Engine().Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
+    static_cast<void>(host->Engine().Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr)));
     host->Engine().SetSelection(cTextRange(10, 10));
     return host;
 }
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (IsFailure(InitFlowEngine(nullptr))) return 1;
-    gFontSetTable->Add(new cFontSet(kDefaultFaceId));
+    static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,7 +15,7 @@ constexpr cBitmapSize kBitmapSizes[] = {
     {kMissingImageBitmap, 32, 32}, {kFormMarkBitmap, 15, 11}, {kAnchorBitmap, 15, 11},
     {kAppletBitmap, 32, 32},       {kCommentBitmap, 15, 11},  {kStartTagBitmap, 15, 11},
     {kEndTagBitmap, 14, 11},       {kPluginBitmap, 32, 32},   {kScriptBitmap, 15, 11},
-    {kMissingMovieBitmap, 32, 32},
+    {kMissingMovieBitmap, 32, 32}, {kAppletFailedBitmap, 32, 32},
 };
 
 constexpr cRgbColor kOutline{0x4000, 0x4000, 0x4000};
@@ -44,6 +44,64 @@ std::int16_t Scale(std::int16_t origin, std::int32_t span, std::int32_t part, st
     return static_cast<std::int16_t>(origin + span * part / of);
 }
 
+// A rect of the picture in 32ths of the rect it is drawn into.
+cShortRect Part32(const cShortRect& r, int left, int top, int right, int bottom) {
+    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    return {Scale(r.top, h, top, 32), Scale(r.left, w, left, 32), Scale(r.top, h, bottom, 32),
+            Scale(r.left, w, right, 32)};
+}
+
+void PaintFramed(cPort* port, const cShortRect& rect, const cRgbColor& face) {
+    port->SetForeColor(face);
+    port->PaintRect(rect);
+    port->SetForeColor(kOutline);
+    port->FrameRect(rect);
+}
+
+// A plug: a body with two prongs and its cable.
+void DrawPlug(cPort* port, const cShortRect& r) {
+    const cRgbColor face{0xC000, 0xC000, 0xC800};
+    PaintFramed(port, Part32(r, 9, 4, 13, 12), face);
+    PaintFramed(port, Part32(r, 19, 4, 23, 12), face);
+    PaintFramed(port, Part32(r, 5, 11, 27, 23), face);
+    PaintFramed(port, Part32(r, 13, 23, 19, 30), kOutline);
+}
+
+// A strip of film: sprocket holes above and below a light frame.
+void DrawFilm(cPort* port, const cShortRect& r) {
+    PaintFramed(port, Part32(r, 2, 5, 30, 27), {0x3000, 0x3000, 0x3800});
+    port->SetForeColor({0xFFFF, 0xFFFF, 0xFFFF});
+    for (int x = 4; x < 28; x += 6) {
+        port->PaintRect(Part32(r, x, 7, x + 3, 10));
+        port->PaintRect(Part32(r, x, 22, x + 3, 25));
+    }
+    PaintFramed(port, Part32(r, 6, 12, 26, 20), {0x9000, 0xC000, 0xF000});
+}
+
+// A steaming cup, the applet; a failed start crosses it out in red.
+void DrawCup(cPort* port, const cShortRect& r, bool failed) {
+    const cRgbColor brown{0x9000, 0x5800, 0x2000};
+    port->SetForeColor(kOutline);
+    port->FrameOval(Part32(r, 20, 15, 29, 24));
+    PaintFramed(port, Part32(r, 6, 12, 23, 28), brown);
+    port->SetForeColor({0x8000, 0x8000, 0x8000});
+    for (int x = 10; x <= 18; x += 4) {
+        const cShortRect steam = Part32(r, x, 3, x + 1, 10);
+        port->PaintRect(steam);
+    }
+    if (!failed) return;
+    port->SetForeColor({0xE000, 0, 0});
+    const cPenState pen = port->GetPenState();
+    port->SetPenSize(2, 2);
+    const std::int16_t w = static_cast<std::int16_t>(r.right - r.left - 2);
+    const std::int16_t h = static_cast<std::int16_t>(r.bottom - r.top - 2);
+    port->MoveTo(r.left, r.top);
+    port->LineBy(w, h);
+    port->MoveTo(r.left, static_cast<std::int16_t>(r.bottom - 2));
+    port->LineBy(w, static_cast<std::int16_t>(-h));
+    port->SetPenState(pen);
+}
+
 } // namespace
 
 cResBitmap::cResBitmap(std::int16_t id) : id_(id) {
@@ -65,7 +123,13 @@ void cResBitmap::Draw(const cShortRect& rect) const {
     if (!exists_ || !port || rect.right <= rect.left || rect.bottom <= rect.top) return;
     const cRgbColor fore = port->GetForeColor();
     const std::int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (width_ >= 32 || (id_ >= kCheckBoxBitmapFirst && id_ <= kCheckBoxBitmapLast)) {
+    if (id_ == kPluginBitmap) {
+        DrawPlug(port, rect);
+    } else if (id_ == kMissingMovieBitmap) {
+        DrawFilm(port, rect);
+    } else if (id_ == kAppletBitmap || id_ == kAppletFailedBitmap) {
+        DrawCup(port, rect, id_ == kAppletFailedBitmap);
+    } else if (width_ >= 32 || (id_ >= kCheckBoxBitmapFirst && id_ <= kCheckBoxBitmapLast)) {
         // A framed box with a cross: the stand-in for something not shown.
         port->SetForeColor(kOutline);
         port->FrameRect(rect);

@@ -18,6 +18,7 @@ enum : std::int16_t {
     kFormMarkBitmap = 16129,
     kAnchorBitmap = 16140,
     kAppletBitmap = 16145,
+    kAppletFailedBitmap = 16152,
     kCommentBitmap = 16287,
     kStartTagBitmap = 16288,
     kEndTagBitmap = 16289,

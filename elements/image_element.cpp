@@ -84,15 +84,8 @@ void cImageElement::Empty() {
 }
 
 cRunObject* cImageElement::Clone() const {
-    if (!AllocationAllowed()) return nullptr;
-    auto* copy = new (std::nothrow) cImageElement(nullptr, nullptr);
-    if (!copy) return nullptr;
-    if (copy->CopyFrom(*this) != kNoErr) {
-        copy->Release();
-        return nullptr;
-    }
-    copy->SetOwner(GetOwner());
-    return copy;
+    auto* copy = AllocationAllowed() ? new (std::nothrow) cImageElement(nullptr, nullptr) : nullptr;
+    return FinishClone(*this, copy);
 }
 
 ResultCode cImageElement::CopyFrom(const cRunObject& other) {
@@ -266,13 +259,7 @@ ResultCode cImageElement::SetFromAttrs(cImgAttrs& attrs, const cLinkRef* link, b
 void cImageElement::GetAttrs(cTagAttrs* holder) const {
     auto* attrs = dynamic_cast<cImgAttrs*>(holder);
     if (!attrs) return;
-    cSizeProps props;
-    GetProperties(&props);
-    attrs->align = static_cast<std::uint8_t>(props.alignment);
-    attrs->width = props.width;
-    attrs->height = props.height;
-    attrs->hspace = props.hspace;
-    attrs->vspace = props.vspace;
+    GetSizeAttrs(attrs);
     attrs->border = border_;
     if (IsInputImage()) return;
     if (text_) {
@@ -471,7 +458,8 @@ ResultCode cImageElement::ApplyChange(const cChangeRecord& record) {
         formImage_ = f ? 1 : 0;
         ResultCode r = SetAltText(from.text_, -1);
         if (f) {
-            SetClientMap(nullptr, false, false);
+            // Dropping the map needs no memory.
+            static_cast<void>(SetClientMap(nullptr, false, false));
             return r;
         }
         isMap_ = from.isMap_;

@@ -118,7 +118,7 @@ ResultCode cPolygon::SetPoints(const cDynArray& list) {
     const ResultCode result = list.CopyTo(*this);
     bounds_ = cShortRect{};
     if (result != kNoErr) {
-        SetCount(0);
+        Truncate(0);
         return result;
     }
     if (Count() == 0) return kNoErr;

@@ -326,12 +326,9 @@ class cLineWriter {
         }
     }
     void LineEnd(std::uint8_t lineSep) {
-        if (lineSep == 2)
-            Text("\r\n");
-        else if (lineSep == 3)
-            Byte('\n');
-        else
-            Byte('\r');
+        std::int32_t n = 0;
+        const char* bytes = LineEndBytes(lineSep, &n);
+        Bytes(bytes, static_cast<std::size_t>(n));
     }
     ResultCode Result() const { return result_; }
     void Fail(ResultCode code) {

@@ -174,7 +174,8 @@ cOffscreenPort* cPictureRef::Lock(bool deviceIndependent) {
         bool notLocal = true;
         FourCC kind = fileKind_;
         if (url_.GetLocalPath(path, nullptr, nullptr, &notLocal, true) == kNoErr && !notLocal)
-            DecodeFile(path, &kind, true);
+            // A failure keeps the screen image, as the comment above says.
+            static_cast<void>(DecodeFile(path, &kind, true));
         fileKind_ = kind;
     }
     ++lockCount_;
@@ -216,7 +217,7 @@ ResultCode AcquirePicture(cLinkRef* link, cPictureRef** picture) {
     }
     // A picture that cannot be decoded keeps its record without image: its
     // users draw their placeholders.
-    record->Decode(false);
+    static_cast<void>(record->Decode(false));
 
     Str255 path;
     bool notLocal = true;
@@ -266,6 +267,6 @@ ResultCode ReadServerMapFor(const unsigned char* path, cImageMap** map) {
     if (opened != kNoErr) return opened;
     cFileStream stream(file);
     const ResultCode result = ReadServerMapFile(stream, map);
-    FileClose(file);
+    static_cast<void>(FileClose(file));  // only read: nothing to lose
     return result;
 }

@@ -28,7 +28,8 @@ template <class T, class... Args> cRunObject* CloneAs(const T& self, Args... arg
 cScriptElement::cScriptElement(cFlowEngine* owner, cLinkRef* link)
     : cIconElement(owner, kScriptBitmap) {
     if (link) {
-        source_.CopyFrom(link);
+        // Taken over, not copied: a copy could fail and lose the source.
+        source_.Swap(*link);
         link->Clear();
     }
 }

@@ -10,6 +10,16 @@ bool IsFloatAlignment(std::int32_t alignment) {
 }
 } // namespace
 
+cRunObject* FinishClone(const cEmbeddedElement& source, cEmbeddedElement* fresh) {
+    if (!fresh) return nullptr;
+    if (fresh->CopyFrom(source) != kNoErr) {
+        fresh->Release();
+        return nullptr;
+    }
+    fresh->SetOwner(source.GetOwner());
+    return fresh;
+}
+
 ResultCode cSizedElement::CopyFrom(const cRunObject& other) {
     if (&other == this) return kNoErr;
     if (const ResultCode r = cEmbeddedElement::CopyFrom(other); r != kNoErr) return r;

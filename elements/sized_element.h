@@ -34,6 +34,10 @@ class cSizeChangeRecord : public cByteChangeRecord {
     std::int32_t vspace = -1;
 };
 
+// Finishes an element's Clone: `fresh` (or null) becomes a copy of the
+// source with its owner; null, with `fresh` released, when the copy fails.
+cRunObject* FinishClone(const cEmbeddedElement& source, cEmbeddedElement* fresh);
+
 class cSizedElement : public cEmbeddedElement {
   public:
     explicit cSizedElement(cFlowEngine* owner = nullptr) : cEmbeddedElement(owner) {}
@@ -73,6 +77,16 @@ class cSizedElement : public cEmbeddedElement {
     void SetProperties(const cSizeProps& props);
     // Fills only what differs from the defaults.
     void GetProperties(cSizeProps* props) const;
+    // The same into a holder with align, width, height, hspace and vspace.
+    template <class Holder> void GetSizeAttrs(Holder* attrs) const {
+        cSizeProps props;
+        GetProperties(&props);
+        attrs->align = static_cast<std::uint8_t>(props.alignment);
+        attrs->width = props.width;
+        attrs->height = props.height;
+        attrs->hspace = props.hspace;
+        attrs->vspace = props.vspace;
+    }
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }

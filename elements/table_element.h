@@ -101,7 +101,7 @@ class cTableElement : public cFlowHostElement {
     std::uint32_t GetFlags() const override;
     FourCC GetScrapFlavor() const override { return MakeFourCC("VALU"); }
     // A table is never written as tab text.
-    ResultCode WriteScrapFlavor(cStream&) override { return -102; }
+    ResultCode WriteScrapFlavor(cStream&) override { return kFlavorNotAvailableErr; }
     // Tab text: TAB ends a cell, a line end a row.
     ResultCode ReadScrapFlavor(cStream& stream, std::int32_t length) override;
     ResultCode ApplyChange(const cChangeRecord& record) override;

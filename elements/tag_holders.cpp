@@ -1,9 +1,8 @@
 #include "elements/tag_holders.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <new>
-#include <utility>
 
 #include "elements/charset_names.h"
 #include "toolbox/ascii.h"
@@ -36,17 +35,6 @@ struct Attr {
     void Text(cTagText& field) const {
         if (value) field.Set(value, valueLength);
     }
-    // Picks the code of the first matching keyword; other values change
-    // nothing.
-    template <typename T>
-    void Keyword(T& field, std::initializer_list<std::pair<const char*, int>> words) const {
-        for (const auto& [word, code] : words) {
-            if (ValueIs(word)) {
-                field = static_cast<T>(code);
-                return;
-            }
-        }
-    }
 };
 
 // Sizes that carry a "%" where the holder has no percent flag are not
@@ -72,23 +60,207 @@ bool Color(const Attr& a, cRgbColor& field) {
     return ParseHtmlColor(a.value, a.valueLength, &field);
 }
 
-bool ParaAlign(const Attr& a, std::int32_t& align) {
-    if (!a.Is("align")) return false;
-    a.Keyword(align, {{"right", 1}, {"center", 2}, {"left", 0}});
-    return true;
+// How a rule takes its attribute's value.
+enum class Take : std::uint8_t {
+    kNumber,         // read like atoi
+    kNonEmptyNumber, // the same, only for a value of at least one byte
+    kScan,           // only when the value has digits (after the preset)
+    kPixels,         // kNumber; a value with "%" is not taken
+    kScanPixels,     // kScan; a value with "%" is not taken
+    kScanPercent,    // kScan, and the byte set when the value has "%"
+    kText,
+    kFlag,           // the field becomes the preset
+    kKeyword,        // the code of the first matching word (after the preset)
+    kImgAlign,       // the image-family alignment
+    kColor,          // taken only when the value is a colour
+};
+
+struct Word {
+    const char* word;
+    int code;
+};
+
+// One attribute of a tag: its name, how its value is taken, and the field
+// of the holder H it goes to (a number, a byte, a text or a colour).
+template <class H>
+struct Rule {
+    const char* name;
+    Take take;
+    std::int32_t H::*number = nullptr;
+    std::uint8_t H::*byte = nullptr;
+    cTagText H::*text = nullptr;
+    cRgbColor H::*color = nullptr;
+    const Word* words = nullptr;
+    std::size_t wordCount = 0;
+    // A keyword value that cannot be shown: not taken, it stays as written.
+    const char* keep = nullptr;
+    bool hasPreset = false;
+    int preset = 0;
+    bool needsValue = false; // no value, or an empty one, is not taken
+};
+
+template <class H>
+constexpr Rule<H> Number(const char* name, std::int32_t H::*field, Take take = Take::kNumber) {
+    Rule<H> r{name, take};
+    r.number = field;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Scan(const char* name, std::int32_t H::*field) {
+    return Number(name, field, Take::kScan);
+}
+// Given without digits the field is the preset.
+template <class H>
+constexpr Rule<H> Scan(const char* name, std::int32_t H::*field, int preset) {
+    Rule<H> r = Number(name, field, Take::kScan);
+    r.hasPreset = true;
+    r.preset = preset;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Pixels(const char* name, std::int32_t H::*field) {
+    return Number(name, field, Take::kPixels);
+}
+template <class H>
+constexpr Rule<H> ScanPixels(const char* name, std::int32_t H::*field) {
+    return Number(name, field, Take::kScanPixels);
+}
+template <class H>
+constexpr Rule<H> Percent(const char* name, std::int32_t H::*field, std::uint8_t H::*percent) {
+    Rule<H> r = Number(name, field, Take::kScanPercent);
+    r.byte = percent;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Text(const char* name, cTagText H::*field) {
+    Rule<H> r{name, Take::kText};
+    r.text = field;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Flag(const char* name, std::uint8_t H::*field, int value = 1) {
+    Rule<H> r{name, Take::kFlag};
+    r.byte = field;
+    r.preset = value;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Flag(const char* name, std::int32_t H::*field, int value = 1) {
+    Rule<H> r{name, Take::kFlag};
+    r.number = field;
+    r.preset = value;
+    return r;
+}
+template <class H, std::size_t N>
+constexpr Rule<H> Keyword(const char* name, std::int32_t H::*field, const Word (&words)[N],
+                          const char* keep = nullptr) {
+    Rule<H> r{name, Take::kKeyword};
+    r.number = field;
+    r.words = words;
+    r.wordCount = N;
+    r.keep = keep;
+    return r;
+}
+template <class H, std::size_t N>
+constexpr Rule<H> Keyword(const char* name, std::uint8_t H::*field, const Word (&words)[N],
+                          const char* keep = nullptr) {
+    Rule<H> r{name, Take::kKeyword};
+    r.byte = field;
+    r.words = words;
+    r.wordCount = N;
+    r.keep = keep;
+    return r;
+}
+template <class H>
+constexpr Rule<H> WithPreset(Rule<H> r, int preset) {
+    r.hasPreset = true;
+    r.preset = preset;
+    return r;
+}
+template <class H>
+constexpr Rule<H> NeedingValue(Rule<H> r) {
+    r.needsValue = true;
+    return r;
+}
+template <class H>
+constexpr Rule<H> ImgAlign(const char* name, std::uint8_t H::*field) {
+    Rule<H> r{name, Take::kImgAlign};
+    r.byte = field;
+    return r;
+}
+template <class H>
+constexpr Rule<H> Color(const char* name, cRgbColor H::*field) {
+    Rule<H> r{name, Take::kColor};
+    r.color = field;
+    return r;
 }
 
-bool CellAlign(const Attr& a, std::int32_t& align, std::int32_t& valign) {
-    if (a.Is("align")) {
-        a.Keyword(align, {{"left", 0}, {"right", 1}, {"center", 2}});
-        return true;
+// The code of the first matching word; other values change nothing.
+template <class T>
+void TakeKeyword(const Attr& a, T& field, const Word* words, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (a.ValueIs(words[i].word)) {
+            field = static_cast<T>(words[i].code);
+            return;
+        }
     }
-    if (a.Is("valign")) {
-        // Baseline is valid HTML the tables cannot show: it stays as written.
-        if (a.ValueIs("baseline")) return false;
-        a.Keyword(valign, {{"top", 0}, {"middle", 1}, {"bottom", 2}});
+}
+
+template <class H>
+bool Apply(H& h, const Attr& a, const Rule<H>& r) {
+    switch (r.take) {
+    case Take::kNumber:
+        a.Read(h.*r.number);
         return true;
+    case Take::kNonEmptyNumber:
+        if (a.valueLength > 0) a.Read(h.*r.number);
+        return true;
+    case Take::kScan:
+        if (r.hasPreset) h.*r.number = r.preset;
+        a.Scan(h.*r.number);
+        return true;
+    case Take::kPixels:
+        return ReadPixels(a, h.*r.number);
+    case Take::kScanPixels:
+        return ScanPixels(a, h.*r.number);
+    case Take::kScanPercent:
+        ScanWithPercent(a, h.*r.number, h.*r.byte);
+        return true;
+    case Take::kText:
+        a.Text(h.*r.text);
+        return true;
+    case Take::kFlag:
+        if (r.number)
+            h.*r.number = r.preset;
+        else
+            h.*r.byte = static_cast<std::uint8_t>(r.preset);
+        return true;
+    case Take::kKeyword:
+        if (r.needsValue && (!a.value || a.valueLength == 0)) return false;
+        if (r.keep && a.ValueIs(r.keep)) return false;
+        if (r.number) {
+            if (r.hasPreset) h.*r.number = r.preset;
+            TakeKeyword(a, h.*r.number, r.words, r.wordCount);
+        } else {
+            if (r.hasPreset) h.*r.byte = static_cast<std::uint8_t>(r.preset);
+            TakeKeyword(a, h.*r.byte, r.words, r.wordCount);
+        }
+        return true;
+    case Take::kImgAlign:
+        return ParseImgAlign(a.name, a.nameLength, a.value, a.valueLength, &(h.*r.byte));
+    case Take::kColor:
+        return ::Color(a, h.*r.color);
     }
+    return false;
+}
+
+// The one loop of every holder: the first rule of the attribute's name takes
+// it. False (the attribute goes to the extra attributes) when no rule names
+// it or the rule does not take its value.
+template <class H, std::size_t N>
+bool TakeAttr(H& h, const Attr& a, const Rule<H> (&rules)[N]) {
+    for (const Rule<H>& r : rules)
+        if (a.Is(r.name)) return Apply(h, a, r);
     return false;
 }
 
@@ -115,76 +287,203 @@ void AppendPair(cAttrList*& list, const Attr& a) {
     }
 }
 
+
+constexpr Word kParaAligns[] = {{"right", 1}, {"center", 2}, {"left", 0}};
+constexpr Word kCellAligns[] = {{"left", 0}, {"right", 1}, {"center", 2}};
+constexpr Word kCellVAligns[] = {{"top", 0}, {"middle", 1}, {"bottom", 2}};
+constexpr Word kHrAligns[] = {{"right", 2}, {"center", 0}, {"left", 1}};
+constexpr Word kOrientations[] = {{"horizontal", 1}, {"vertical", 0}};
+constexpr Word kTableAligns[] = {{"right", 4}, {"left", 3}};
+constexpr Word kCaptionAligns[] = {{"top", 0}, {"bottom", 1}};
+constexpr Word kFieldTypes[] = {{"text", 0},      {"checkbox", 16}, {"radio", 32},
+                                {"submit", 96},   {"reset", 112},   {"image", 160},
+                                {"hidden", 128},  {"password", 144}};
+constexpr Word kMethods[] = {{"get", 1}, {"post", 0}};
+constexpr Word kClears[] = {{"right", 22}, {"left", 21}};
+constexpr Word kBulletTypes[] = {{"disc", 7}, {"circle", 8}, {"square", 9}};
+constexpr Word kScrolling[] = {{"no", 0}, {"yes", 1}};
+constexpr Word kShapes[] = {
+    {"circle", 1}, {"polygon", 2}, {"poly", 2}, {"rectangle", 0}, {"rect", 0}};
+
+// Baseline is valid HTML the tables cannot show, a block spacer cannot be
+// shown, nor a centred table: such values stay as written.
+constexpr Rule<cHrAttrs> kHrRules[] = {
+    Number("size", &cHrAttrs::size),
+    Keyword("align", &cHrAttrs::align, kHrAligns),
+    Percent("width", &cHrAttrs::width, &cHrAttrs::widthPercent),
+    Flag("noshade", &cHrAttrs::noShade),
+};
+constexpr Rule<cSpacerAttrs> kSpacerRules[] = {
+    Number("size", &cSpacerAttrs::size),
+    Keyword("type", &cSpacerAttrs::orientation, kOrientations, "block"),
+};
+constexpr Rule<cTableAttrs> kTableRules[] = {
+    Scan("border", &cTableAttrs::border, 1),
+    Scan("cellpadding", &cTableAttrs::cellPadding),
+    Scan("cellspacing", &cTableAttrs::cellSpacing),
+    Keyword("align", &cTableAttrs::align, kTableAligns, "center"),
+    Percent("height", &cTableAttrs::height, &cTableAttrs::heightPercent),
+    Percent("width", &cTableAttrs::width, &cTableAttrs::widthPercent),
+    Color("bgcolor", &cTableAttrs::bgColor),
+};
+constexpr Rule<cRowAttrs> kRowRules[] = {
+    Keyword("align", &cRowAttrs::align, kCellAligns),
+    Keyword("valign", &cRowAttrs::valign, kCellVAligns, "baseline"),
+    Color("bgcolor", &cRowAttrs::bgColor),
+};
+constexpr Rule<cCaptionAttrs> kCaptionRules[] = {
+    Keyword("align", &cCaptionAttrs::align, kCaptionAligns),
+};
+constexpr Rule<cCellAttrs> kCellRules[] = {
+    Scan("rowspan", &cCellAttrs::rowSpan),
+    Scan("colspan", &cCellAttrs::colSpan),
+    Keyword("align", &cCellAttrs::align, kCellAligns),
+    Keyword("valign", &cCellAttrs::valign, kCellVAligns, "baseline"),
+    Flag("nowrap", &cCellAttrs::noWrap),
+    Percent("width", &cCellAttrs::width, &cCellAttrs::widthPercent),
+    ScanPixels("height", &cCellAttrs::height),
+    Color("bgcolor", &cCellAttrs::bgColor),
+};
+constexpr Rule<cImgAttrs> kImgRules[] = {
+    Pixels("width", &cImgAttrs::width),
+    Pixels("height", &cImgAttrs::height),
+    Text("src", &cImgAttrs::src),
+    ImgAlign("align", &cImgAttrs::align),
+    Text("alt", &cImgAttrs::alt),
+    Flag("ismap", &cImgAttrs::isMap),
+    Number("border", &cImgAttrs::border),
+    Number("hspace", &cImgAttrs::hspace),
+    Number("vspace", &cImgAttrs::vspace),
+    Text("usemap", &cImgAttrs::useMap),
+};
+constexpr Rule<cInputAttrs> kInputRules[] = {
+    Text("name", &cInputAttrs::name),
+    Text("value", &cInputAttrs::value),
+    Number("size", &cInputAttrs::size),
+    Flag("checked", &cInputAttrs::checked),
+    Number("maxlength", &cInputAttrs::maxLength),
+};
+constexpr Rule<cTextAreaAttrs> kTextAreaRules[] = {
+    Text("name", &cTextAreaAttrs::name),
+    Number("rows", &cTextAreaAttrs::rows),
+    Number("cols", &cTextAreaAttrs::cols),
+};
+constexpr Rule<cSelectAttrs> kSelectRules[] = {
+    Text("name", &cSelectAttrs::name),
+    Number("size", &cSelectAttrs::size),
+    Flag("multiple", &cSelectAttrs::multiple),
+};
+constexpr Rule<cOptionAttrs> kOptionRules[] = {
+    Flag("selected", &cOptionAttrs::selected),
+};
+constexpr Rule<cFormAttrs> kFormRules[] = {
+    Text("action", &cFormAttrs::action),
+    Keyword("method", &cFormAttrs::method, kMethods),
+    Text("enctype", &cFormAttrs::encType),
+};
+constexpr Rule<cAnchorAttrs> kAnchorRules[] = {
+    Text("name", &cAnchorAttrs::name),
+    Text("href", &cAnchorAttrs::href),
+    Text("target", &cAnchorAttrs::target),
+};
+constexpr Rule<cBrAttrs> kBrRules[] = {
+    WithPreset(Keyword("clear", &cBrAttrs::breakCode, kClears), 23),
+};
+constexpr Rule<cParaAlignAttrs> kParaAlignRules[] = {
+    Keyword("align", &cParaAlignAttrs::align, kParaAligns),
+};
+constexpr Rule<cBlockAlignAttrs> kBlockAlignRules[] = {
+    Keyword("align", &cBlockAlignAttrs::align, kParaAligns),
+};
+constexpr Rule<cMetaAttrs> kMetaRules[] = {
+    Text("name", &cMetaAttrs::name),
+    Text("http-equiv", &cMetaAttrs::httpEquiv),
+    Text("content", &cMetaAttrs::content),
+};
+constexpr Rule<cEmbedAttrs> kEmbedRules[] = {
+    Pixels("width", &cEmbedAttrs::width),
+    Pixels("height", &cEmbedAttrs::height),
+    Text("src", &cEmbedAttrs::src),
+    ImgAlign("align", &cEmbedAttrs::align),
+    Number("border", &cEmbedAttrs::border),
+    Number("hspace", &cEmbedAttrs::hspace),
+    Number("vspace", &cEmbedAttrs::vspace),
+    Text("name", &cEmbedAttrs::name),
+};
+constexpr Rule<cAppletAttrs> kAppletRules[] = {
+    Pixels("width", &cAppletAttrs::width),
+    Pixels("height", &cAppletAttrs::height),
+    Number("border", &cAppletAttrs::border),
+    Number("hspace", &cAppletAttrs::hspace),
+    Number("vspace", &cAppletAttrs::vspace),
+    Text("codebase", &cAppletAttrs::codeBase),
+    Text("code", &cAppletAttrs::code),
+    ImgAlign("align", &cAppletAttrs::align),
+    Text("name", &cAppletAttrs::name),
+};
+constexpr Rule<cParamAttrs> kParamRules[] = {
+    Text("name", &cParamAttrs::name),
+    Text("value", &cParamAttrs::value),
+};
+constexpr Rule<cSrcAttrs> kSrcRules[] = {
+    Text("src", &cSrcAttrs::src),
+};
+constexpr Rule<cFrameAttrs> kFrameRules[] = {
+    Text("src", &cFrameAttrs::src),
+    Text("name", &cFrameAttrs::name),
+    Flag("noresize", &cFrameAttrs::resize, 0),
+    Flag("resize", &cFrameAttrs::resize, 1),
+    Keyword("scrolling", &cFrameAttrs::scrolling, kScrolling),
+    Number("marginwidth", &cFrameAttrs::marginWidth, Take::kNonEmptyNumber),
+    Number("marginheight", &cFrameAttrs::marginHeight, Take::kNonEmptyNumber),
+};
+constexpr Rule<cFramesetAttrs> kFramesetRules[] = {
+    Text("cols", &cFramesetAttrs::cols),
+    Text("rows", &cFramesetAttrs::rows),
+};
+constexpr Rule<cMapAttrs> kMapRules[] = {
+    Text("name", &cMapAttrs::name),
+};
+constexpr Rule<cAreaAttrs> kAreaRules[] = {
+    NeedingValue(Keyword("shape", &cAreaAttrs::shape, kShapes)),
+    Text("coords", &cAreaAttrs::coords),
+    Text("coord", &cAreaAttrs::coords),
+    Text("alt", &cAreaAttrs::alt),
+};
+
 } // namespace
 
 #define ATTR_ARGS                                                                                  \
     const char *name, std::int32_t nameLength, const char *value, std::int32_t valueLength
-#define MAKE_ATTR                                                                                  \
-    const Attr a {                                                                                 \
-        name, nameLength, value, valueLength                                                       \
+#define HOLDER_BY_RULES(Holder, rules)                                                             \
+    bool Holder::OnAttribute(ATTR_ARGS) {                                                          \
+        return TakeAttr(*this, Attr{name, nameLength, value, valueLength}, rules);                 \
     }
 
-bool cHrAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("size")) {
-        a.Read(size);
-    } else if (a.Is("align")) {
-        a.Keyword(align, {{"right", 2}, {"center", 0}, {"left", 1}});
-    } else if (a.Is("width")) {
-        ScanWithPercent(a, width, widthPercent);
-    } else if (a.Is("noshade")) {
-        noShade = 1;
-    } else {
-        return false;
-    }
-    return true;
-}
+HOLDER_BY_RULES(cHrAttrs, kHrRules)
+HOLDER_BY_RULES(cSpacerAttrs, kSpacerRules)
+HOLDER_BY_RULES(cTableAttrs, kTableRules)
+HOLDER_BY_RULES(cRowAttrs, kRowRules)
+HOLDER_BY_RULES(cCaptionAttrs, kCaptionRules)
+HOLDER_BY_RULES(cCellAttrs, kCellRules)
+HOLDER_BY_RULES(cImgAttrs, kImgRules)
+HOLDER_BY_RULES(cTextAreaAttrs, kTextAreaRules)
+HOLDER_BY_RULES(cSelectAttrs, kSelectRules)
+HOLDER_BY_RULES(cOptionAttrs, kOptionRules)
+HOLDER_BY_RULES(cFormAttrs, kFormRules)
+HOLDER_BY_RULES(cAnchorAttrs, kAnchorRules)
+HOLDER_BY_RULES(cBrAttrs, kBrRules)
+HOLDER_BY_RULES(cParaAlignAttrs, kParaAlignRules)
+HOLDER_BY_RULES(cBlockAlignAttrs, kBlockAlignRules)
+HOLDER_BY_RULES(cMetaAttrs, kMetaRules)
+HOLDER_BY_RULES(cAppletAttrs, kAppletRules)
+HOLDER_BY_RULES(cParamAttrs, kParamRules)
+HOLDER_BY_RULES(cSrcAttrs, kSrcRules)
+HOLDER_BY_RULES(cFrameAttrs, kFrameRules)
+HOLDER_BY_RULES(cFramesetAttrs, kFramesetRules)
+HOLDER_BY_RULES(cMapAttrs, kMapRules)
 
-bool cSpacerAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("size")) {
-        a.Read(size);
-    } else if (a.Is("type")) {
-        // A block spacer cannot be shown: it stays as written.
-        if (a.ValueIs("block")) return false;
-        a.Keyword(orientation, {{"horizontal", 1}, {"vertical", 0}});
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cTableAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("border")) {
-        border = 1;
-        a.Scan(border);
-    } else if (a.Is("cellpadding")) {
-        a.Scan(cellPadding);
-    } else if (a.Is("cellspacing")) {
-        a.Scan(cellSpacing);
-    } else if (a.Is("align")) {
-        // A centred table cannot be shown: the value stays as written.
-        if (a.ValueIs("center")) return false;
-        a.Keyword(align, {{"right", 4}, {"left", 3}});
-    } else if (a.Is("height")) {
-        ScanWithPercent(a, height, heightPercent);
-    } else if (a.Is("width")) {
-        ScanWithPercent(a, width, widthPercent);
-    } else if (a.Is("bgcolor")) {
-        return Color(a, bgColor);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cRowAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("align") || a.Is("valign")) return CellAlign(a, align, valign);
-    if (a.Is("bgcolor")) return Color(a, bgColor);
-    return false;
-}
+// The holders whose values do not fit one rule each.
 
 cRowAttrs& cRowAttrs::operator=(const cRowAttrs& other) {
     if (&other == this) return *this;
@@ -195,142 +494,22 @@ cRowAttrs& cRowAttrs::operator=(const cRowAttrs& other) {
     return *this;
 }
 
-bool cCaptionAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (!a.Is("align")) return false;
-    a.Keyword(align, {{"top", 0}, {"bottom", 1}});
-    return true;
-}
-
-bool cCellAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("rowspan")) {
-        a.Scan(rowSpan);
-    } else if (a.Is("colspan")) {
-        a.Scan(colSpan);
-    } else if (a.Is("align") || a.Is("valign")) {
-        return CellAlign(a, align, valign);
-    } else if (a.Is("nowrap")) {
-        noWrap = 1;
-    } else if (a.Is("width")) {
-        ScanWithPercent(a, width, widthPercent);
-    } else if (a.Is("height")) {
-        return ScanPixels(a, height);
-    } else if (a.Is("bgcolor")) {
-        return Color(a, bgColor);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cImgAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("width")) return ReadPixels(a, width);
-    if (a.Is("height")) return ReadPixels(a, height);
-    if (a.Is("src")) {
-        a.Text(src);
-    } else if (a.Is("align")) {
-        return ParseImgAlign(name, nameLength, value, valueLength, &align);
-    } else if (a.Is("alt")) {
-        a.Text(alt);
-    } else if (a.Is("ismap")) {
-        isMap = 1;
-    } else if (a.Is("border")) {
-        a.Read(border);
-    } else if (a.Is("hspace")) {
-        a.Read(hspace);
-    } else if (a.Is("vspace")) {
-        a.Read(vspace);
-    } else if (a.Is("usemap")) {
-        a.Text(useMap);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 bool cInputAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
+    const Attr a{name, nameLength, value, valueLength};
     if (a.Is("type")) {
+        // A type of no known name is none of them.
         if (a.HasValue()) {
             fieldType = -1;
-            a.Keyword(fieldType, {{"text", 0},
-                                  {"checkbox", 16},
-                                  {"radio", 32},
-                                  {"submit", 96},
-                                  {"reset", 112},
-                                  {"image", 160},
-                                  {"hidden", 128},
-                                  {"password", 144}});
+            TakeKeyword(a, fieldType, kFieldTypes, std::size(kFieldTypes));
         }
-    } else if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("value")) {
-        a.Text(this->value);
-    } else if (a.Is("size")) {
-        a.Read(size);
-    } else if (a.Is("checked")) {
-        checked = 1;
-    } else if (a.Is("maxlength")) {
-        a.Read(maxLength);
-    } else {
-        return cImgAttrs::OnAttribute(name, nameLength, value, valueLength);
+        return true;
     }
-    return true;
-}
-
-bool cTextAreaAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("rows")) {
-        a.Read(rows);
-    } else if (a.Is("cols")) {
-        a.Read(cols);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cSelectAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("size")) {
-        a.Read(size);
-    } else if (a.Is("multiple")) {
-        multiple = 1;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cOptionAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (!a.Is("selected")) return false;
-    selected = 1;
-    return true;
-}
-
-bool cFormAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("action")) {
-        a.Text(action);
-    } else if (a.Is("method")) {
-        a.Keyword(method, {{"get", 1}, {"post", 0}});
-    } else if (a.Is("enctype")) {
-        a.Text(encType);
-    } else {
-        return false;
-    }
-    return true;
+    return TakeAttr(*this, a, kInputRules) ||
+           cImgAttrs::OnAttribute(name, nameLength, value, valueLength);
 }
 
 bool cBaseFontAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
+    const Attr a{name, nameLength, value, valueLength};
     if (!a.Is("size") || !value || valueLength < 1) return false;
     std::int32_t n = ReadTagNumber(value, valueLength);
     if (n < 1) n = 1;
@@ -340,7 +519,7 @@ bool cBaseFontAttrs::OnAttribute(ATTR_ARGS) {
 }
 
 bool cFontAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
+    const Attr a{name, nameLength, value, valueLength};
     if (a.Is("size")) {
         if (!value || valueLength < 1) return true;
         if (value[0] == '+' || value[0] == '-') {
@@ -367,22 +546,8 @@ bool cFontAttrs::OnAttribute(ATTR_ARGS) {
     return false;
 }
 
-bool cAnchorAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("href")) {
-        a.Text(href);
-    } else if (a.Is("target")) {
-        a.Text(target);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 bool cBodyAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
+    const Attr a{name, nameLength, value, valueLength};
     if (a.Is("background")) {
         a.Text(background);
         return true;
@@ -396,50 +561,16 @@ bool cBodyAttrs::OnAttribute(ATTR_ARGS) {
     return false;
 }
 
-bool cBrAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (!a.Is("clear")) return false;
-    breakCode = 23;
-    a.Keyword(breakCode, {{"right", 22}, {"left", 21}});
-    return true;
-}
-
-bool cParaAlignAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    return ParaAlign(a, align);
-}
-
-bool cBlockAlignAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    return ParaAlign(a, align);
-}
-
 bool cListAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
+    const Attr a{name, nameLength, value, valueLength};
     if (a.Is("type")) {
         if (value && valueLength == 1) {
             // Single-character types are told apart by case.
-            switch (value[0]) {
-            case '1':
-                listType = 2;
-                break;
-            case 'a':
-                listType = 3;
-                break;
-            case 'A':
-                listType = 4;
-                break;
-            case 'i':
-                listType = 5;
-                break;
-            case 'I':
-                listType = 6;
-                break;
-            default:
-                break;
-            }
+            static constexpr char kLetters[] = "1aAiI";
+            for (int i = 0; kLetters[i]; ++i)
+                if (value[0] == kLetters[i]) listType = 2 + i;
         } else {
-            a.Keyword(listType, {{"disc", 7}, {"circle", 8}, {"square", 9}});
+            TakeKeyword(a, listType, kBulletTypes, std::size(kBulletTypes));
         }
         return true;
     }
@@ -448,20 +579,6 @@ bool cListAttrs::OnAttribute(ATTR_ARGS) {
         return true;
     }
     return false;
-}
-
-bool cMetaAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("http-equiv")) {
-        a.Text(httpEquiv);
-    } else if (a.Is("content")) {
-        a.Text(content);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 bool cMetaAttrs::IsGenerator() const {
@@ -488,132 +605,16 @@ bool cMetaAttrs::GetCharset(std::int32_t* code) const {
 }
 
 bool cEmbedAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    bool handled = true;
-    if (a.Is("width")) {
-        handled = ReadPixels(a, width);
-    } else if (a.Is("height")) {
-        handled = ReadPixels(a, height);
-    } else if (a.Is("src")) {
-        a.Text(src);
-    } else if (a.Is("align")) {
-        handled = ParseImgAlign(name, nameLength, value, valueLength, &align);
-    } else if (a.Is("border")) {
-        a.Read(border);
-    } else if (a.Is("hspace")) {
-        a.Read(hspace);
-    } else if (a.Is("vspace")) {
-        a.Read(vspace);
-    } else if (a.Is("name")) {
-        a.Text(this->name);
-    } else {
-        handled = false;
-    }
+    const Attr a{name, nameLength, value, valueLength};
     // The plug-in gets everything else, so an EMBED has no extra attributes.
-    if (!handled) AppendPair(params, a);
-    return true;
-}
-
-bool cAppletAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("width")) return ReadPixels(a, width);
-    if (a.Is("height")) return ReadPixels(a, height);
-    if (a.Is("border")) {
-        a.Read(border);
-    } else if (a.Is("hspace")) {
-        a.Read(hspace);
-    } else if (a.Is("vspace")) {
-        a.Read(vspace);
-    } else if (a.Is("codebase")) {
-        a.Text(codeBase);
-    } else if (a.Is("code")) {
-        a.Text(code);
-    } else if (a.Is("align")) {
-        return ParseImgAlign(name, nameLength, value, valueLength, &align);
-    } else if (a.Is("name")) {
-        a.Text(this->name);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cParamAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("value")) {
-        a.Text(this->value);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cSrcAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (!a.Is("src")) return false;
-    a.Text(src);
-    return true;
-}
-
-bool cFrameAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("src")) {
-        a.Text(src);
-    } else if (a.Is("name")) {
-        a.Text(this->name);
-    } else if (a.Is("noresize")) {
-        resize = 0;
-    } else if (a.Is("resize")) {
-        resize = 1;
-    } else if (a.Is("scrolling")) {
-        a.Keyword(scrolling, {{"no", 0}, {"yes", 1}});
-    } else if (a.Is("marginwidth")) {
-        if (valueLength > 0) a.Read(marginWidth);
-    } else if (a.Is("marginheight")) {
-        if (valueLength > 0) a.Read(marginHeight);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cFramesetAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (a.Is("cols")) {
-        a.Text(cols);
-    } else if (a.Is("rows")) {
-        a.Text(rows);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool cMapAttrs::OnAttribute(ATTR_ARGS) {
-    MAKE_ATTR;
-    if (!a.Is("name")) return false;
-    a.Text(this->name);
+    if (!TakeAttr(*this, a, kEmbedRules)) AppendPair(params, a);
     return true;
 }
 
 bool cAreaAttrs::OnAttribute(ATTR_ARGS) {
     if (cAnchorAttrs::OnAttribute(name, nameLength, value, valueLength)) return true;
-    MAKE_ATTR;
-    if (a.Is("shape")) {
-        if (!value || valueLength == 0) return false;
-        a.Keyword(shape,
-                  {{"circle", 1}, {"polygon", 2}, {"poly", 2}, {"rectangle", 0}, {"rect", 0}});
-    } else if (a.Is("coords") || a.Is("coord")) {
-        a.Text(coords);
-    } else if (a.Is("alt")) {
-        a.Text(alt);
-    } else {
-        return false;
-    }
-    return true;
+    return TakeAttr(*this, Attr{name, nameLength, value, valueLength}, kAreaRules);
 }
 
-#undef MAKE_ATTR
+#undef HOLDER_BY_RULES
 #undef ATTR_ARGS

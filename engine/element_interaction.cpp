@@ -205,7 +205,8 @@ void cEmbeddedElement::RecalcOwnLine() {
     const std::int64_t offset = owner->Runs().OffsetOfObject(this);
     if (offset < 0) return;
     ClearPlacement();
-    owner->RecalcRange(static_cast<std::uint32_t>(offset), 1);
+    // Out of memory the line keeps its old breaks until the next layout.
+    static_cast<void>(owner->RecalcRange(static_cast<std::uint32_t>(offset), 1));
 }
 
 void cEmbeddedElement::Invalidate(RgnHandle region) {

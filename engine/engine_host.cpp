@@ -1,6 +1,7 @@
 #include "engine/engine_host.h"
 
 #include "engine/flow_view.h"
+#include "toolbox/error_report.h"
 #include "platform/input_state.h"
 
 cEngineHost::cEngineHost(int width, int height, std::uint8_t engineFlags)
@@ -109,7 +110,8 @@ void cEngineHost::TypeKey(const cEventRecord& event) {
             if (range.end.offset >= engine_->Text().Length()) return;
             range.end.offset += 1;
         }
-        engine_->Replace(range, cInsertSpec());
+        // As a key: a deletion that fails changes nothing, and says why.
+        if (const ResultCode r = engine_->Replace(range, cInsertSpec()); r != kNoErr) ReportError(r);
         return;
     }
     if (code == platform::kKeyReturn) {
@@ -133,7 +135,10 @@ void cEngineHost::FocusChanged(platform::WindowSurface*, bool focused) {
 }
 
 void cEngineHost::Resized(platform::WindowSurface*, int width, int height) {
-    if (engine_->View()->Metrics().SetLimits(0, width)) engine_->Lines().RecalcAll();
+    // Lines that cannot be broken anew for lack of memory keep the old width's
+    // breaks until the next layout.
+    if (engine_->View()->Metrics().SetLimits(0, width))
+        static_cast<void>(engine_->Lines().RecalcAll());
     engine_->View()->SetViewRect(cShortRect{0, 0, static_cast<std::int16_t>(height),
                                             static_cast<std::int16_t>(width)});
 }

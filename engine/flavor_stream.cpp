@@ -260,7 +260,8 @@ void cRunsWriter::Begin(cRunObject* object) {
 }
 
 bool cRunsWriter::HasContent() {
-    if (headerToRead_) ReadHeader();
+    // Whether the header could be read is what headerValid_ says.
+    if (headerToRead_) static_cast<void>(ReadHeader());
     return headerValid_ && (header_.count > 0 || header_.textLength > 0 || header_.blocks != 0);
 }
 
@@ -271,7 +272,7 @@ void cRunsWriter::DiscardRuns() {
         header_ = Header{};
         return;
     }
-    if (headerToRead_) ReadHeader();
+    if (headerToRead_) static_cast<void>(ReadHeader());  // headerValid_ tells
     if (!stream_ || !headerValid_) return;
     const std::int32_t position = stream_->GetPosition();
     for (std::uint32_t i = 0; i < header_.count; ++i) {
@@ -285,7 +286,8 @@ void cRunsWriter::DiscardRuns() {
     delete StoredBlocks();
     // Nothing may follow the released addresses again.
     header_ = Header{};
-    WriteHeader();
+    // Overwrites bytes the stream already holds, so it needs no room.
+    static_cast<void>(WriteHeader());
     stream_->SetPosition(position);
 }
 
@@ -355,7 +357,7 @@ ResultCode cRunsWriter::PutBlocks(cBlockList* list, bool callerKeeps) {
 ResultCode cRunsWriter::SelectFlavor(FourCC kind) {
     flavor_ = kind;
     if (!stream_) return single_ && kind == header_.kind ? kNoErr : kFlavorNotAvailableErr;
-    if (headerToRead_) ReadHeader();
+    if (headerToRead_) static_cast<void>(ReadHeader());  // headerValid_ tells
     if (!headerValid_) return kFlavorNotAvailableErr;
     if (kind == kFlavorText) {
         if (header_.textLength == 0) return kFlavorNotAvailableErr;
@@ -431,7 +433,7 @@ cRangeFlavorSource::~cRangeFlavorSource() {
 void cRangeFlavorSource::ReleaseReceivedRuns() {
     for (std::int32_t i = 0; i < runs_.Count(); ++i)
         static_cast<Run*>(runs_.At(i))->object->Release();
-    runs_.SetCount(0);
+    runs_.Truncate(0);
     runLength_ = 0;
 }
 
@@ -514,7 +516,7 @@ ResultCode cRangeFlavorSource::WriteData(const cDataRef& source) {
             return kMemFullErr;
         const ResultCode r = source.stream->Read(text_.Storage(), n);
         if (r != kNoErr) {
-            text_.SetCount(0);
+            text_.Truncate(0);
             return r;
         }
     } else if (n > 0) {
@@ -533,7 +535,7 @@ ResultCode cRangeFlavorSource::PutBlocks(cBlockList* list, bool callerKeeps) {
 
 ResultCode cRangeFlavorSource::TransferFlavors(cFlavorStream& source, cFlavorRequest* request) {
     ReleaseReceivedRuns();
-    text_.SetCount(0);
+    text_.Truncate(0);
     textArrived_ = runsArrived_ = blocksArrived_ = false;
     const ResultCode r = cFlavorStream::TransferFlavors(source, request);
     if (r != kNoErr) {
@@ -593,11 +595,12 @@ ResultCode cRangeFlavorSource::Apply(cFlavorRequest* request) {
         const std::int32_t n = runs_.Count();
         for (std::int32_t i = 0; i < n; ++i) {
             const Run run = *static_cast<const Run*>(runs_.At(i));
-            // Each insert takes the received reference over.
-            table.Insert(at, i == 0 ? length_ : 0, run.length, run.object, false);
+            // Each insert takes the received reference over (and releases
+            // it should it find no room, which was reserved above).
+            static_cast<void>(table.Insert(at, i == 0 ? length_ : 0, run.length, run.object, false));
             at += run.length;
         }
-        runs_.SetCount(0);
+        runs_.Truncate(0);
         runLength_ = 0;
     }
     if (withBlocks) {

@@ -27,12 +27,12 @@ void cFloatLayout::Attach(cRunTable* runs, cLineTable* lines, cLineHeightTable* 
 std::int32_t cFloatLayout::FloatCount() const {
     if (!HasFloats()) return 0;
     if (!floatsKnown_ || floatsVersion_ != runs_->FloatSetVersion()) {
-        floats_.SetCount(0);
+        floats_.Truncate(0);
         for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
             cEmbeddedElement* element = static_cast<cEmbeddedElement*>(it.Object());
             if (!floats_.Insert(-1, &element, 1)) {
                 // Without the list nothing is placed this time.
-                floats_.SetCount(0);
+                floats_.Truncate(0);
                 return 0;
             }
         }
@@ -43,7 +43,7 @@ std::int32_t cFloatLayout::FloatCount() const {
 }
 
 bool cFloatLayout::FloatOffsets(cDynArray* offsets) const {
-    offsets->SetCount(0);
+    offsets->Truncate(0);
     for (cRunIterator it(*runs_, 0, cRunIterator::kFloating); !it.Done(); it.Next()) {
         const std::uint32_t at = it.Offset();
         if (!offsets->Insert(-1, &at, 1)) return false;
@@ -231,7 +231,8 @@ bool cFloatLayout::RelayoutForFloat(const cLongRect& oldRect, const cLongRect& n
     const std::uint32_t to = lines_->GetLineBounds(bottomLine, &length) + length;
     std::int32_t first = 0, last = 0;
     earlyStop_ = 0;
-    lines_->RecalcRange(from, to, &first, &last);
+    // Lines that cannot be re-broken keep their breaks until the next layout.
+    static_cast<void>(lines_->RecalcRange(from, to, &first, &last));
     earlyStop_ = 1;
     *firstLine = std::min(*firstLine, first);
     *lastLine = std::min(std::max(*lastLine, last), lines_->LineCount() - 1);
@@ -264,7 +265,7 @@ bool cFloatLayout::RelayoutStaleLines(std::int32_t* firstLine, std::int32_t* las
         const std::uint32_t from = lines_->GetLineBounds(line, &length);
         std::int32_t first = 0, last = 0;
         earlyStop_ = 0;
-        lines_->RecalcRange(from, from + length, &first, &last);
+        static_cast<void>(lines_->RecalcRange(from, from + length, &first, &last));  // as above
         earlyStop_ = 1;
         *firstLine = std::min(*firstLine, first);
         *lastLine = std::min(std::max(*lastLine, last), lines_->LineCount() - 1);

@@ -6,6 +6,7 @@
 #include "engine/embedded_element.h"
 #include "engine/flow_view.h"
 #include "engine/track_context.h"
+#include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
 #include "toolbox/memory.h"
 #include "toolbox/offscreen_port.h"
@@ -315,7 +316,9 @@ ResultCode cFlowEngine::Replace(const cTextRange& range, const cInsertSpec& spec
     }
     std::int32_t before = request.extraBefore;
     std::int32_t after = request.extraAfter;
-    if (!blocksDone) tree_.InsertText(start, oldLength, newLength, &before, &after);
+    // Fails only when the tree would be left without a block, which a
+    // removal that keeps the last one never does.
+    if (!blocksDone) static_cast<void>(tree_.InsertText(start, oldLength, newLength, &before, &after));
     before += floatExtra;
 
     std::int32_t first = 0, last = 0;
@@ -379,8 +382,10 @@ ResultCode cFlowEngine::InsertStream(std::uint32_t start, std::uint32_t length,
         // and numbered items the change reached.
         const std::uint32_t end = start + length;
         std::int32_t first = 0, last = 0;
-        lines_.RecalcRange(start, end + static_cast<std::uint32_t>(request->extraBefore), &first,
-                           &last);
+        // The change is made; lines that cannot be re-broken for lack of
+        // memory keep their breaks until the next layout.
+        static_cast<void>(lines_.RecalcRange(
+            start, end + static_cast<std::uint32_t>(request->extraBefore), &first, &last));
         if (request->extraAfter > 0)
             last = std::max(
                 last, lines_.LineOfOffset(end + static_cast<std::uint32_t>(request->extraAfter)));
@@ -415,7 +420,9 @@ void cFlowEngine::Key(const unsigned char* bytes, std::int32_t length) {
         if (range.start.offset == range.end.offset) return;
         cRunObject* run = runs_.RunAt(range.start.offset, false, nullptr);
         if (run && run->IsStyle()) {
-            typingStyle_.CopyFrom(*run);
+            // Without memory for the run's link the typing style goes on
+            // without it: what is typed loses the link, never a character.
+            static_cast<void>(typingStyle_.CopyFrom(*run));
             keepStyle = true;
         }
     } else {
@@ -424,7 +431,12 @@ void cFlowEngine::Key(const unsigned char* bytes, std::int32_t length) {
     cDataRef text;
     text.SetBuffer(bytes, length);
     const cInsertSpec spec(text, &typingStyle_, nullptr);
-    Replace(range, spec);
+    // A key that cannot be applied changes nothing; the user is told why
+    // rather than seeing the key vanish.
+    if (const ResultCode r = Replace(range, spec); r != kNoErr) {
+        ReportError(r);
+        return;
+    }
     // After Replace, which marks the selection changed: the deleted
     // character's style stays the typing style.
     if (keepStyle) selectionChanged_ = 0;
@@ -436,10 +448,10 @@ ResultCode cFlowEngine::ApplyChange(const cTextRange& range, const cChangeRecord
     const std::uint32_t end =
         std::min(std::max(range.start.offset, range.end.offset), text_.Length());
     if (start >= end) {
-        GetCurrentStyle(true).ApplyChange(record);
+        const ResultCode r = GetCurrentStyle(true).ApplyChange(record);
         selection_.SetHiliteState(kHiliteOff);
         selection_.SetColumn(-1);
-        return kNoErr;
+        return r;
     }
     selectionChanged_ = 1;
     cSavedMetrics saved;
@@ -521,7 +533,7 @@ cTextStyle& cFlowEngine::GetCurrentStyle(bool) {
         range.Order();
         const std::uint32_t at = range.start.offset;
         if (const cTextStyle* style = runs_.StyleAt(at, at > 0))
-            typingStyle_.CopyFrom(*style);
+            static_cast<void>(typingStyle_.CopyFrom(*style));  // as in Key
         else
             typingStyle_.Reset();
     }

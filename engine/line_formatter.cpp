@@ -108,7 +108,7 @@ void cLineFormatter::PrepareLine(std::int32_t line, bool force) {
     listDepth_ = path.depth;
     containerKind_ = path.containerKind;
 
-    pieces_.SetCount(0);
+    pieces_.Truncate(0);
     const cTextBuffer& text = engine_->Text();
     const std::uint32_t end = start + length;
     if (length > 0) {

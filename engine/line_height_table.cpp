@@ -158,7 +158,7 @@ bool cLineHeightTable::GetLineMetrics(std::int32_t line, cLineMetrics* metrics) 
 }
 
 bool cLineHeightTable::GetVisibleLines(const cShortRect& port, cVisibleLineList* list) const {
-    list->SetCount(0);
+    list->Truncate(0);
     cLongRect wanted, document, visible;
     PortRectToDocument(port, &wanted);
     GetDocumentRect(&document);

@@ -445,7 +445,8 @@ std::uint32_t cLineTable::ReplaceLine(std::int32_t line, const cLineEntry& entry
     const std::uint8_t beforeBlock = old.beforeBlock;
     old = entry;
     old.beforeBlock = beforeBlock;
-    metrics_->SetLineMetrics(line, metrics);
+    // A height that finds no room keeps the old one until the next layout.
+    static_cast<void>(metrics_->SetLineMetrics(line, metrics));
     if (entry.end != oldEnd) {
         std::int32_t n = 0;
         while (line + 1 + n < Count() && EntryEnd(line + 1 + n) <= entry.end)

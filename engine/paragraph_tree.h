@@ -40,6 +40,15 @@ enum : std::int8_t {
 };
 inline constexpr std::uint8_t kNoContainer = 120;
 
+// Paragraph alignments of a block.
+enum : std::uint8_t {
+    kParaAlignLeft = 0,
+    kParaAlignRight = 1,
+    kParaAlignCenter = 2,
+    kParaAlignJustify = 3,
+    kParaAlignCenterTag = 4, // centred by a CENTER tag around the block
+};
+
 constexpr bool IsParagraphKind(int kind) {
     return kind >= 0 && kind <= 10;
 }
@@ -113,6 +122,9 @@ class cBlockList : public cOffsetArray {
     ResultCode AppendEntry(const cBlockEntry& entry);
     // Frees the entries' child lists and attributes, then removes them.
     std::int32_t Remove(std::int32_t index, std::int32_t n) override;
+    // Frees this list's entries and takes the other's wholesale (the other
+    // is left empty); needs no memory.
+    void TakeEntries(cBlockList& other);
 
     // The innermost entry holding the offset (relative to this list); at a
     // boundary side 1 takes the earlier entry. The entry comes back with its

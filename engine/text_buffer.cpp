@@ -41,7 +41,7 @@ ResultCode cTextBuffer::ReplaceBytes(std::uint32_t offset, std::uint32_t oldLeng
 
 ResultCode cTextBuffer::AppendByte(unsigned char byte) {
     if (Count() < Capacity()) {
-        SetCount(Count() + 1);
+        static_cast<void>(SetCount(Count() + 1));  // within the capacity: cannot fail
         *static_cast<unsigned char*>(At(Count() - 1)) = byte;
         return kNoErr;
     }

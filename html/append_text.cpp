@@ -6,17 +6,7 @@
 #include "toolbox/preferences.h"
 
 const char* PreferredLineEnd(std::int32_t* length) {
-    switch (PreferencesOrDefaults().GetLineSep()) {
-    case kLineSepCRLF:
-        *length = 2;
-        return "\r\n";
-    case kLineSepLF:
-        *length = 1;
-        return "\n";
-    default:
-        *length = 1;
-        return "\r";
-    }
+    return LineEndBytes(PreferencesOrDefaults().GetLineSep(), length);
 }
 
 namespace {

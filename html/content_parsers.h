@@ -192,6 +192,9 @@ class cTextTagParser : public cContentParser {
     ResultCode ParseScript();
     ResultCode ParseImage();
     ResultCode ParseSpacer();
+    // EMBED, APPLET with its PARAMs and content (html/embed_parsers.cpp).
+    ResultCode ParseEmbed();
+    ResultCode ParseApplet();
     ResultCode ParseVerbatim(std::int32_t tag);
     ResultCode ContentLoop(std::int32_t tag);
     bool pre_;
@@ -207,7 +210,9 @@ class cMapParser : public cContentParser {
 // Fills the area's points from a COORDS value: numbers in pairs, horizontal
 // first; a circle given by centre and radius gets an edge point.
 struct cImageMapArea;
-void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length);
+// -108 when memory runs out; coordinates that do not fit the shape leave
+// the area without points.
+ResultCode ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length);
 
 // Copies the raw text of the current tag (from after "<" to before ">")
 // into a new size-prefixed block and moves past the tag; null on -108.

@@ -1,5 +1,7 @@
 #include "html/html_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -24,7 +26,7 @@ namespace {
 // Tags whose elements the program does not build yet: every parser keeps
 // them as raw HTML, so that nothing of such a page is lost.
 constexpr std::int32_t kUnmodelledTags[] = {
-    kTagINPUT, kTagTEXTAREA, kTagSELECT, kTagOPTION, kTagEMBED, kTagAPPLET, kTagPARAM,
+    kTagINPUT, kTagTEXTAREA, kTagSELECT, kTagOPTION,
 };
 
 bool StartsWithNoCase(const char* text, std::int32_t length, const char* prefix) {
@@ -155,7 +157,7 @@ ResultCode MakeParagraphBreaks(cTextBuffer& text, const cBlockList& list, std::u
         if (i + 1 >= list.Count()) continue;
         const cBlockEntry& next = list.Entry(i + 1);
         if (e.kind != kBlockNormal || next.kind != kBlockNormal || next.children ||
-            e.level != next.level || e.alignment == 4 || next.alignment == 4)
+            e.level != next.level || e.alignment == kParaAlignCenterTag || next.alignment == kParaAlignCenterTag)
             continue;
         const std::uint32_t end = start + list.EntryLength(i);
         if (end <= start || text.ByteAt(end - 1) != kMarkLineBreak) continue;
@@ -409,25 +411,28 @@ ResultCode cHtmlReader::ReadTitle(bool) {
 
 ResultCode cHtmlReader::ParseBase() {
     cAnchorAttrs attrs(Tok().Cursor(), false);
-    attrs.Parse();
+    if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     const bool href = attrs.href.IsGiven() && attrs.href.length > 0;
     const bool target = attrs.target.IsGiven();
     if (!href && !target && !attrs.ExtraAttrs()) return kNoErr;
+    // Without memory for the BASE the page would be saved without it: the
+    // read fails instead.
     if (!base_) {
-        if (!AllocationAllowed()) return kNoErr;
+        if (!AllocationAllowed()) return kMemFullErr;
         base_ = new (std::nothrow) cLinkRef;
-        if (!base_) return kNoErr;
+        if (!base_) return kMemFullErr;
     }
     // A later BASE never replaces what an earlier one set.
     if (href && !base_->URL()) {
         cAnchorLinkSource source(attrs);
-        base_->SetFromAttrs(attrs.href.text, attrs.href.length, &source);
+        const ResultCode r = base_->SetFromAttrs(attrs.href.text, attrs.href.length, &source);
+        if (r != kNoErr) return r;
     } else if (!base_->GetExtraAttrs()) {
         base_->SetExtraAttrs(attrs.DetachExtraAttrs());
     }
     if (target && base_->GetTargetCode() == kNoTarget)
-        base_->SetTarget(ParseTargetName(attrs.target.text, attrs.target.length),
-                         attrs.target.text, attrs.target.length);
+        return base_->SetTarget(ParseTargetName(attrs.target.text, attrs.target.length),
+                                attrs.target.text, attrs.target.length);
     return kNoErr;
 }
 
@@ -578,6 +583,10 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
     *rawHead = nullptr;
     *formStore = nullptr;
     const std::uint32_t size = *text ? SizedBlockSize(*text) : 0;
+    // The text grows by its NUL and the engine's by a final mark, and both
+    // are counted in signed 32 bits: a page that would not fit is refused
+    // before anything is allocated.
+    if (std::uint64_t{size} + 2 > 0x7FFFFFFF) return kMemFullErr;
     if (!HasFreeMemory(static_cast<std::int32_t>(size))) return kMemFullErr;
     // A text with NUL bytes (a UTF-16 file, a damaged one) is not a page:
     // reading it up to the first NUL would silently lose the rest.
@@ -630,16 +639,18 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
                 // once saves copying it again and again while it is read. A
                 // refusal only means it grows in steps.
                 cTextBuffer& pageText = engine.Text();
-                pageText.Reserve(static_cast<std::int32_t>(size) + 2);
+                static_cast<void>(pageText.Reserve(static_cast<std::int32_t>(size) + 2));
                 result = r->ParseDocument(htmlName, rawHead, grid);
                 SetReaderFilling(false);
                 gHtmlParsing = 0;
                 // Pages mostly of markup would keep most of the room asked for.
-                const std::int32_t used = pageText.Count();
-                if (pageText.Capacity() - used > used / 2 + 0x6000)
-                    pageText.SetCapacity(used + used / 2 + 0x6000);
+                // A refused shrink only keeps the larger block.
+                const std::int64_t used = pageText.Count();
+                const std::int64_t keep = std::min<std::int64_t>(used + used / 2 + 0x6000, 0x7FFFFFFF);
+                if (pageText.Capacity() > keep)
+                    static_cast<void>(pageText.SetCapacity(static_cast<std::int32_t>(keep)));
                 if (bom && r->charsetName_[0] == 0) PStringAssignC(r->charsetName_, "utf-8");
-                if (result == kNoErr) JoinImagesToClientMaps(maps, users);
+                if (result == kNoErr) result = JoinImagesToClientMaps(maps, users);
                 if (result == kNoErr) {
                     // A second FORM in the same text means no form start.
                     *formStore = builder->GetPendingForm(formOffset);
@@ -650,6 +661,14 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
         delete builder;
         delete maps;
         delete users;
+        // A page read in part is not left in the engine, where a save would
+        // write it without the rest. Emptying needs no memory, and a tree
+        // the reader had not yet given its first block gets the usual one.
+        if (result != kNoErr) {
+            if (engine.Text().Length() > 0)
+                static_cast<void>(engine.Replace(cTextRange(0, engine.Text().Length()), cInsertSpec()));
+            if (engine.Tree().Top().Count() == 0) static_cast<void>(engine.Tree().Reset(nullptr));
+        }
     }
     void* shrunk = ResizeSizedBlock(*text, size);
     if (!shrunk) {

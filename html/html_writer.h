@@ -127,6 +127,12 @@ class cHtmlWriter {
     };
 
     void Init(cFlowEngine* document, std::int32_t mode, bool crOnly);
+    // The writer's failures are sticky: after the first, every write does
+    // nothing and the whole write answers that code. A step whose result
+    // is not needed on the spot keeps it here.
+    void Keep(ResultCode r) {
+        if (failure_ == kNoErr) failure_ = r;
+    }
     ResultCode Put(const void* bytes, std::int32_t count);
     ResultCode PutByte(unsigned char byte) {
         if (failure_ != kNoErr) return failure_;
@@ -193,6 +199,11 @@ class cHtmlWriter {
     ResultCode WriteCaption(const cRunObject* table);
     ResultCode WriteCell(cFlowEngine* cell, bool header, const cCellAttrs& attrs);
     ResultCode WriteNestedText(cFlowEngine* engine, std::int32_t mode, bool* endedAtLineStart);
+    // EMBED of a plug-in or movie, APPLET with its PARAM lines
+    // (html/html_writer_embeds.cpp).
+    ResultCode WriteEmbed(const cRunObject* element);
+    ResultCode WriteMovie(const cRunObject* element) { return WriteEmbed(element); }
+    ResultCode WriteApplet(const cRunObject* element, bool inPre);
     ResultCode WriteFrameset(const cFrameSetGrid& grid);
     ResultCode WriteFrame(const cFrameCell& cell);
     ResultCode WriteClientMap(const char* name, std::int32_t length, const cImageMap* map);

@@ -42,34 +42,43 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
     inPre_ = inPre;
     switch (element->GetKind()) {
     case MakeFourCC("rule"):
-        WriteRule(element);
+        Keep(WriteRule(element));
         break;
     case MakeFourCC("imag"):
-        WriteImage(element);
+        Keep(WriteImage(element));
         break;
     case MakeFourCC("spac"):
-        WriteSpacer(element);
+        Keep(WriteSpacer(element));
         break;
     case MakeFourCC("fmrk"):
-        WriteForm(element);
+        Keep(WriteForm(element));
         break;
     case MakeFourCC("ancr"):
-        WriteNamedAnchor(element);
+        Keep(WriteNamedAnchor(element));
         break;
     case MakeFourCC("html"):
-        WriteRawHtml(element);
+        Keep(WriteRawHtml(element));
         break;
     case MakeFourCC("jsrn"):
-        WriteScriptRef(element);
+        Keep(WriteScriptRef(element));
         break;
     case MakeFourCC("hjsr"):
-        WriteInlineScript(element);
+        Keep(WriteInlineScript(element));
+        break;
+    case MakeFourCC("plug"):
+        Keep(WriteEmbed(element));
+        break;
+    case MakeFourCC("movi"):
+        Keep(WriteMovie(element));
+        break;
+    case MakeFourCC("java"):
+        Keep(WriteApplet(element, inPre));
         break;
     case MakeFourCC("tabl"):
-        WriteTable(element);
+        Keep(WriteTable(element));
         break;
     default:
-        // Tables, form fields, plug-ins and applets come with their elements.
+        // Form fields come with their elements.
         break;
     }
     currentRun_ = outer;
@@ -97,7 +106,7 @@ ResultCode cHtmlWriter::WriteLinkChange(const cLinkRef* link) {
     if (LinksEqual(link, writtenLink_)) return failure_;
     // Styles and FONT are closed with the old link, and a new link opens
     // outside them, so that A never straddles them.
-    if (writtenLink_ || !styleStack_.empty() || written_.HasFont()) CloseFontAndLink();
+    if (writtenLink_ || !styleStack_.empty() || written_.HasFont()) Keep(CloseFontAndLink());
     if (link) {
         if (WriteTagOpen(kTokA, false) != kNoErr || WriteUrlAttr("HREF", link, true) != kNoErr ||
             WriteExtraAttrs(link->GetExtraAttrs()) != kNoErr ||
@@ -269,9 +278,9 @@ ResultCode cHtmlWriter::WriteFrameset(const cFrameSetGrid& grid) {
         const cFrameCell* cell = grid.Cell(i);
         if (!cell) continue;
         if (cell->kind == kFrameCellNestedSet) {
-            if (cell->nested) WriteFrameset(*cell->nested);
+            if (cell->nested) Keep(WriteFrameset(*cell->nested));
         } else {
-            WriteFrame(*cell);
+            Keep(WriteFrame(*cell));
         }
     }
     --depth_;
@@ -417,7 +426,7 @@ ResultCode cHtmlWriter::ExportPictureAsGif(cWritablePicture* picture) {
     if (r != kNoErr) return failure_ = r;
     const cPixelImage* image = picture->Lock();
     if (!image) {
-        FileDelete(path);
+        static_cast<void>(FileDelete(path));
         return failure_ = kMemFullErr;
     }
     r = WriteGifFile(*image, picture->GetTransparentColor(), picture->IsTransparent(),
@@ -427,7 +436,7 @@ ResultCode cHtmlWriter::ExportPictureAsGif(cWritablePicture* picture) {
         r = link.SetFromPath(path, nullptr, 0);
         if (r == kNoErr) r = picture->SetUrl(link);
     } else {
-        FileDelete(path);
+        static_cast<void>(FileDelete(path));
     }
     picture->Unlock();
     if (r != kNoErr) failure_ = r;

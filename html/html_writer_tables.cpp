@@ -22,9 +22,9 @@ bool IsSimpleNestedText(const cFlowEngine& engine, std::int32_t mode) {
     const cBlockList& top = engine.Tree().Top();
     if (top.Count() != 1) return false;
     const cBlockEntry& e = top.Entry(0);
-    const std::uint8_t wanted = mode == kWriteDataCell ? 0 : 2;
+    const std::uint8_t wanted = mode == kWriteDataCell ? kParaAlignLeft : kParaAlignCenter;
     // A paragraph with attributes of its own or a quote level needs its tag.
-    return !e.children && e.kind == 0 && e.alignment == wanted && !e.attrs && e.level == 0;
+    return !e.children && e.kind == kBlockNormal && e.alignment == wanted && !e.attrs && e.level == 0;
 }
 
 ResultCode cHtmlWriter::WriteColorAttr(const char* name, const cRgbColor& color) {
@@ -43,7 +43,7 @@ ResultCode cHtmlWriter::WriteRawItems(const cAttrList* items) {
         if (WriteIndent() != kNoErr) return failure_;
         if (WriteBytes(text, static_cast<std::int32_t>(std::strlen(text))) != kNoErr)
             return failure_;
-        WriteLineEnd();
+        if (WriteLineEnd() != kNoErr) return failure_;
     }
     return failure_;
 }
@@ -111,11 +111,11 @@ ResultCode cHtmlWriter::WriteCell(cFlowEngine* cell, bool header, const cCellAtt
         cTextBuffer& text = cell->Text();
         const bool placeholder = text.Length() == 1 && text.ByteAt(0) == kCellPlaceholder;
         if (placeholder) *static_cast<unsigned char*>(text.At(0)) = 0xA0;
-        WriteNestedText(cell, mode, &atLineStart);
+        Keep(WriteNestedText(cell, mode, &atLineStart));
         if (placeholder) *static_cast<unsigned char*>(text.At(0)) = kCellPlaceholder;
         if (failure_ != kNoErr) return failure_;
     }
-    WriteTag(header ? kTokTh : kTokTd, false, true, !simple || atLineStart);
+    Keep(WriteTag(header ? kTokTh : kTokTd, false, true, !simple || atLineStart));
     --depth_;
     return failure_;
 }
@@ -172,7 +172,7 @@ ResultCode cHtmlWriter::WriteTable(const cRunObject* element) {
     depth_ = base + 1;
     if (WriteRawItems(table->TrailingRawItems()) != kNoErr) return failure_;
     depth_ = base;
-    WriteTag(kTokTable, false, true, base > 0);
+    Keep(WriteTag(kTokTable, false, true, base > 0));
     depth_ = outerDepth;
     return failure_;
 }

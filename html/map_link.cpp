@@ -29,8 +29,9 @@ ResultCode cMapUserList::Add(const char* name, std::int32_t length, cClientMapUs
     return Insert(-1, &entry, 1) ? kNoErr : kMemFullErr;
 }
 
-void JoinImagesToClientMap(const cMapUserList& users, const cClientMapEntry& entry) {
-    if (!entry.map) return;
+ResultCode JoinImagesToClientMap(const cMapUserList& users, const cClientMapEntry& entry) {
+    ResultCode first = kNoErr;
+    if (!entry.map) return first;
     for (std::int32_t i = 0; i < users.Count(); ++i) {
         const cMapUserEntry& user = users.Entry(i);
         std::int32_t skip = 1;
@@ -41,15 +42,21 @@ void JoinImagesToClientMap(const cMapUserList& users, const cClientMapEntry& ent
         if (!EqualsIgnoringCase(reinterpret_cast<const char*>(user.name + skip), length,
                                 reinterpret_cast<const char*>(entry.name + 1), length))
             continue;
-        // A failed copy leaves that image without the map; joining goes on.
-        if (user.image) user.image->SetClientMap(entry.map, true);
+        if (!user.image) continue;
+        const ResultCode r = user.image->SetClientMap(entry.map, true);
+        if (first == kNoErr) first = r;
     }
+    return first;
 }
 
-void JoinImagesToClientMaps(const cClientMapList* maps, const cMapUserList* users) {
-    if (!maps || !users || maps->Count() == 0 || users->Count() == 0) return;
-    for (std::int32_t i = 0; i < maps->Count(); ++i)
-        JoinImagesToClientMap(*users, maps->Entry(i));
+ResultCode JoinImagesToClientMaps(const cClientMapList* maps, const cMapUserList* users) {
+    ResultCode first = kNoErr;
+    if (!maps || !users || maps->Count() == 0 || users->Count() == 0) return first;
+    for (std::int32_t i = 0; i < maps->Count(); ++i) {
+        const ResultCode r = JoinImagesToClientMap(*users, maps->Entry(i));
+        if (first == kNoErr) first = r;
+    }
+    return first;
 }
 
 void DeleteListObjects(cClientMapList& maps) {

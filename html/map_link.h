@@ -41,7 +41,10 @@ class cMapUserList : public cDynArray {
     ResultCode Add(const char* name, std::int32_t length, cClientMapUser* image);
 };
 
-void JoinImagesToClientMap(const cMapUserList& users, const cClientMapEntry& entry);
-void JoinImagesToClientMaps(const cClientMapList* maps, const cMapUserList* users);
+// Gives each image that names the map a copy of it. A failed copy leaves
+// that image without the map and joining goes on; the first failure is the
+// answer, so that the read does not report a page it lost a map of.
+ResultCode JoinImagesToClientMap(const cMapUserList& users, const cClientMapEntry& entry);
+ResultCode JoinImagesToClientMaps(const cClientMapList* maps, const cMapUserList* users);
 // Deletes every map of the list (the entries stay).
 void DeleteListObjects(cClientMapList& maps);

@@ -27,7 +27,8 @@ ResultCode SaveHtmlPage(const unsigned char* path, cFlowEngine& engine, const cH
     }
     if (r != kNoErr) {
         save.Abandon();
-        if (created) FileDelete(path);
+        // The save's own failure is the one to report.
+        if (created) static_cast<void>(FileDelete(path));
     }
     return r;
 }

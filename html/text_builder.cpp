@@ -80,7 +80,8 @@ namespace {
 void ReserveBulk(cDynArray& array, std::int32_t needed, std::int32_t step) {
     if (array.Capacity() - array.Count() >= needed) return;
     const std::int32_t grow = std::max(step, array.Count() / 2);
-    array.SetCapacity(array.Count() + std::max(grow, needed));
+    // Refused, the array only grows in smaller steps.
+    static_cast<void>(array.SetCapacity(array.Count() + std::max(grow, needed)));
 }
 } // namespace
 
@@ -115,7 +116,8 @@ ResultCode cTextStoreWriter::AppendText(const char* bytes, std::int32_t count) {
     ref.SetBuffer(bytes, count);
     if (text.ReplaceBytes(at, 0, ref) != kNoErr) return kMemFullErr;
     if (engine_.Runs().Insert(at, 0, static_cast<std::uint32_t>(count), &style_, true) != kNoErr) {
-        text.ReplaceBytes(at, static_cast<std::uint32_t>(count), cDataRef{});
+        // Removing bytes needs no memory.
+        static_cast<void>(text.ReplaceBytes(at, static_cast<std::uint32_t>(count), cDataRef{}));
         return kMemFullErr;
     }
     objectLast_ = 0;
@@ -155,7 +157,7 @@ ResultCode cTextStoreWriter::InsertObject(cEmbeddedElement* element) {
     }
     cRunTable& runs = engine_.Runs();
     if (runs.InsertOne(runs.Count(), at + 1, element) != kNoErr) {
-        text.ReplaceBytes(at, 1, cDataRef{});
+        static_cast<void>(text.ReplaceBytes(at, 1, cDataRef{}));  // as above
         return kMemFullErr;
     }
     objectLast_ = 1;
@@ -228,8 +230,9 @@ ResultCode cTextStoreWriter::Finish(bool finalMark) {
         cTextBuffer& text = engine_.Text();
         const std::uint32_t at = text.Length() - 1;
         cRunTable& runs = engine_.Runs();
-        runs.Insert(at, 1, 0, runs.ObjectAt(runs.Count() - 1), true);
-        text.ReplaceBytes(at, 1, cDataRef{});
+        // Shortening the last run and the text needs no memory.
+        static_cast<void>(runs.Insert(at, 1, 0, runs.ObjectAt(runs.Count() - 1), true));
+        static_cast<void>(text.ReplaceBytes(at, 1, cDataRef{}));
         // The blocks ending at the text end lose the byte at every level; a
         // block left empty stays as the one empty block after the last mark.
         for (cBlockList* list = &tree.Top(); list && list->Count() > 0;) {
@@ -244,7 +247,7 @@ ResultCode cTextStoreWriter::Finish(bool finalMark) {
 ResultCode cTextStoreWriter::MakeRule(cHrAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* rule = NewElement<cRuleElement>(&engine_);
-    if (!rule) return kNoErr;
+    if (!rule) return kMemFullErr;
     rule->SetFromAttrs(attrs);
     *out = rule;
     return kNoErr;
@@ -284,7 +287,7 @@ ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* do
 ResultCode cTextStoreWriter::MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* spacer = NewElement<cSpacerElement>(&engine_);
-    if (!spacer) return kNoErr;
+    if (!spacer) return kMemFullErr;
     spacer->SetFromAttrs(attrs);
     *out = spacer;
     return kNoErr;
@@ -293,10 +296,10 @@ ResultCode cTextStoreWriter::MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** 
 ResultCode cTextStoreWriter::MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out) {
     *out = nullptr;
     auto* form = NewElement<cFormElement>(&engine_);
-    if (!form) return kNoErr;
-    if (form->SetFromAttrs(attrs) != kNoErr) {
+    if (!form) return kMemFullErr;
+    if (const ResultCode r = form->SetFromAttrs(attrs); r != kNoErr) {
         form->Release();
-        return kNoErr;
+        return r;
     }
     *out = form;
     return kNoErr;
@@ -306,10 +309,10 @@ ResultCode cTextStoreWriter::MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElemen
                                             bool takeExtras) {
     *out = nullptr;
     auto* anchor = NewElement<cAnchorIconElement>(&engine_);
-    if (!anchor) return kNoErr;
-    if (anchor->SetName(attrs.name.text, attrs.name.length) != kNoErr) {
+    if (!anchor) return kMemFullErr;
+    if (const ResultCode r = anchor->SetName(attrs.name.text, attrs.name.length); r != kNoErr) {
         anchor->Release();
-        return kNoErr;
+        return r;
     }
     if (takeExtras) anchor->TakeExtraAttrs(&attrs);
     *out = anchor;

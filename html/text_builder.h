@@ -37,6 +37,10 @@ class cCaptionAttrs;
 class cTableBuilder;
 class cTableElement;
 class cTextBuilder;
+class cEmbedAttrs;
+class cAppletAttrs;
+class cParamAttrs;
+class cAppletElement;
 
 // The style bit of a text-level tag; 0 for any other tag.
 std::uint32_t StyleBitForTag(std::int32_t tag);
@@ -84,6 +88,14 @@ class cTextStoreWriter {
     ResultCode MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElement** out, bool takeExtras = true);
     ResultCode MakeScript(cSrcAttrs& attrs, const unsigned char* path, cEmbeddedElement** out);
+    // EMBED: a plug-in, or a movie element (kept as a placeholder when its
+    // movie does not open); none only when memory runs out.
+    ResultCode MakePlugin(cEmbedAttrs& attrs, const unsigned char* path, cEmbeddedElement** out);
+    ResultCode MakeMovie(cEmbedAttrs& attrs, const unsigned char* path, cEmbeddedElement** out);
+    // APPLET with its class URL from CODEBASE and CODE; -108 without memory.
+    ResultCode MakeApplet(cAppletAttrs& attrs, const unsigned char* path, cAppletElement** out);
+    // A PARAM's NAME and VALUE into the applet's parameters.
+    ResultCode AddAppletParam(cParamAttrs& attrs, cAppletElement& applet);
     // The element takes the size-prefixed block; -108 leaves it the caller's.
     ResultCode MakeRawHtml(char* text, std::int32_t length, bool comment, bool endTag,
                            cEmbeddedElement** out);

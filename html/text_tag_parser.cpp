@@ -12,6 +12,8 @@
 
 ResultCode cTextTagParser::Parse(bool) {
     const std::int32_t tag = Token();
+    // PARAM belongs inside an APPLET: a stray one is kept as it was written.
+    if (tag == kTagPARAM && !IsEnd()) return RawTag(false);
     if (IsEnd()) {
         SkipWhole();
         return Builder().EndTag(tag);
@@ -45,6 +47,10 @@ ResultCode cTextTagParser::Parse(bool) {
         return ParseImage();
     case kTagSPACER:
         return ParseSpacer();
+    case kTagEMBED:
+        return ParseEmbed();
+    case kTagAPPLET:
+        return ParseApplet();
     default:
         SkipWhole();
         if (StyleBitForTag(tag) || tag == kTagQ) r = Builder().StyleOn(tag);
@@ -265,7 +271,11 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     if (!map || !attrs.coords.IsGiven() || attrs.coords.length <= 0) return kNoErr;
     cImageMapArea area;
     area.Init(attrs.shape);
-    ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
+    if (const ResultCode r = ParseAreaCoords(area, attrs.coords.text, attrs.coords.length);
+        r != kNoErr) {
+        area.Free();
+        return r;
+    }
     if (attrs.href.IsGiven() && attrs.href.length > 0) {
         cLinkRef link;
         cAreaLinkSource source(attrs);
@@ -284,10 +294,10 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
     return kNoErr;
 }
 
-void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length) {
-    if (!AllocationAllowed()) return;
+ResultCode ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length) {
+    if (!AllocationAllowed()) return kMemFullErr;
     auto* points = new (std::nothrow) cPointList;
-    if (!points) return;
+    if (!points) return kMemFullErr;
     std::int32_t numbers[2] = {0, 0};
     std::int32_t have = 0;
     std::int32_t i = 0;
@@ -334,8 +344,9 @@ void ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length)
     }
     if (failed) {
         delete points;
-        return;
+        return kMemFullErr;
     }
     // A wrong count for the shape leaves the area without points.
-    area.SetPoints(points, false);
+    const ResultCode r = area.SetPoints(points, false);
+    return r == kMemFullErr ? r : kNoErr;
 }

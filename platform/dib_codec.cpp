@@ -5,7 +5,6 @@
 #include <new>
 
 #include "platform/image_codec.h"
-#include "platform/image_codec_internal.h"
 
 namespace platform {
 namespace {
@@ -125,14 +124,13 @@ ImageStatus DecodeDib(const void* data, std::size_t size, AllocationCheck check,
     return ImageStatus::kOk;
 }
 
-ImageStatus ReadBmpFile(const std::string& path, AllocationCheck check, PixelImage* image) {
+ImageStatus DecodeBmp(const void* data, std::size_t size, AllocationCheck check,
+                      PixelImage* image) {
     image->Clear();
-    std::vector<unsigned char> bytes;
-    const ImageStatus status = ReadWholeFile(path, check, &bytes);
-    if (status != ImageStatus::kOk) return status;
-    if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes || size < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
         return ImageStatus::kNotReadable;
-    return DecodeDib(bytes.data() + kFileHeaderSize, bytes.size() - kFileHeaderSize, check, image);
+    return DecodeDib(bytes + kFileHeaderSize, size - kFileHeaderSize, check, image);
 }
 
 ImageStatus EncodeDib(const PixelImage& image, AllocationCheck check,

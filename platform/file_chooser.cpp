@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QString>
 
+#include "platform/prompts.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ class QtFileChooser : public FileChooser {
 public:
     bool ChooseFileToOpen(const std::string& programFilter, std::string& path) override {
         path.clear();
+        if (PromptHook* hook = CurrentPromptHook()) return hook->ChooseFile(programFilter, path);
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
         const std::string filters = Utf8FromCp1252(QtNameFilters(programFilter));
         const QString chosen = QFileDialog::getOpenFileName(

@@ -134,11 +134,11 @@ bool Font::IsTestFont() const {
     return impl_->testFont;
 }
 
-ScopedTestFonts::ScopedTestFonts() : previous_(gAllTestFonts) {
-    gAllTestFonts = true;
+void SetEveryFaceTestFont(bool on) {
+    gAllTestFonts = on;
 }
-ScopedTestFonts::~ScopedTestFonts() {
-    gAllTestFonts = previous_;
+bool EveryFaceIsTestFont() {
+    return gAllTestFonts;
 }
 
 } // namespace platform

@@ -71,16 +71,9 @@ class Font {
 
 // Test font metrics at a pixel size p: advance p / 2 (+1 bold), descent
 // p / 4, ascent p minus the descent, external leading 1 (each at least 1).
-// While a ScopedTestFonts lives, every face resolves to the test font.
-class ScopedTestFonts {
-  public:
-    ScopedTestFonts();
-    ~ScopedTestFonts();
-    ScopedTestFonts(const ScopedTestFonts&) = delete;
-    ScopedTestFonts& operator=(const ScopedTestFonts&) = delete;
-
-  private:
-    bool previous_;
-};
+// While every face is the test font, fonts of any face resolve to it (tests
+// set it through tests/support/test_fonts.h).
+void SetEveryFaceTestFont(bool on);
+bool EveryFaceIsTestFont();
 
 } // namespace platform

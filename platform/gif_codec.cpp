@@ -1,13 +1,13 @@
-// GIF on giflib: the first frame of a file read, one frame written.
+// GIF on giflib: the first frame of a file decoded, one frame written.
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/image_codec.h"
-#include "platform/image_codec_internal.h"
 
 namespace platform {
 namespace {
@@ -25,50 +25,137 @@ std::uint32_t RgbOf(const GifColorType& c) {
 
 } // namespace
 
-// The picture is the logical screen, grown when the first frame reaches past
-// it (many files give a screen of 0 x 0 or smaller than their frame). The
-// frame sits at its stated place; the screen around it shows the frame's
-// transparent colour when it has one, so the page shows through, else the
-// screen's background entry (entry 0 when that is not in the table). An
-// index beyond the colour table reads as entry 0.
-ImageStatus ReadGifFile(const std::string& path, AllocationCheck check, PixelImage* image) {
+namespace {
+
+struct ByteSource {
+    const unsigned char* bytes;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+int ReadFromSource(GifFileType* gif, GifByteType* out, int length) {
+    auto* source = static_cast<ByteSource*>(gif->UserData);
+    if (length <= 0) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(length), source->size - source->at);
+    std::memcpy(out, source->bytes + source->at, n);
+    source->at += n;
+    return static_cast<int>(n);
+}
+
+// A screen bigger than its first frame by more than these is not believed:
+// a few bytes could otherwise claim a picture of gigabytes.
+constexpr std::uint64_t kScreenPixelsAlways = 1u << 20;    // what any screen may have
+constexpr std::uint64_t kScreenPixelsAtMost = 64u << 20;   // what no screen may pass
+constexpr std::uint64_t kScreenPerFramePixels = 16;
+
+// One code of the compressed data stands for at most 4096 pixels, and a
+// code takes at least 3 bits: more pixels than that from the bytes left is
+// a damaged file, refused before anything is allocated for it.
+std::uint64_t MostPixelsFrom(std::size_t bytesLeft) {
+    return (static_cast<std::uint64_t>(bytesLeft) * 8 / 3 + 1) * 4096;
+}
+
+} // namespace
+
+// Only the first frame is decoded, record by record: the rest of an
+// animation is not read. The picture is the logical screen, grown when the
+// frame reaches past it (many files give a screen of 0 x 0 or smaller than
+// their frame), and clamped to the frame when it claims much more than the
+// frame fills. The frame sits at its stated place; the screen around it
+// shows the frame's transparent colour when it has one, so the page shows
+// through, else the screen's background entry (entry 0 when that is not in
+// the table). An index beyond the colour table reads as entry 0.
+ImageStatus DecodeGif(const void* bytes, std::size_t size, AllocationCheck check,
+                      PixelImage* image) {
     image->Clear();
+    if (!bytes || size == 0) return ImageStatus::kNotReadable;
+    ByteSource source{static_cast<const unsigned char*>(bytes), size};
     int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    GifFileType* gif = DGifOpen(&source, ReadFromSource, &error);
     if (!gif) return StatusFromGifError(error);
     ImageStatus status = ImageStatus::kOk;
-    if (DGifSlurp(gif) != GIF_OK) status = StatusFromGifError(gif->Error);
-    const SavedImage* frame =
-        status == ImageStatus::kOk && gif->ImageCount > 0 ? &gif->SavedImages[0] : nullptr;
-    if (status == ImageStatus::kOk && !frame) status = ImageStatus::kNotReadable;
+    auto failed = [&] {
+        status = StatusFromGifError(gif->Error);
+        return false;
+    };
+    // The records before the first image: extensions, of which the first
+    // graphic control block gives the transparent index.
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool haveGcb = false;
+    bool haveFrame = false;
+    while (status == ImageStatus::kOk && !haveFrame) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) != GIF_OK) {
+            failed();
+            break;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) != GIF_OK) failed();
+            else haveFrame = true;
+        } else if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+                failed();
+                break;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && !haveGcb &&
+                DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                haveGcb = true;
+            while (block && status == ImageStatus::kOk)
+                if (DGifGetExtensionNext(gif, &block) != GIF_OK) failed();
+        } else {
+            status = ImageStatus::kNotReadable; // the end, or no GIF record
+        }
+    }
+    const GifImageDesc& d = gif->Image;
     const ColorMapObject* map = nullptr;
-    if (frame) {
-        map = frame->ImageDesc.ColorMap ? frame->ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = frame->ImageDesc;
+    if (status == ImageStatus::kOk) {
+        map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         if (!map || map->ColorCount <= 0 || map->ColorCount > 256 || !map->Colors || d.Width <= 0 ||
-            d.Height <= 0 || d.Left < 0 || d.Top < 0 || !frame->RasterBits)
+            d.Height <= 0 || d.Left < 0 || d.Top < 0 || d.Width > kMaxImageSide ||
+            d.Height > kMaxImageSide)
             status = ImageStatus::kNotReadable;
     }
+    const std::uint64_t framePixels =
+        static_cast<std::uint64_t>(d.Width) * static_cast<std::uint64_t>(d.Height);
+    if (status == ImageStatus::kOk && framePixels > MostPixelsFrom(size - source.at))
+        status = ImageStatus::kNotReadable;
+    long left = d.Left, top = d.Top;
     if (status == ImageStatus::kOk) {
-        const GifImageDesc& d = frame->ImageDesc;
-        const long width = std::max<long>(gif->SWidth, static_cast<long>(d.Left) + d.Width);
-        const long height = std::max<long>(gif->SHeight, static_cast<long>(d.Top) + d.Height);
+        long width = std::max<long>(gif->SWidth, left + d.Width);
+        long height = std::max<long>(gif->SHeight, top + d.Height);
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+        if (pixels > kScreenPixelsAtMost ||
+            (pixels > kScreenPixelsAlways && pixels > kScreenPerFramePixels * framePixels)) {
+            width = d.Width;
+            height = d.Height;
+            left = top = 0;
+        }
         if (width > kMaxImageSide || height > kMaxImageSide) {
             status = ImageStatus::kNotReadable;
         } else if (!image->Allocate(static_cast<int>(width), static_cast<int>(height), check)) {
             status = ImageStatus::kOutOfMemory;
         }
     }
+    std::vector<GifByteType> row;
+    if (status == ImageStatus::kOk && check && !check()) status = ImageStatus::kOutOfMemory;
     if (status == ImageStatus::kOk) {
-        const GifImageDesc& d = frame->ImageDesc;
+        try {
+            row.resize(static_cast<std::size_t>(d.Width));
+        } catch (const std::bad_alloc&) {
+            status = ImageStatus::kOutOfMemory;
+        }
+    }
+    if (status == ImageStatus::kOk) {
         image->format = ImageFormat::kGif;
         image->interlaced = d.Interlace;
         image->paletteCount = map->ColorCount;
         for (int i = 0; i < map->ColorCount; ++i)
             image->palette[i] = RgbOf(map->Colors[i]);
-        GraphicsControlBlock gcb{};
-        if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK && gcb.TransparentColor >= 0 &&
-            gcb.TransparentColor < map->ColorCount)
+        if (haveGcb && gcb.TransparentColor >= 0 && gcb.TransparentColor < map->ColorCount)
             image->transparentIndex = gcb.TransparentColor;
 
         std::uint32_t colors[256];
@@ -86,13 +173,29 @@ ImageStatus ReadGifFile(const std::string& path, AllocationCheck check, PixelIma
                     static_cast<std::size_t>(image->width) *
                         static_cast<std::size_t>(image->height),
                     colors[around]);
-        for (int y = 0; y < d.Height; ++y) {
-            const GifByteType* row = frame->RasterBits + static_cast<std::size_t>(y) * d.Width;
-            std::uint32_t* out =
-                image->pixels.get() + static_cast<std::size_t>(d.Top + y) * image->width + d.Left;
-            for (int x = 0; x < d.Width; ++x)
-                out[x] = colors[row[x]];
+        // An interlaced frame holds every 8th row from 0, every 8th from 4,
+        // every 4th from 2, every 2nd from 1.
+        static constexpr int kStart[4] = {0, 4, 2, 1};
+        static constexpr int kStep[4] = {8, 8, 4, 2};
+        const int passes = d.Interlace ? 4 : 1;
+        for (int pass = 0; status == ImageStatus::kOk && pass < passes; ++pass) {
+            const int step = d.Interlace ? kStep[pass] : 1;
+            for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += step) {
+                if (DGifGetLine(gif, row.data(), d.Width) != GIF_OK) {
+                    failed();
+                    break;
+                }
+                std::uint32_t* out = image->pixels.get() +
+                                     static_cast<std::size_t>(top + y) * image->width + left;
+                for (int x = 0; x < d.Width; ++x)
+                    out[x] = colors[row[static_cast<std::size_t>(x)]];
+            }
         }
+        // The frame must be followed by a record (the end, or the next
+        // frame, which is not read): a file cut right after the frame's
+        // data is damaged like any other cut one.
+        GifRecordType next = UNDEFINED_RECORD_TYPE;
+        if (status == ImageStatus::kOk && DGifGetRecordType(gif, &next) != GIF_OK) failed();
     }
     int closeError = 0;
     DGifCloseFile(gif, &closeError);
@@ -251,9 +354,12 @@ ImageStatus EncodeGif(const PixelImage& image, const GifWriteOptions& options,
     GifFreeMapObject(map);
     if (!ok || sink.failed) {
         bytes->clear();
-        // Bytes go to memory, so the encoder fails only for want of memory.
-        (void)error;
-        return ImageStatus::kOutOfMemory;
+        // Bytes go to memory: a sink that could not grow, or the encoder's
+        // own allocation, is want of memory; anything else the encoder
+        // refused is its error, not a success and not memory.
+        if (sink.failed || error == E_GIF_ERR_NOT_ENOUGH_MEM || error == E_GIF_ERR_WRITE_FAILED)
+            return ImageStatus::kOutOfMemory;
+        return ImageStatus::kIoError;
     }
     return ImageStatus::kOk;
 }

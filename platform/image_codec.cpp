@@ -1,14 +1,7 @@
-// What the three codecs share: the pixel record and reading a whole file.
+// What the three codecs share: the pixel record.
 #include "platform/image_codec.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
-
-#include "platform/image_codec_internal.h"
 
 namespace platform {
 
@@ -34,69 +27,6 @@ void PixelImage::Clear() {
     transparentIndex = -1;
     interlaced = false;
     format = ImageFormat::kNone;
-}
-
-ImageStatus StatusFromErrno(int error, bool writing) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return ImageStatus::kNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ImageStatus::kNoPermission;
-    case EMFILE:
-    case ENFILE:
-        return ImageStatus::kTooManyFiles;
-    case ENOMEM:
-        return ImageStatus::kOutOfMemory;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return writing ? ImageStatus::kDiskFull : ImageStatus::kIoError;
-    default:
-        return ImageStatus::kIoError;
-    }
-}
-
-ImageStatus ReadWholeFile(const std::string& path, AllocationCheck check,
-                          std::vector<unsigned char>* bytes) {
-    bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return StatusFromErrno(errno, false);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return StatusFromErrno(error, false);
-    }
-    ImageStatus status = ImageStatus::kOk;
-    if (check && !check()) {
-        status = ImageStatus::kOutOfMemory;
-    } else {
-        try {
-            bytes->resize(static_cast<std::size_t>(info.st_size));
-        } catch (const std::bad_alloc&) {
-            status = ImageStatus::kOutOfMemory;
-        } catch (const std::length_error&) {
-            status = ImageStatus::kOutOfMemory;
-        }
-    }
-    std::size_t done = 0;
-    while (status == ImageStatus::kOk && done < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) status = StatusFromErrno(errno, false);
-        if (n <= 0) break; // the file shrank: keep what was there
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (status != ImageStatus::kOk) {
-        bytes->clear();
-        return status;
-    }
-    bytes->resize(done);
-    return ImageStatus::kOk;
 }
 
 } // namespace platform

@@ -61,13 +61,17 @@ struct PixelImage {
 // Asked before every allocation of pixels or output bytes; null allows all.
 using AllocationCheck = bool (*)();
 
-// On failure the image is left empty.
-ImageStatus ReadGifFile(const std::string& path, AllocationCheck check, PixelImage* image);
-ImageStatus ReadJpegFile(const std::string& path, AllocationCheck check, PixelImage* image);
+// The decoders take a whole file's bytes (the file layer reads them). On
+// failure the image is left empty. A size the file declares is believed
+// only as far as the bytes that follow can carry it, so that a few bytes
+// never make a decoder allocate gigabytes.
+ImageStatus DecodeGif(const void* bytes, std::size_t size, AllocationCheck check,
+                      PixelImage* image);
 ImageStatus DecodeJpeg(const void* bytes, std::size_t size, AllocationCheck check,
                        PixelImage* image);
 // A .bmp file: the "BM" file header of 14 bytes, then a packed bitmap.
-ImageStatus ReadBmpFile(const std::string& path, AllocationCheck check, PixelImage* image);
+ImageStatus DecodeBmp(const void* bytes, std::size_t size, AllocationCheck check,
+                      PixelImage* image);
 // A packed device-independent bitmap: information header, colour table, bits.
 ImageStatus DecodeDib(const void* bytes, std::size_t size, AllocationCheck check,
                       PixelImage* image);

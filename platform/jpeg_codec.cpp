@@ -7,7 +7,6 @@
 #include <jpeglib.h>
 
 #include "platform/image_codec.h"
-#include "platform/image_codec_internal.h"
 
 namespace platform {
 namespace {
@@ -60,6 +59,14 @@ ImageStatus Decode(const unsigned char* bytes, unsigned long size, AllocationChe
          info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
          info.image_height > kMaxImageSide || manager.dataEnded))
         status = ImageStatus::kNotReadable;
+    // Every 8 x 8 block of a component costs the entropy coder at least a
+    // bit, so the bytes after the header bound the pixels they can carry: a
+    // header that claims more is a damaged file, refused before the picture
+    // is allocated.
+    if (status == ImageStatus::kOk &&
+        static_cast<std::uint64_t>(info.image_width) * info.image_height >
+            (static_cast<std::uint64_t>(info.src->bytes_in_buffer) + 1) * 8 * 64)
+        status = ImageStatus::kNotReadable;
     if (status == ImageStatus::kOk && !image->Allocate(static_cast<int>(info.image_width),
                                                        static_cast<int>(info.image_height), check))
         status = ImageStatus::kOutOfMemory;
@@ -99,16 +106,6 @@ ImageStatus DecodeJpeg(const void* bytes, std::size_t size, AllocationCheck chec
     if (!bytes || size == 0 || size > 0xFFFFFFFFu) return ImageStatus::kNotReadable;
     return Decode(static_cast<const unsigned char*>(bytes), static_cast<unsigned long>(size), check,
                   image);
-}
-
-ImageStatus ReadJpegFile(const std::string& path, AllocationCheck check, PixelImage* image) {
-    image->Clear();
-    std::vector<unsigned char> bytes;
-    const ImageStatus status = ReadWholeFile(path, check, &bytes);
-    if (status == ImageStatus::kOutOfMemory) return status;
-    // A file the decoder cannot have is a file it cannot read.
-    if (status != ImageStatus::kOk) return ImageStatus::kNotReadable;
-    return DecodeJpeg(bytes.data(), bytes.size(), check, image);
 }
 
 } // namespace platform

@@ -1,32 +1,18 @@
 #include "platform/user_notice.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QString>
-
-#include <cstdio>
-
-#include "platform/text_codec.h"
+#include "platform/prompts.h"
 
 namespace platform {
 namespace {
 
-class QtUserNotice : public UserNotice {
+// The message box of the prompts, so that their answer hook sees it too.
+class BoxUserNotice : public UserNotice {
 public:
     void Show(const Notice& notice) override {
-        const std::string utf8 = Utf8FromCp1252(notice.text);
-        // Without a widget application there is no screen to show a box on;
-        // the message still reaches the user through standard error.
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-            std::fprintf(stderr, "Quillet: %s\n", utf8.c_str());
-            return;
-        }
-        QMessageBox::Icon icon = QMessageBox::Critical;
-        if (notice.icon == NoticeIcon::Caution) icon = QMessageBox::Warning;
-        if (notice.icon == NoticeIcon::Note) icon = QMessageBox::Information;
-        QMessageBox box(icon, QStringLiteral("Quillet"), QString::fromUtf8(utf8.c_str()),
-                        QMessageBox::Ok);
-        box.exec();
+        BoxIcon icon = BoxIcon::Stop;
+        if (notice.icon == NoticeIcon::Caution) icon = BoxIcon::Caution;
+        if (notice.icon == NoticeIcon::Note) icon = BoxIcon::Note;
+        ShowBox(icon, BoxButtons::Ok, notice.text);
     }
 };
 
@@ -35,14 +21,13 @@ UserNotice* gInstalled = nullptr;
 }  // namespace
 
 UserNotice& CurrentUserNotice() {
-    static QtUserNotice qtNotice;
-    return gInstalled ? *gInstalled : qtNotice;
+    static BoxUserNotice boxNotice;
+    return gInstalled ? *gInstalled : boxNotice;
 }
 
 void InstallUserNotice(UserNotice* notice) { gInstalled = notice; }
 
-ScopedNoticeRecorder::ScopedNoticeRecorder() : previous_(gInstalled) { gInstalled = this; }
+UserNotice* InstalledUserNotice() { return gInstalled; }
 
-ScopedNoticeRecorder::~ScopedNoticeRecorder() { gInstalled = previous_; }
 
 }  // namespace platform

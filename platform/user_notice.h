@@ -1,6 +1,7 @@
 // Messages the program shows the user in a modal box. The real service shows
-// a Qt message box; tests and the probe install a recorder instead, so that no
-// test ever opens a modal window.
+// a Qt message box; tests and the probe install a recorder instead
+// (tests/support/notice_recorder.h), so that no test ever opens a modal
+// window.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,25 +27,7 @@ UserNotice& CurrentUserNotice();
 
 // Installs a service (not owned); null goes back to the Qt message box.
 void InstallUserNotice(UserNotice* notice);
-
-// Keeps every notice instead of showing it.
-class RecordingUserNotice : public UserNotice {
-public:
-    void Show(const Notice& notice) override { notices.push_back(notice); }
-    std::vector<Notice> notices;
-};
-
-// Installs a recorder for the life of the object and restores the previous
-// service afterwards.
-class ScopedNoticeRecorder : public RecordingUserNotice {
-public:
-    ScopedNoticeRecorder();
-    ~ScopedNoticeRecorder() override;
-    ScopedNoticeRecorder(const ScopedNoticeRecorder&) = delete;
-    ScopedNoticeRecorder& operator=(const ScopedNoticeRecorder&) = delete;
-
-private:
-    UserNotice* previous_;
-};
+// The service installed, or null when the Qt message box is in force.
+UserNotice* InstalledUserNotice();
 
 }  // namespace platform

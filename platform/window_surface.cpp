@@ -1,5 +1,7 @@
 #include "platform/window_surface.h"
 
+#include "platform/guard.h"
+
 #include <QCursor>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -63,10 +65,10 @@ struct WindowSurface::Window : QWidget {
         setMouseTracking(true);
         track_.setInterval(kTrackTickMilliseconds);
         QObject::connect(&track_, &QTimer::timeout, [this] {
-            if (WindowEvents* e = owner_->Events()) e->TrackTick(owner_);
+            if (WindowEvents* e = owner_->Events()) Guarded([&] { e->TrackTick(owner_); });
         });
         QObject::connect(&idle_, &QTimer::timeout, [this] {
-            if (WindowEvents* e = owner_->Events()) e->IdleTick(owner_);
+            if (WindowEvents* e = owner_->Events()) Guarded([&] { e->IdleTick(owner_); });
         });
     }
     void paintEvent(QPaintEvent* event) override {
@@ -96,13 +98,13 @@ struct WindowSurface::Window : QWidget {
         if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
         held_ = true;
         track_.start();
-        if (WindowEvents* e = owner_->Events()) e->MouseDown(owner_, record);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseDown(owner_, record); });
     }
     void mousePressEvent(QMouseEvent* event) override { Press(event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { Press(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
         const EventRecord record = MouseRecord(event);
-        if (WindowEvents* e = owner_->Events()) e->MouseMoved(owner_, record);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseMoved(owner_, record); });
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const EventRecord record = MouseRecord(event);
@@ -116,7 +118,7 @@ struct WindowSurface::Window : QWidget {
         InputState state = CurrentInput();
         state.primaryDown = state.secondaryDown = false;
         SetInputState(state);
-        if (WindowEvents* e = owner_->Events()) e->MouseUp(owner_, record);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseUp(owner_, record); });
     }
     void LoseMouse() {
         EventRecord record;
@@ -139,7 +141,7 @@ struct WindowSurface::Window : QWidget {
         record.h = CurrentInput().h;
         record.v = CurrentInput().v;
         record.modifiers = modifiers;
-        if (WindowEvents* e = owner_->Events()) e->KeyDown(owner_, record);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->KeyDown(owner_, record); });
     }
     void SendText(const QString& text, std::uint16_t modifiers) {
         for (const char c : Cp1252FromUtf8(text.toStdString()))
@@ -169,20 +171,19 @@ struct WindowSurface::Window : QWidget {
     void wheelEvent(QWheelEvent* event) override {
         QPoint delta = event->pixelDelta();
         if (delta.isNull()) delta = event->angleDelta() * 48 / 120; // three 16-pixel lines a notch
-        if (WindowEvents* e = owner_->Events()) e->Wheel(owner_, -delta.x(), -delta.y());
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->Wheel(owner_, -delta.x(), -delta.y()); });
         event->accept();
     }
     void focusInEvent(QFocusEvent*) override {
-        if (WindowEvents* e = owner_->Events()) e->FocusChanged(owner_, true);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->FocusChanged(owner_, true); });
     }
     void focusOutEvent(QFocusEvent*) override {
-        if (WindowEvents* e = owner_->Events()) e->FocusChanged(owner_, false);
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->FocusChanged(owner_, false); });
     }
     void resizeEvent(QResizeEvent* event) override {
         if (!resizable_) return;
         owner_->ResizeCanvas(event->size().width(), event->size().height());
-        if (WindowEvents* e = owner_->Events())
-            e->Resized(owner_, event->size().width(), event->size().height());
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->Resized(owner_, event->size().width(), event->size().height()); });
     }
 
     WindowSurface* owner_;
@@ -316,7 +317,7 @@ void WindowSurface::Paint(const Region& exposed) {
     if (!mustRedraw_.IsEmpty() && painter_) {
         const Region todo = mustRedraw_;
         mustRedraw_.SetEmpty();
-        painter_->Redraw(this, todo);
+        Guarded([&] { painter_->Redraw(this, todo); });
     }
     painting_ = false;
     impl_->EndPainter();

@@ -3,11 +3,9 @@
 // whether the program has the focus, bringing the main window forward). The application implements cAppShell and installs it at
 // start-up; until then (and in tests that install nothing) there is no
 // shell, and callers skip what they would have asked of it. Tests install a
-// cRecordingAppShell.
+// cRecordingAppShell (tests/support/recording_app_shell.h).
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "toolbox/link_ref.h"
 
@@ -42,6 +40,9 @@ public:
 };
 
 cAppShell* GetAppShell();
+// Installs a shell (not owned); null removes it.
+void InstallAppShell(cAppShell* shell);
+
 // Beeps through the shell (nothing without one); every call is counted so
 // that tests can see it.
 void MessageBeep();
@@ -56,41 +57,3 @@ public:
 };
 void InstallFocusViewNotifier(cFocusViewNotifier* notifier);
 void NotifyFocusSelectionChanged();
-// Installs a shell (not owned); null removes it.
-void InstallAppShell(cAppShell* shell);
-
-// Keeps what it is asked instead of doing it; installed for its lifetime.
-class cRecordingAppShell : public cAppShell, public cJavaConsole {
-public:
-    cRecordingAppShell();
-    ~cRecordingAppShell() override;
-    cRecordingAppShell(const cRecordingAppShell&) = delete;
-    cRecordingAppShell& operator=(const cRecordingAppShell&) = delete;
-
-    void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
-    cJavaConsole* GetJavaConsole(bool create) override;
-    void AppendText(const char* text, std::int32_t length, bool red, bool lineEnd) override;
-    void* GetActiveChildFrame() override { return activeFrame; }
-    bool AppHasFocus() override { return hasFocus; }
-    bool ActivateMainWindow() override {
-        ++activations;
-        const bool had = hasFocus;
-        hasFocus = true;
-        return had;
-    }
-
-    struct OpenedLink {
-        std::string url;
-        std::uint32_t flags;
-        std::string name;
-    };
-    std::vector<OpenedLink> openedLinks;
-    std::string consoleText;  // "\n" for each line end asked for
-    bool hasConsole = false;  // made on the first call with `create`
-    void* activeFrame = nullptr;
-    bool hasFocus = false;
-    int activations = 0;
-
-private:
-    cAppShell* previous_;
-};

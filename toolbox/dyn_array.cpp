@@ -74,7 +74,9 @@ std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
     if (tail) std::memmove(at, at + static_cast<std::size_t>(n) * elementSize_, tail);
     count_ -= n;
     const std::int32_t slack = Slack();
-    if (static_cast<std::int64_t>(count_) + slack < capacity_) SetCapacity(count_ + slack);
+    // A shrink that finds no smaller block keeps the larger one.
+    if (static_cast<std::int64_t>(count_) + slack < capacity_)
+        static_cast<void>(SetCapacity(count_ + slack));
     return count_;
 }
 
@@ -110,6 +112,10 @@ ResultCode cDynArray::Reserve(std::int32_t n) {
     return SetCapacity(static_cast<std::int32_t>(needed));
 }
 
+void cDynArray::Truncate(std::int32_t n) {
+    if (n >= 0 && n < count_) RemoveElements(n, count_ - n);
+}
+
 ResultCode cDynArray::SetCount(std::int32_t n) {
     n = std::max(n, 0);
     if (n <= capacity_) {
@@ -124,7 +130,7 @@ ResultCode cDynArray::SetCount(std::int32_t n) {
 }
 
 void* cDynArray::Trim() {
-    SetCapacity(count_);
+    static_cast<void>(SetCapacity(count_));  // as above: the larger block stays
     return storage_;
 }
 

@@ -40,6 +40,9 @@ public:
     // Grows the capacity to exactly count + n when it is short.
     ResultCode Reserve(std::int32_t n);
     ResultCode SetCount(std::int32_t n);
+    // Drops the elements from n on (without releasing anything they hold);
+    // shrinking never fails.
+    void Truncate(std::int32_t n);
     ResultCode SetCapacity(std::int32_t n);
     void* Trim();
 

@@ -29,7 +29,8 @@ ResultCode ChooseFile(int filterId, cChooserReply* reply) {
 namespace {
 
 bool Choose(int filterId, cChooserReply* reply) {
-    ChooseFile(filterId, reply);
+    // Any failure leaves the reply unchosen, which is all these callers ask.
+    static_cast<void>(ChooseFile(filterId, reply));
     return reply->chosen;
 }
 

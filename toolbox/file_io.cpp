@@ -378,7 +378,7 @@ ResultCode FileExists(const unsigned char* path, cFileInfo* info) {
 
 ResultCode FileDelete(const unsigned char* path) {
     if (FileExists(path, nullptr) != kNoErr) return kFileNotFoundErr;
-    return file_sys::Unlink(file_sys::NativeName(path)) == 0 ? kNoErr : -1;
+    return file_sys::Unlink(file_sys::NativeName(path)) == 0 ? kNoErr : ToResult(-1);
 }
 
 std::int32_t FileSizeByName(const unsigned char* path) {
@@ -386,7 +386,7 @@ std::int32_t FileSizeByName(const unsigned char* path) {
     if (FileOpen(path, kFileReadMode, &file) != kNoErr) return 0;
     std::int32_t size = 0;
     if (FileGetSize(file, &size) != kNoErr) size = 0;
-    FileClose(file);
+    static_cast<void>(FileClose(file));  // only read: nothing to lose
     return size;
 }
 
@@ -411,7 +411,7 @@ ResultCode ReadWholeFile(const unsigned char* path, char** block) {
         t.position = 0;
         r = FileReadAt(&t);
     }
-    FileClose(file);
+    static_cast<void>(FileClose(file));  // only read: nothing to lose
     if (r != kNoErr) {
         FreeSizedBlock(data);
         return r;

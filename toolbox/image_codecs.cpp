@@ -1,17 +1,42 @@
 #include "toolbox/image_codecs.h"
 
-#include <string>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <vector>
 
-#include "platform/text_codec.h"
+#include "toolbox/file_io.h"
 #include "toolbox/memory.h"
-#include "toolbox/pstring.h"
 #include "toolbox/safe_save.h"
 
 namespace {
 
-std::string NativePath(const unsigned char* path) {
-    return platform::Utf8FromCp1252(path ? PStringText(path) : std::string());
+using Decoder = platform::ImageStatus (*)(const void*, std::size_t, platform::AllocationCheck,
+                                          platform::PixelImage*);
+
+// A picture file's bytes through the file layer (and its fault seam), then
+// the decoder. Only a regular file is read: opening a FIFO would wait for a
+// writer, and a device has no size to read.
+ResultCode ReadPicture(const unsigned char* path, Decoder decode, cPixelImage* image) {
+    image->Clear();
+    unsigned mode = 0;
+    if (!path || file_sys::StatMode(file_sys::NativeName(path), &mode, nullptr, nullptr) != 0)
+        return path ? FileErrorFromErrno(errno, false) : kFileNotFoundErr;
+    if (!S_ISREG(mode)) return kIOErr;
+    char* block = nullptr;
+    ResultCode result = ReadWholeFile(path, &block);
+    if (result != kNoErr) return result;
+    // The block holds the file and a NUL.
+    const std::uint32_t size = SizedBlockSize(block) - 1;
+    result = ResultFromImageStatus(decode(block, size, AllocationAllowed, image));
+    FreeSizedBlock(block);
+    return result;
+}
+
+// The GIF and JPEG readers are tried one after the other: a file either
+// cannot have is one it cannot read.
+ResultCode AsDecoderCode(ResultCode result) {
+    return result == kNoErr || result == kMemFullErr ? result : kImageDecodeErr;
 }
 
 } // namespace
@@ -41,8 +66,7 @@ ResultCode ResultFromImageStatus(platform::ImageStatus status) {
 
 ResultCode ReadGifFile(const unsigned char* path, cPixelImage* image, cGifInfo* info) {
     *info = cGifInfo{};
-    const ResultCode result =
-        ResultFromImageStatus(platform::ReadGifFile(NativePath(path), AllocationAllowed, image));
+    const ResultCode result = AsDecoderCode(ReadPicture(path, platform::DecodeGif, image));
     if (result != kNoErr) return result;
     info->interlaced = image->interlaced;
     if (image->transparentIndex >= 0) {
@@ -55,12 +79,11 @@ ResultCode ReadGifFile(const unsigned char* path, cPixelImage* image, cGifInfo* 
 }
 
 ResultCode ReadJpegFile(const unsigned char* path, cPixelImage* image) {
-    return ResultFromImageStatus(
-        platform::ReadJpegFile(NativePath(path), AllocationAllowed, image));
+    return AsDecoderCode(ReadPicture(path, platform::DecodeJpeg, image));
 }
 
 ResultCode ReadDibFile(const unsigned char* path, cPixelImage* image) {
-    return ResultFromImageStatus(platform::ReadBmpFile(NativePath(path), AllocationAllowed, image));
+    return ReadPicture(path, platform::DecodeBmp, image);
 }
 
 ResultCode ReadDibStream(cStream& stream, cPixelImage* image) {

@@ -12,6 +12,7 @@ constexpr std::size_t kHeader = 16;
 
 int gSkip = 0;
 int gFail = 0;  // 0: no failure pending; -1: fail for ever
+std::uint64_t gRefused = 0;  // allocations refused so far
 MemoryGauge gGauge = nullptr;
 
 unsigned char* Base(void* block) { return static_cast<unsigned char*>(block) - kHeader; }
@@ -38,8 +39,11 @@ bool AllocationAllowed() {
         return true;
     }
     if (gFail > 0) --gFail;
+    ++gRefused;
     return false;
 }
+
+std::uint64_t RefusedAllocationCount() { return gRefused; }
 
 void SetAllocationFailure(int skip, int fail) {
     gSkip = std::max(skip, 0);

@@ -40,12 +40,22 @@ void ClearAllocationFailure();
 // Consulted by every allocation of the core; false means "behave as if the
 // heap were exhausted".
 bool AllocationAllowed();
+// How many allocations the seam has refused since the program started.
+std::uint64_t RefusedAllocationCount();
 
-// Keeps an allocation failure set for the life of the object.
+// Keeps an allocation failure set for the life of the object. Fired() says
+// whether an allocation was refused meanwhile: a run in which none was
+// must give the same answer as a run without the object.
 class ScopedAllocationFailure {
 public:
-    explicit ScopedAllocationFailure(int skip, int fail = 1) { SetAllocationFailure(skip, fail); }
+    explicit ScopedAllocationFailure(int skip, int fail = 1) : refused_(RefusedAllocationCount()) {
+        SetAllocationFailure(skip, fail);
+    }
     ~ScopedAllocationFailure() { ClearAllocationFailure(); }
     ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
     ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
+    bool Fired() const { return RefusedAllocationCount() != refused_; }
+
+private:
+    std::uint64_t refused_;
 };

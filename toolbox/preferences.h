@@ -18,6 +18,21 @@ inline constexpr std::uint8_t kLineSepCR = 1;
 inline constexpr std::uint8_t kLineSepCRLF = 2;
 inline constexpr std::uint8_t kLineSepLF = 3;
 
+// The bytes that end a line under a "Line sep" value, and their count.
+constexpr const char* LineEndBytes(std::uint8_t lineSep, std::int32_t* length) {
+    switch (lineSep) {
+    case kLineSepCRLF:
+        *length = 2;
+        return "\r\n";
+    case kLineSepLF:
+        *length = 1;
+        return "\n";
+    default:
+        *length = 1;
+        return "\r";
+    }
+}
+
 class cCorePreferences {
 public:
     virtual ~cCorePreferences() = default;

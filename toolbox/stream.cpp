@@ -60,7 +60,7 @@ cMemoryStream::cMemoryStream(std::int32_t growStep, bool temporary) : bytes_(1, 
 
 void cMemoryStream::Clear() {
     position_ = 0;
-    bytes_.SetCount(0);
+    bytes_.Truncate(0);
 }
 
 ResultCode cMemoryStream::GetSize(std::int32_t* size) {

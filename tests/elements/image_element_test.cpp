@@ -99,7 +99,7 @@ TEST(SizedElement, AlignmentChangesTheFloatSpacingAndResizeStartsFromNatural) {
     EXPECT_EQ(e.ApplyChange(left), kNoErr);
     EXPECT_EQ(e.HSpace(), 3);
     cByteChangeRecord inlineAgain(kChangeAlignment, 0, kAlignTop);
-    e.ApplyChange(inlineAgain);
+    EXPECT_EQ(e.ApplyChange(inlineAgain), kNoErr);
     EXPECT_EQ(e.HSpace(), 0);
     EXPECT_EQ(e.GetAlignment(), kAlignTop);
 
@@ -111,7 +111,7 @@ TEST(SizedElement, AlignmentChangesTheFloatSpacingAndResizeStartsFromNatural) {
     EXPECT_EQ(resize->width, 80);
     EXPECT_EQ(resize->hspace, -1);
     resize->width = -1;
-    e.ApplyChange(*resize);
+    EXPECT_EQ(e.ApplyChange(*resize), kNoErr);
     EXPECT_EQ(Content(e).width, 75);
     delete resize;
 
@@ -119,7 +119,7 @@ TEST(SizedElement, AlignmentChangesTheFloatSpacingAndResizeStartsFromNatural) {
     cSizeChangeRecord spaced(MakeFourCC("plug"));
     spaced.hspace = 2;
     spaced.vspace = 1;
-    e.ApplyChange(spaced);
+    EXPECT_EQ(e.ApplyChange(spaced), kNoErr);
     e.GetMinimumRect(&bounds, &minimum);
     EXPECT_EQ(minimum.right - minimum.left, 8);
     EXPECT_EQ(minimum.bottom - minimum.top, 6);
@@ -148,7 +148,7 @@ cImageElement* MakeImage(const std::string& attrText, const cLinkRef* link,
                          cPictureRef* picture = nullptr) {
     cExactTagText text(attrText);
     cImgAttrs attrs(&text.cursor, false);
-    attrs.Parse();
+    EXPECT_EQ(attrs.Parse(), kNoErr);
     auto* image = new cImageElement(nullptr, picture);
     EXPECT_EQ(image->SetFromAttrs(attrs, link, false, nullptr, 0), kNoErr);
     return image;
@@ -162,12 +162,12 @@ TEST(ImageElement, BorderFollowsTheLink) {
     EXPECT_TRUE(linked->IsMarked());
     EXPECT_EQ(Content(*linked).width, 36);
     cUrlChangeRecord remove(nullptr, false);
-    linked->ApplyChange(remove);
+    EXPECT_EQ(linked->ApplyChange(remove), kNoErr);
     EXPECT_EQ(linked->Border(), 0);
     EXPECT_EQ(linked->GetLink(), nullptr);
     cUrlChangeRecord add(&link, false);
     add.border = 5;
-    linked->ApplyChange(add);
+    EXPECT_EQ(linked->ApplyChange(add), kNoErr);
     EXPECT_EQ(linked->Border(), 5);
     linked->Release();
 
@@ -202,7 +202,7 @@ TEST(ImageElement, ADecodedPictureGivesTheSizeAndTheMapName) {
     cImageMap map;
     cLinkRef def;
     Link(&def, "default.htm");
-    map.SetDefaultUrl(&def);
+    EXPECT_EQ(map.SetDefaultUrl(&def), kNoErr);
     EXPECT_EQ(image->SetClientMap(&map, true), kNoErr);
     ASSERT_NE(image->GetClientMap(), nullptr);
     EXPECT_EQ(PText(image->UsemapName()), "#transparent");
@@ -223,7 +223,7 @@ TEST(ImageElement, ADecodedPictureGivesTheSizeAndTheMapName) {
 TEST(ImageElement, FormImagesAndMapsAndLinksAtPoints) {
     cExactTagText text(" NAME=go>");
     cInputAttrs attrs(&text.cursor, false);
-    attrs.Parse();
+    EXPECT_EQ(attrs.Parse(), kNoErr);
     auto* image = new cImageElement(nullptr, nullptr);
     ASSERT_EQ(image->SetFromAttrs(attrs, nullptr, true, "go", 2), kNoErr);
     EXPECT_TRUE(image->IsInputImage());
@@ -235,14 +235,14 @@ TEST(ImageElement, FormImagesAndMapsAndLinksAtPoints) {
 
     cLinkRef own;
     Link(&own, "own.htm");
-    image->SetLink(&own);
+    EXPECT_EQ(image->SetLink(&own), kNoErr);
     cImageMap map;
     cImageMapArea area;
     area.shape = kAreaRect;
     area.bounds = {0, 0, 10, 10};
     cLinkRef areaLink;
     Link(&areaLink, "area.htm");
-    area.SetUrl(&areaLink);
+    EXPECT_EQ(area.SetUrl(&areaLink), kNoErr);
     ASSERT_EQ(map.AppendArea(area), kNoErr);
     ASSERT_EQ(image->SetClientMap(&map, true), kNoErr);
     EXPECT_FALSE(image->IsInputImage()) << "a map with areas makes it no form image";
@@ -269,7 +269,7 @@ TEST(ImageElement, RunningOutOfMemoryFailsCleanly) {
     cImageMap map;
     cLinkRef def;
     Link(&def, "default.htm");
-    map.SetDefaultUrl(&def);
+    EXPECT_EQ(map.SetDefaultUrl(&def), kNoErr);
     auto* image = new cImageElement(nullptr, nullptr);
     ASSERT_EQ(image->SetAltText("alt", 3), kNoErr);
     ASSERT_EQ(image->SetClientMap(&map, true), kNoErr);

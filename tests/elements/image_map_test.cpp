@@ -65,9 +65,9 @@ TEST(ImageMapArea, ShapesFromPointsAndBack) {
 
     // Wrong counts and shapes change nothing; a kept list stays.
     cPointList three;
-    three.Append({1, 1});
-    three.Append({2, 2});
-    three.Append({3, 3});
+    EXPECT_EQ(three.Append({1, 1}), kNoErr);
+    EXPECT_EQ(three.Append({2, 2}), kNoErr);
+    EXPECT_EQ(three.Append({3, 3}), kNoErr);
     EXPECT_EQ(rect.SetPoints(&three, true), kParamErr);
     EXPECT_EQ(rect.bounds, (cShortRect{50, 60, 10, 20}));
     cImageMapArea odd;
@@ -97,10 +97,10 @@ TEST(ImageMapArea, ViewConversionAtZoom) {
     cImageMapArea polygon = MakeArea(kAreaPolygon, {{10, 10}, {20, 30}, {5, 25}});
     polygon.ToViewCoords(image, 200);
     cPointList points;
-    polygon.GetPoints(points);
+    EXPECT_EQ(polygon.GetPoints(points), kNoErr);
     EXPECT_EQ(PackPoint(points.Point(0)), PackPoint({120, 60}));
     polygon.ToImageCoords(image, 200);
-    polygon.GetPoints(points);
+    EXPECT_EQ(polygon.GetPoints(points), kNoErr);
     EXPECT_EQ(PackPoint(points.Point(1)), PackPoint({20, 30}));
 
     cShortRect half{0, 0, 7, 7};
@@ -170,13 +170,13 @@ TEST(ImageMap, HitTestOrderDefaultAndShapes) {
 TEST(ImageMap, CloneIsDeepAndEmptiness) {
     cImageMap map;
     EXPECT_TRUE(map.IsEmpty());
-    map.SetDefaultUrl(TestLink("d"));
+    EXPECT_EQ(map.SetDefaultUrl(TestLink("d")), kNoErr);
     EXPECT_FALSE(map.IsEmpty()); // a default link alone
-    map.AppendArea(MakeArea(kAreaPolygon, {{1, 1}, {9, 1}, {5, 9}}, "p"));
-    map.AppendArea(MakeArea(kAreaRect, {{1, 1}, {2, 2}}));
+    EXPECT_EQ(map.AppendArea(MakeArea(kAreaPolygon, {{1, 1}, {9, 1}, {5, 9}}, "p")), kNoErr);
+    EXPECT_EQ(map.AppendArea(MakeArea(kAreaRect, {{1, 1}, {2, 2}})), kNoErr);
     cImageMap* copy = map.Clone();
     ASSERT_NE(copy, nullptr);
-    map.SetAreaUrl(0, TestLink("changed"));
+    EXPECT_EQ(map.SetAreaUrl(0, TestLink("changed")), kNoErr);
     map.Area(0).Offset(10, 10);
     EXPECT_STREQ(UrlOf(copy->GetAreaUrl(0)), "p");
     EXPECT_EQ(copy->GetAreaUrl(1), nullptr);
@@ -248,9 +248,9 @@ TEST(ImageMapArea, RegionsHoldThePixelsThatTakeClicks) {
 
 TEST(ImageMap, AreasRegionIsTheUnionOfTheFirstAreas) {
     cImageMap map;
-    map.AppendArea(MakeArea(kAreaRect, {{0, 0}, {10, 10}}));
-    map.AppendArea(MakeArea(kAreaCircle, {{50, 50}, {50, 60}}));
-    map.AppendArea(MakeArea(kAreaRect, {{80, 80}, {90, 90}}));
+    EXPECT_EQ(map.AppendArea(MakeArea(kAreaRect, {{0, 0}, {10, 10}})), kNoErr);
+    EXPECT_EQ(map.AppendArea(MakeArea(kAreaCircle, {{50, 50}, {50, 60}})), kNoErr);
+    EXPECT_EQ(map.AppendArea(MakeArea(kAreaRect, {{80, 80}, {90, 90}})), kNoErr);
     map.Area(0).selected = 1; // handles are never part of it
     cTempRgn region(cShortRect{0, 0, 5, 5});
     EXPECT_FALSE(map.AreasRegion(0, kAt100, 100, region));

@@ -7,7 +7,8 @@
 
 struct TestLink {
     explicit TestLink(const char* url) {
-        if (url) link.SetURL(url, static_cast<std::int32_t>(std::strlen(url)));
+        // Also made while allocations are made to fail.
+        if (url) static_cast<void>(link.SetURL(url, static_cast<std::int32_t>(std::strlen(url))));
     }
     operator const cLinkRef*() const { return &link; }
     cLinkRef link;

@@ -28,7 +28,7 @@ std::string Dump(const cImageMap& map) {
 
 cMemoryStream* StreamOf(const std::string& text) {
     auto* stream = new cMemoryStream;
-    stream->Write(text.data(), static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(stream->Write(text.data(), static_cast<std::int32_t>(text.size())), kNoErr);
     stream->SetPosition(0);
     return stream;
 }
@@ -51,7 +51,7 @@ std::string Written(const cImageMap& map, bool cern, std::uint8_t lineSep = 1) {
     cMemoryStream stream;
     EXPECT_EQ(WriteServerMapFile(map, stream, cMapFileForm{cern, lineSep}), kNoErr);
     std::int32_t size = 0;
-    stream.GetSize(&size);
+    EXPECT_EQ(stream.GetSize(&size), kNoErr);
     return std::string(static_cast<const char*>(stream.Bytes().Storage()),
                        static_cast<std::size_t>(size));
 }
@@ -100,7 +100,7 @@ TEST(MapFileRead, LongFieldsAndEveryPrefix) {
     const std::string text =
         "# x\r\ncircle (50,50) 10 u\r\npoly v 1,1 5,1 3,4\rdefault w\nrect (1,2) (3,4) z";
     for (std::size_t n = 0; n <= text.size(); ++n) {
-        ResultCode result = -1;
+        ResultCode result = ToResult(-1);
         ReadDump(text.substr(0, n), &result);
         EXPECT_EQ(result, kNoErr) << n;
     }
@@ -127,7 +127,7 @@ class cFailingStream : public cMemoryStream {
 TEST(MapFile, StreamFailuresAreReturned) {
     cFailingStream reading(40, kIOErr);
     const std::string text = "rect u 1,2 3,4\nrect v 1,2 3,4\nrect w 1,2 3,4\n";
-    reading.cMemoryStream::WriteBytes(text.data(), static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(reading.cMemoryStream::WriteBytes(text.data(), static_cast<std::int32_t>(text.size())), kNoErr);
     cImageMap* map = nullptr;
     EXPECT_EQ(ReadServerMapFile(reading, &map), kIOErr);
     EXPECT_EQ(map, nullptr);
@@ -138,13 +138,30 @@ TEST(MapFile, StreamFailuresAreReturned) {
     EXPECT_EQ(WriteServerMapFile(*map, writing, cMapFileForm{}), kDiskFullErr);
     delete map;
 
+    // A read that succeeds reads the whole map; one that fails says -108
+    // and gives no map.
+    const std::string whole = ReadDump(text);
     std::unique_ptr<cMemoryStream> again(StreamOf(text));
-    for (int skip = 0; skip < 10; ++skip) {
-        ScopedAllocationFailure failure(skip);
+    for (int skip = 0; skip < 200; ++skip) {
         again->SetPosition(0);
-        const ResultCode result = ReadServerMapFile(*again, &map);
-        EXPECT_TRUE(result == kNoErr || result == kMemFullErr) << result;
+        ResultCode result;
+        bool fired;
+        {
+            ScopedAllocationFailure failure(skip);
+            result = ReadServerMapFile(*again, &map);
+            fired = failure.Fired();
+        }
+        if (result == kNoErr) {
+            ASSERT_NE(map, nullptr);
+            EXPECT_EQ(Dump(*map), whole) << skip;
+        } else {
+            EXPECT_TRUE(fired) << skip;
+            EXPECT_EQ(result, kMemFullErr) << skip;
+            EXPECT_EQ(map, nullptr) << skip;
+        }
         delete map;
+        map = nullptr;
+        if (!fired) break;
     }
 }
 
@@ -170,7 +187,7 @@ TEST(MapFileWrite, ExactLinesInBothForms) {
             cMemoryStream stream;
             EXPECT_EQ(WriteServerMapFile(*map, stream), kNoErr);
             std::int32_t size = 0;
-            stream.GetSize(&size);
+            EXPECT_EQ(stream.GetSize(&size), kNoErr);
             return std::string(static_cast<const char*>(stream.Bytes().Storage()),
                                static_cast<std::size_t>(size));
         };
@@ -196,11 +213,11 @@ TEST(MapFileWrite, ExactLinesInBothForms) {
     for (const char* url : urls) {
         area.Init(kAreaRect);
         cPointList* points = new cPointList;
-        points->Append({1, 1});
-        points->Append({2, 2});
-        area.SetPoints(points, false);
-        area.SetUrl(TestLink(url));
-        odd.AppendArea(area);
+        EXPECT_EQ(points->Append({1, 1}), kNoErr);
+        EXPECT_EQ(points->Append({2, 2}), kNoErr);
+        EXPECT_EQ(area.SetPoints(points, false), kNoErr);
+        EXPECT_EQ(area.SetUrl(TestLink(url)), kNoErr);
+        EXPECT_EQ(odd.AppendArea(area), kNoErr);
     }
     EXPECT_EQ(
         Written(odd, false, 3),

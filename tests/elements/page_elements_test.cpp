@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "../support/memory_port.h"
 #include "toolbox/memory.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(RuleElement, SizesAttributesAndResizing) {
     cChangeRecord* record = rule.GetChangeRecord(kChangeRule);
     ASSERT_NE(record, nullptr);
     cRuleElement other;
-    other.ApplyChange(*record);
+    EXPECT_EQ(other.ApplyChange(*record), kNoErr);
     EXPECT_EQ(other.Size(), 12);
     delete record;
 }
@@ -222,7 +223,7 @@ TEST(FrameSet, SizeListsAndCells) {
     EXPECT_EQ(rows, 1);
 
     cFrameSetGrid grid(nullptr);
-    grid.Columns().Parse("1,2", 3);
+    EXPECT_EQ(grid.Columns().Parse("1,2", 3), kNoErr);
     auto* a = new cFrameCell;
     auto* outside = new cFrameCell;
     EXPECT_EQ(grid.PutCell(1, 1, a), kNoErr);

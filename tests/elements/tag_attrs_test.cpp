@@ -89,7 +89,7 @@ TEST(TagAttrs, SkipFlagAndFilledHoldersReadNothing) {
 TEST(TagAttrs, ExtraListOwnershipAndCopies) {
     cExactTagText tag(" a=1 b>");
     cRecordingAttrs holder(&tag.cursor, false);
-    holder.Parse();
+    EXPECT_EQ(holder.Parse(), kNoErr);
     ASSERT_NE(holder.ExtraAttrs(), nullptr);
 
     cRecordingAttrs copy(nullptr, true);
@@ -105,7 +105,7 @@ TEST(TagAttrs, ExtraListOwnershipAndCopies) {
     holder.SetExtraAttrs(nullptr, true);
 
     cAttrList lent;
-    lent.Add("x", "y", 1, 1);
+    EXPECT_EQ(lent.Add("x", "y", 1, 1), kNoErr);
     cRecordingAttrs writer(nullptr, false);
     writer.SetExtraAttrs(&lent, false);
     EXPECT_EQ(ExtrasText(writer), "x=y");

@@ -271,7 +271,7 @@ TEST(TagHolders, TextsPointIntoTheParsedTextAndAreNeverCut) {
     const std::string alt(1000, 'a');
     cExactTagText text(" ALT=\"" + alt + "\" NAME=n>");
     cImgAttrs img(&text.cursor, false);
-    img.Parse();
+    EXPECT_EQ(img.Parse(), kNoErr);
     EXPECT_EQ(img.alt.length, 1000);
     EXPECT_EQ(img.alt.text, text.data() + 6);
     EXPECT_EQ(std::string(img.alt.text, img.alt.length), alt);
@@ -280,7 +280,7 @@ TEST(TagHolders, TextsPointIntoTheParsedTextAndAreNeverCut) {
 TEST(TagHolders, RowAssignmentCopiesTheFieldsAndTheExtras) {
     cExactTagText text(" align=right valign=top bgcolor=#102030 id=r>");
     cRowAttrs row(&text.cursor, false);
-    row.Parse();
+    EXPECT_EQ(row.Parse(), kNoErr);
     cRowAttrs copy(nullptr, false);
     copy = row;
     EXPECT_EQ(copy.align, 1);
@@ -328,7 +328,7 @@ TEST(TagHolders, RandomAndTruncatedAttributeTextsStayInBounds) {
             cExactTagText text(s);
             std::unique_ptr<cTagAttrs> holder = MakeHolderForTag(tag, &text.cursor);
             ASSERT_NE(holder, nullptr);
-            holder->Parse();
+            EXPECT_EQ(holder->Parse(), kNoErr);
             ASSERT_GE(text.cursor.position, text.data());
             ASSERT_LE(text.cursor.position, text.data() + text.size());
             DescribeHolder(*holder);

@@ -77,7 +77,7 @@ class HostTest : public GraphicsTest {
         metrics.SetViewOffset(cShortRect{10, 0, 0, 0});
         metrics.SetLimits(0, 200);
         for (int i = 0; i < lines; ++i)
-            metrics.InsertLine(-1, cLineMetrics{16, 0, 12});
+            EXPECT_EQ(metrics.InsertLine(-1, cLineMetrics{16, 0, 12}), kNoErr);
     }
     using Span_t = std::pair<std::uint32_t, std::uint32_t>;
     platform::ScopedInputState input;

@@ -18,7 +18,7 @@ class FloatTest : public LayoutTest {
             if (text[i] == '?')
                 SetElement(*engine, static_cast<std::uint32_t>(i),
                            new cTestElement(20, alignment, 30));
-        engine->Lines().RecalcAll();
+        EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
         Place(*engine);
         return engine;
     }

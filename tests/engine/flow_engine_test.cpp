@@ -8,6 +8,7 @@
 
 #include "engine/flavor_stream.h"
 #include "engine/paragraph_tree.h"
+#include "tests/support/notice_recorder.h"
 #include "tests/engine/test_element.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
@@ -131,7 +132,7 @@ TEST_F(EngineTest, TypingIntoAnEmptyEngineMakesOneRunAndOneBlock) {
 
 TEST_F(EngineTest, BackspaceKeepsTheDeletedCharactersStyle) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "ab");
+    EXPECT_EQ(Put(engine, 0, 0, "ab"), kNoErr);
     MakeBold(engine, 0, 1);
     const unsigned char backspace = 8;
     engine.SetSelection(cTextRange(0, 0));
@@ -153,14 +154,14 @@ TEST_F(EngineTest, BackspaceKeepsTheDeletedCharactersStyle) {
 
 TEST_F(EngineTest, DeletingPutsTheCaretAfterTheMarkOnSideZero) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "ab|cd");
+    EXPECT_EQ(Put(engine, 0, 0, "ab|cd"), kNoErr);
     ASSERT_EQ(engine.Replace(cTextRange(3, 5), cInsertSpec()), kNoErr);
     Check(engine);
     EXPECT_EQ(engine.Selection().Range().start.offset, 3u);
     EXPECT_EQ(engine.Selection().Range().start.side, 0);
-    Put(engine, 0, 1, "");
+    EXPECT_EQ(Put(engine, 0, 1, ""), kNoErr);
     EXPECT_EQ(engine.Selection().Range().start.side, 0); // offset 0
-    Put(engine, 1, 1, "z");
+    EXPECT_EQ(Put(engine, 1, 1, "z"), kNoErr);
     EXPECT_EQ(engine.Selection().Range().start.side, 1);
 }
 
@@ -173,7 +174,7 @@ TEST_F(EngineTest, EditsWithoutAListenerStillSucceed) {
 
 TEST_F(EngineTest, BlockFormatsAndStyleChangesSendTheirNotices) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "one|two|");
+    EXPECT_EQ(Put(engine, 0, 0, "one|two|"), kNoErr);
     listener.notices.clear();
     cBlockFormat f;
     InitBlockFormat(&f, kFormatKind);
@@ -196,7 +197,7 @@ TEST_F(EngineTest, BlockFormatsAndStyleChangesSendTheirNotices) {
 TEST_F(EngineTest, FailedEditsChangeNothingAndSendNoNotice) {
     for (int skip = 0; skip < 12; ++skip) {
         cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-        Put(engine, 0, 0, "start|middle|end|");
+        EXPECT_EQ(Put(engine, 0, 0, "start|middle|end|"), kNoErr);
         MakeBold(engine, 2, 9);
         const std::string before = TextOf(engine);
         listener.notices.clear();
@@ -222,9 +223,43 @@ TEST_F(EngineTest, FailedEditsChangeNothingAndSendNoNotice) {
     }
 }
 
+// A key that cannot be applied is not lost in silence: the user is told, and
+// the text is as it was.
+TEST_F(EngineTest, AFailedKeyIsReported) {
+    int fired = 0;
+    for (int skip = 0; skip < 40; ++skip) {
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        EXPECT_EQ(Put(engine, 0, 0, "abc|"), kNoErr);
+        engine.SetSelection(cTextRange(2, 2));
+        // Italic typing: the typed run needs a style the text does not have.
+        cStyleChangeRecord italic(kChangeFace, kFaceAddBits);
+        italic.Style().SetStyleBits(kStyleI);
+        ASSERT_EQ(engine.ApplyChange(cTextRange(2, 2), italic), kNoErr);
+        const std::string before = TextOf(engine);
+        platform::ScopedNoticeRecorder recorder;
+        const unsigned char x = 'x';
+        bool failed;
+        {
+            ScopedAllocationFailure fail(skip, 1000);
+            engine.Key(&x, 1);
+            failed = fail.Fired() && TextOf(engine) == before;
+        }
+        Check(engine);
+        if (!failed) {
+            EXPECT_EQ(TextOf(engine), Marks("abxc|")) << skip;
+            EXPECT_TRUE(recorder.notices.empty()) << skip;
+            break;
+        }
+        ++fired;
+        ASSERT_EQ(recorder.notices.size(), 1u) << skip;
+        EXPECT_EQ(recorder.notices[0].text, "There is not enough memory");
+    }
+    EXPECT_GT(fired, 0);
+}
+
 TEST_F(EngineTest, FindWordAndPositions) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "hello,  world|");
+    EXPECT_EQ(Put(engine, 0, 0, "hello,  world|"), kNoErr);
     struct Case {
         std::uint32_t offset;
         std::uint8_t side;
@@ -260,7 +295,7 @@ class ScrapTest : public EngineTest {};
 
 TEST_F(ScrapTest, StyledRangeRoundTripsThroughThePrivateScrap) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "head|body|");
+    EXPECT_EQ(Put(from, 0, 0, "head|body|"), kNoErr);
     MakeBold(from, 1, 3);
     cBlockFormat f;
     InitBlockFormat(&f, kFormatKind);
@@ -276,7 +311,7 @@ TEST_F(ScrapTest, StyledRangeRoundTripsThroughThePrivateScrap) {
         cRunsWriter reader(&memory);
         ASSERT_TRUE(reader.HasContent());
         cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
-        Put(to, 0, 0, "x");
+        EXPECT_EQ(Put(to, 0, 0, "x"), kNoErr);
         listener.notices.clear();
         ASSERT_EQ(to.Replace(cTextRange(1, 1), cInsertSpec(&reader)), kNoErr);
         Check(to);
@@ -295,7 +330,7 @@ TEST_F(ScrapTest, StyledRangeRoundTripsThroughThePrivateScrap) {
 
 TEST_F(ScrapTest, AScrapOfAnotherProcessIsNoScrap) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "text");
+    EXPECT_EQ(Put(from, 0, 0, "text"), kNoErr);
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
     ASSERT_EQ(from.CopyRange(cTextRange(0, 4), scrap, kWantText | kWantRuns, 0), kNoErr);
@@ -322,7 +357,7 @@ TEST_F(ScrapTest, AScrapOfAnotherProcessIsNoScrap) {
 
 TEST_F(ScrapTest, TruncatedScrapIsAbsent) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "text");
+    EXPECT_EQ(Put(from, 0, 0, "text"), kNoErr);
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
     ASSERT_EQ(from.CopyRange(cTextRange(0, 4), scrap, kWantText | kWantRuns, 0), kNoErr);
@@ -335,9 +370,9 @@ TEST_F(ScrapTest, TruncatedScrapIsAbsent) {
 
 TEST_F(ScrapTest, PlainTextTransferReplacesTheRunsOnce) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "plain words");
+    EXPECT_EQ(Put(from, 0, 0, "plain words"), kNoErr);
     cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
-    Put(to, 0, 0, "0123456789");
+    EXPECT_EQ(Put(to, 0, 0, "0123456789"), kNoErr);
     MakeBold(to, 0, 3);
     MakeBold(to, 6, 8);
     cRangeFlavorSource source(&from, 0, 5);
@@ -359,7 +394,7 @@ TEST_F(ScrapTest, PlainTextTransferReplacesTheRunsOnce) {
 
 TEST_F(ScrapTest, PlainTextEngineCopiesTextOnly) {
     cFlowEngine field(nullptr, kEnginePlainText, nullptr, kBlockNormal);
-    Put(field, 0, 0, "abc|");
+    EXPECT_EQ(Put(field, 0, 0, "abc|"), kNoErr);
     cMemoryStream memory;
     cRunsWriter scrap(&memory);
     ASSERT_EQ(
@@ -376,7 +411,7 @@ TEST_F(ScrapTest, ALoneElementBecomesOneByte) {
     const int alive = cTestElement::alive;
     {
         cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-        Put(engine, 0, 0, "ab");
+        EXPECT_EQ(Put(engine, 0, 0, "ab"), kNoErr);
         cRunsWriter single(new cTestElement(10));
         ASSERT_EQ(engine.Replace(cTextRange(1, 1), cInsertSpec(&single)), kNoErr);
         Check(engine);
@@ -413,7 +448,7 @@ TEST_F(ScrapTest, ElementsInTheScrapBelongToNoEngine) {
 
 TEST_F(ScrapTest, CopyingWithinOneEngineReadsNoChangingBuffer) {
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "abcdefgh|");
+    EXPECT_EQ(Put(engine, 0, 0, "abcdefgh|"), kNoErr);
     MakeBold(engine, 2, 4);
     cRangeFlavorSource self(&engine, 0, 9);
     ASSERT_EQ(engine.Replace(cTextRange(4, 4), cInsertSpec(&self)), kNoErr);
@@ -425,7 +460,7 @@ TEST_F(ScrapTest, CopyingWithinOneEngineReadsNoChangingBuffer) {
 TEST_F(ScrapTest, FailedScrapWriteLeavesNoReferences) {
     const int alive = cTestElement::alive;
     cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    Put(engine, 0, 0, "ab");
+    EXPECT_EQ(Put(engine, 0, 0, "ab"), kNoErr);
     for (int i = 0; i < 3; ++i) {
         cRunsWriter single(new cTestElement(10));
         ASSERT_EQ(engine.Replace(cTextRange(1, 1), cInsertSpec(&single)), kNoErr);
@@ -452,7 +487,7 @@ TEST_F(ScrapTest, FailedScrapWriteLeavesNoReferences) {
 
 TEST_F(ScrapTest, FailedPasteChangesNothing) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "one|two|three|");
+    EXPECT_EQ(Put(from, 0, 0, "one|two|three|"), kNoErr);
     MakeBold(from, 1, 6);
     cBlockFormat f;
     InitBlockFormat(&f, kFormatKind);
@@ -466,7 +501,7 @@ TEST_F(ScrapTest, FailedPasteChangesNothing) {
     int failures = 0;
     for (int skip = 0; skip < 16; ++skip) {
         cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
-        Put(to, 0, 0, "abc|def|");
+        EXPECT_EQ(Put(to, 0, 0, "abc|def|"), kNoErr);
         listener.notices.clear();
         cRunsWriter reader(&memory);
         const std::uint8_t hilite = to.Selection().HiliteState();
@@ -493,7 +528,7 @@ TEST_F(ScrapTest, FailedPasteChangesNothing) {
 
 TEST_F(ScrapTest, BlocksWithoutTextFinishTheEditWhereTheyArrive) {
     cFlowEngine from(nullptr, 0, nullptr, kBlockNormal);
-    Put(from, 0, 0, "head|");
+    EXPECT_EQ(Put(from, 0, 0, "head|"), kNoErr);
     cBlockFormat f;
     InitBlockFormat(&f, kFormatKind);
     SetBlockFormatKind(&f, kBlockHeading2);
@@ -503,7 +538,7 @@ TEST_F(ScrapTest, BlocksWithoutTextFinishTheEditWhereTheyArrive) {
     ASSERT_EQ(from.CopyRange(cTextRange(0, 5), scrap, kWantBlocks, 0), kNoErr);
 
     cFlowEngine to(nullptr, 0, nullptr, kBlockNormal);
-    Put(to, 0, 0, "abc|defg|");
+    EXPECT_EQ(Put(to, 0, 0, "abc|defg|"), kNoErr);
     to.SetSelection(cTextRange(1, 1));
     to.Selection().SetHiliteState(kHiliteOff);
     listener.notices.clear();

@@ -17,6 +17,7 @@
 #include "tests/support/memory_port.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
+#include "tests/support/test_fonts.h"
 
 inline std::string Marked(std::string s) {
     for (char& c : s) {
@@ -37,7 +38,7 @@ class LayoutTest : public GraphicsTest {
   protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        fontSets_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(fontSets_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gFontSetTable = &fontSets_;
         gCurrentPort = &mp_.port;
     }

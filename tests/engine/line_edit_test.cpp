@@ -198,7 +198,7 @@ class LineProperty : public LayoutTest {
                     const int kind = std::uniform_int_distribution<int>(0, floats ? 3 : 1)(rng);
                     const std::uint8_t alignment =
                         kind == 2 ? kAlignFloatLeft : kind == 3 ? kAlignFloatRight : kAlignBottom;
-                    const std::uint32_t flags = kind == 1 ? kRunOwnLine : 0;
+                    const std::uint32_t flags = kind == 1 ? std::uint32_t{kRunOwnLine} : 0u;
                     const float width =
                         static_cast<float>(std::uniform_int_distribution<int>(1, 12)(rng) * 8);
                     const std::int32_t height = std::uniform_int_distribution<int>(4, 40)(rng);

@@ -30,7 +30,7 @@ class cTestRule : public cTestElement {
     FourCC GetKind() const override { return MakeFourCC("rule"); }
     cRunObject* Clone() const override {
         auto* copy = new cTestRule;
-        copy->CopyFrom(*this);
+        EXPECT_EQ(copy->CopyFrom(*this), kNoErr);
         return copy;
     }
 };
@@ -119,7 +119,7 @@ TEST_F(FormatterTest, ManyControlBytesAgreeWithTheBreaker) {
 TEST_F(FormatterTest, ElementsHitTestWithEdgeMargins) {
     auto engine = Make("a?b", 200);
     SetElement(*engine, 1, new cTestElement(60, kAlignBottom, 10)); // 68 wide
-    engine->Lines().RecalcAll();
+    EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
     cLineFormatter formatter(engine.get());
     cTextRange range;
     struct Case {
@@ -145,7 +145,7 @@ TEST_F(FormatterTest, DrawsTextElementsAndMarkers) {
     Set(*engine, 9, kFormatLevel, 0);
     Set(*engine, 13, kFormatLevel, 0);
     Set(*engine, 13, kFormatLevel, 0);
-    engine->Lines().RecalcAll();
+    EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
     cLineFormatter formatter(engine.get());
     const cLineHeightTable& metrics = engine->Lines().Metrics();
     auto draw = [&](std::int32_t line) {

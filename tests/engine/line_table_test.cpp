@@ -55,7 +55,7 @@ TEST_P(LineBreaking, Lines) {
     auto engine = Make(c.text, c.wrap);
     EXPECT_EQ(Dump(*engine), c.lines);
     ExpectSound(*engine);
-    engine->Lines().RecalcAll();
+    EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
     EXPECT_EQ(Dump(*engine), c.lines) << "a full recalculation differs";
 }
 
@@ -116,7 +116,7 @@ TEST_F(LayoutTest, ManyControlBytesOnOneLineAreMeasuredToTheLineEnd) {
     auto engine = Make(std::string(40, '\t') + "x|" + std::string(35, '\1') + "yz", 32767);
     Format(*engine, 0, kBlockPreformatted);
     EXPECT_EQ(Dump(*engine), "42:1206:0:0:3:26:12:10 79:16:0:0:0:17:0:12");
-    engine->Lines().RecalcAll();
+    EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
     EXPECT_EQ(Dump(*engine), "42:1206:0:0:3:26:12:10 79:16:0:0:0:17:0:12");
 }
 
@@ -157,7 +157,7 @@ TEST_P(ElementLines, Lines) {
     const std::string text = c.text;
     SetElement(*engine, static_cast<std::uint32_t>(text.find('?')),
                new cTestElement(20, c.alignment, c.height, c.flags));
-    engine->Lines().RecalcAll();
+    EXPECT_EQ(engine->Lines().RecalcAll(), kNoErr);
     EXPECT_EQ(Dump(*engine), c.lines);
     ExpectSound(*engine);
 }

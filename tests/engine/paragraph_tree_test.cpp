@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -410,7 +411,7 @@ class TestAttrs : public cExtraAttrSource {
   public:
     cAttrList* DetachExtraAttrs() override {
         auto* list = new cAttrList();
-        list->Add("ID", "x", -1, -1);
+        EXPECT_EQ(list->Add("ID", "x", -1, -1), kNoErr);
         return list;
     }
 };
@@ -447,6 +448,45 @@ TEST(BlockBuilderTest, BuildsNestedListsFromTags) {
     EXPECT_EQ(Dump(tree.Top()), "N:6+1@2 OL:4#2(LI:2 LI:2)");
     EXPECT_NE(tree.Top().Entry(0).attrs, nullptr);
     EXPECT_EQ(tree.Top().Entry(1).listType, 2);
+}
+
+// Reset takes a whole list or nothing: a failure leaves the old blocks.
+TEST(ParagraphTreeTest, AFailedResetKeepsTheOldBlocks) {
+    TreeFixture t;
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "p|";
+    t.Replace(0, 0, Marks(text));
+    std::unique_ptr<cBlockList> plain(t.tree.Top().Clone());
+    // Headings of alternate levels, so that no two blocks join.
+    for (std::uint32_t i = 0; i < 20; ++i)
+        t.Format(2 * i, 2, KindFormat(i % 2 ? kBlockHeading2 : kBlockHeading1));
+    std::unique_ptr<cBlockList> formatted(t.tree.Top().Clone());
+    ASSERT_TRUE(plain && formatted);
+    const std::string wanted = t.Blocks();
+    ASSERT_EQ(t.tree.Reset(plain.get()), kNoErr);
+    const std::string old = t.Blocks();
+    ASSERT_NE(old, wanted);
+    int failed = 0;
+    for (int skip = 0; skip < 100; ++skip) {
+        ResultCode r;
+        bool fired;
+        {
+            ScopedAllocationFailure fail(skip, 100);
+            r = t.tree.Reset(formatted.get());
+            fired = fail.Fired();
+        }
+        t.Check();
+        if (r == kNoErr) {
+            EXPECT_EQ(t.Blocks(), wanted) << skip;
+            if (!fired) break;
+            ASSERT_EQ(t.tree.Reset(plain.get()), kNoErr);
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(r, kMemFullErr);
+        EXPECT_EQ(t.Blocks(), old) << skip;
+    }
+    EXPECT_GT(failed, 0);
 }
 
 TEST(ParagraphTreeTest, FailedAllocationLeavesTheTreeSound) {

@@ -218,9 +218,9 @@ class RunIteratorTest : public RunTableTest {
 protected:
     void SetUp() override {
         Text(0, 10, 0);
-        table.Insert(2, 0, 1, new cTestElement, false);                   // 2
-        table.Insert(5, 0, 1, new cTestElement(5, kAlignFloatLeft), false);  // 5
-        table.Insert(8, 0, 1, new cTestElement, false);                   // 8
+        EXPECT_EQ(table.Insert(2, 0, 1, new cTestElement, false), kNoErr);                   // 2
+        EXPECT_EQ(table.Insert(5, 0, 1, new cTestElement(5, kAlignFloatLeft), false), kNoErr);  // 5
+        EXPECT_EQ(table.Insert(8, 0, 1, new cTestElement, false), kNoErr);                   // 8
         ASSERT_TRUE(table.CheckInvariants(13));
     }
     std::vector<std::uint32_t> Walk(std::uint32_t offset, std::uint32_t mode) {

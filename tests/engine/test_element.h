@@ -20,7 +20,7 @@ class cTestElement : public cEmbeddedElement {
     FourCC GetKind() const override { return MakeFourCC("tbox"); }
     cRunObject* Clone() const override {
         auto* copy = new cTestElement(width_, GetAlignment(), height_, extraFlags_);
-        copy->CopyFrom(*this);
+        EXPECT_EQ(copy->CopyFrom(*this), kNoErr);
         return copy;
     }
     std::uint32_t GetFlags() const override {

@@ -37,7 +37,7 @@ TEST(TextBuffer, ReplaceFromAStream) {
     cTextBuffer b;
     SetText(b, "[]");
     cMemoryStream s;
-    s.Write("abc", 3);
+    EXPECT_EQ(s.Write("abc", 3), kNoErr);
     s.SetPosition(0);
     cDataRef ref;
     ref.SetStream(&s, 3);
@@ -130,7 +130,7 @@ TEST(MarkTable, MoreThan32ControlBytesTakeTwoScans) {
 
 TEST(DataRef, CopiesBetweenMemoryAndStreams) {
     cMemoryStream a, c;
-    a.Write("stream", 6);
+    EXPECT_EQ(a.Write("stream", 6), kNoErr);
     a.SetPosition(0);
     char out[6] = {};
     cDataRef from, to;

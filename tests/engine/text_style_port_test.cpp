@@ -4,6 +4,7 @@
 #include "engine/text_style.h"
 #include "platform/font.h"
 #include "tests/support/memory_port.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ class StylePortTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        table_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(table_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gFontSetTable = &table_;
         gCurrentPort = &mp_.port;
     }

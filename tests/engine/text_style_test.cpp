@@ -50,11 +50,11 @@ TEST(TextStyle, CloneIsNotPooledAndLeavesThePoolWhenReleased) {
 
 TEST(TextStyle, LinksThatDifferInCaseAreDifferentStyles) {
     cLinkRef lower, upper;
-    lower.SetURL("page.htm", 8);
-    upper.SetURL("Page.htm", 8);
+    EXPECT_EQ(lower.SetURL("page.htm", 8), kNoErr);
+    EXPECT_EQ(upper.SetURL("Page.htm", 8), kNoErr);
     cTextStyle a, b;
-    a.SetLink(&lower);
-    b.SetLink(&upper);
+    EXPECT_EQ(a.SetLink(&lower), kNoErr);
+    EXPECT_EQ(b.SetLink(&upper), kNoErr);
     EXPECT_FALSE(a.Equals(b));
     ASSERT_NE(a.GetLink(), nullptr);
     cTextStyle none;
@@ -104,7 +104,7 @@ TEST(TextStyle, FaceChanges) {
         s.SetStyleBits(c.current);
         cStyleChangeRecord record(kChangeFace, c.flags);
         record.Style().SetStyleBits(c.carried);
-        s.ApplyChange(record);
+        EXPECT_EQ(s.ApplyChange(record), kNoErr);
         EXPECT_EQ(s.Bits(), c.want) << std::hex << c.current << " " << c.carried << " " << c.flags;
     }
 }
@@ -122,16 +122,16 @@ TEST(TextStyle, ScriptTextIgnoresLinkColourAndSize) {
 
     cStyleChangeRecord colour(kChangeColor, 0);
     colour.Style().SetColor(cRgbColor::From8(9, 9, 9));
-    s.ApplyChange(colour);
+    EXPECT_EQ(s.ApplyChange(colour), kNoErr);
     EXPECT_TRUE(s.Color().IsUnset());
     cStyleChangeRecord size(kChangeSize, kSizeRelative);
     size.sizeStep = 2;
-    s.ApplyChange(size);
+    EXPECT_EQ(s.ApplyChange(size), kNoErr);
     EXPECT_EQ(s.Size(), 0);
     cLinkRef link;
-    link.SetURL("x.htm", 5);
+    EXPECT_EQ(link.SetURL("x.htm", 5), kNoErr);
     cUrlChangeRecord url(&link, false);
-    s.ApplyChange(url);
+    EXPECT_EQ(s.ApplyChange(url), kNoErr);
     EXPECT_EQ(s.GetLink(), nullptr);
 }
 
@@ -139,21 +139,21 @@ TEST(TextStyle, ColourFaceAndLinkChanges) {
     cTextStyle s;
     cStyleChangeRecord colour(kChangeColor, 0);
     colour.Style().SetColor(cRgbColor::From8(0x57, 0x57, 0x57));
-    s.ApplyChange(colour);
+    EXPECT_EQ(s.ApplyChange(colour), kNoErr);
     EXPECT_FALSE(s.Color().IsUnset());  // #575757 is a real colour
     cStyleChangeRecord face(kChangeScript, 0);
     face.Style().SetFace(2);
-    s.ApplyChange(face);
+    EXPECT_EQ(s.ApplyChange(face), kNoErr);
     EXPECT_EQ(s.Face(), 2);
     auto* link = new cLinkRef;
-    link->SetURL("a.htm", 5);
+    EXPECT_EQ(link->SetURL("a.htm", 5), kNoErr);
     {
         cUrlChangeRecord url(link, true);
-        s.ApplyChange(url);
+        EXPECT_EQ(s.ApplyChange(url), kNoErr);
     }
     ASSERT_NE(s.GetLink(), nullptr);
     cUrlChangeRecord none(nullptr, false);
-    s.ApplyChange(none);
+    EXPECT_EQ(s.ApplyChange(none), kNoErr);
     EXPECT_EQ(s.GetLink(), nullptr);
     cChangeRecord other(MakeFourCC("zzzz"), 0);
     EXPECT_EQ(s.ApplyChange(other), kNoErr);
@@ -181,7 +181,7 @@ TEST(TextStyle, HashFollowsEverySetter) {
 TEST(TextStyle, ExtraAttributesTakePartInEquality) {
     cTextStyle a, b;
     auto* list = new cAttrList;
-    list->Add("class", "x", -1, -1);
+    EXPECT_EQ(list->Add("class", "x", -1, -1), kNoErr);
     a.SetExtraAttrs(list);
     EXPECT_FALSE(a.Equals(b));
     ASSERT_EQ(b.CopyFrom(a), kNoErr);

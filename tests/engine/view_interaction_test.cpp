@@ -34,7 +34,7 @@ class cSizer : public cTestElement {
           w_(w), h_(h) {}
     cRunObject* Clone() const override {
         auto* copy = new cSizer(w_, h_);
-        copy->CopyFrom(*this);
+        EXPECT_EQ(copy->CopyFrom(*this), kNoErr);
         return copy;
     }
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override {
@@ -58,7 +58,7 @@ class ViewInteraction : public GraphicsTest {
   protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        fontSets_.Add(new cFontSet(kDefaultFaceId));
+        EXPECT_EQ(fontSets_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
         gFontSetTable = &fontSets_;
         SetMillisecondClock(Clock);
         gNow = 100000;
@@ -157,7 +157,7 @@ TEST_F(ViewInteraction, DraggingBelowTheViewScrollsAndExtendsByWholeLines) {
 TEST_F(ViewInteraction, AnElementResizedLiveLeavesItsUndoRecordOnce) {
     Fill("ab?cd");
     ASSERT_EQ(host->Engine().Runs().Insert(2, 1, 1, new cSizer(40, 30), false), kNoErr);
-    host->Engine().RecalcRange(0, -1);
+    EXPECT_EQ(host->Engine().RecalcRange(0, -1), kNoErr);
     auto* element = static_cast<cSizer*>(host->Engine().Runs().RunAt(2, false, nullptr));
     element->SetSelected(true, true, nullptr);
     cShortRect handles[3];
@@ -178,7 +178,7 @@ TEST_F(ViewInteraction, AnElementResizedLiveLeavesItsUndoRecordOnce) {
 TEST_F(ViewInteraction, AnOutlineResizeChangesNothingUntilReleaseAndNothingWhenReleasedInPlace) {
     Fill("ab?cd");
     ASSERT_EQ(host->Engine().Runs().Insert(2, 1, 1, new cSizer(40, 30), false), kNoErr);
-    host->Engine().RecalcRange(0, -1);
+    EXPECT_EQ(host->Engine().RecalcRange(0, -1), kNoErr);
     auto* element = static_cast<cSizer*>(host->Engine().Runs().RunAt(2, false, nullptr));
     element->SetSelected(true, true, nullptr);
     cShortRect handles[3];

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "elements/frame_set.h"
 #include "html/entities.h"
 #include "tests/html/page_builder.h"
+#include "toolbox/file_io.h"
 #include "toolbox/memory.h"
 #include "toolbox/preferences.h"
 
@@ -61,8 +67,8 @@ TEST_F(WriterTest, LineSeparatorFollowsThePreference) {
     } cases[] = {{1, "\r"}, {2, "\r\n"}, {3, "\n"}, {0, "\r"}, {4, "\r"}};
     for (const auto& c : cases) {
         prefs.lineSep = c.value;
-        EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteLineEnd(); }), c.sep) << int(c.value);
-        EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteLineEnd(); }, true), "\r") << int(c.value);
+        EXPECT_EQ(Out([](cHtmlWriter& w) { EXPECT_EQ(w.WriteLineEnd(), kNoErr); }), c.sep) << int(c.value);
+        EXPECT_EQ(Out([](cHtmlWriter& w) { EXPECT_EQ(w.WriteLineEnd(), kNoErr); }, true), "\r") << int(c.value);
     }
 }
 
@@ -71,7 +77,7 @@ TEST_F(WriterTest, PrologueWithGeneratorAuthorTitleBaseAndRawHead) {
     prefs.genAuthor = 1;
     PStringAssignC(prefs.author, "Ann");
     cPageBuilder page;
-    page.Text("x");
+    EXPECT_EQ(page.Text("x"), kNoErr);
     Str255 title;
     PStringAssignC(title, "A & B <c>");
     char* head = nullptr;
@@ -80,7 +86,7 @@ TEST_F(WriterTest, PrologueWithGeneratorAuthorTitleBaseAndRawHead) {
     data.title = title;
     data.rawHead = head;
     cLinkRef base;
-    base.SetTarget(kTargetTop, nullptr, 0);
+    EXPECT_EQ(base.SetTarget(kTargetTop, nullptr, 0), kNoErr);
     cMemoryStream stream;
     {
         cHtmlWriter writer(&page.engine, &stream, false, kWritePage);
@@ -117,7 +123,7 @@ TEST_F(WriterTest, GenTimeIsWrittenInEnglishWhateverTheLocale) {
     prefs.genTime = 1;
     SetHtmlWriterClock([] { return std::time_t(86400 * 3); });
     cPageBuilder page;
-    page.Text("x");
+    EXPECT_EQ(page.Text("x"), kNoErr);
     std::string out;
     ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
     SetHtmlWriterClock(nullptr);
@@ -142,7 +148,7 @@ TEST_F(WriterTest, EscapingOfTextBytes) {
     };
     for (const auto& c : cases) {
         cPageBuilder page;
-        page.Text(c.in);
+        EXPECT_EQ(page.Text(c.in), kNoErr);
         EXPECT_EQ(Body(page.engine), "<P>" + c.out + "\n") << c.in;
     }
 }
@@ -159,16 +165,16 @@ TEST_F(WriterTest, AttributeValuesAreQuotedSoThatTheyReadBack) {
         {"\"a'b", " N=\"&quot;a'b\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteAttr("N", c.value); }), c.out) << c.value;
-    EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteAttr("ISMAP", nullptr); }), " ISMAP");
-    EXPECT_EQ(Out([](cHtmlWriter& w) { w.WriteNumAttr("WIDTH", -5, true); }), " WIDTH=\"-5%\"");
+        EXPECT_EQ(Out([&](cHtmlWriter& w) { EXPECT_EQ(w.WriteAttr("N", c.value), kNoErr); }), c.out) << c.value;
+    EXPECT_EQ(Out([](cHtmlWriter& w) { EXPECT_EQ(w.WriteAttr("ISMAP", nullptr), kNoErr); }), " ISMAP");
+    EXPECT_EQ(Out([](cHtmlWriter& w) { EXPECT_EQ(w.WriteNumAttr("WIDTH", -5, true), kNoErr); }), " WIDTH=\"-5%\"");
 }
 
 TEST_F(WriterTest, AnAttributePastColumn110StartsAnIndentedLine) {
     const std::string out = Out([](cHtmlWriter& w) {
-        w.WriteString(std::string(110, 'x').c_str(), false, false);
-        w.WriteAttr("A", "1");
-        w.WriteAttr("B", "2");
+        EXPECT_EQ(w.WriteString(std::string(110, 'x').c_str(), false, false), kNoErr);
+        EXPECT_EQ(w.WriteAttr("A", "1"), kNoErr);
+        EXPECT_EQ(w.WriteAttr("B", "2"), kNoErr);
     });
     EXPECT_EQ(out, std::string(110, 'x') + "\nA=\"1\" B=\"2\"");
 }
@@ -179,88 +185,88 @@ TEST_F(WriterTest, ColoursAndUrlAttributes) {
     EXPECT_EQ(PStringText(hex), "#FF8000");
 
     cLinkRef framed;
-    framed.SetURL("a.htm", 5);
-    framed.SetTarget(kTargetNamed, "main", 4);
-    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &framed, true); }),
+    EXPECT_EQ(framed.SetURL("a.htm", 5), kNoErr);
+    EXPECT_EQ(framed.SetTarget(kTargetNamed, "main", 4), kNoErr);
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { EXPECT_EQ(w.WriteUrlAttr("HREF", &framed, true), kNoErr); }),
               " HREF=\"a.htm\" target=\"main\"");
     cLinkRef blank;
-    blank.SetTarget(kTargetBlank, nullptr, 0);
-    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &blank, false); }),
+    EXPECT_EQ(blank.SetTarget(kTargetBlank, nullptr, 0), kNoErr);
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { EXPECT_EQ(w.WriteUrlAttr("HREF", &blank, false), kNoErr); }),
               " target=\"_blank\"");
-    EXPECT_EQ(Out([&](cHtmlWriter& w) { w.WriteUrlAttr("HREF", &blank, true); }), "");
+    EXPECT_EQ(Out([&](cHtmlWriter& w) { EXPECT_EQ(w.WriteUrlAttr("HREF", &blank, true), kNoErr); }), "");
 }
 
 TEST_F(WriterTest, ParagraphsAndTheirEnds) {
     cPageBuilder page;
-    page.Text("one|two|three");
+    EXPECT_EQ(page.Text("one|two|three"), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P>one</P>\n\n<P>two</P>\n\n<P>three\n");
 
     cPageBuilder lines;
-    lines.Text("one/two/three");
+    EXPECT_EQ(lines.Text("one/two/three"), kNoErr);
     EXPECT_EQ(Body(lines.engine), "<P>one<BR>\ntwo<BR>\nthree\n");
 
     cPageBuilder pre;
-    pre.Text("a/b|c");
-    pre.Kind(0, pre.End(), kBlockPreformatted);
+    EXPECT_EQ(pre.Text("a/b|c"), kNoErr);
+    EXPECT_EQ(pre.Kind(0, pre.End(), kBlockPreformatted), kNoErr);
     // In PRE a line break is a line end; the last block keeps its end tag.
     EXPECT_EQ(Body(pre.engine), "<PRE>a\nb</PRE>\n\n<PRE>c</PRE>\n");
 }
 
 TEST_F(WriterTest, ListsHeadingsAndAlignment) {
     cPageBuilder page;
-    page.Text("Title|a|b|end");
-    page.Kind(0, 1, kBlockHeading2);
-    page.Kind(6, 9, kBlockListItem);
-    page.Align(10, 13, 1);
+    EXPECT_EQ(page.Text("Title|a|b|end"), kNoErr);
+    EXPECT_EQ(page.Kind(0, 1, kBlockHeading2), kNoErr);
+    EXPECT_EQ(page.Kind(6, 9, kBlockListItem), kNoErr);
+    EXPECT_EQ(page.Align(10, 13, 1), kNoErr);
     EXPECT_EQ(Body(page.engine),
               "<H2>Title</H2>\n\n<UL>\n\t<LI>a\n\t<LI>b\n</UL>\n\n<P ALIGN=\"RIGHT\">end\n");
 }
 
 TEST_F(WriterTest, BlockquoteLevelsArePrecededAndFollowedByAnEmptyLine) {
     cPageBuilder page;
-    page.Text("a|b|c");
-    page.Level(2, 3, true);
+    EXPECT_EQ(page.Text("a|b|c"), kNoErr);
+    EXPECT_EQ(page.Level(2, 3, true), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P>a</P>\n\n\n<BLOCKQUOTE>\n\t<P>b</P>\n\n</BLOCKQUOTE>\n\n"
                                  "<P>c\n");
 }
 
 TEST_F(WriterTest, StyleTransitions) {
     cPageBuilder page;
-    page.Text("a", kStyleB);
-    page.Text("b", kStyleB | kStyleI);
-    page.Text("c", kStyleB | kStyleI, nullptr, cRgbColor::From8(255, 0, 0));
-    page.Text("d");
+    EXPECT_EQ(page.Text("a", kStyleB), kNoErr);
+    EXPECT_EQ(page.Text("b", kStyleB | kStyleI), kNoErr);
+    EXPECT_EQ(page.Text("c", kStyleB | kStyleI, nullptr, cRgbColor::From8(255, 0, 0)), kNoErr);
+    EXPECT_EQ(page.Text("d"), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P><B>a<I>b</I></B><FONT COLOR=\"#FF0000\"><I><B>c</B></I>"
                                  "</FONT>d\n");
 
     cPageBuilder linked;
-    linked.Text("x ");
-    linked.Text("bold", kStyleB, "p.htm");
-    linked.Text(" y");
+    EXPECT_EQ(linked.Text("x "), kNoErr);
+    EXPECT_EQ(linked.Text("bold", kStyleB, "p.htm"), kNoErr);
+    EXPECT_EQ(linked.Text(" y"), kNoErr);
     EXPECT_EQ(Body(linked.engine), "<P>x <A HREF=\"p.htm\"><B>bold</B></A> y\n");
 }
 
 TEST_F(WriterTest, AnElementInsideALinkedStyledRunClosesTheStylesBeforeTheLink) {
     cPageBuilder page;
-    page.Text("ab", kStyleB, "p.htm");
+    EXPECT_EQ(page.Text("ab", kStyleB, "p.htm"), kNoErr);
     auto* raw = new cFakeElement("html");
     raw->text = "SPAN";
-    page.Element(raw);
-    page.Text("cd", kStyleB, "p.htm");
+    EXPECT_EQ(page.Element(raw), kNoErr);
+    EXPECT_EQ(page.Text("cd", kStyleB, "p.htm"), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P><A HREF=\"p.htm\"><B>ab</B></A><SPAN><A HREF=\"p.htm\">"
                                  "<B>cd</B></A>\n");
 }
 
 TEST_F(WriterTest, ScriptTextIsWrittenRaw) {
     cPageBuilder page;
-    page.Text("if (a < b && c) {}", kStyleScript);
+    EXPECT_EQ(page.Text("if (a < b && c) {}", kStyleScript), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P><SCRIPT>if (a < b && c) {}</SCRIPT>\n");
 }
 
 TEST_F(WriterTest, ElementWriters) {
     const auto one = [](cFakeElement* e) {
         cPageBuilder page;
-        page.Element(e);
+        EXPECT_EQ(page.Element(e), kNoErr);
         return Body(page.engine);
     };
     auto* rule = new cFakeElement("rule");
@@ -325,8 +331,8 @@ TEST_F(WriterTest, FormsWriteOnlyTheMethodTheyWereGiven) {
             f->method = c.method;
             if (c.encType) f->encType.Set(c.encType, static_cast<std::int32_t>(strlen(c.encType)));
         };
-        page.Element(form);
-        page.Text("x");
+        EXPECT_EQ(page.Element(form), kNoErr);
+        EXPECT_EQ(page.Text("x"), kNoErr);
         std::string out;
         ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
         EXPECT_NE(out.find(std::string("<P>") + c.out + "x\n</FORM>\n\n\n</BODY>"),
@@ -342,7 +348,7 @@ TEST_F(WriterTest, AnExtraAttributeAlreadyWrittenByTheTagIsSkipped) {
     rule->AddExtra("size", "9");
     rule->AddExtra("id", "r");
     rule->AddExtra("id", "s");
-    page.Element(rule);
+    EXPECT_EQ(page.Element(rule), kNoErr);
     EXPECT_EQ(Body(page.engine), "<P>\n<HR SIZE=\"4\" id=\"r\" id=\"s\">\n\n");
 }
 
@@ -351,23 +357,23 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
     cImageMapArea rect;
     rect.Init(kAreaRect);
     cPointList rectPoints;
-    rectPoints.Append({20, 10});
-    rectPoints.Append({40, 30});
+    EXPECT_EQ(rectPoints.Append({20, 10}), kNoErr);
+    EXPECT_EQ(rectPoints.Append({40, 30}), kNoErr);
     ASSERT_EQ(rect.SetPoints(&rectPoints, true), kNoErr);
     {
         cLinkRef link;
-        link.SetURL("r.htm", 5);
+        EXPECT_EQ(link.SetURL("r.htm", 5), kNoErr);
         auto* extras = new cAttrList;
-        extras->Add("alt", "Home", -1, -1);
+        EXPECT_EQ(extras->Add("alt", "Home", -1, -1), kNoErr);
         link.SetExtraAttrs(extras);
-        rect.SetUrl(&link);
+        EXPECT_EQ(rect.SetUrl(&link), kNoErr);
     }
     ASSERT_EQ(map.AppendArea(rect), kNoErr);
     cImageMapArea circle;
     circle.Init(kAreaCircle);
     cPointList circlePoints;
-    circlePoints.Append({50, 50});
-    circlePoints.Append({54, 53});
+    EXPECT_EQ(circlePoints.Append({50, 50}), kNoErr);
+    EXPECT_EQ(circlePoints.Append({54, 53}), kNoErr);
     ASSERT_EQ(circle.SetPoints(&circlePoints, true), kNoErr);
     ASSERT_EQ(map.AppendArea(circle), kNoErr);
 
@@ -389,9 +395,9 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
     };
     static const std::string kMapA = "#nav", kMapB = "#NAV";
     cPageBuilder page;
-    page.Element(image("a.gif", kMapA, &map));
-    page.Element(image("b.gif", kMapB, &map));
-    page.Element(image("c.gif", longName, &other));
+    EXPECT_EQ(page.Element(image("a.gif", kMapA, &map)), kNoErr);
+    EXPECT_EQ(page.Element(image("b.gif", kMapB, &map)), kNoErr);
+    EXPECT_EQ(page.Element(image("c.gif", longName, &other)), kNoErr);
     std::string out;
     ASSERT_EQ(WritePage(&page.engine, &out), kNoErr);
     EXPECT_NE(out.find("<P><A HREF=\"go.htm\"><IMG SRC=\"a.gif\" WIDTH=\"100\" USEMAP=\"#nav\">"
@@ -428,7 +434,7 @@ TEST_F(WriterTest, FrameSetPage) {
     cHtmlPageData data;
     data.frameSet = &grid;
     cPageBuilder page;
-    page.Text("none");
+    EXPECT_EQ(page.Text("none"), kNoErr);
     std::string out;
     ASSERT_EQ(WritePage(&page.engine, &out, data), kNoErr);
     EXPECT_NE(out.find("</HEAD>\n\n<FRAMESET   COLS = \"50%,*\"  >\n"
@@ -442,7 +448,7 @@ TEST_F(WriterTest, FrameSetPage) {
 
 TEST_F(WriterTest, APageInAnotherCharsetKeepsItsBytesAndItsCharsetName) {
     cPageBuilder page;
-    page.Text("\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(page.Text("\xC3\xA9t\xC3\xA9"), kNoErr);
     cHtmlPageData data;
     data.charsetName = "utf-8";
     data.byteOrderMark = true;
@@ -460,12 +466,42 @@ TEST_F(WriterTest, APageInAnotherCharsetKeepsItsBytesAndItsCharsetName) {
 
 TEST_F(WriterTest, AMemoryStreamThatCannotGrowGivesMemFull) {
     cPageBuilder page;
-    page.Text(std::string(40000, 'a'));
+    EXPECT_EQ(page.Text(std::string(40000, 'a')), kNoErr);
     cMemoryStream stream;
     cHtmlWriter writer(&page.engine, &stream, false, kWritePage);
     ScopedAllocationFailure fail(0, -1);
     EXPECT_EQ(writer.WriteDocument(), kMemFullErr);
     EXPECT_EQ(writer.WriteLineEnd(), kMemFullErr);
+}
+
+// A file that cannot be emptied first would keep the old page's tail after
+// the new one: the write fails instead of answering success.
+TEST_F(WriterTest, AFileThatCannotBeEmptiedFailsTheWrite) {
+    cPageBuilder page;
+    EXPECT_EQ(page.Text("short"), kNoErr);
+    for (const bool fault : {false, true}) {
+        char name[] = "/tmp/quillet-writer-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        const std::string old(5000, 'o');
+        ASSERT_EQ(write(fd, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+        ResultCode r;
+        {
+            ScopedFileFault truncate(FileCall::Truncate, fault ? EIO : 0, 0, fault ? 1 : 0);
+            cHtmlWriter writer(&page.engine, fd, kWritePage);
+            r = writer.WriteDocument();
+        }
+        std::ifstream in(name, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        close(fd);
+        unlink(name);
+        if (fault) {
+            EXPECT_EQ(r, kIOErr);
+        } else {
+            EXPECT_EQ(r, kNoErr);
+            EXPECT_EQ(written.find('o' + std::string(20, 'o')), std::string::npos);
+        }
+    }
 }
 
 TEST_F(WriterTest, TheMemoryStreamGrowsGeometrically) {

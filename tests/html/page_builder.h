@@ -43,9 +43,9 @@ class cFakeElement : public cEmbeddedElement, public cWritableElement {
         copy->comment = comment;
         copy->input = input;
         copy->picture = picture;
-        copy->link_.CopyFrom(&link_);
-        copy->source_.CopyFrom(&source_);
-        copy->CopyFrom(*this);
+        static_cast<void>(copy->link_.CopyFrom(&link_));
+        static_cast<void>(copy->source_.CopyFrom(&source_));
+        static_cast<void>(copy->CopyFrom(*this));
         return copy;
     }
     void MeasureWidth(float* width, const unsigned char*, std::int32_t) override { *width = 10; }
@@ -81,12 +81,12 @@ class cFakeElement : public cEmbeddedElement, public cWritableElement {
     const cLinkRef* GetPictureUrl() const override { return source_.URL() ? &source_ : nullptr; }
     cWritablePicture* GetPicture() const override { return picture; }
 
-    void SetUrl(const char* url) { source_.SetURL(url, static_cast<std::int32_t>(strlen(url))); }
-    void SetLinkUrl(const char* url) { link_.SetURL(url, static_cast<std::int32_t>(strlen(url))); }
+    void SetUrl(const char* url) { static_cast<void>(source_.SetURL(url, static_cast<std::int32_t>(strlen(url)))); }
+    void SetLinkUrl(const char* url) { static_cast<void>(link_.SetURL(url, static_cast<std::int32_t>(strlen(url)))); }
     void AddExtra(const char* attrName, const char* value) {
         auto* list = new cAttrList;
-        if (const cAttrList* old = ExtraAttrs()) old->CopyFrom(*list);
-        list->Add(attrName, value, -1, value ? -1 : 0);
+        if (const cAttrList* old = ExtraAttrs()) static_cast<void>(old->CopyFrom(*list));
+        static_cast<void>(list->Add(attrName, value, -1, value ? -1 : 0));
         SetExtraAttrs(list);
     }
     void SetName(const std::string& n) {
@@ -135,12 +135,12 @@ class cPageBuilder {
         style.SetSize(size);
         if (link) {
             cLinkRef l;
-            l.SetURL(link, static_cast<std::int32_t>(strlen(link)));
-            style.SetLink(&l);
+            static_cast<void>(l.SetURL(link, static_cast<std::int32_t>(strlen(link))));
+            static_cast<void>(style.SetLink(&l));
         }
         if (extras) {
             auto* copy = new cAttrList;
-            extras->CopyFrom(*copy);
+            static_cast<void>(extras->CopyFrom(*copy));
             style.SetExtraAttrs(copy);
         }
         const std::string bytes = Marks(text);
@@ -196,7 +196,7 @@ inline ResultCode WritePage(cFlowEngine* engine, std::string* out,
 
 inline std::string Body(cFlowEngine& engine) {
     std::string out;
-    WritePage(&engine, &out, {}, true);
+    static_cast<void>(WritePage(&engine, &out, {}, true));
     return out;
 }
 

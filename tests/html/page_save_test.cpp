@@ -32,7 +32,7 @@ class cBitmapPicture : public cWritablePicture {
     cBitmapPicture() {
         image.Allocate(2, 2, nullptr);
         for (int i = 0; i < 4; ++i) image.pixels[i] = 0xFF0000FFu + (i << 8);
-        url.SetURL("file:///nowhere/pic.bmp", 23);
+        EXPECT_EQ(url.SetURL("file:///nowhere/pic.bmp", 23), kNoErr);
     }
     const cLinkRef* GetUrl() const override { return url.URL() ? &url : nullptr; }
     bool NeedsExport() const override { return exported == 0; }
@@ -59,9 +59,9 @@ class PageSaveTest : public ::testing::Test {
     void SetUp() override {
         LoadEntityTable();
         prefs.genAppName = 0;
-        page.Text("Hello ");
+        EXPECT_EQ(page.Text("Hello "), kNoErr);
         const std::string link = "file://" + folder.Path() + "/sub/x.htm";
-        page.Text("there", kStyleB, link.c_str());
+        EXPECT_EQ(page.Text("there", kStyleB, link.c_str()), kNoErr);
     }
     void TearDown() override {
         ClearFileFaults();
@@ -157,7 +157,7 @@ TEST_F(PageSaveTest, APictureHtmlCannotShowIsExportedAsTheNextFreeImageFile) {
     cBitmapPicture picture;
     auto* image = new cFakeElement("imag");
     image->picture = &picture;
-    page.Element(image);
+    EXPECT_EQ(page.Element(image), kNoErr);
     const std::string path = folder.File("index.htm");
     ASSERT_EQ(Save(path), kNoErr);
     EXPECT_EQ(picture.exported, 1);
@@ -182,7 +182,7 @@ TEST_F(PageSaveTest, AFailedPictureExportLeavesTheOldPage) {
     cBitmapPicture picture;
     auto* image = new cFakeElement("imag");
     image->picture = &picture;
-    page.Element(image);
+    EXPECT_EQ(page.Element(image), kNoErr);
     InstallPreferences(nullptr);
     EXPECT_EQ(Save(path), kParamErr);
     InstallPreferences(&prefs);

@@ -43,7 +43,9 @@ std::string KindText(FourCC kind) {
 
 // One parse of a page text with its outputs.
 struct Page {
-    explicit Page(const std::string& html, const char* name = "page.htm") {
+    // With failAt at 0 or above, the read's allocations after that many
+    // fail (the engine is made before); fired says whether one did.
+    explicit Page(const std::string& html, const char* name = "page.htm", int failAt = -1) {
         block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
         PStringAssignC(path, name);
         if (!block) {
@@ -51,9 +53,17 @@ struct Page {
             return;
         }
         if (!html.empty()) std::memcpy(block, html.data(), html.size());
-        result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+        if (failAt >= 0) {
+            ScopedAllocationFailure failure(failAt);
+            result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+            fired = failure.Fired();
+        } else {
+            result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+        }
         // The page view breaks all lines once the page is read.
-        if (result == kNoErr) engine.Lines().RecalcAll();
+        if (result == kNoErr) {
+            EXPECT_EQ(engine.Lines().RecalcAll(), kNoErr);
+        }
     }
     ~Page() {
         FreeSizedBlock(block);
@@ -120,7 +130,8 @@ struct Page {
     char* head = nullptr;
     cFlowEngine* formStore = nullptr;
     std::uint32_t formOffset = 0;
-    ResultCode result = 0;
+    ResultCode result = kNoErr;
+    bool fired = false;
 };
 
 struct TextCase {
@@ -440,10 +451,10 @@ TEST(HtmlReader, MapLinkUpJoinsByNameIgnoringCase) {
     auto* a = new cImageMap;
     ASSERT_EQ(maps.Add(a, "Nav", 3), kNoErr);
     FakeImage hash, plain, none;
-    users.Add("#nav", 4, &hash);
-    users.Add("NAV", 3, &plain);
-    users.Add("other", 5, &none);
-    JoinImagesToClientMaps(&maps, &users);
+    EXPECT_EQ(users.Add("#nav", 4, &hash), kNoErr);
+    EXPECT_EQ(users.Add("NAV", 3, &plain), kNoErr);
+    EXPECT_EQ(users.Add("other", 5, &none), kNoErr);
+    EXPECT_EQ(JoinImagesToClientMaps(&maps, &users), kNoErr);
     EXPECT_EQ(hash.map, a);
     EXPECT_EQ(plain.map, a);
     EXPECT_EQ(none.count, 0);
@@ -464,6 +475,27 @@ TEST(HtmlReader, TagSoupNestsNoDeeperThanTheCap) {
     EXPECT_EQ(xs, 3000u);
 }
 
+// A page whose text and final mark would not fit a signed 32-bit count is
+// refused before anything is allocated for it (its bytes are never touched).
+TEST(HtmlReader, APageTooLargeToCountIsRefused) {
+    char* block = static_cast<char*>(NewSizedBlock(0x80000000u));
+    ASSERT_NE(block, nullptr);
+    Str255 path;
+    PStringAssignC(path, "page.htm");
+    cFlowEngine engine{nullptr, 0, nullptr, kBlockNormal};
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    EXPECT_EQ(ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset),
+              kMemFullErr);
+    EXPECT_EQ(reader, nullptr);
+    EXPECT_EQ(engine.Text().Length(), 0u);
+    EXPECT_EQ(SizedBlockSize(block), 0x80000000u);
+    FreeSizedBlock(block);
+}
+
 TEST(HtmlReader, LargePageAndMemoryFailures) {
     std::string big;
     while (big.size() < 1024 * 1024)
@@ -472,16 +504,50 @@ TEST(HtmlReader, LargePageAndMemoryFailures) {
     EXPECT_EQ(page.result, 0);
     EXPECT_TRUE(page.Sound());
 
-    const std::string small = "<TITLE>t</TITLE><P>a <B>b</B><!-- c --><HR><UL><LI>x</UL>";
-    for (int skip = 0; skip < 60; ++skip) {
-        ResultCode result;
-        {
-            ScopedAllocationFailure failure(skip);
-            Page failing(small);
-            result = failing.result;
+    // Every allocation of the read fails in turn: the read answers -108 and
+    // leaves no text behind, or, when the failure did not fire, reads what
+    // a read without it reads. The BASE and the client map are what a
+    // swallowed failure used to lose.
+    const std::string small =
+        "<TITLE>t</TITLE><BASE HREF=\"http://h/d/\" TARGET=\"w\"><P>a <B>b</B><!-- c --><HR>"
+        "<MAP NAME=\"m\"><AREA SHAPE=RECT COORDS=\"1,2,3,4\" HREF=\"u.htm\"></MAP>"
+        "<IMG SRC=\"i.gif\" USEMAP=\"#m\"><UL><LI>x</UL><A NAME=\"n\">y</A><SPACER SIZE=5>"
+        "<FORM ACTION=\"f.cgi\"><P>z</FORM>";
+    auto outcome = [](const Page& p) {
+        std::string out = p.Text() + "|" + p.Blocks();
+        const cLinkRef* base = p.reader ? p.reader->BaseLink() : nullptr;
+        out += base && base->URL() ? std::string("|") + base->URL() : "|no base";
+        if (base) out += "|" + std::to_string(base->GetTargetCode());
+        bool map = false;
+        for (std::uint32_t i = 0; i < p.engine.Text().Length(); ++i)
+            if (const auto* image = dynamic_cast<const cImageElement*>(p.ElementAt(i)))
+                map = map || image->ClientMapObject();
+        out += map ? "|map" : "|no map";
+        return out;
+    };
+    const Page whole(small);
+    ASSERT_EQ(whole.result, kNoErr);
+    const std::string expected = outcome(whole);
+    ASSERT_NE(expected.find("http://h/d/"), std::string::npos) << expected;
+    for (const char* part : {"|map", "{rule}", "{spac}", "{ancr}", "{fmrk}"})
+        ASSERT_NE(expected.find(part), std::string::npos) << part << " in " << expected;
+    int fired = 0;
+    for (int skip = 0; skip < 400; ++skip) {
+        Page failing(small, "page.htm", skip);
+        // Some refusals cost nothing (an array makes its first room again
+        // when it grows): success must then mean the whole page.
+        if (failing.result == kNoErr) {
+            EXPECT_EQ(outcome(failing), expected) << skip;
+            if (!failing.fired) break;
+            continue;
         }
-        EXPECT_TRUE(result == kNoErr || result == kMemFullErr) << skip;
+        ++fired;
+        EXPECT_TRUE(failing.fired) << skip;
+        EXPECT_EQ(failing.result, kMemFullErr) << skip;
+        EXPECT_EQ(failing.engine.Text().Length(), 0u) << skip;
+        EXPECT_TRUE(failing.Sound()) << skip;
     }
+    EXPECT_GT(fired, 20);
 }
 
 } // namespace

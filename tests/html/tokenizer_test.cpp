@@ -312,7 +312,7 @@ TEST_F(Tokenizer, RandomAndTruncatedTextsStayInBounds) {
                     holder = MakeHolderForTag(std::string(name, t.Position()), t.Cursor());
                 }
                 if (holder) {
-                    holder->Parse();
+                    EXPECT_EQ(holder->Parse(), kNoErr);
                     ReleaseHolderLeftovers(*holder);
                 } else {
                     t.SkipTag();

@@ -55,7 +55,7 @@ void Draw(cPort* port) {
 
     // The seven HTML sizes in the default font set, on red baselines.
     cFontSetTable table;
-    table.Add(new cFontSet(kDefaultFaceId));
+    static_cast<void>(table.Add(new cFontSet(kDefaultFaceId)));
     int baseline = kFirstBaseline;
     for (int size = 1; size <= 7; ++size) {
         port->SetForeColor(cRgbColor::From8(0xFF, 0, 0));

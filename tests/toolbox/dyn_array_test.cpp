@@ -33,7 +33,7 @@ TEST(DynArray, GrowthFollowsTheGrowStep) {
         std::vector<int> v(c.initial, 1);
         if (c.initial) {
             ASSERT_NE(a.Insert(-1, v.data(), c.initial), nullptr);
-            a.SetCapacity(c.initial);
+            EXPECT_EQ(a.SetCapacity(c.initial), kNoErr);
         }
         std::vector<int> more(c.inserted, 2);
         ASSERT_NE(a.Insert(-1, more.data(), c.inserted), nullptr);

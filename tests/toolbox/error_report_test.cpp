@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "toolbox/pstring.h"
 
 namespace {
@@ -14,18 +14,18 @@ struct ReportCase {
 
 TEST(ReportError, ShowsTheMessageOfEachCode) {
     const ReportCase cases[] = {
-        {0, nullptr},
-        {-128, nullptr},
-        {-108, "There is not enough memory"},
-        {-508, "The URL cannot be accessed"},
-        {0x1FFFF, "Quillet does not support this file type"},
-        {0x2FFFF,
+        {ToResult(0), nullptr},
+        {ToResult(-128), nullptr},
+        {ToResult(-108), "There is not enough memory"},
+        {ToResult(-508), "The URL cannot be accessed"},
+        {ToResult(0x1FFFF), "Quillet does not support this file type"},
+        {ToResult(0x2FFFF),
          "The specified frame has no name. Please name it using the Frame properties dialog box and try again"},
-        {-43, "File not found"},
-        {-36, "-36"},
-        {-1857, "-1857"},
-        {-1, "-1"},  // must not be confused with 0xFFFF-low private codes
-        {-2147483647 - 1, "-2147483648"},
+        {ToResult(-43), "File not found"},
+        {ToResult(-36), "-36"},
+        {ToResult(-1857), "-1857"},
+        {ToResult(-1), "-1"},  // must not be confused with 0xFFFF-low private codes
+        {ToResult(-2147483647 - 1), "-2147483648"},
     };
     for (const auto& c : cases) {
         platform::ScopedNoticeRecorder recorder;
@@ -44,8 +44,8 @@ TEST(ReportError, PrivateCodesFailTheLowBitsTest) {
     EXPECT_TRUE(IsFailure(kFileTypeNotSupported));
     EXPECT_TRUE(IsFailure(kFrameHasNoName));
     EXPECT_NE(kFileTypeNotSupported, -1);
-    EXPECT_FALSE(IsFailure(0x10000));
-    EXPECT_TRUE(IsFailure(-39));
+    EXPECT_FALSE(IsFailure(ToResult(0x10000)));
+    EXPECT_TRUE(IsFailure(ToResult(-39)));
 }
 
 TEST(LoadStringP, LoadsByBaseAndOffset) {

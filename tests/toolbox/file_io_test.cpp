@@ -35,7 +35,7 @@ TEST_F(FileIo, OpenMapsEachFailureToItsCode) {
         EXPECT_EQ(FileOpen(PStr(path), kFileReadWriteMode, &file), c.expected) << c.error;
     }
     ASSERT_EQ(FileOpen(PStr(path), kFileReadMode, &file), kNoErr);
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
 }
 
 TEST_F(FileIo, CreateEmptiesAnExistingFileAndReadAtTheEndIsNoFailure) {
@@ -60,7 +60,7 @@ TEST_F(FileIo, CreateEmptiesAnExistingFileAndReadAtTheEndIsNoFailure) {
     EXPECT_EQ(size, 5);
     EXPECT_EQ(FileSetEnd(file, 2), kNoErr);
     EXPECT_EQ(ReadAll(path), "he");
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
 }
 
 TEST_F(FileIo, WritesMoveEveryByteOrFail) {
@@ -93,7 +93,7 @@ TEST_F(FileIo, WritesMoveEveryByteOrFail) {
         t.count = 10;
         EXPECT_EQ(FileWriteAt(&t), kIOErr);
     }
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
 }
 
 TEST_F(FileIo, PositionedTransfersAreExactAndDoNotMoveTheOffset) {
@@ -126,7 +126,7 @@ TEST_F(FileIo, PositionedTransfersAreExactAndDoNotMoveTheOffset) {
     std::int32_t count = 3;
     EXPECT_EQ(FileRead(file, &count, buffer), kNoErr);  // the file offset never moved
     EXPECT_EQ(std::string(buffer, 3), "012");
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
     EXPECT_EQ(ReadAll(path), "012AB56789");
 
     cFileTransfer bad;
@@ -204,14 +204,14 @@ TEST_F(FileIo, TempFilesAreExclusiveAndPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::int32_t count = 2;
     EXPECT_EQ(FileWrite(file, &count, "ok"), kNoErr);
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
     EXPECT_EQ(ReadAll(made), "ok");
 
     PStringAssignC(path, "x");
     ASSERT_EQ(CreateTempFile(path, &file, false), kNoErr);
     EXPECT_EQ(PStringText(path).find("/any"), PStringText(path).rfind('/'));
-    FileClose(file);
-    FileDelete(path);
+    EXPECT_EQ(FileClose(file), kNoErr);
+    EXPECT_EQ(FileDelete(path), kNoErr);
 
     PStringAssignC(path, (folder.File("gone") + "/x.htm").c_str());
     EXPECT_EQ(CreateTempFile(path, &file, true), kFileNotFoundErr);
@@ -240,7 +240,7 @@ TEST_F(FileIo, FileStreamRunsOnTheFileLayer) {
         EXPECT_EQ(s.GetPosition(), 0);
     }
     EXPECT_EQ(s.Write("abc", 3), kNoErr);
-    FileClose(file);
+    EXPECT_EQ(FileClose(file), kNoErr);
     EXPECT_EQ(ReadAll(path), "abc");
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/memory_port.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/file_io.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
 
@@ -255,6 +257,81 @@ TEST(ImageRead, EveryTruncationIsRefused) {
     }
 }
 
+// What a file claims is believed only as far as its bytes can carry it.
+TEST(ImageRead, DeclaredSizesAreBoundedByTheBytesThatFollow) {
+    // 35 bytes claiming a 32767 x 32767 screen around a 1 x 1 frame: the
+    // picture is the frame (not 4 GB of background).
+    cPixelImage image;
+    cGifInfo info;
+    ASSERT_EQ(ReadGifFile(PPath(Fixture("huge_screen.gif")), &image, &info), kNoErr);
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_EQ(image.Pixel(0, 0), 0xFF0000FFu);
+
+    TempFolder folder;
+    const std::string path = folder.File("claims");
+    // The same frame claiming 20000 x 20000 pixels from six bytes of data.
+    std::vector<unsigned char> gif = Slurp(Fixture("huge_screen.gif"));
+    ASSERT_EQ(gif.size(), 35u);
+    ASSERT_EQ(gif[19], 0x2C);
+    for (const int at : {24, 26}) {
+        gif[at] = 0x20;
+        gif[at + 1] = 0x4E;
+    }
+    Spill(path, gif.data(), gif.size());
+    EXPECT_EQ(ReadGifFile(PPath(path), &image, &info), kImageDecodeErr);
+    EXPECT_EQ(image.pixels, nullptr);
+    // A JPEG header claiming 20000 x 20000 over a few hundred bytes.
+    std::vector<unsigned char> jpeg = Slurp(Fixture("gray.jpg"));
+    std::size_t sof = 0;
+    for (std::size_t i = 2; i + 9 < jpeg.size() && !sof; ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) sof = i;
+    ASSERT_NE(sof, 0u);
+    for (const std::size_t at : {sof + 5, sof + 7}) {
+        jpeg[at] = 0x4E;
+        jpeg[at + 1] = 0x20;
+    }
+    Spill(path, jpeg.data(), jpeg.size());
+    EXPECT_EQ(ReadJpegFile(PPath(path), &image), kImageDecodeErr);
+    EXPECT_EQ(image.pixels, nullptr);
+}
+
+// Only the first frame of an animation is read: this one's last frame is
+// cut short, which a reader of every frame would refuse.
+TEST(ImageRead, AnAnimationGivesItsFirstFrame) {
+    cPixelImage image;
+    cGifInfo info;
+    ASSERT_EQ(ReadGifFile(PPath(Fixture("animated.gif")), &image, &info), kNoErr);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(image.Pixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(image.Pixel(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(image.Pixel(1, 1), 0xFFFF0000u);
+}
+
+// Pictures are read through the file layer: its failures are the readers'
+// failures, and what is no regular file is refused without being opened.
+TEST(ImageRead, FilesAreReadThroughTheFileLayer) {
+    cPixelImage image;
+    {
+        ScopedFileFault fault(FileCall::Read, EIO);
+        EXPECT_EQ(ReadDibFile(PPath(Fixture("bmp24.bmp")), &image), kIOErr);
+    }
+    {
+        ScopedFileFault fault(FileCall::Open, EMFILE);
+        EXPECT_EQ(ReadDibFile(PPath(Fixture("bmp24.bmp")), &image), kTooManyFilesErr);
+    }
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadDibFile(PPath(fifo), &image), kIOErr);
+    cGifInfo info;
+    EXPECT_EQ(ReadGifFile(PPath(fifo), &image, &info), kImageDecodeErr);
+    EXPECT_EQ(ReadJpegFile(PPath(fifo), &image), kImageDecodeErr);
+    EXPECT_EQ(image.pixels, nullptr);
+}
+
 TEST(ImageRead, OutOfMemoryGivesMemFullAndNoImage) {
     const std::pair<Reader, const char*> files[] = {{Reader::kGif, "transparent.gif"},
                                                     {Reader::kJpeg, "photo.jpg"},
@@ -274,7 +351,7 @@ TEST(DibStream, WrittenAndReadBackThroughMemoryAndFile) {
     cMemoryStream memory;
     ASSERT_EQ(WriteDibStream(source, memory), kNoErr);
     std::int32_t size = 0;
-    memory.GetSize(&size);
+    EXPECT_EQ(memory.GetSize(&size), kNoErr);
     EXPECT_EQ(size, 40 + 5 * 3 * 4);
 
     TempFolder folder;
@@ -300,7 +377,7 @@ TEST(DibStream, WrittenAndReadBackThroughMemoryAndFile) {
     cPixelImage empty;
     EXPECT_EQ(WriteDibStream(empty, memory), kMemFullErr);
     cMemoryStream shortStream;
-    shortStream.Write("\x28\0\0\0", 4);
+    EXPECT_EQ(shortStream.Write("\x28\0\0\0", 4), kNoErr);
     shortStream.SetPosition(0);
     EXPECT_EQ(ReadDibStream(shortStream, &empty), kImageDecodeErr);
 }

@@ -2,7 +2,7 @@
 
 #include "toolbox/input.h"
 
-#include "toolbox/app_services.h"
+#include "tests/support/recording_app_shell.h"
 
 namespace {
 

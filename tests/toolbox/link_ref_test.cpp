@@ -33,20 +33,20 @@ TEST(LinkRef, EqualityAndHashAreByteForByte) {
     EXPECT_TRUE(a.Equals(b));
     EXPECT_EQ(a.Hash(), b.Hash());
 
-    a.SetTarget(kTargetNamed, "main", 4);
-    b.SetTarget(kTargetNamed, "\004main", -1);
+    EXPECT_EQ(a.SetTarget(kTargetNamed, "main", 4), kNoErr);
+    EXPECT_EQ(b.SetTarget(kTargetNamed, "\004main", -1), kNoErr);
     EXPECT_TRUE(a.Equals(b));
     EXPECT_EQ(a.Hash(), b.Hash());
-    b.SetTarget(kTargetNamed, "Main", 4);
+    EXPECT_EQ(b.SetTarget(kTargetNamed, "Main", 4), kNoErr);
     EXPECT_FALSE(a.Equals(b));
-    b.SetTarget(kTargetTop, nullptr, 0);
+    EXPECT_EQ(b.SetTarget(kTargetTop, nullptr, 0), kNoErr);
     EXPECT_FALSE(a.Equals(b));
     EXPECT_EQ(b.GetTargetName(), nullptr);
     EXPECT_EQ(b.Hash(), a.Hash() - HashPJW("main", 4) + 3);
 
     auto* extras = new cAttrList();
-    extras->Add("onclick", "go()", -1, -1);
-    b.SetTarget(kTargetNamed, "main", 4);
+    EXPECT_EQ(extras->Add("onclick", "go()", -1, -1), kNoErr);
+    EXPECT_EQ(b.SetTarget(kTargetNamed, "main", 4), kNoErr);
     b.SetExtraAttrs(extras);
     EXPECT_FALSE(a.Equals(b));  // a list against none
     cLinkRef c;
@@ -58,9 +58,9 @@ TEST(LinkRef, EqualityAndHashAreByteForByte) {
 TEST(LinkRef, TargetsUrlsAndEmptiness) {
     cLinkRef link;
     EXPECT_TRUE(link.IsEmpty());
-    link.SetTarget(kTargetNamed, "", 0);  // an empty name is no target
+    EXPECT_EQ(link.SetTarget(kTargetNamed, "", 0), kNoErr);  // an empty name is no target
     EXPECT_EQ(link.GetTargetCode(), kNoTarget);
-    link.SetTarget(kTargetBlank, nullptr, 0);
+    EXPECT_EQ(link.SetTarget(kTargetBlank, nullptr, 0), kNoErr);
     EXPECT_FALSE(link.IsEmpty());
     SetUrl(link, "a.htm");
     std::int32_t length = 0;
@@ -70,7 +70,7 @@ TEST(LinkRef, TargetsUrlsAndEmptiness) {
     FreeSizedBlock(copy);
     ASSERT_EQ(link.SetFragment("sec", 3), kNoErr);
     EXPECT_EQ(Url(link), "#sec");
-    link.SetURL(nullptr, 0);
+    EXPECT_EQ(link.SetURL(nullptr, 0), kNoErr);
     EXPECT_EQ(link.URL(), nullptr);
     link.Clear();
     EXPECT_TRUE(link.IsEmpty());
@@ -79,7 +79,7 @@ TEST(LinkRef, TargetsUrlsAndEmptiness) {
 TEST(LinkRef, FailedCopiesLeaveNothingHalfBuilt) {
     cLinkRef source;
     SetUrl(source, "http://x/a.htm");
-    source.SetTarget(kTargetNamed, "frame", 5);
+    EXPECT_EQ(source.SetTarget(kTargetNamed, "frame", 5), kNoErr);
     for (int skip = 0; skip < 3; ++skip) {
         cLinkRef copy;
         SetUrl(copy, "old");
@@ -121,7 +121,7 @@ public:
 TEST(LinkRef, SetFromAttrsTakesOverTheHoldersAttributes) {
     FakeHolder holder;
     holder.extras = new cAttrList();
-    holder.extras->Add("rel", "next", -1, -1);
+    EXPECT_EQ(holder.extras->Add("rel", "next", -1, -1), kNoErr);
     cLinkRef link;
     ASSERT_EQ(link.SetFromAttrs("b.htm", 5, &holder), kNoErr);
     EXPECT_EQ(Url(link), "b.htm");
@@ -332,9 +332,9 @@ TEST_F(LinkFiles, SiteMappings) {
     const std::string page = folder.Write("site/index.htm", "x");
     cScopedPreferences preferences;
     cAttrList entered;
-    entered.Add("http://www.x.com/", (folder.File("site")).c_str(), -1, -1);
-    entered.Add("", "/ignored/", 0, -1);  // an empty side would map everything
-    entered.Add("http://y.org", "C:\\Sites\\Y", -1, -1);
+    EXPECT_EQ(entered.Add("http://www.x.com/", (folder.File("site")).c_str(), -1, -1), kNoErr);
+    EXPECT_EQ(entered.Add("", "/ignored/", 0, -1), kNoErr);  // an empty side would map everything
+    EXPECT_EQ(entered.Add("http://y.org", "C:\\Sites\\Y", -1, -1), kNoErr);
     preferences.siteMappings = std::make_unique<cAttrList>();
     ASSERT_EQ(ApplySiteMappings(entered, preferences.siteMappings.get()), kNoErr);
     ASSERT_EQ(preferences.siteMappings->Count(), 2);

@@ -85,7 +85,8 @@ TEST(Paths, MakePathAbsoluteJoinsTheBaseFolder) {
         FreeSizedBlock(block);
     }
     char* block = nullptr;
-    PStrToPathBlock(PStr("a"), &block);
+    // A relative name that names no file still gives its block.
+    static_cast<void>(PStrToPathBlock(PStr("a"), &block));
     {
         ScopedAllocationFailure fail(0);
         EXPECT_EQ(MakePathAbsolute(&block, PStr("/x/y")), kMemFullErr);

@@ -8,6 +8,7 @@
 #include "platform/font.h"
 #include "tests/support/memory_port.h"
 #include "toolbox/font_cache.h"
+#include "tests/support/test_fonts.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_app_shell.h"
+
 namespace {
 
 TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
@@ -32,8 +34,6 @@ TEST(Preferences, DefaultsStandInUntilAStoreIsInstalled) {
 
 }  // namespace
 
-#include "toolbox/app_services.h"
-
 namespace {
 
 TEST(AppServices, TheRecordingShellKeepsWhatItIsAsked) {
@@ -46,7 +46,7 @@ TEST(AppServices, TheRecordingShellKeepsWhatItIsAsked) {
         ASSERT_NE(console, nullptr);
         console->AppendText("applet says", 11, true, true);
         cLinkRef link;
-        link.SetURL("b.htm#x", 7);
+        EXPECT_EQ(link.SetURL("b.htm#x", 7), kNoErr);
         GetAppShell()->OpenLink(link, 1, nullptr);
         ASSERT_EQ(shell.openedLinks.size(), 1u);
         EXPECT_EQ(shell.openedLinks[0].url, "b.htm#x");

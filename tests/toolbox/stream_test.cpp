@@ -45,16 +45,16 @@ TEST(Stream, ShortReadsDeliverWhatIsThereAndAnswerEndOfData) {
 
 TEST(Stream, WritingInTheMiddleOverwritesAndExtendsOnlyPastTheEnd) {
     cMemoryStream s;
-    s.Write("0123456789", 10);
+    EXPECT_EQ(s.Write("0123456789", 10), kNoErr);
     s.SetPosition(7);
-    s.Write("abcdef", 6);
+    EXPECT_EQ(s.Write("abcdef", 6), kNoErr);
     EXPECT_EQ(Contents(s), "0123456abcdef");
     s.SetPosition(2);
-    s.Write("XY", 2);
+    EXPECT_EQ(s.Write("XY", 2), kNoErr);
     EXPECT_EQ(Contents(s), "01XY456abcdef");
     EXPECT_EQ(s.GetPosition(), 4);
     s.SetPosition(15);  // past the end: the gap is zeroed
-    s.Write("!", 1);
+    EXPECT_EQ(s.Write("!", 1), kNoErr);
     EXPECT_EQ(Contents(s), std::string("01XY456abcdef\0\0!", 16));
 }
 
@@ -62,7 +62,7 @@ TEST(Stream, CopyGoesInChunksOf10240) {
     cMemoryStream source;
     std::vector<char> data(25000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
-    source.Write(data.data(), 25000);
+    EXPECT_EQ(source.Write(data.data(), 25000), kNoErr);
     source.SetPosition(0);
     // The base copy (through a non-memory source) reads chunk by chunk.
     class Plain : public cStream {
@@ -93,7 +93,7 @@ TEST(Stream, CopyGoesInChunksOf10240) {
 
 TEST(Stream, MemoryCopyIsClampedAndDoesNotMove) {
     cMemoryStream source, target;
-    source.Write("hello world", 11);
+    EXPECT_EQ(source.Write("hello world", 11), kNoErr);
     source.SetPosition(6);
     EXPECT_EQ(source.CopyTo(target, 5), kNoErr);
     EXPECT_EQ(Contents(target), "world");
@@ -142,7 +142,7 @@ TEST_F(FileStreamTest, ReadsWritesAndRefreshesItsSizeAfterWrites) {
     ASSERT_EQ(pwrite(fd, "zz", 2, 6), 2);
     EXPECT_EQ(s.GetSize(&size), kNoErr);
     EXPECT_EQ(size, 6);
-    s.Write("g", 1);
+    EXPECT_EQ(s.Write("g", 1), kNoErr);
     EXPECT_EQ(s.GetSize(&size), kNoErr);
     EXPECT_EQ(size, 8);
     s.SetPosition(2);

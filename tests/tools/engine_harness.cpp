@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "engine-harness: the engine did not start\n");
         return 1;
     }
-    gFontSetTable->Add(new cFontSet(kDefaultFaceId));
+    static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
     int status = 0;
     {
         cEngineHost host(640, 480);
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             }
             cDataRef ref;
             ref.SetBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-            host.Engine().Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr));
+            static_cast<void>(host.Engine().Replace(cTextRange(0, 0), cInsertSpec(ref, nullptr, nullptr)));
             host.Engine().SetSelection(cTextRange(0, 0));
         }
         host.Window().SetResizable(true);

@@ -84,13 +84,19 @@ struct GifSpec {
     std::vector<int> rows; // w * h indexes, top-down
 };
 
-Bytes MakeGif(const GifSpec& s) {
-    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
-    Put16(b, s.screenW);
-    Put16(b, s.screenH);
+int PaletteBits(const GifSpec& s) {
     int bits = 1;
     while ((1 << bits) < static_cast<int>(s.palette.size()))
         ++bits;
+    return bits;
+}
+
+// The file up to the first frame: header, screen and colour table.
+Bytes GifScreen(const GifSpec& s) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, s.screenW);
+    Put16(b, s.screenH);
+    const int bits = PaletteBits(s);
     b.push_back(0x80 | ((bits - 1) << 4) | (bits - 1));
     b.push_back(static_cast<unsigned char>(s.background));
     b.push_back(0);
@@ -99,6 +105,13 @@ Bytes MakeGif(const GifSpec& s) {
         b.push_back((c >> 8) & 0xFF);
         b.push_back(c & 0xFF);
     }
+    return b;
+}
+
+// One frame: its control block when it has a transparent index, its
+// descriptor and its pixels.
+void AppendGifFrame(Bytes& b, const GifSpec& s) {
+    const int bits = PaletteBits(s);
     if (s.transparent >= 0) {
         b.insert(b.end(), {0x21, 0xF9, 4, 1, 0, 0, static_cast<unsigned char>(s.transparent), 0});
     }
@@ -119,6 +132,26 @@ Bytes MakeGif(const GifSpec& s) {
     }
     const Bytes data = LzwLiterals(order, std::max(2, bits));
     b.insert(b.end(), data.begin(), data.end());
+}
+
+Bytes MakeGif(const GifSpec& s) {
+    Bytes b = GifScreen(s);
+    AppendGifFrame(b, s);
+    b.push_back(0x3B);
+    return b;
+}
+
+// An endlessly looping animation of the given frames (each shown 1/10 s).
+Bytes MakeAnimation(const GifSpec& screen, const std::vector<std::vector<int>>& frames) {
+    Bytes b = GifScreen(screen);
+    b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
+                       3, 1, 0, 0, 0});
+    for (const auto& rows : frames) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 4, 10, 0, 0, 0});
+        GifSpec frame = screen;
+        frame.rows = rows;
+        AppendGifFrame(b, frame);
+    }
     b.push_back(0x3B);
     return b;
 }
@@ -254,6 +287,14 @@ int main(int argc, char** argv) {
     Save("small_frame.gif", MakeGif(small));
     GifSpec past{2, 2, kFour, 0, -1, 1, 1, 3, 2, false, {0, 1, 2, 2, 1, 0}};
     Save("frame_past_screen.gif", MakeGif(past));
+
+    // 35 bytes that claim a 32767 x 32767 screen around a 1 x 1 frame.
+    GifSpec hugeScreen{32767, 32767, {0xFF0000, 0x0000FF}, 0, -1, 0, 0, 1, 1, false, {1}};
+    Save("huge_screen.gif", MakeGif(hugeScreen));
+    // Three 2 x 2 frames whose last is cut short: only the first is read.
+    GifSpec animation{2, 2, kFour, 0, -1, 0, 0, 2, 2, false, {}};
+    const Bytes frames = MakeAnimation(animation, {{0, 1, 1, 0}, {2, 2, 2, 2}, {3, 3, 3, 3}});
+    Save("animated.gif", Truncated(frames, frames.size() - 4));
 
     const Bytes good = MakeGif(transparent);
     Save("truncated.gif", Truncated(good, good.size() - 6));

@@ -78,8 +78,8 @@ int Engine(const Args& args) {
             i += 2;
             cStyleChangeRecord record(kChangeFace, kFaceAddBits);
             record.Style().SetStyleBits(kStyleB);
-            engine.ApplyChange(
-                cTextRange(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)), record);
+            static_cast<void>(engine.ApplyChange(
+                cTextRange(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)), record));
         } else if (op == "block" && two() && i + 3 < args.size() && KindOf(args[i + 3]) >= 0) {
             const int kind = KindOf(args[i + 3]);
             i += 3;
@@ -87,8 +87,8 @@ int Engine(const Args& args) {
             InitBlockFormat(&record, kFormatKind);
             record.containerKind = kBlockNumberedList;
             SetBlockFormatKind(&record, static_cast<std::int8_t>(kind));
-            engine.SetBlockFormat(
-                cTextRange(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)), record);
+            static_cast<void>(engine.SetBlockFormat(
+                cTextRange(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)), record));
         } else {
             status = Usage(usage);
         }

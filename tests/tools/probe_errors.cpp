@@ -1,5 +1,5 @@
 // report, string: the error reporter and the string table.
-#include "platform/user_notice.h"
+#include "tests/support/notice_recorder.h"
 #include "probe.h"
 #include "toolbox/error_report.h"
 #include "toolbox/pstring.h"

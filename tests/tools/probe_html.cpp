@@ -82,7 +82,7 @@ int Attrs(const Args& args) {
         std::fprintf(stderr, "quillet-probe: no attribute holder for %s\n", args[0].c_str());
         return 2;
     }
-    holder->Parse();
+    static_cast<void>(holder->Parse());
     for (const std::string& line : DescribeHolder(*holder)) PrintCp1252Line(line);
     ReleaseHolderLeftovers(*holder);
     return 0;

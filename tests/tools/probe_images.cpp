@@ -122,7 +122,7 @@ int MapFile(const Args& args) {
         cMemoryStream bytes;
         result = WriteServerMapFile(*map, bytes, form);
         std::int32_t size = 0;
-        bytes.GetSize(&size);
+        static_cast<void>(bytes.GetSize(&size));
         if (result == kNoErr)
             result = SaveWholeFile(ProgramPath(args[2]).text, bytes.Bytes().Storage(), size);
         if (result == kNoErr) std::printf("written %d areas\n", static_cast<int>(map->Count()));

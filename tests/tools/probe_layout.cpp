@@ -21,6 +21,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
+#include "tests/support/test_fonts.h"
 
 namespace probe {
 namespace {
@@ -43,7 +44,7 @@ int Layout(const Args& args) {
     }
     platform::ScopedTestFonts testFonts;
     cFontSetTable fontSets;
-    fontSets.Add(new cFontSet(kDefaultFaceId));
+    static_cast<void>(fontSets.Add(new cFontSet(kDefaultFaceId)));
     gFontSetTable = &fontSets;
     auto surface = platform::MemorySurface::Create(400, 200);
     platform::DeviceContext dc(surface.get());
@@ -73,7 +74,7 @@ int Layout(const Args& args) {
             cLineTable& lines = engine.Lines();
             lines.Metrics().SetLimits(0, width);
             lines.SetWrap(false);
-            lines.RecalcAll();
+            static_cast<void>(lines.RecalcAll());
             std::printf("lines %d\n", lines.LineCount());
             for (std::int32_t i = 0; i < lines.LineCount(); ++i) {
                 std::uint32_t length = 0;

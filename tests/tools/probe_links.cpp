@@ -35,7 +35,7 @@ bool ToPString(const std::string& text, unsigned char* out) {
 }
 
 void SetLinkURL(cLinkRef& link, const std::string& url) {
-    link.SetURL(url.data(), static_cast<std::int32_t>(url.size()));
+    static_cast<void>(link.SetURL(url.data(), static_cast<std::int32_t>(url.size())));
 }
 
 int PrintBlock(ResultCode r, char* block) {

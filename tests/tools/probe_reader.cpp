@@ -21,6 +21,7 @@
 #include "toolbox/pstring.h"
 
 namespace probe {
+std::string EmbedElementText(const cRunObject* object);
 namespace {
 
 const char* const kKindNames[] = {"normal", "h1",  "h2", "h3", "h4", "h5", "h6", "pre", "address",
@@ -107,6 +108,8 @@ std::string Element(const cRunObject* object) {
     } else if (const auto* table = dynamic_cast<const cTableElement*>(object)) {
         out += " rows " + std::to_string(table->RowCount()) + " cols " +
                std::to_string(table->ColumnCount());
+    } else {
+        out += EmbedElementText(object);
     }
     if (object->ExtraAttrs()) out += " attrs" + Attrs(object->ExtraAttrs());
     return out;
@@ -248,7 +251,7 @@ int Engine(const Args& args) {
     const ResultCode result =
         ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
     FreeSizedBlock(block);
-    if (result == kNoErr) engine.Lines().RecalcAll();
+    if (result == kNoErr) static_cast<void>(engine.Lines().RecalcAll());
     std::printf("result %d\n", result);
 
     DumpContent(engine);

@@ -24,6 +24,7 @@
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
 #include "toolbox/stream.h"
+#include "tests/support/test_fonts.h"
 
 namespace probe {
 
@@ -187,7 +188,8 @@ struct PageSession::Impl {
 
 PageSession::PageSession() : impl_(std::make_unique<Impl>()) {
     impl_->graphics = InitGraphics();
-    impl_->fontSets.Add(new cFontSet(kDefaultFaceId));
+    // Without the default font set nothing measures; the probes then fail visibly.
+    static_cast<void>(impl_->fontSets.Add(new cFontSet(kDefaultFaceId)));
     gFontSetTable = &impl_->fontSets;
     impl_->surface = platform::MemorySurface::Create(400, 200);
     impl_->dc = std::make_unique<platform::DeviceContext>(impl_->surface.get());

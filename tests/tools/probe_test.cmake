@@ -73,9 +73,12 @@ expect_output("/home/u/My Site.htm\n" url to-path "file:///home/u/My%20Site.htm"
 expect_output("C:\\Web\\My Site.htm\n" url to-path "file:///C|/Web/My%20Site.htm")
 expect_output("error -508\n" url to-path "file:///home/a%00b")
 execute_process(COMMAND ${PROBE} url from-path "${DATA}/links/img/a.gif" OUTPUT_VARIABLE image_url
-  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE image_rc)
 execute_process(COMMAND ${PROBE} url from-path "${DATA}/links/index.htm" OUTPUT_VARIABLE page_url
-  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE page_rc)
+if(NOT image_rc EQUAL 0 OR NOT page_rc EQUAL 0)
+  message(FATAL_ERROR "quillet-probe url from-path: exit ${image_rc} and ${page_rc}")
+endif()
 expect_output("img/a.gif\n" url relative "${DATA}/links/index.htm" "${image_url}")
 expect_output("#top\n" url relative "${DATA}/links/index.htm" "${page_url}#top")
 expect_output("index.html#top\n" url relative "${DATA}/links/index.htm" "${page_url}l#top")

@@ -29,8 +29,13 @@ function(expect_same a b what)
   endif()
 endfunction()
 
+# Two dumps that both failed would compare equal: a failed one fails the test.
 function(text_line file out)
-  execute_process(COMMAND ${PROBE} engine "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  execute_process(COMMAND ${PROBE} engine "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc
+    ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    fail("engine ${file}: exit ${rc} ${err}")
+  endif()
   string(REGEX MATCH "\ntext [^\n]*" line "\n${dump}")
   set(${out} "${line}" PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,120 @@
+// PApplication and cHtmlApp: the one application object. It makes and
+// deletes the global services, starts and stops the program, runs the
+// periodic tick (timer 5026 of the main window), follows the program's
+// activation, and answers the application's commands. It is also the
+// core's application shell (toolbox/app_services.h).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/class_guid.h"
+#include "app/command_handler.h"
+#include "platform/application.h"
+#include "toolbox/app_services.h"
+#include "toolbox/geometry.h"
+
+namespace platform {
+class ChildWindow;
+class DocumentTemplate;
+class Profile;
+class RecentFiles;
+class SecretStore;
+}  // namespace platform
+
+class cBusyCursor;
+class cWindowRegistry;
+class IWindowRegistry;
+class cAppObjectCache;
+class cPreferences;
+class cHtmlMainFrame;
+
+class PApplication : public platform::Application, public cCommandHandler {
+public:
+    PApplication(int& argc, char** argv);
+    ~PApplication() override;
+
+    void StartServices();
+    void RunPeriodicTasks();
+    void OnAppActivate();
+    void OnAppDeactivate();
+
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck,
+                                 std::uint16_t& mark, unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+
+    // Applets may run (the applet switch, on at start-up, off for good once
+    // no applet session could be opened).
+    static bool AppletsMayRun();
+
+protected:
+    void DeleteServices();
+    bool ticking_ = false;
+};
+
+class cHtmlApp : public PApplication, public cAppShell {
+public:
+    cHtmlApp(int& argc, char** argv);
+    ~cHtmlApp() override;
+
+    const platform::CommandMap* GetCommandMap() const override;
+
+    // cAppShell.
+    void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
+    cJavaConsole* GetJavaConsole(bool create) override;
+    void* GetActiveChildFrame() override;
+    bool AppHasFocus() override;
+    bool ActivateMainWindow() override;
+    void Beep() override;
+
+    cHtmlMainFrame* MainFrame() const;
+    cPreferences* Preferences() const;
+    // The profile path in force (the default unless a tool set one).
+    static void SetProfilePath(const std::string& path);
+    // What makes the secret store at start-up (the keyring unless a tool,
+    // which must never touch the user's keyring, sets another).
+    using SecretStoreMaker = std::unique_ptr<platform::SecretStore> (*)();
+    static void SetSecretStoreMaker(SecretStoreMaker maker);
+    // Registers further window classes right after the program's own (test
+    // tools register theirs before the workspace is loaded).
+    using ClassRegistrar = void (*)(IWindowRegistry& registry);
+    static void SetClassRegistrar(ClassRegistrar registrar);
+
+    // The window registry, answered by the application object.
+    IWindowRegistry* QueryWindowRegistry();
+    // One hidden window of a registered class (window_registry.h).
+    platform::ChildWindow* CreateRegisteredWindow(const cClassGuid& guid, const std::vector<unsigned char>* record,
+                                                  const cLongRect* rect);
+    // Restores the window when minimised and activates it; false for none.
+    bool ActivateFrame(platform::ChildWindow* frame, bool show);
+    // The document templates, in the order they were added; kept until the
+    // application goes.
+    void AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate);
+    const std::vector<std::unique_ptr<platform::DocumentTemplate>>& DocTemplates() const { return templates_; }
+
+protected:
+    bool InitInstance() override;
+    int ExitInstance() override;
+    bool PreTranslateMessage(const platform::InputMessage& message) override;
+    void OnIdle() override;
+
+private:
+    std::uint32_t updateAtExit_ = 0;
+    std::unique_ptr<platform::Profile> profile_;
+    std::unique_ptr<platform::RecentFiles> recentFiles_;
+    std::unique_ptr<cWindowRegistry> registry_;
+    std::vector<std::unique_ptr<platform::DocumentTemplate>> templates_;
+};
+
+inline constexpr std::uint32_t kPageTemplateId = 555;
+inline constexpr std::uint32_t kImageTemplateId = 556;
+
+// Registers the program's window classes with the application's registry.
+void RegisterDocTemplates();
+
+// The application pointer: set at the start of InitInstance.
+cHtmlApp* GetApp();
+
+// The global services (null before they are made and after they went).
+cPreferences* GetAppPreferences();

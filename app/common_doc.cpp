@@ -1,0 +1,132 @@
+#include "app/common_doc.h"
+
+#include <algorithm>
+
+#include "app/common_window.h"
+#include "platform/recent_files.h"
+#include "toolbox/error_report.h"
+#include "toolbox/file_types.h"
+#include "toolbox/pstring.h"
+
+namespace {
+
+// Strings 26940 "untitled" and 26941 "untitled " (with its blank).
+constexpr int kUntitledStrings = 26939;
+// The file-type table's row of ".gif".
+constexpr std::int32_t kGifTypeIndex = 4;
+
+std::int32_t gUntitledCount = 0;
+
+std::vector<PCommonDoc*>& OpenDocuments() {
+    static std::vector<PCommonDoc*> documents;
+    return documents;
+}
+
+bool InImageTemplate(const PCommonDoc* document) {
+    return (document->GetKind() & kImageDocument) != 0;
+}
+
+}  // namespace
+
+PCommonDoc::PCommonDoc() { OpenDocuments().push_back(this); }
+
+PCommonDoc::~PCommonDoc() {
+    auto& documents = OpenDocuments();
+    documents.erase(std::remove(documents.begin(), documents.end(), this), documents.end());
+    if (frame_ && frame_->GetActiveDocument() == this) frame_->SetActiveDocument(nullptr);
+}
+
+bool PCommonDoc::IsModified() const {
+    return (frame_ && frame_->ChangeCount() > 0) || modified_;
+}
+
+void PCommonDoc::SetModified(bool modified) {
+    if (frame_) frame_->SetChanged(modified);
+    modified_ = modified;
+}
+
+bool PCommonDoc::DoCommand(std::uint32_t id, std::int32_t parameter) {
+    return cCommandHandler::DoCommand(id, parameter);
+}
+
+void PCommonDoc::MarkModified(bool modified) { SetModified(modified); }
+
+void PCommonDoc::MakeDefaultTitle() {
+    Str255 name;
+    LoadStringP(name, kUntitledStrings, 1);
+    // The extension the first name was given, for the numbered ones: an
+    // image keeps ".gif" rather than taking the pages' extension.
+    Str255 extension;
+    extension[0] = 0;
+    if (InImageTemplate(this)) {
+        GetStandardExtension(extension, kGifTypeIndex);
+        AddExtensionIfNone(name, extension);
+    } else {
+        EnsureHtmlExtension(name, false, extension);
+    }
+    if (gUntitledCount == 0) {
+        gUntitledCount = 1;
+    } else {
+        LoadStringP(name, kUntitledStrings, 2);
+        ++gUntitledCount;
+        Str255 number;
+        NumberToPString(gUntitledCount, number);
+        AppendPString(name, number);
+        AddExtensionIfNone(name, extension);
+    }
+    if (frame_)
+        frame_->SetTitleFromPath(name);
+    else
+        title_ = PStringText(name);
+}
+
+void PCommonDoc::SetPathNameP(const unsigned char* path) {
+    pathName_ = PStringText(path);
+    if (auto* recent = platform::CurrentRecentFiles(); recent && !pathName_.empty())
+        recent->Add(pathName_);
+}
+
+void PCommonDoc::SetActiveView(PCommonView* view) {
+    view_ = view;
+    if (frame_) frame_->SetActiveView(view);
+}
+
+void PCommonDoc::SetFrame(PCommonWindow* frame) {
+    if (frame_ && frame_->GetActiveDocument() == this) frame_->SetActiveDocument(nullptr);
+    frame_ = frame;
+    if (frame_) frame_->SetActiveDocument(this);
+}
+
+void PCommonDoc::AddView(PCommonView* view) {
+    if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+}
+
+void PCommonDoc::RemoveView(PCommonView* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+    if (view_ == view) view_ = nullptr;
+}
+
+std::int32_t PCommonDoc::UntitledCount() { return gUntitledCount; }
+
+void PCommonDoc::SetUntitledCountForTest(std::int32_t count) { gUntitledCount = count; }
+
+PCommonDoc* cDocumentIterator::Next() {
+    const auto& documents = OpenDocuments();
+    while (pass_ < 2) {
+        while (index_ < documents.size()) {
+            PCommonDoc* document = documents[index_++];
+            if (InImageTemplate(document) == (pass_ == 1)) return document;
+        }
+        ++pass_;
+        index_ = 0;
+    }
+    return nullptr;
+}
+
+PCommonDoc* FindDocumentByFrame(const PCommonWindow* frame) {
+    if (!frame) return nullptr;
+    cDocumentIterator documents;
+    while (PCommonDoc* document = documents.Next())
+        if (document->GetFrame() == frame) return document;
+    return nullptr;
+}

@@ -1,0 +1,98 @@
+#include <QWidget>
+
+#include "platform/application.h"
+#include "platform/guard.h"
+#include "platform/windows_internal.h"
+
+namespace platform {
+
+using namespace window_parts;
+
+
+ChildWindow::ChildWindow(MainWindow& main) : impl_(std::make_unique<Impl>()), main_(main) {}
+
+ChildWindow::~ChildWindow() {
+    main_.ChildGone(this);
+    if (impl_->widget) {
+        impl_->widget->onClose = nullptr;
+        impl_->widget->onGeometry = nullptr;
+        delete impl_->widget;
+    }
+}
+
+bool ChildWindow::Create(const std::string& classGuid, std::uint32_t menuId,
+                         const std::string& title) {
+    if (!main_.impl_->area) return false;
+    classGuid_ = classGuid;
+    menuId_ = menuId;
+    impl_->widget = new ChildWidget;
+    impl_->widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    impl_->widget->setWidget(new QWidget);
+    impl_->widget->onClose = [this] { RequestClose(); };
+    impl_->widget->onGeometry = [this] {
+        if (!impl_->widget->isMinimized() && !impl_->widget->isMaximized())
+            impl_->normal = impl_->widget->geometry();
+    };
+    main_.impl_->children.push_back(this);
+    main_.impl_->area->addSubWindow(impl_->widget);
+    SetTitle(title);
+    return true;
+}
+
+void* ChildWindow::Widget() const { return impl_->widget; }
+
+void ChildWindow::Show(int showState) { ShowIn(impl_->widget, showState); }
+
+int ChildWindow::GetShowState() const { return ShowStateOf(impl_->widget); }
+
+void ChildWindow::Activate() {
+    if (impl_->widget && main_.impl_->area) main_.impl_->area->setActiveSubWindow(impl_->widget);
+}
+
+bool ChildWindow::IsActive() const { return main_.ActiveChild() == this; }
+
+void ChildWindow::SetTitle(const std::string& title) {
+    if (impl_->widget) impl_->widget->setWindowTitle(ToQt(title));
+}
+
+std::string ChildWindow::Title() const {
+    return impl_->widget ? FromQt(impl_->widget->windowTitle()) : std::string();
+}
+
+WindowRect ChildWindow::NormalRect() const { return FromQRect(impl_->normal); }
+
+WindowRect ChildWindow::ScreenRect() const {
+    if (!impl_->widget) return {};
+    const QRect frame = impl_->widget->frameGeometry();
+    QWidget* parent = impl_->widget->parentWidget();
+    const QPoint origin = parent ? parent->mapToGlobal(frame.topLeft()) : frame.topLeft();
+    return FromQRect(QRect(origin, frame.size()));
+}
+
+void ChildWindow::SetPlacement(const WindowRect& normal, int showState) {
+    if (!impl_->widget) return;
+    const QRect rect(normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
+    // Qt keeps the restore rectangle of a minimised or maximised subwindow
+    // itself: it is set by placing the window while it is normal.
+    if (impl_->widget->isMinimized() || impl_->widget->isMaximized()) impl_->widget->showNormal();
+    impl_->widget->setGeometry(rect);
+    impl_->normal = rect;
+    ShowIn(impl_->widget, showState);
+}
+
+bool ChildWindow::RequestClose() {
+    if (destroyed_) return true;
+    Guarded([&] { OnClose(); });
+    return destroyed_;
+}
+
+void ChildWindow::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (impl_->widget) impl_->widget->hide();
+    main_.ChildGone(this);
+    Guarded([&] { OnDestroy(); });
+    if (Application* app = Application::Instance()) app->Retire(this);
+}
+
+}  // namespace platform

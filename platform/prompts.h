@@ -1,0 +1,37 @@
+// Message boxes, the one hook that answers every box and chooser in tests,
+// and the beep. Boxes carry the caption "Quillet"; texts are Windows-1252.
+// With a hook installed nothing modal is ever shown: the hook answers, and
+// the message-box notices (user_notice.h) and the open-file chooser
+// (file_chooser.h) go through the same hook.
+#pragma once
+#include <string>
+
+namespace platform {
+
+enum class BoxIcon { Stop, Caution, Note, Question };
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+class PromptHook {
+public:
+    virtual ~PromptHook() = default;
+    virtual BoxAnswer AnswerBox(BoxIcon icon, BoxButtons buttons, const std::string& text) = 0;
+    // True with a path (Windows-1252) to choose it, false to cancel.
+    virtual bool ChooseFile(const std::string& programFilter, std::string& path) = 0;
+    virtual void Beep() = 0;
+};
+
+// Installs a hook (not owned); null goes back to the real boxes.
+void InstallPromptHook(PromptHook* hook);
+PromptHook* CurrentPromptHook();
+
+// Shows the box and waits for the answer. Without a widget application the
+// text goes to standard error and the box answers as if closed (Cancel when
+// it has one, else No, else OK).
+BoxAnswer ShowBox(BoxIcon icon, BoxButtons buttons, const std::string& text);
+// The answer a box gives when it is closed without a choice.
+BoxAnswer DismissAnswer(BoxButtons buttons);
+
+void Beep();
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// The menus and accelerator tables compiled into the binary from
+// resources/menus.txt and resources/accelerators.txt. Texts come out as
+// Windows-1252 bytes; a menu text keeps its "&" and its tab label.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct MenuNode {
+    enum class Kind { Popup, Item, Separator };
+    Kind kind = Kind::Item;
+    std::uint32_t id = 0;  // items only
+    std::string text;
+    std::vector<MenuNode> children;  // popups only
+};
+
+struct MenuResource {
+    std::uint32_t id = 0;
+    std::uint32_t helpId = 0;  // context-help id of its popups; 0 for none
+    std::vector<MenuNode> items;
+};
+
+struct Accelerator {
+    std::string keys;  // Qt's portable form, "Ctrl+Shift+N"
+    std::uint32_t command = 0;
+};
+
+// False when the resource has no such menu or table.
+bool LoadMenuResource(std::uint32_t id, MenuResource& menu);
+bool LoadAcceleratorTable(std::uint32_t id, std::vector<Accelerator>& table);
+
+// The parsers behind them, for tests: false with the first bad line's
+// number in `badLine`.
+bool ParseMenus(const std::string& text, std::vector<MenuResource>& menus, int& badLine);
+bool ParseAccelerators(const std::string& text,
+                       std::vector<std::pair<std::uint32_t, std::vector<Accelerator>>>& tables,
+                       int& badLine);
+
+}  // namespace platform

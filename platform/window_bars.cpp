@@ -1,0 +1,105 @@
+// Control bars and the status bar of the main window.
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/guard.h"
+#include "platform/windows_internal.h"
+
+namespace platform {
+
+using namespace window_parts;
+
+
+ControlBar::ControlBar(MainWindow& owner, std::uint32_t id, const std::string& caption)
+    : impl_(std::make_unique<Impl>()), id_(id) {
+    auto* window = static_cast<QMainWindow*>(owner.Widget());
+    impl_->bar = new QToolBar(ToQt(caption), window);
+    impl_->bar->setObjectName(QString::number(id));
+    window->addToolBar(impl_->bar);
+    impl_->bar->show();
+}
+
+ControlBar::~ControlBar() = default;
+
+void ControlBar::AddButton(std::uint32_t command) {
+    std::string tip = Tip(command);
+    QAction* action = impl_->bar->addAction(ToQt(tip.empty() ? std::to_string(command) : tip));
+    action->setProperty(kIdProperty, command);
+    action->setStatusTip(ToQt(Prompt(command)));
+    action->setToolTip(ToQt(tip));
+    action->setEnabled(false);
+    QObject::connect(action, &QAction::triggered, [command] { RunFromUi(command); });
+    impl_->buttons[command] = action;
+}
+
+void ControlBar::AddSeparator() { impl_->bar->addSeparator(); }
+bool ControlBar::IsVisible() const { return !impl_->bar->isHidden(); }
+void ControlBar::SetVisible(bool visible) { impl_->bar->setVisible(visible); }
+
+void ControlBar::UpdateButtons() {
+    const CommandRouter router = CommandRouter::ForActiveWindow();
+    for (auto& entry : impl_->buttons) {
+        ActionState state(entry.second, CommandState::Kind::Button);
+        Guarded([&] { router.UpdateState(state); });
+    }
+}
+
+bool ControlBar::ButtonState(std::uint32_t command, bool& enabled, bool& checked) const {
+    auto it = impl_->buttons.find(command);
+    if (it == impl_->buttons.end()) return false;
+    enabled = it->second->isEnabled();
+    checked = it->second->isChecked();
+    return true;
+}
+
+
+StatusBar::StatusBar(MainWindow& owner, std::uint32_t id, const std::vector<std::uint32_t>& panes)
+    : impl_(std::make_unique<Impl>()), id_(id) {
+    auto* window = static_cast<QMainWindow*>(owner.Widget());
+    impl_->bar = new QStatusBar(window);
+    impl_->bar->setObjectName(QString::number(id));
+    impl_->bar->setSizeGripEnabled(true);
+    for (std::uint32_t pane : panes) {
+        auto* label = new QLabel(impl_->bar);
+        if (pane == 0) {
+            label->setText(ToQt(Prompt(kIdleMessage)));
+            impl_->bar->addWidget(label, 1);
+        } else {
+            // An indicator keeps the width of its text.
+            std::string text;
+            LookupString(static_cast<int>(pane), text);
+            label->setMinimumWidth(label->fontMetrics().horizontalAdvance(ToQt(text)) + 8);
+            label->setFrameShape(QFrame::Panel);
+            label->setFrameShadow(QFrame::Sunken);
+            impl_->bar->addPermanentWidget(label);
+        }
+        impl_->panes.push_back({pane, label});
+    }
+    window->setStatusBar(impl_->bar);
+    impl_->bar->show();
+}
+
+StatusBar::~StatusBar() = default;
+
+std::vector<std::uint32_t> StatusBar::Panes() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& p : impl_->panes) ids.push_back(p.first);
+    return ids;
+}
+
+std::string StatusBar::PaneText(std::uint32_t pane) const {
+    for (const auto& p : impl_->panes)
+        if (p.first == pane) return FromQt(p.second->text());
+    return {};
+}
+
+void StatusBar::SetPaneText(std::uint32_t pane, const std::string& text) {
+    for (const auto& p : impl_->panes)
+        if (p.first == pane) p.second->setText(ToQt(text));
+}
+
+bool StatusBar::IsVisible() const { return !impl_->bar->isHidden(); }
+void StatusBar::SetVisible(bool visible) { impl_->bar->setVisible(visible); }
+
+}  // namespace platform

@@ -1,0 +1,461 @@
+// quillet-script: runs the program in-process on real widgets and drives it
+// from a script, one verb a line, printing what it is asked to show. Test
+// equipment, not part of the program; tests/tools/README.md has the forms.
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "app/preferences.h"
+#include "app/service_log.h"
+#include "platform/prompts.h"
+#include "platform/secret_store.h"
+#include "platform/text_codec.h"
+#include "platform/windows.h"
+#include "tests/tools/script_window.h"
+#include "toolbox/stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const std::string& cp1252) { return platform::Utf8FromCp1252(cp1252); }
+
+const char* IconName(platform::BoxIcon icon) {
+    switch (icon) {
+    case platform::BoxIcon::Stop: return "stop";
+    case platform::BoxIcon::Caution: return "caution";
+    case platform::BoxIcon::Note: return "note";
+    case platform::BoxIcon::Question: return "question";
+    }
+    return "?";
+}
+
+const char* ButtonsName(platform::BoxButtons buttons) {
+    switch (buttons) {
+    case platform::BoxButtons::Ok: return "ok";
+    case platform::BoxButtons::OkCancel: return "okcancel";
+    case platform::BoxButtons::YesNo: return "yesno";
+    case platform::BoxButtons::YesNoCancel: return "yesnocancel";
+    }
+    return "?";
+}
+
+bool Offers(platform::BoxButtons buttons, const std::string& answer) {
+    using B = platform::BoxButtons;
+    if (answer == "ok") return buttons == B::Ok || buttons == B::OkCancel;
+    if (answer == "cancel") return buttons == B::OkCancel || buttons == B::YesNoCancel;
+    if (answer == "yes" || answer == "no") return buttons == B::YesNo || buttons == B::YesNoCancel;
+    return false;
+}
+
+platform::BoxAnswer AnswerOf(const std::string& word) {
+    if (word == "ok") return platform::BoxAnswer::Ok;
+    if (word == "yes") return platform::BoxAnswer::Yes;
+    if (word == "no") return platform::BoxAnswer::No;
+    return platform::BoxAnswer::Cancel;
+}
+
+class ScriptPrompts : public platform::PromptHook {
+public:
+    std::deque<std::string> answers;
+    bool unanswered = false;
+
+    platform::BoxAnswer AnswerBox(platform::BoxIcon icon, platform::BoxButtons buttons,
+                                  const std::string& text) override {
+        if (buttons == platform::BoxButtons::Ok) {
+            std::cout << "message " << IconName(icon) << " \"" << Utf8(text) << "\"\n";
+            return platform::BoxAnswer::Ok;
+        }
+        std::cout << "question " << IconName(icon) << ' ' << ButtonsName(buttons) << " \""
+                  << Utf8(text) << "\" -> ";
+        if (!answers.empty() && Offers(buttons, answers.front())) {
+            const std::string word = answers.front();
+            answers.pop_front();
+            std::cout << word << '\n';
+            return AnswerOf(word);
+        }
+        unanswered = true;
+        std::cout << "unanswered\n";
+        return platform::DismissAnswer(buttons);
+    }
+
+    bool ChooseFile(const std::string& filter, std::string& path) override {
+        std::cout << "chooser \"" << Utf8(filter) << "\" -> ";
+        if (answers.empty()) {
+            unanswered = true;
+            std::cout << "unanswered\n";
+            return false;
+        }
+        const std::string word = answers.front();
+        answers.pop_front();
+        std::cout << word << '\n';
+        if (word == "cancel") return false;
+        path = platform::Cp1252FromUtf8(fs::absolute(word).string());
+        return true;
+    }
+
+    void Beep() override { std::cout << "beep\n"; }
+};
+
+// A menu text as a path matches it: no "&", no tab part, any case.
+std::string PathText(const QString& text) {
+    QString t = text.section('\t', 0, 0);
+    t.remove('&');
+    return t.toLower().toStdString();
+}
+
+std::string Escaped(const QString& text) {
+    std::string out;
+    for (char c : text.toStdString()) {
+        if (c == '\t') out += "\\t";
+        else out += c;
+    }
+    return out;
+}
+
+void DumpMenu(QMenu* menu, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            std::cout << indent << "separator\n";
+        } else if (action->menu()) {
+            std::cout << indent << "popup " << Escaped(action->text()) << '\n';
+            DumpMenu(action->menu(), depth + 1);
+        } else {
+            std::cout << indent << "item " << action->property("quilletCommand").toUInt() << ' '
+                      << (action->isEnabled() ? "enabled " : "disabled ")
+                      << (action->isCheckable() && action->isChecked() ? "checked " : "")
+                      << Escaped(action->text()) << '\n';
+        }
+    }
+}
+
+bool FindCommand(QMenu* menu, const std::vector<std::string>& path, std::size_t at,
+                 std::uint32_t& id) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || PathText(action->text()) != path[at]) continue;
+        if (at + 1 == path.size() && !action->menu()) {
+            id = action->property("quilletCommand").toUInt();
+            return true;
+        }
+        if (at + 1 < path.size() && action->menu() && FindCommand(action->menu(), path, at + 1, id))
+            return true;
+    }
+    return false;
+}
+
+const char* StateName(int state) {
+    return state == platform::kShowMinimized   ? "minimized"
+           : state == platform::kShowMaximized ? "maximized"
+                                               : "normal";
+}
+
+std::string RectText(const platform::WindowRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+class Runner {
+public:
+    Runner(cHtmlApp& app, ScriptPrompts& prompts) : app_(app), prompts_(prompts) {}
+
+    // After each line: one tick, events until idle, the idle pass.
+    void Settle(int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            if (platform::MainWindow* main = app_.GetMainWindow()) main->FireTimer(kPeriodicTimer);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        app_.Reap();
+        app_.IdlePass();
+    }
+
+    // False for a bad line.
+    bool Line(const std::string& verb, const std::string& rest) {
+        platform::MainWindow* main = app_.GetMainWindow();
+        int ticks = 1;
+        if (verb == "command") {
+            if (!main || rest.empty()) return false;
+            std::uint32_t id = 0;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
+            if (ec != std::errc() || end != rest.data() + rest.size()) {
+                std::vector<std::string> path;
+                std::size_t start = 0;
+                while (true) {
+                    const std::size_t slash = rest.find('/', start);
+                    path.push_back(
+                        QString::fromStdString(rest.substr(start, slash - start)).toLower().toStdString());
+                    if (slash == std::string::npos) break;
+                    start = slash + 1;
+                }
+                auto* bar = static_cast<QMainWindow*>(main->Widget())->menuBar();
+                main->UpdateMenuStates();
+                bool found = false;
+                for (QAction* action : bar->actions())
+                    if (action->menu() && PathText(action->text()) == path[0] && path.size() > 1 &&
+                        FindCommand(action->menu(), path, 1, id)) {
+                        found = true;
+                        break;
+                    }
+                if (!found) return false;
+            }
+            if (!app_.RunCommand(id)) std::cout << "disabled " << id << '\n';
+        } else if (verb == "answer") {
+            if (rest.empty()) return false;
+            prompts_.answers.push_back(rest);
+        } else if (verb == "tick") {
+            if (!rest.empty()) {
+                auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
+                if (ec != std::errc() || end != rest.data() + rest.size() || ticks < 1) return false;
+            }
+        } else if (verb == "dump") {
+            if (rest == "services") {
+                for (const std::string& line : ServiceLog()) std::cout << line << '\n';
+            } else if (rest == "preferences") {
+                if (cPreferences* prefs = app_.Preferences())
+                    for (const std::string& line : prefs->DumpLines()) std::cout << Utf8(line) << '\n';
+            } else if (rest == "menus") {
+                if (!main) return false;
+                main->UpdateMenuStates();
+                std::cout << "menubar " << main->MenuId() << '\n';
+                auto* bar = static_cast<QMainWindow*>(main->Widget())->menuBar();
+                for (QAction* action : bar->actions()) {
+                    if (!action->menu()) continue;
+                    std::cout << "popup " << Escaped(action->text()) << '\n';
+                    DumpMenu(action->menu(), 1);
+                }
+            } else if (rest == "windows") {
+                if (!main) return false;
+                std::cout << "main " << StateName(main->GetShowState()) << ' '
+                          << RectText(main->FrameRect()) << ' ' << Utf8(main->Title()) << '\n';
+                for (platform::ChildWindow* child : main->Children())
+                    std::cout << "child " << (child->ClassGuid().empty() ? "-" : child->ClassGuid())
+                              << ' ' << StateName(child->GetShowState()) << ' '
+                              << RectText(child->NormalRect()) << ' '
+                              << (child->IsActive() ? "active" : "-") << ' ' << Utf8(child->Title())
+                              << '\n';
+            } else if (rest == "workspace") {
+                if (!app_.MainFrame()) return false;
+                DumpWorkspaceFile(app_.MainFrame()->WorkspacePath());
+            } else if (rest == "status") {
+                if (!main) return false;
+                platform::StatusBar* status = main->GetStatusBar();
+                if (!status || !status->IsVisible()) {
+                    std::cout << "status hidden\n";
+                } else {
+                    for (std::uint32_t pane : status->Panes()) {
+                        const std::string text = status->PaneText(pane);
+                        std::cout << "pane " << pane << (text.empty() ? "" : " ") << Utf8(text)
+                                  << '\n';
+                    }
+                }
+            } else {
+                return false;
+            }
+        } else if (verb == "window") {
+            if (!main || !WindowVerb(*main, rest)) return false;
+        } else if (verb == "workspace") {
+            if (rest != "save" || !app_.MainFrame()) return false;
+            app_.MainFrame()->SaveWorkspace();
+        } else if (verb == "screenshot") {
+            if (!main || rest.empty()) return false;
+            const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
+            if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (verb == "quit") {
+            if (!main || !rest.empty()) return false;
+            if (!main->RequestClose()) std::cout << "quit refused\n";
+        } else {
+            return false;
+        }
+        Settle(ticks);
+        return true;
+    }
+
+private:
+    // open TEXT, place L,T,R,B STATE, close.
+    bool WindowVerb(platform::MainWindow& main, const std::string& rest) {
+        IWindowRegistry* registry = GetWindowRegistry();
+        if (!registry) return false;
+        const std::size_t blank = rest.find(' ');
+        const std::string what = rest.substr(0, blank);
+        const std::string args = blank == std::string::npos ? "" : rest.substr(blank + 1);
+        if (what == "open") {
+            if (args.empty()) return false;
+            cWindowState state;
+            state.text = platform::Cp1252FromUtf8(args);
+            const StateRecord record = state.Pack();
+            if (!registry->OpenOrActivate(kScriptWindowClass, &record, 0)) std::cout << "no window\n";
+            return true;
+        }
+        platform::ChildWindow* current = registry->GetCurrent();
+        if (what == "close") {
+            if (!args.empty()) return false;
+            if (current) current->RequestClose();
+            else std::cout << "no window\n";
+            return true;
+        }
+        if (what != "place") return false;
+        cPlacementRecord placement;
+        const std::size_t space = args.find(' ');
+        if (space == std::string::npos) return false;
+        std::int32_t v[4];
+        const char* p = args.data();
+        const char* end = args.data() + space;
+        for (int k = 0; k < 4; ++k) {
+            auto [next, ec] = std::from_chars(p, end, v[k]);
+            if (ec != std::errc() || (k < 3 && (next == end || *next != ',')) || (k == 3 && next != end)) return false;
+            p = next + 1;
+        }
+        placement.normal = {.top = v[1], .left = v[0], .bottom = v[3], .right = v[2]};
+        const std::string show = args.substr(space + 1);
+        placement.showCommand = show == "normal" ? 1 : show == "minimized" ? 2 : show == "maximized" ? 3 : 0;
+        if (placement.showCommand == 0) return false;
+        IRegisteredWindow* window = QueryRegisteredWindow(current);
+        if (!window) {
+            std::cout << "no window\n";
+            return true;
+        }
+        cMemoryStream stream;
+        if (WritePlacementRecord(stream, placement) != kNoErr) return false;
+        stream.SetPosition(0);
+        window->LoadState(stream);
+        window->Release();
+        (void)main;
+        return true;
+    }
+
+    cHtmlApp& app_;
+    ScriptPrompts& prompts_;
+};
+
+int Usage() {
+    std::cerr << "usage: quillet-script [--home DIR] SCRIPT [FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string home, script, file;
+    int i = 1;
+    if (i + 1 < argc && std::string(argv[i]) == "--home") {
+        home = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) return Usage();
+    script = argv[i++];
+    if (i < argc) file = argv[i++];
+    if (i < argc) return Usage();
+
+    std::ifstream in(script);
+    if (!in) {
+        std::cerr << "quillet-script: cannot read " << script << '\n';
+        return 2;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+
+    bool fresh = false;
+    if (home.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "quillet-script-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 1;
+        home = pattern;
+        fresh = true;
+    }
+    home = fs::absolute(home).string();
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    if (!getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtime = home + "/runtime";
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    std::vector<std::string> args{"quillet"};
+    if (!file.empty()) args.push_back(file);
+    std::vector<char*> argvApp;
+    for (std::string& a : args) argvApp.push_back(a.data());
+    argvApp.push_back(nullptr);
+    int argcApp = static_cast<int>(args.size());
+
+    platform::Application::SetManualClock(true);
+    cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
+    cHtmlApp::SetSecretStoreMaker(
+        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
+    ScriptPrompts prompts;
+    platform::InstallPromptHook(&prompts);
+    int status = 0;
+    {
+        auto app = std::make_unique<cHtmlApp>(argcApp, argvApp.data());
+        if (!app->Start()) {
+            std::cout << "start failed\n";
+            status = 1;
+        } else {
+            Runner runner(*app, prompts);
+            runner.Settle(0);
+            bool closed = false;
+            for (std::size_t n = 0; n < lines.size() && !closed; ++n) {
+                const std::string& line = lines[n];
+                const std::size_t first = line.find_first_not_of(" \t");
+                if (first == std::string::npos || line[first] == '#') continue;
+                std::string body = line.substr(first);
+                while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
+                const std::size_t blank = body.find(' ');
+                const std::string verb = body.substr(0, blank);
+                const std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
+                if (!runner.Line(verb, rest)) {
+                    std::cerr << script << ":" << n + 1 << ": bad line: " << line << '\n';
+                    status = 2;
+                    break;
+                }
+                if (!app->GetMainWindow()) closed = true;
+            }
+            if (closed) {
+                std::cout << "closed\n";
+                const std::size_t mark = ServiceLog().size();
+                const int code = app->Finish();
+                app.reset();
+                for (std::size_t k = mark; k < ServiceLog().size(); ++k)
+                    std::cout << ServiceLog()[k] << '\n';
+                std::cout << "exit " << code << '\n';
+            } else {
+                app->Finish();
+            }
+        }
+        app.reset();
+    }
+    platform::InstallPromptHook(nullptr);
+    for (const std::string& answer : prompts.answers) std::cout << "unused answer " << answer << '\n';
+    if (status == 0 && (prompts.unanswered || !prompts.answers.empty())) status = 3;
+    std::cout.flush();
+    if (fresh) {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+    return status;
+}

@@ -1,0 +1,57 @@
+# Two runs of quillet-script on one home: NAME.a.script (when it exists)
+# and then NAME.b.script, the second seeing what the first left behind.
+# NAME.home/ is copied into the fresh home first when it exists. Each run's
+# output must equal NAME.a.out or NAME.b.out; when NAME.stream exists, the
+# workspace file after the first run must hold nothing but the stream
+# "WrkSpcSettings.dat" (gsf list) with exactly those bytes (gsf cat).
+# -DUPDATE=1 writes the goldens instead.
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME)
+string(REGEX REPLACE "\\.b\\.script$" "" name "${name}")
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(EXISTS ${dir}/${name}.home)
+  file(COPY ${dir}/${name}.home/ DESTINATION ${WORK})
+endif()
+set(workspace ${WORK}/config/quillet/QuilletSettings.hws)
+
+function(run_script run)
+  execute_process(COMMAND ${TOOL} --home ${WORK} ${dir}/${name}.${run}.script
+    WORKING_DIRECTORY ${dir}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
+  if(UPDATE)
+    file(WRITE ${dir}/${name}.${run}.out "${out}")
+    return()
+  endif()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run}: quillet-script exited with ${rc}:\n${out}\n${err}")
+  endif()
+  file(READ ${dir}/${name}.${run}.out expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "run ${run}: output differs from ${name}.${run}.out:\n--- got\n${out}--- expected\n${expected}")
+  endif()
+endfunction()
+
+if(EXISTS ${dir}/${name}.a.script)
+  run_script(a)
+endif()
+if(EXISTS ${dir}/${name}.stream)
+  execute_process(COMMAND ${GSF} list ${workspace} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "\n[df] +[0-9]+ [^\n]*" entries "${listing}")
+  list(FILTER entries EXCLUDE REGEX "\\*root\\*$")
+  list(LENGTH entries count)
+  if(NOT rc EQUAL 0 OR NOT count EQUAL 1 OR NOT entries MATCHES "^\nf +[0-9]+ WrkSpcSettings\\.dat$")
+    message(FATAL_ERROR "the workspace file holds more or less than its stream:\n${listing}")
+  endif()
+  execute_process(COMMAND ${GSF} cat ${workspace} WrkSpcSettings.dat OUTPUT_FILE ${WORK}/stream RESULT_VARIABLE rc)
+  if(UPDATE)
+    file(COPY_FILE ${WORK}/stream ${dir}/${name}.stream)
+  else()
+    file(SHA256 ${WORK}/stream got)
+    file(SHA256 ${dir}/${name}.stream want)
+    if(NOT rc EQUAL 0 OR NOT got STREQUAL want)
+      message(FATAL_ERROR "the workspace stream differs from ${name}.stream")
+    endif()
+  endif()
+endif()
+run_script(b)
