@@ -16,6 +16,7 @@
 #include "html/entities.h"
 #include "platform/document_template.h"
 #include "platform/guard.h"
+#include "platform/prompts.h"
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "platform/secret_store.h"
@@ -320,6 +321,8 @@ void* cHtmlApp::GetActiveChildFrame() {
 }
 
 bool cHtmlApp::AppHasFocus() { return IsActive(); }
+
+void cHtmlApp::Beep() { platform::Beep(); }
 
 bool cHtmlApp::ActivateMainWindow() {
     if (IsActive()) return true;

@@ -66,6 +66,7 @@ public:
     void* GetActiveChildFrame() override;
     bool AppHasFocus() override;
     bool ActivateMainWindow() override;
+    void Beep() override;
 
     cHtmlMainFrame* MainFrame() const;
     cPreferences* Preferences() const;

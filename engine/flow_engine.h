@@ -194,6 +194,8 @@ class cFlowEngine {
     bool SelectionChanged() const { return selectionChanged_ != 0; }
     void MarkSelectionChanged() { selectionChanged_ = 1; }
     cPort* Port() const { return port_; }
+    // A nested engine follows its host into another engine's port.
+    void SetPort(cPort* port) { port_ = port; }
     cFlowView* View() const { return view_.get(); }
 
     // The element whose nested text this engine is (a table cell's host, a

@@ -83,6 +83,8 @@ class cTrackContext {
     void BeginTracking(std::unique_ptr<cTracker> tracker);
     bool IsTracking() const { return tracker_ != nullptr; }
     cTracker* Tracker() const { return tracker_.get(); }
+    // Hands the running tracker to a caller that wraps it in its own.
+    std::unique_ptr<cTracker> TakeTracker() { return std::move(tracker_); }
     // Runs now when no drag is being tracked, else after End.
     void AfterTracking(std::function<void()> completion);
     void LeaveSections();

@@ -609,7 +609,7 @@ ResultCode cItemParser::Parse(bool implied) {
             bool handled = false;
             r = InPlace(&handled, !firstLine);
             if (!handled) {
-                if (t != kTokenEnd && (Category() & kCatTextLevel)) {
+                if (t != kTokenEnd && ((Category() & kCatTextLevel) || (t == kTagTABLE && !end))) {
                     Unread();
                     cParagraphParser p(Tok(), Path(), Builder(), context, firstLine);
                     r = RunChild(p, true, !firstLine);

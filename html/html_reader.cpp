@@ -26,8 +26,7 @@ namespace {
 // Tags whose elements the program does not build yet: every parser keeps
 // them as raw HTML, so that nothing of such a page is lost.
 constexpr std::int32_t kUnmodelledTags[] = {
-    kTagTABLE,    kTagCAPTION, kTagTR,     kTagTH,    kTagTD,     kTagINPUT,
-    kTagTEXTAREA, kTagSELECT,  kTagOPTION,
+    kTagINPUT, kTagTEXTAREA, kTagSELECT, kTagOPTION,
 };
 
 bool StartsWithNoCase(const char* text, std::int32_t length, const char* prefix) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 #include "elements/tag_holders.h"
 #include "elements/writable_element.h"
@@ -117,17 +118,7 @@ void cHtmlWriter::Init(cFlowEngine* document, std::int32_t mode, bool crOnly) {
     crOnly_ = crOnly ? 1 : 0;
     SeparatorFromPreference(PreferencesOrDefaults().GetLineSep(), lineSep_, &lineSepLength_);
     for (int c = 160; c < 256; ++c) entityNames_[c] = EntityNameForChar(c);
-    simpleText_ = 0;
-    if (document && mode != kWritePage) {
-        const std::uint8_t wantedAlign = mode == kWriteDataCell ? kParaAlignLeft : kParaAlignCenter;
-        const cBlockList& top = document->Tree().Top();
-        if (document->Text().Length() == 0) {
-            simpleText_ = 1;
-        } else if (top.Count() == 1) {
-            const cBlockEntry& e = top.Entry(0);
-            simpleText_ = !e.children && e.kind == kBlockNormal && e.alignment == wantedAlign;
-        }
-    }
+    simpleText_ = document && mode != kWritePage && IsSimpleNestedText(*document, mode) ? 1 : 0;
 }
 
 cHtmlWriter::~cHtmlWriter() {

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class cTextStyle;
 struct cBlockEntry;
 struct cImageMapArea;
 class cWritablePicture;
+class cCellAttrs;
 
 // Token numbers of the tag names and punctuation the writer emits.
 enum : int {
@@ -58,6 +60,9 @@ void FormatColorHex(const cRgbColor& color, unsigned char* out);
 // "%A, %B %d, %Y" and "%I:%M %p" in English, whatever the locale.
 std::string FormatGenDate(const std::tm& when);
 std::string FormatGenTime(const std::tm& when);
+// A cell's or caption's text that is written on the line of its tag: empty,
+// or one plain paragraph with the alignment its context gives by default.
+bool IsSimpleNestedText(const cFlowEngine& engine, std::int32_t mode);
 
 
 class cHtmlWriter {
@@ -131,7 +136,8 @@ class cHtmlWriter {
     ResultCode Put(const void* bytes, std::int32_t count);
     ResultCode PutByte(unsigned char byte) {
         if (failure_ != kNoErr) return failure_;
-        if (buffered_ >= kBufferSize && Flush() != kNoErr) return failure_;
+        if (sink_) return failure_ = sink_->PutByte(byte);
+        if ((!buffer_ || buffered_ >= kBufferSize) && Flush() != kNoErr) return failure_;
         buffer_[buffered_++] = byte;
         return kNoErr;
     }
@@ -185,6 +191,14 @@ class cHtmlWriter {
     ResultCode WriteRawHtml(const cRunObject* element);
     ResultCode WriteScriptRef(const cRunObject* element);
     ResultCode WriteInlineScript(const cRunObject* element);
+    // Tables (html_writer_tables.cpp).
+    ResultCode WriteTable(const cRunObject* element);
+    ResultCode WriteRawItems(const cAttrList* items);
+    // NAME="#RRGGBB"; nothing for the unset colour.
+    ResultCode WriteColorAttr(const char* name, const cRgbColor& color);
+    ResultCode WriteCaption(const cRunObject* table);
+    ResultCode WriteCell(cFlowEngine* cell, bool header, const cCellAttrs& attrs);
+    ResultCode WriteNestedText(cFlowEngine* engine, std::int32_t mode, bool* endedAtLineStart);
     // EMBED of a plug-in or movie, APPLET with its PARAM lines
     // (html/html_writer_embeds.cpp).
     ResultCode WriteEmbed(const cRunObject* element);
@@ -209,7 +223,10 @@ class cHtmlWriter {
     bool memoryStream_ = false;
     FileNumber file_ = -1;
     static constexpr std::int32_t kBufferSize = 16384;
-    unsigned char buffer_[kBufferSize];
+    // Made on the first write; a nested writer (a table cell's) has none and
+    // writes through its outer writer's.
+    std::unique_ptr<unsigned char[]> buffer_;
+    cHtmlWriter* sink_ = nullptr;
     std::int32_t buffered_ = 0;
     ResultCode failure_ = kNoErr;
     // Style state.

@@ -74,8 +74,11 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
     case MakeFourCC("java"):
         Keep(WriteApplet(element, inPre));
         break;
+    case MakeFourCC("tabl"):
+        Keep(WriteTable(element));
+        break;
     default:
-        // Tables and form fields come with their elements.
+        // Form fields come with their elements.
         break;
     }
     currentRun_ = outer;
@@ -158,6 +161,8 @@ ResultCode cHtmlWriter::WriteImage(const cRunObject* element) {
 
 ResultCode cHtmlWriter::AddClientMap(const cImageMap* map, const char* useMap,
                                      std::int32_t length) {
+    // A cell's maps are written with the page's, after the body.
+    if (sink_) return failure_ = sink_->AddClientMap(map, useMap, length);
     if (length > 63) length = 63;
     for (const cClientMap& entry : clientMaps_) {
         if (EqualsIgnoringCase(entry.useMap, static_cast<std::int32_t>(std::strlen(entry.useMap)),

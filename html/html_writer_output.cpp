@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 #include "elements/tag_holders.h"
 #include "elements/writable_element.h"
@@ -26,8 +27,13 @@ using namespace html_writer_detail;
 
 ResultCode cHtmlWriter::Flush() {
     if (failure_ != kNoErr) return failure_;
+    if (sink_) return kNoErr;
+    if (!buffer_) {
+        buffer_.reset(new (std::nothrow) unsigned char[kBufferSize]);
+        if (!buffer_) return failure_ = kMemFullErr;
+    }
     if (buffered_ == 0) return kNoErr;
-    failure_ = stream_->Write(buffer_, buffered_);
+    failure_ = stream_->Write(buffer_.get(), buffered_);
     buffered_ = 0;
     return failure_;
 }
@@ -35,6 +41,8 @@ ResultCode cHtmlWriter::Flush() {
 ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
     if (failure_ != kNoErr) return failure_;
     if (count <= 0) return kNoErr;
+    if (sink_) return failure_ = sink_->Put(bytes, count);
+    if (!buffer_ && Flush() != kNoErr) return failure_;
     if (buffered_ + count > kBufferSize) {
         if (Flush() != kNoErr) return failure_;
         if (count >= kBufferSize) {
@@ -42,7 +50,7 @@ ResultCode cHtmlWriter::Put(const void* bytes, std::int32_t count) {
             return failure_;
         }
     }
-    std::memcpy(buffer_ + buffered_, bytes, static_cast<std::size_t>(count));
+    std::memcpy(buffer_.get() + buffered_, bytes, static_cast<std::size_t>(count));
     buffered_ += count;
     return kNoErr;
 }

@@ -2,6 +2,7 @@
 
 #include "elements/tag_holders.h"
 #include "html/content_parsers.h"
+#include "html/table_parsers.h"
 #include "html/tag_vocabulary.h"
 #include "toolbox/memory.h"
 
@@ -77,6 +78,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
     }
     std::int32_t endedBy = 0;
     bool closedByOwn = false;
+    bool first = true;
     for (;;) {
         const std::int32_t t = Tok().NextToken();
         const bool end = IsEnd();
@@ -116,7 +118,20 @@ ResultCode cParagraphParser::Parse(bool implied) {
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
-        } else if (t == kTokenEnd || !(Category() & kCatTextLevel)) {
+        } else if (t == kTagTABLE || (first && t > 0 && (Category() & kCatTableCell))) {
+            // A table stands in the paragraph's text; a row or cell tag as
+            // the paragraph's first token begins an implied table.
+            if (end) {
+                Unread();
+                endedBy = t;
+                break;
+            }
+            const bool impliedTable = t != kTagTABLE;
+            if (impliedTable) Unread();
+            r = ParseTableInParagraph(Tok(), Path(), Builder(), impliedTable);
+            if (r == kNoErr) SkipSpaces();
+        } else if (t == kTokenEnd || !(Category() & kCatTextLevel) ||
+                   (t == kTagCAPTION && end && Builder().inCaption)) {
             Unread();
             endedBy = t;
             break;
@@ -127,6 +142,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
             cTextTagParser tag(Tok(), Path(), Builder(), false);
             r = RunChild(tag, false, false);
         }
+        first = false;
         if (r != kNoErr) return r;
     }
     if (continue_) return kNoErr;

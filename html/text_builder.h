@@ -30,6 +30,13 @@ class cImageMap;
 class cClientMapUser;
 class cImageElement;
 class cImgAttrs;
+class cTableAttrs;
+class cRowAttrs;
+class cCellAttrs;
+class cCaptionAttrs;
+class cTableBuilder;
+class cTableElement;
+class cTextBuilder;
 class cEmbedAttrs;
 class cAppletAttrs;
 class cParamAttrs;
@@ -100,6 +107,19 @@ class cTextStoreWriter {
     ResultCode MakeFileUrl(cLinkRef& link, const unsigned char* documentPath,
                            bool fragmentsStay);
 
+    // Tables (table_parsers.cpp): the table being built in this writer's
+    // text, its rows and cells (each cell and the caption get a builder of
+    // their own), and its insertion at the end.
+    ResultCode BeginTable(cTableAttrs& attrs, cTableElement** table);
+    ResultCode BeginRow(cRowAttrs& attrs);
+    ResultCode BeginCell(cCellAttrs& attrs, cTextBuilder& enclosing, cTextBuilder** cell);
+    ResultCode BeginCaption(cCaptionAttrs& attrs, cTextBuilder& enclosing,
+                            cTextBuilder** caption);
+    ResultCode AddTableRawItem(const char* text, std::int32_t length, bool inRow);
+    ResultCode EndTable(cTextBuilder& enclosing);
+    // A table that fails half way is released and never inserted.
+    void AbandonTable();
+
     cFlowEngine& Engine() { return engine_; }
     const cFlowEngine& Engine() const { return engine_; }
     cBlockBuilder& Blocks() { return blocks_; }
@@ -112,6 +132,8 @@ class cTextStoreWriter {
     std::int32_t face_ = 0;
     std::uint8_t objectLast_ = 0;
     std::unordered_map<std::string, std::string> fileUrls_;
+    cTableBuilder* table_ = nullptr;
+    std::int8_t rowAlign_ = -1;
 };
 
 class cTextBuilder {
@@ -172,6 +194,16 @@ class cTextBuilder {
 
     cTextStoreWriter& Writer() { return writer_; }
     std::uint32_t StyleBits() const { return bits_; }
+
+    // A cell's or caption's builder: the style bits it cannot lose (TH is
+    // bold), its alignment when no DIV or CENTER says otherwise, and what it
+    // shares with the builder of the text around the table.
+    ResultCode SetCellDefaults(std::uint32_t lockedBits, std::int32_t defaultAlign);
+    void ShareFrom(const cTextBuilder& enclosing);
+    // The cell's form record goes to this builder; two FORMs make it invalid.
+    void TakeCellForm(const cTextBuilder& cell);
+    // Set on a caption's builder: its end tag ends the paragraph within.
+    std::uint8_t inCaption = 0;
 
     // Nesting of the content parsers, so that tag soup cannot overflow the
     // stack.

@@ -35,8 +35,25 @@ public:
     // Brings the main window to the front when no window of the program has
     // the focus; true when the program already had it.
     virtual bool ActivateMainWindow() { return false; }
+    // The platform's one beep.
+    virtual void Beep() {}
 };
 
 cAppShell* GetAppShell();
 // Installs a shell (not owned); null removes it.
 void InstallAppShell(cAppShell* shell);
+
+// Beeps through the shell (nothing without one); every call is counted so
+// that tests can see it.
+void MessageBeep();
+std::int32_t BeepCount();
+
+// The view that holds the drawing focus, told later that its selection
+// changed (a cell grew under it). None installed: nothing is told.
+class cFocusViewNotifier {
+public:
+    virtual ~cFocusViewNotifier() = default;
+    virtual void SelectionChangedDeferred() = 0;
+};
+void InstallFocusViewNotifier(cFocusViewNotifier* notifier);
+void NotifyFocusSelectionChanged();

@@ -285,9 +285,6 @@ TEST(HtmlReader, RawItemsKeepEveryByte) {
     EXPECT_EQ(page.RawText(5), "!ELEMENT x");
 
     // Tags without elements yet stay raw; their text content is kept.
-    Page table("<TABLE BORDER=1><TR><TD>x</TD></TR></TABLE>");
-    EXPECT_EQ(table.Text(), "{html}{br}{html}{br}{html}{br}x{html}{html}{html}");
-    EXPECT_EQ(table.RawText(0), "TABLE BORDER=1");
     Page fields("<FORM ACTION=go><TEXTAREA NAME=t>a <b> c</TEXTAREA><SELECT><OPTION>o</SELECT>"
                 "<IMG SRC=a.gif ALIGN=left>  z</FORM>");
     EXPECT_EQ(fields.Text(), "{fmrk}{html}{html}{imag}z") << "a floating image drops the blanks";

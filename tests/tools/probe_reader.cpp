@@ -9,12 +9,14 @@
 #include "elements/image_map.h"
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
+#include "elements/table_element.h"
 #include "elements/tag_holders.h"
 #include "engine/flow_engine.h"
 #include "html/entities.h"
 #include "html/html_reader.h"
 #include "html/map_link.h"
 #include "probe.h"
+#include "probe_tables.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
 
@@ -103,6 +105,9 @@ std::string Element(const cRunObject* object) {
         if (image->Text()) out += " alt " + PText(image->Text());
         if (image->UsemapName()) out += " usemap " + PText(image->UsemapName());
         if (image->IsMap()) out += " ismap";
+    } else if (const auto* table = dynamic_cast<const cTableElement*>(object)) {
+        out += " rows " + std::to_string(table->RowCount()) + " cols " +
+               std::to_string(table->ColumnCount());
     } else {
         out += EmbedElementText(object);
     }
@@ -162,30 +167,8 @@ void DumpGrid(const cFrameSetGrid& grid, int depth) {
     }
 }
 
-int Engine(const Args& args) {
-    if (args.size() != 1) return Usage("engine FILE");
-    std::string bytes;
-    if (!ReadWholeFile(args[0], &bytes)) {
-        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
-        return 1;
-    }
-    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
-    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
-    Str255 path;
-    PStringAssignBytes(path, args[0].data(), static_cast<std::int32_t>(args[0].size()));
-    LoadEntityTable();
-    cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
-    cHtmlReader* reader = nullptr;
-    cFrameSetGrid* grid = nullptr;
-    char* head = nullptr;
-    cFlowEngine* formStore = nullptr;
-    std::uint32_t formOffset = 0;
-    const ResultCode result =
-        ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
-    FreeSizedBlock(block);
-    if (result == kNoErr) static_cast<void>(engine.Lines().RecalcAll());
-    std::printf("result %d\n", result);
-
+// The text, runs and blocks of one engine.
+void DumpContent(const cFlowEngine& engine) {
     const cTextBuffer& text = engine.Text();
     const cRunTable& runs = engine.Runs();
     std::string shown;
@@ -221,6 +204,58 @@ int Engine(const Args& args) {
         }
     }
     DumpBlocks(engine.Tree().Top(), 0, 0);
+}
+
+// Every cell and caption engine in walker order, a nested table's cells
+// within the cell that holds it.
+void DumpNested(cFlowEngine& engine, const std::vector<TableEntry>& tables) {
+    for (cRunIterator it(engine.Runs(), 0, cRunIterator::kInline | cRunIterator::kFloating);
+         !it.Done(); it.Next()) {
+        auto* table = dynamic_cast<cTableElement*>(it.Object());
+        if (!table) continue;
+        std::size_t t = 0;
+        while (t < tables.size() && tables[t].table != table)
+            ++t;
+        for (std::int32_t c = table->Caption() ? kCaptionIndex : 0; c < table->CellCount();
+             c = c == kCaptionIndex ? 0 : c + 1) {
+            cFlowEngine* nested = table->GetCellFlow(c);
+            if (!nested) continue;
+            if (c == kCaptionIndex)
+                std::printf("nested %zu caption\n", t);
+            else
+                std::printf("nested %zu %d\n", t, c);
+            DumpContent(*nested);
+            DumpNested(*nested, tables);
+        }
+    }
+}
+
+int Engine(const Args& args) {
+    if (args.size() != 1) return Usage("engine FILE");
+    std::string bytes;
+    if (!ReadWholeFile(args[0], &bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+    Str255 path;
+    PStringAssignBytes(path, args[0].data(), static_cast<std::int32_t>(args[0].size()));
+    LoadEntityTable();
+    cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    const ResultCode result =
+        ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+    FreeSizedBlock(block);
+    if (result == kNoErr) static_cast<void>(engine.Lines().RecalcAll());
+    std::printf("result %d\n", result);
+
+    DumpContent(engine);
+    DumpNested(engine, CollectTables(engine));
     if (reader) {
         std::printf("html %d\n", reader->IsHtml() ? 1 : 0);
         if (reader->Title()[0]) std::printf("title %s\n", PText(reader->Title()).c_str());

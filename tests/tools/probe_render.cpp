@@ -1,12 +1,19 @@
-// render FILE WIDTH OUT.png [--preview]: a page laid out at a width and
-// drawn with the test font into a PNG as tall as its content.
+// render FILE WIDTH OUT.png [--select T] [--preview]: a page laid out at a
+// width and drawn with the fixed-metrics test font into a PNG as tall as its
+// content, optionally with one table selected or in preview. ProbePage, the
+// page the other drawing probes share, lives here too.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "elements/applet_element.h"
+#include "elements/element_walker.h"
 #include "elements/frame_set.h"
+#include "elements/table_element.h"
 #include "engine/engine_globals.h"
+#include "engine/flow_engine.h"
 #include "engine/flow_view.h"
 #include "engine/line_table.h"
 #include "engine/timed_object_list.h"
@@ -15,6 +22,7 @@
 #include "html/html_reader.h"
 #include "probe.h"
 #include "probe_page.h"
+#include "probe_tables.h"
 #include "toolbox/graphics.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
@@ -76,63 +84,69 @@ void ProbePage::Draw() {
 namespace {
 
 int Render(const Args& args) {
-    const char* usage = "render FILE WIDTH OUT.png [--preview]";
-    if (args.size() != 3 && !(args.size() == 4 && args[3] == "--preview")) return Usage(usage);
+    const char* usage = "render FILE WIDTH OUT.png [--select T] [--preview]";
     std::int32_t width = 0;
-    const std::string& w = args[1];
-    const auto parsed = std::from_chars(w.data(), w.data() + w.size(), width);
-    if (parsed.ec != std::errc() || parsed.ptr != w.data() + w.size() || width < 1 || width > 4000)
+    if (args.size() < 3) return Usage(usage);
+    const auto parsed = std::from_chars(args[1].data(), args[1].data() + args[1].size(), width);
+    if (parsed.ec != std::errc() || parsed.ptr != args[1].data() + args[1].size() || width < 1 ||
+        width > 4000)
         return Usage(usage);
-    const bool preview = args.size() == 4;
-    if (!InitGraphics()) {
-        std::fprintf(stderr, "no graphics\n");
+    long long select = -1;
+    bool preview = false;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--select" && i + 1 < args.size() && ParseInt(args[i + 1], &select) &&
+            select >= 0)
+            ++i;
+        else if (args[i] == "--preview")
+            preview = true;
+        else
+            return Usage(usage);
+    }
+    PageSession page;
+    if (!page.Read(args[0], width, true)) return 1;
+    cFlowEngine& engine = page.Engine();
+    cTimedObjectList timed;
+    SetTimedObjectList(&timed);
+    if (preview) {
+        InstallAppletPageWriter();
+        EnableJavaPreview();
+        SetPreviewMode(true);
+        // Nested engines too: a plug-in in a table cell runs as one on the page.
+        cElementWalker walker(&engine, nullptr, cRunIterator::kInline | cRunIterator::kFloating);
+        for (; walker.Current(); walker.Next())
+            if (auto* element = dynamic_cast<cEmbeddedElement*>(walker.Current()))
+                element->UpdateActivity();
+    }
+    // Floats are placed with the view: the page's height is known after.
+    const cShortRect tall{0, 0, 8000, static_cast<std::int16_t>(width)};
+    engine.View()->SetViewRect(tall);
+    engine.View()->PlaceInlineElements(0);
+    const std::int32_t height = std::max(1, std::min(8000, engine.View()->GetContentHeight()));
+    if (!page.Resize(width, height)) return 1;
+    const cShortRect view{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+    engine.View()->SetViewRect(view);
+    if (select >= 0) {
+        const std::vector<TableEntry> tables = CollectTables(engine);
+        if (select >= static_cast<long long>(tables.size())) return Usage(usage);
+        tables[static_cast<std::size_t>(select)].table->SetSelected(true, true, nullptr);
+    }
+    cTempRgn all(view);
+    engine.View()->RedrawRegion(all, true, false, false);
+    if (preview) {
+        SetPreviewMode(false);
+        ResetAppletPreviewForTests();
+    }
+    SetTimedObjectList(nullptr);
+    if (!page.SavePng(args[2])) {
+        std::fprintf(stderr, "cannot write %s\n", args[2].c_str());
         return 1;
     }
-    int status = 0;
-    {
-        // Laid out once to learn the height the picture needs.
-        std::int32_t height = 1;
-        {
-            ProbePage measure(args[0], width, 16);
-            if (!measure.Ok()) {
-                std::fprintf(stderr, "cannot read %s\n", args[0].c_str());
-                TermGraphics();
-                return 1;
-            }
-            height = std::max(measure.ContentHeight(), 1);
-        }
-        cTimedObjectList timed;
-        SetTimedObjectList(&timed);
-        ProbePage page(args[0], width, std::min(height, 16000));
-        if (preview) {
-            InstallAppletPageWriter();
-            EnableJavaPreview();
-            SetPreviewMode(true);
-            cRunTable& runs = page.Engine().Runs();
-            for (std::int32_t i = 0; i < runs.Count(); ++i)
-                if (auto* element = dynamic_cast<cEmbeddedElement*>(runs.ObjectAt(i)))
-                    element->UpdateActivity();
-        }
-        page.Draw();
-        if (preview) {
-            SetPreviewMode(false);
-            ResetAppletPreviewForTests();
-        }
-        if (page.Result() != kNoErr) std::printf("result %d\n", page.Result());
-        if (!page.Surface().SavePng(args[2])) {
-            std::fprintf(stderr, "cannot write %s\n", args[2].c_str());
-            status = 1;
-        }
-        SetTimedObjectList(nullptr);
-    }
-    FreeTempRegionPool();
-    TermGraphics();
-    return status;
+    return 0;
 }
 
 const Registrar registrar({
-    {"render", "render FILE WIDTH OUT.png [--preview]",
-     "draws a page at a width with the test font into a PNG", Render},
+    {"render", "render FILE WIDTH OUT.png [--select T] [--preview]",
+     "a page drawn at a width with the test font, as a PNG", Render},
 });
 
 } // namespace
