@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/image_codec.h"
+#include "platform/mime_flavors.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -216,7 +217,9 @@ const QMimeData* Current() {
     return clipboard ? clipboard->mimeData() : nullptr;
 }
 
-bool GetFrom(const QMimeData* data, std::uint32_t flavor, std::string* block) {
+} // namespace
+
+bool MimeGetFlavor(const QMimeData* data, std::uint32_t flavor, std::string* block) {
     if (!data) return false;
     switch (flavor) {
     case kText:
@@ -240,8 +243,6 @@ bool GetFrom(const QMimeData* data, std::uint32_t flavor, std::string* block) {
     }
 }
 
-} // namespace
-
 void Clipboard::Open() {
     gEmptied = false;
     gPending.reset();
@@ -261,7 +262,10 @@ void Clipboard::Empty() {
 
 bool Clipboard::Put(std::uint32_t flavor, const std::string& block) {
     if (!gEmptied || !gPending) return false;
-    QMimeData* data = gPending.get();
+    return MimePutFlavor(gPending.get(), flavor, block);
+}
+
+bool MimePutFlavor(QMimeData* data, std::uint32_t flavor, const std::string& block) {
     switch (flavor) {
     case kText: {
         const QByteArray utf8 = TextOut(block);
@@ -302,12 +306,12 @@ bool Clipboard::Put(std::uint32_t flavor, const std::string& block) {
 
 bool Clipboard::Has(std::uint32_t flavor) {
     std::string block;
-    return GetFrom(Current(), flavor, &block);
+    return MimeGetFlavor(Current(), flavor, &block);
 }
 
 bool Clipboard::Get(std::uint32_t flavor, std::string* block) {
     block->clear();
-    return GetFrom(Current(), flavor, block);
+    return MimeGetFlavor(Current(), flavor, block);
 }
 
 std::uint32_t Clipboard::ChangeCount() {
@@ -347,6 +351,21 @@ void SetActivationListener(std::function<void(bool)> listener) {
         if (state == Qt::ApplicationActive) gActivationListener(true);
         else if (state == Qt::ApplicationInactive) gActivationListener(false);
     });
+}
+
+}  // namespace platform
+
+namespace platform {
+
+QStringList MimeTypesOfFlavor(std::uint32_t flavor) {
+    switch (flavor) {
+    case kText: return {QString::fromLatin1(kUtf8Text), QString::fromLatin1(kPlainText)};
+    case kUrl: return {QString::fromLatin1(kUriList), QString::fromLatin1(kMozUrl)};
+    case kFile: return {QString::fromLatin1(kUriList)};
+    case kPicture: return {QStringLiteral("image/png")};
+    case kValues: return {};
+    default: return {PrivateMime(flavor)};
+    }
 }
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "engine/run_object.h"
 #include "engine/text_style.h"
 #include "platform/clipboard.h"
+#include "tests/support/engine_text.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/link_ref.h"
 
@@ -27,16 +28,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string TextOf(const cFlowEngine& engine) {
-    return std::string(reinterpret_cast<const char*>(engine.Text().Bytes()), engine.Text().Length());
-}
-
-void Put(cFlowEngine& engine, const std::string& text) {
-    cDataRef ref;
-    ref.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
-    ASSERT_EQ(engine.Replace(cTextRange(0, engine.Text().Length()), cInsertSpec(ref, nullptr, nullptr)),
-              kNoErr);
-}
 
 void Link(cFlowEngine& engine, std::uint32_t start, std::uint32_t end, const char* url) {
     cLinkRef link;
@@ -79,7 +70,7 @@ class ScrapClipboardTest : public ::testing::Test {
 };
 
 TEST_F(ScrapClipboardTest, CopyExportRestartImportPaste) {
-    Put(a, "one\x18two");
+    PutEngineText(a, "one\x18two");
     a.SetSelection(cTextRange(0, 7));
     {
         cEngineScrap first;
@@ -100,7 +91,7 @@ TEST_F(ScrapClipboardTest, CopyExportRestartImportPaste) {
     ASSERT_EQ(second.ImportFromClipboard(&imported), kNoErr);
     EXPECT_FALSE(imported); // once per change
     ASSERT_EQ(Paste(second, b), kNoErr);
-    EXPECT_EQ(TextOf(b), "one\rtwo");
+    EXPECT_EQ(EngineText(b), "one\rtwo");
 }
 
 TEST_F(ScrapClipboardTest, ForeignTextArrivesAsPlainTextWithoutMarks) {
@@ -118,12 +109,12 @@ TEST_F(ScrapClipboardTest, ForeignTextArrivesAsPlainTextWithoutMarks) {
         ASSERT_EQ(scrap.ImportFromClipboard(), kNoErr);
         cFlowEngine into(nullptr, 0, nullptr, kBlockNormal);
         ASSERT_EQ(Paste(scrap, into), kNoErr);
-        EXPECT_EQ(TextOf(into), c.expected) << c.utf8;
+        EXPECT_EQ(EngineText(into), c.expected) << c.utf8;
     }
 }
 
 TEST_F(ScrapClipboardTest, LinkedWordGoesOutAsItsUrl) {
-    Put(a, "see here");
+    PutEngineText(a, "see here");
     Link(a, 4, 8, "http://x.org/");
     a.SetSelection(cTextRange(4, 8));
     cEngineScrap scrap;
@@ -140,7 +131,7 @@ TEST_F(ScrapClipboardTest, UrlWithTitleImportsAsLinkedTitle) {
     cEngineScrap scrap;
     ASSERT_EQ(scrap.ImportFromClipboard(), kNoErr);
     ASSERT_EQ(Paste(scrap, b), kNoErr);
-    EXPECT_EQ(TextOf(b), "The Title");
+    EXPECT_EQ(EngineText(b), "The Title");
     const cLinkRef* link = LinkAt(b, 0);
     ASSERT_TRUE(link && link->URL());
     EXPECT_EQ(std::string(link->URL(), static_cast<std::size_t>(link->URLLength())), "http://y.org/");
@@ -195,14 +186,14 @@ TEST_F(ScrapClipboardTest, PrivateFlavorsUseTheirOwnNames) {
 }
 
 TEST_F(ScrapClipboardTest, PlainTextEngineTakesTheTextOfAStyledCopy) {
-    Put(a, "bold link");
+    PutEngineText(a, "bold link");
     Link(a, 5, 9, "http://x.org/");
     a.SetSelection(cTextRange(0, 9));
     cEngineScrap scrap;
     ASSERT_EQ(scrap.CopySelection(a), kNoErr);
     cFlowEngine field(nullptr, kEnginePlainText, nullptr, kBlockNormal);
     ASSERT_EQ(Paste(scrap, field), kNoErr);
-    EXPECT_EQ(TextOf(field), "bold link");
+    EXPECT_EQ(EngineText(field), "bold link");
 }
 
 } // namespace

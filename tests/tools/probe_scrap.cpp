@@ -8,7 +8,9 @@
 #include "elements/scrap_objects.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
+#include "engine/engine_drag.h"
 #include "engine/scrap_stream.h"
+#include "platform/drag.h"
 #include "html/entities.h"
 #include "html/loaded_page.h"
 #include "html/page_save.h"
@@ -44,6 +46,63 @@ bool ParseOffset(const std::string& text, std::uint32_t* value) {
 
 void PrintCode(const char* op, ResultCode code) {
     std::printf("%s %d\n", op, static_cast<int>(code));
+}
+
+
+// The receiving side of one page, as a window's drop target would be.
+struct DropTarget {
+    cFlowEngine* engine;
+    std::uint32_t offset;
+    // A drag of this page's own selection over itself.
+    const cFlowEngine* sourceEngine = nullptr;
+    cTextRange sourceRange;
+    ResultCode received = kNoErr;
+};
+
+std::uint32_t TrackDrop(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<DropTarget*>(refCon);
+    if (message == kTrackLeave) return kDropNone;
+    // A selection is never dropped onto itself.
+    if (t->sourceEngine == t->engine && t->offset >= t->sourceRange.start.offset &&
+        t->offset <= t->sourceRange.end.offset)
+        return kDropNone;
+    return CanAcceptEngineDrag(drag, 1, t->engine) ? kDropCopy : kDropNone;
+}
+
+std::uint32_t ReceiveDrop(void* window, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<DropTarget*>(refCon);
+    if (TrackDrop(kTrackInWindow, window, refCon, drag) == kDropNone) return kDropNone;
+    cTextPos at;
+    at.offset = t->offset;
+    t->received = cFlavorEnumerator(t->engine, drag).ForEachItem(at);
+    return t->received == kNoErr ? kDropCopy : kDropNone;
+}
+
+// Enter, one move and the drop, as the platform sends them.
+std::uint32_t ScriptedDrop(DropTarget& target, const platform::DropData& data) {
+    cDragRef receiver(TrackDrop, ReceiveDrop, nullptr, &target);
+    if (receiver.NotifyEnter(&data) == kDropNone || receiver.NotifyInWindow() == kDropNone) {
+        receiver.NotifyLeave();
+        return kDropNone;
+    }
+    return receiver.NotifyDrop();
+}
+
+// MIME FILE pairs from args[*i + 1] on (each MIME type contains a '/');
+// false when there are none or a file cannot be read.
+bool ReadFormats(const Args& args, std::size_t* i,
+                 std::vector<std::pair<std::string, std::string>>* formats) {
+    while (*i + 2 < args.size() && args[*i + 1].find('/') != std::string::npos) {
+        std::string bytes;
+        if (!ReadWholeFile(args[*i + 2], &bytes)) {
+            std::fprintf(stderr, "cannot read %s\n", args[*i + 2].c_str());
+            formats->emplace_back();
+            return false;
+        }
+        formats->emplace_back(args[*i + 1], bytes);
+        *i += 2;
+    }
+    return !formats->empty();
 }
 
 ResultCode Paste(cFlowEngine& engine) {
@@ -122,22 +181,47 @@ int Run(const Args& args) {
             PrintCode("restart", StartEngineScrap());
         } else if (op == "foreign") {
             std::vector<std::pair<std::string, std::string>> formats;
-            while (i + 2 < args.size() && args[i + 1].find('/') != std::string::npos) {
-                std::string bytes;
-                if (!ReadWholeFile(args[i + 2], &bytes)) {
-                    std::fprintf(stderr, "cannot read %s\n", args[i + 2].c_str());
-                    return 1;
-                }
-                formats.emplace_back(args[i + 1], bytes);
-                i += 2;
-            }
-            if (formats.empty()) return Usage(kUsage);
+            if (!ReadFormats(args, &i, &formats)) return formats.empty() ? Usage(kUsage) : 1;
             platform::Clipboard::SetForeign(formats);
             PrintCode("foreign", kNoErr);
         } else if (op == "plain" && need(1) && args[i + 1] == "B") {
             ++i;
             s.b = std::make_unique<cFlowEngine>(nullptr, kEnginePlainText, nullptr, kBlockNormal);
             PrintCode("plain", kNoErr);
+        } else if (op == "drag" && need(5)) {
+            cFlowEngine* from = s.Engine(args[i + 1]);
+            cFlowEngine* to = s.Engine(args[i + 4]);
+            std::uint32_t start = 0, end = 0, offset = 0;
+            if (!from || !to || !ParseOffset(args[i + 2], &start) || !ParseOffset(args[i + 3], &end) ||
+                !ParseOffset(args[i + 5], &offset) || end < start || end > from->Text().Length() ||
+                offset > to->Text().Length())
+                return Usage(kUsage);
+            i += 5;
+            DropTarget target{to, offset};
+            target.sourceEngine = from;
+            target.sourceRange = cTextRange(start, end);
+            platform::SetDragLoopHook(
+                [&target](const platform::DropData& data) { return ScriptedDrop(target, data); });
+            cDragSendProc sender(from, cTextRange(start, end));
+            const bool begun = sender.DoDrag(cShortPoint{});
+            platform::SetDragLoopHook(nullptr);
+            PrintCode("drag", !begun ? kDragNotAcceptedErr
+                              : target.received != kNoErr ? target.received
+                                                          : sender.LastTrack());
+        } else if (op == "drop" && need(2)) {
+            cFlowEngine* to = s.Engine(args[i + 1]);
+            std::uint32_t offset = 0;
+            if (!to || !ParseOffset(args[i + 2], &offset) || offset > to->Text().Length())
+                return Usage(kUsage);
+            i += 2;
+            std::vector<std::pair<std::string, std::string>> formats;
+            if (!ReadFormats(args, &i, &formats)) return formats.empty() ? Usage(kUsage) : 1;
+            DropTarget target{to, offset};
+            const auto data = platform::MakeForeignDrop(formats, kDropCopy | kDropMove | kDropLink);
+            const std::uint32_t effect = ScriptedDrop(target, *data);
+            PrintCode("drop", target.received != kNoErr ? target.received
+                              : effect == kDropNone     ? kDragNotAcceptedErr
+                                                        : kNoErr);
         } else if (op == "clipboard") {
             PrintClipboard();
             PrintCode("clipboard", kNoErr);
