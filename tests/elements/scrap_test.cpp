@@ -23,6 +23,7 @@
 #include "tests/support/engine_text.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -92,6 +93,21 @@ TEST_F(ScrapClipboardTest, CopyExportRestartImportPaste) {
     EXPECT_FALSE(imported); // once per change
     ASSERT_EQ(Paste(second, b), kNoErr);
     EXPECT_EQ(EngineText(b), "one\rtwo");
+}
+
+TEST_F(ScrapClipboardTest, FailedExportIsTriedAgain) {
+    PutEngineText(a, "kept");
+    a.SetSelection(cTextRange(0, 4));
+    cEngineScrap scrap;
+    ASSERT_EQ(scrap.CopySelection(a), kNoErr);
+    SetAllocationFailure(0, -1);
+    const ResultCode failed = scrap.ExportToClipboard();
+    ClearAllocationFailure();
+    EXPECT_NE(failed, kNoErr);
+    EXPECT_TRUE(scrap.IsNewer());
+    ASSERT_EQ(scrap.ExportToClipboard(), kNoErr);
+    EXPECT_EQ(Mime("text/plain"), QByteArray("kept"));
+    EXPECT_FALSE(scrap.IsNewer());
 }
 
 TEST_F(ScrapClipboardTest, ForeignTextArrivesAsPlainTextWithoutMarks) {
