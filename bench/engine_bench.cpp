@@ -60,6 +60,23 @@ std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     return engine;
 }
 
+// The same content in a text document: bold and plain pieces of 41 bytes.
+void FillTextDocument(QTextCursor& cursor, int kilobytes) {
+    QTextCharFormat plain, bold;
+    bold.setFontWeight(QFont::Bold);
+    std::size_t size = 0;
+    for (int i = 0; size < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
+        const std::string p = Paragraph(i);
+        for (int k = 0; k < 5; ++k) {
+            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
+            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
+                              k % 2 ? plain : bold);
+        }
+        cursor.insertBlock();
+        size += 204;
+    }
+}
+
 void SetUpListener() {
     SetEditListener(nullptr);
 }
@@ -111,20 +128,7 @@ void BM_QTextDocumentType(benchmark::State& state) {
     QTextDocument document;
     document.setTextWidth(600);
     QTextCursor cursor(&document);
-    QTextCharFormat plain, bold;
-    bold.setFontWeight(QFont::Bold);
-    const int kilobytes = static_cast<int>(state.range(0));
-    std::size_t size = 0;
-    for (int i = 0; size < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
-        const std::string p = Paragraph(i);
-        for (int k = 0; k < 5; ++k) {
-            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
-            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
-                              k % 2 ? plain : bold);
-        }
-        cursor.insertBlock();
-        size += 204;
-    }
+    FillTextDocument(cursor, static_cast<int>(state.range(0)));
     document.size(); // the whole layout once
     cursor.setPosition(document.characterCount() / 2 + 7);
     for (auto _ : state) {
@@ -191,19 +195,7 @@ void BM_ScrapExport(benchmark::State& state) {
 void BM_QTextDocumentCopyPaste(benchmark::State& state) {
     QTextDocument document;
     QTextCursor cursor(&document);
-    QTextCharFormat plain, bold;
-    bold.setFontWeight(QFont::Bold);
-    std::size_t size = 0;
-    for (int i = 0; size < 1024u * 1024u; ++i) {
-        const std::string p = Paragraph(i);
-        for (int k = 0; k < 5; ++k) {
-            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
-            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
-                              k % 2 ? plain : bold);
-        }
-        cursor.insertBlock();
-        size += 204;
-    }
+    FillTextDocument(cursor, 1024);
     for (auto _ : state) {
         QTextCursor all(&document);
         all.select(QTextCursor::Document);
