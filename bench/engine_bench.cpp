@@ -7,12 +7,15 @@
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocumentFragment>
 #include <memory>
 #include <string>
 
 #include "engine/flavor_stream.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
+#include "engine/scrap_stream.h"
 #include "toolbox/stream.h"
 
 namespace {
@@ -55,6 +58,23 @@ std::unique_ptr<cFlowEngine> MakeEngine(int kilobytes) {
     engine->SetSelection(cTextRange(static_cast<std::uint32_t>(text.size() / 2) + 7,
                                     static_cast<std::uint32_t>(text.size() / 2) + 7));
     return engine;
+}
+
+// The same content in a text document: bold and plain pieces of 41 bytes.
+void FillTextDocument(QTextCursor& cursor, int kilobytes) {
+    QTextCharFormat plain, bold;
+    bold.setFontWeight(QFont::Bold);
+    std::size_t size = 0;
+    for (int i = 0; size < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
+        const std::string p = Paragraph(i);
+        for (int k = 0; k < 5; ++k) {
+            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
+            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
+                              k % 2 ? plain : bold);
+        }
+        cursor.insertBlock();
+        size += 204;
+    }
 }
 
 void SetUpListener() {
@@ -108,25 +128,83 @@ void BM_QTextDocumentType(benchmark::State& state) {
     QTextDocument document;
     document.setTextWidth(600);
     QTextCursor cursor(&document);
-    QTextCharFormat plain, bold;
-    bold.setFontWeight(QFont::Bold);
-    const int kilobytes = static_cast<int>(state.range(0));
-    std::size_t size = 0;
-    for (int i = 0; size < static_cast<std::size_t>(kilobytes) * 1024; ++i) {
-        const std::string p = Paragraph(i);
-        for (int k = 0; k < 5; ++k) {
-            const std::string piece = p.substr(static_cast<std::size_t>(k) * 41, 41);
-            cursor.insertText(QString::fromLatin1(piece.data(), static_cast<int>(piece.size())),
-                              k % 2 ? plain : bold);
-        }
-        cursor.insertBlock();
-        size += 204;
-    }
+    FillTextDocument(cursor, static_cast<int>(state.range(0)));
     document.size(); // the whole layout once
     cursor.setPosition(document.characterCount() / 2 + 7);
     for (auto _ : state) {
         cursor.insertText(QStringLiteral("x"));
         benchmark::DoNotOptimize(document.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+
+// All of 1 MB copied through the engine scrap and pasted into an empty
+// engine broken at 600 px; the copy alone; the export of its text.
+std::unique_ptr<cFlowEngine> EmptyEngine() {
+    auto engine = std::make_unique<cFlowEngine>(nullptr, 0, nullptr, kBlockNormal);
+    engine->Lines().Metrics().SetLimits(0, 600);
+    engine->Lines().SetWrap(false);
+    return engine;
+}
+
+void BM_ScrapCopyPaste(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(1024);
+    engine->SetSelection(cTextRange(0, engine->Text().Length()));
+    cEngineScrap scrap;
+    for (auto _ : state) {
+        static_cast<void>(scrap.CopySelection(*engine));
+        auto into = EmptyEngine();
+        cRunsWriter* reader = nullptr;
+        static_cast<void>(scrap.OpenStream(&reader));
+        static_cast<void>(into->Replace(cTextRange(0, 0), cInsertSpec(reader)));
+        delete reader;
+        benchmark::DoNotOptimize(into->Lines().LineCount());
+        state.PauseTiming();
+        into.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ScrapCopy(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(1024);
+    engine->SetSelection(cTextRange(0, engine->Text().Length()));
+    cEngineScrap scrap;
+    for (auto _ : state)
+        static_cast<void>(scrap.CopySelection(*engine));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ScrapExport(benchmark::State& state) {
+    SetUpListener();
+    auto engine = MakeEngine(1024);
+    engine->SetSelection(cTextRange(0, engine->Text().Length()));
+    cEngineScrap scrap;
+    for (auto _ : state) {
+        state.PauseTiming();
+        static_cast<void>(scrap.CopySelection(*engine));
+        state.ResumeTiming();
+        static_cast<void>(scrap.ExportToClipboard());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_QTextDocumentCopyPaste(benchmark::State& state) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    FillTextDocument(cursor, 1024);
+    for (auto _ : state) {
+        QTextCursor all(&document);
+        all.select(QTextCursor::Document);
+        const QTextDocumentFragment fragment = all.selection();
+        QTextDocument into;
+        into.setTextWidth(600);
+        QTextCursor at(&into);
+        at.insertFragment(fragment);
+        benchmark::DoNotOptimize(into.documentLayout()->documentSize());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -166,6 +244,14 @@ BENCHMARK(BM_QTextDocumentType)
     ->Arg(3200)
     ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_ScrapCopyPaste)->Name("scrap_copy_paste")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextDocumentCopyPaste)
+    ->Name("scrap_copy_paste_qtextdocument")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrapCopy)->Name("scrap_copy")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrapExport)->Name("scrap_export")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

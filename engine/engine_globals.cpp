@@ -6,6 +6,7 @@
 #include "engine/text_style.h"
 #include "platform/device_context.h"
 #include "platform/surface.h"
+#include "toolbox/clipboard.h"
 #include "toolbox/font_set.h"
 #include "toolbox/graphics.h"
 #include "toolbox/memory.h"
@@ -42,6 +43,7 @@ ResultCode InitFlowEngine(void* instance) {
     if (gStarted) return kNoErr;
     gStarted = true;
     gInstance = instance;
+    RegisterFlavorFormats();
     if (!InitGraphics()) {
         TermFlowEngine();
         return kMemFullErr;

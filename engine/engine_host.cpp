@@ -119,6 +119,7 @@ void cEngineHost::TypeKey(const cEventRecord& event) {
         engine_->Key(&mark, 1);
         return;
     }
+    if ((event.modifiers & kControlKey) && onCommandKey && onCommandKey(event)) return;
     if (code < 32 && code != platform::kKeyTab) return;
     if (event.modifiers & (kControlKey | kAltKey)) return; // commands, not text
     const unsigned char byte = static_cast<unsigned char>(code);

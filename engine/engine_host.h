@@ -31,6 +31,9 @@ class cEngineHost : public platform::WindowEvents, public platform::WindowPainte
     cPort& Port() { return port_; }
     cTrackContext* Tracking() const { return tracking_.get(); }
 
+    // A key with Control held, before the engine sees it; true when taken
+    // (copy and paste, in the tools).
+    std::function<bool(const cEventRecord&)> onCommandKey;
     // Every notice of a drag, answered false unless the hook says otherwise.
     std::function<bool(FourCC)> onNotice;
     // What the last click left: its result and the undo records taken.

@@ -238,6 +238,11 @@ cBlockList* cRunsWriter::StoredBlocks() const {
 void cRunsWriter::Begin(cRunObject* object) {
     header_ = Header{};
     header_.count = 1;
+    // One object is read back under its own flavor, as a copied range of
+    // just that object is.
+    if (const FourCC own = object ? object->GetScrapFlavor() : 0;
+        own == kFlavorValues || own == kFlavorAppletPreview || own == kFlavorPicture)
+        header_.kind = own;
     if (!stream_) {
         if (single_) single_->Release();
         single_ = object;

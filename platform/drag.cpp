@@ -1,0 +1,118 @@
+#include "platform/drag.h"
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "platform/mime_flavors.h"
+
+namespace platform {
+namespace {
+
+DragLoopHook gHook;
+
+// Lists the promised formats and renders them only when a target asks.
+class PromisedMimeData : public QMimeData {
+  public:
+    explicit PromisedMimeData(const DragOffer& offer) : offer_(offer) {
+        for (const auto& [flavor, block] : offer.ready) static_cast<void>(MimePutFlavor(this, flavor, block));
+    }
+    QStringList formats() const override {
+        QStringList list = QMimeData::formats();
+        for (std::uint32_t flavor : offer_.promised)
+            for (const QString& mime : MimeTypesOfFlavor(flavor))
+                if (!list.contains(mime)) list << mime;
+        return list;
+    }
+    bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+
+  protected:
+    QVariant retrieveData(const QString& mime, QMetaType type) const override {
+        if (QMimeData::formats().contains(mime)) return QMimeData::retrieveData(mime, type);
+        for (std::uint32_t flavor : offer_.promised) {
+            if (!MimeTypesOfFlavor(flavor).contains(mime)) continue;
+            std::string block;
+            if (!offer_.render || !offer_.render(flavor, &block)) return {};
+            QMimeData rendered;
+            if (!MimePutFlavor(&rendered, flavor, block)) return {};
+            return rendered.data(mime);
+        }
+        return {};
+    }
+
+  private:
+    const DragOffer& offer_;
+};
+
+class MimeDrop : public DropData {
+  public:
+    MimeDrop(const QMimeData* data, bool ours, std::uint32_t allowed)
+        : data_(data), ours_(ours), allowed_(allowed) {}
+    bool Has(std::uint32_t flavor) const override {
+        std::string block;
+        return MimeGetFlavor(data_, flavor, &block);
+    }
+    bool Get(std::uint32_t flavor, std::string* block) const override {
+        block->clear();
+        return MimeGetFlavor(data_, flavor, block);
+    }
+    bool FromThisProcess() const override { return ours_; }
+    std::uint32_t AllowedEffects() const override { return allowed_; }
+
+  private:
+    const QMimeData* data_;
+    bool ours_;
+    std::uint32_t allowed_;
+};
+
+class ForeignDrop : public MimeDrop {
+  public:
+    ForeignDrop(std::unique_ptr<QMimeData> data, std::uint32_t allowed)
+        : MimeDrop(data.get(), false, allowed), owned_(std::move(data)) {}
+
+  private:
+    std::unique_ptr<QMimeData> owned_;
+};
+
+Qt::DropActions ToActions(std::uint32_t effects) {
+    Qt::DropActions actions;
+    if (effects & kDropEffectCopy) actions |= Qt::CopyAction;
+    if (effects & kDropEffectMove) actions |= Qt::MoveAction;
+    if (effects & kDropEffectLink) actions |= Qt::LinkAction;
+    return actions;
+}
+
+} // namespace
+
+std::uint32_t RunDrag(const DragOffer& offer) {
+    if (gHook) {
+        PromisedMimeData data(offer);
+        MimeDrop drop(&data, true, offer.allowed);
+        return gHook(drop);
+    }
+    QObject* source = QGuiApplication::focusObject();
+    if (!source) return kDropEffectNone;
+    auto* drag = new QDrag(source);
+    drag->setMimeData(new PromisedMimeData(offer));
+    const Qt::DropAction action = drag->exec(ToActions(offer.allowed), Qt::CopyAction);
+    switch (action) {
+    case Qt::CopyAction: return kDropEffectCopy;
+    case Qt::MoveAction: return kDropEffectMove;
+    case Qt::LinkAction: return kDropEffectLink;
+    default: return kDropEffectNone;
+    }
+}
+
+void SetDragLoopHook(DragLoopHook hook) {
+    gHook = std::move(hook);
+}
+
+std::unique_ptr<DropData> MakeForeignDrop(std::vector<std::pair<std::string, std::string>> formats,
+                                          std::uint32_t allowed) {
+    auto data = std::make_unique<QMimeData>();
+    for (const auto& [mime, bytes] : formats)
+        data->setData(QString::fromStdString(mime), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return std::make_unique<ForeignDrop>(std::move(data), allowed);
+}
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// Drags between engines through the drag reference and the platform's drag
+// hook (the offscreen platform has no drag loop of its own).
+#include "engine/engine_drag.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/flow_engine.h"
+#include "engine/run_object.h"
+#include "platform/drag.h"
+#include "tests/support/engine_text.h"
+#include "toolbox/clipboard.h"
+#include "toolbox/link_ref.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+
+TEST(DropEffectTest, OneEffectBothSidesAllow) {
+    struct Case {
+        std::uint32_t callback, allowed, expected;
+    } cases[] = {
+        {kDropMove, kDropCopy, kDropNone},
+        {kDropMove, kDropCopy | kDropLink, kDropLink},
+        {kDropCopy | kDropMove, kDropCopy, kDropCopy}, // never the forbidden move
+        {kDropCopy | kDropMove, kDropMove | kDropLink, kDropMove},
+        {kDropNone, kDropCopy | kDropMove | kDropLink, kDropNone},
+        {kDropLink, kDropCopy | kDropMove | kDropLink, kDropLink},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseDropEffect(c.callback, c.allowed), c.expected) << c.callback << " " << c.allowed;
+}
+
+// Records what the sender offered and reads it as a drop would.
+struct Capture {
+    std::vector<FourCC> promised;
+    std::string text;
+    bool privateReadable = false;
+};
+
+ResultCode TwoPieceSender(FourCC flavor, void*, std::uint32_t item, cDragRef* drag) {
+    if (flavor != kFlavorTextKind) return kFlavorNotAvailableErr;
+    EXPECT_EQ(SetDragFlavorData(drag, item, flavor, "0123456789", 10, 0), kNoErr);
+    EXPECT_EQ(SetDragFlavorData(drag, item, flavor, "abcdefghij", 10, 20), kParamErr); // not at the end
+    return SetDragFlavorData(drag, item, flavor, "abcdefghij", 10, 10);
+}
+
+TEST(DragRefTest, PromisedTextRenderedInPiecesReachesTheTargetWhole) {
+    std::string block;
+    platform::SetDragLoopHook([&block](const platform::DropData& data) {
+        EXPECT_TRUE(data.Get(kFlavorTextKind, &block));
+        return platform::kDropEffectCopy;
+    });
+    cDragRef drag(TwoPieceSender, nullptr);
+    ASSERT_TRUE(drag.BeginDrag(cShortPoint{}));
+    ASSERT_EQ(drag.AddFlavorData(kFlavorTextKind, nullptr, 0), kNoErr);
+    EXPECT_EQ(drag.TrackDrag(), kNoErr);
+    platform::SetDragLoopHook(nullptr);
+    EXPECT_EQ(block, "0123456789abcdefghij\0"s);
+}
+
+TEST(DragRefTest, DroppedDataIsCopiedOnlyFromWithinItself) {
+    auto data = platform::MakeForeignDrop({{"text/plain", "hello"}}, kDropCopy);
+    cDragRef drop(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(drop.NotifyEnter(data.get()), kDropNone); // no callback, no effect
+    std::int32_t size = 0;
+    ASSERT_EQ(drop.GetFlavorSize(kFlavorTextKind, &size), kNoErr);
+    EXPECT_EQ(size, 5);
+    char buffer[16] = {};
+    std::int32_t count = 16;
+    ASSERT_EQ(drop.GetFlavorData(kFlavorTextKind, buffer, &count, 2), kNoErr);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(count)), "llo");
+    count = 1;
+    EXPECT_EQ(drop.GetFlavorData(kFlavorTextKind, buffer, &count, 6), kParamErr);
+    EXPECT_EQ(drop.HasFlavor(kFlavorPictureKind), kFlavorNotAvailableErr);
+    drop.NotifyLeave();
+}
+
+TEST(DragRefTest, NetscapeBookmarkIsAUrl) {
+    auto data = platform::MakeForeignDrop({{"_NETSCAPE_URL", "http://n.org/\nNews"}}, kDropCopy);
+    cDragRef drop(nullptr, nullptr, nullptr, nullptr);
+    static_cast<void>(drop.NotifyEnter(data.get())); // the effect does not matter here
+    std::int32_t size = 0;
+    ASSERT_EQ(drop.GetFlavorSize(kFlavorUrl, &size), kNoErr);
+    std::string url(static_cast<std::size_t>(size), '\0');
+    ASSERT_EQ(drop.GetFlavorData(kFlavorUrl, url.data(), &size, 0), kNoErr);
+    EXPECT_EQ(url, "http://n.org/\rNews");
+}
+
+struct Target {
+    cFlowEngine* engine;
+    std::uint32_t offset;
+    std::vector<FourCC> offered;
+};
+
+std::uint32_t Track(std::int16_t, void*, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<Target*>(refCon);
+    return CanAcceptEngineDrag(drag, 1, t->engine) ? kDropCopy : kDropNone;
+}
+
+std::uint32_t Receive(void*, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<Target*>(refCon);
+    for (FourCC f : {kFlavorPrivate, kFlavorTextKind, kFlavorUrl, kFlavorPictureKind})
+        if (drag->HasFlavor(f) == kNoErr) t->offered.push_back(f);
+    cTextPos at;
+    at.offset = t->offset;
+    return cFlavorEnumerator(t->engine, drag).ForEachItem(at) == kNoErr ? kDropCopy : kDropNone;
+}
+
+std::uint32_t DropInto(Target& target, const platform::DropData& data) {
+    cDragRef receiver(Track, Receive, nullptr, &target);
+    if (receiver.NotifyEnter(&data) == kDropNone) return kDropNone;
+    return receiver.NotifyDrop();
+}
+
+TEST(EngineDragTest, StyledDragBetweenEnginesAndALinkedWord) {
+    cFlowEngine a(nullptr, 0, nullptr, kBlockNormal);
+    cFlowEngine b(nullptr, 0, nullptr, kBlockNormal);
+    PutEngineText(a, "see here");
+    cLinkRef link;
+    ASSERT_EQ(link.SetURL("http://x.org/", 13), kNoErr);
+    cUrlChangeRecord record(&link, false);
+    ASSERT_EQ(a.ApplyChange(cTextRange(4, 8), record), kNoErr);
+
+    Target target{&b, 0, {}};
+    platform::SetDragLoopHook([&target](const platform::DropData& data) { return DropInto(target, data); });
+    cDragSendProc sender(&a, cTextRange(4, 8));
+    EXPECT_TRUE(sender.DoDrag(cShortPoint{}));
+    EXPECT_EQ(sender.LastTrack(), kNoErr);
+    EXPECT_EQ(EngineText(b), "here");
+    const cTextStyle* style = b.Runs().StyleAt(0, false);
+    ASSERT_TRUE(style && style->GetLink() && style->GetLink()->URL()); // styled, from the private flavor
+    EXPECT_EQ(target.offered, (std::vector<FourCC>{kFlavorPrivate, kFlavorTextKind, kFlavorUrl}));
+
+    // A plain-text engine takes the text of the same drag.
+    cFlowEngine field(nullptr, kEnginePlainText, nullptr, kBlockNormal);
+    target = Target{&field, 0, {}};
+    EXPECT_TRUE(sender.DoDrag(cShortPoint{}));
+    EXPECT_EQ(EngineText(field), "here");
+    platform::SetDragLoopHook(nullptr);
+}
+
+TEST(EngineDragTest, ForeignDropsAreTextOnlyAndForgedScrapsAreRefused) {
+    cFlowEngine b(nullptr, 0, nullptr, kBlockNormal);
+    Target target{&b, 0, {}};
+    // Our private name from another process: no pointer is followed.
+    auto forged = platform::MakeForeignDrop(
+        {{"application/x-quillet-dnky", std::string(64, '\x41')}, {"text/plain", "safe"}}, kDropCopy);
+    EXPECT_EQ(DropInto(target, *forged), kDropCopy);
+    EXPECT_EQ(EngineText(b), "safe");
+    EXPECT_EQ(target.offered, (std::vector<FourCC>{kFlavorTextKind}));
+
+    cFlowEngine field(nullptr, kEnginePlainText, nullptr, kBlockNormal);
+    Target fieldTarget{&field, 0, {}};
+    auto picture = platform::MakeForeignDrop({{"image/bmp", "BM"}}, kDropCopy);
+    EXPECT_EQ(DropInto(fieldTarget, *picture), kDropNone);
+    EXPECT_EQ(field.Text().Length(), 0u);
+}
+
+} // namespace
