@@ -1,0 +1,207 @@
+// The views' own rules: click counting, typed characters as key events,
+// margins, scroll-bar needs, idle work and change counting with the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/common_window.h"
+#include "app/periodic.h"
+#include "engine/flow_engine.h"
+#include "engine/line_table.h"
+#include "views/text_view.h"
+
+namespace {
+
+constexpr std::uint32_t kDoubleClickTime = 500;
+
+TEST(ClickCount, WithinTwoPixelsAndTheDoubleClickTime) {
+    struct Press {
+        std::uint32_t time;
+        std::int16_t v, h;
+        std::int32_t count;
+    };
+    const Press presses[] = {
+        {1000, 10, 10, 1},
+        {1100, 12, 8, 2},   // 2 pixels off each way: still the same place
+        {1200, 12, 10, 3},
+        {1300, 15, 10, 1},  // 3 pixels: a new click
+        {1900, 15, 10, 1},  // too late
+    };
+    cClickMemory memory;
+    for (const Press& p : presses) {
+        EXPECT_EQ(CountClick(memory, p.time, p.v, p.h, kDoubleClickTime), p.count) << p.time;
+    }
+}
+
+struct RecordingView : cTextView {
+    void Click(const cMouseEvent& event) override {
+        events.push_back(event);
+        counts.push_back(gClickMemory.count);
+    }
+    void HandleKeyPress(const cKeyEvent& event) override { keys.push_back(event); }
+    std::vector<cMouseEvent> events;
+    std::vector<std::int32_t> counts;
+    std::vector<cKeyEvent> keys;
+};
+
+TEST(ClickCount, ARightPressBetweenMakesTheNextLeftPressAFirstClick) {
+    gClickMemory = {};
+    RecordingView view;
+    view.MouseDown(5, 5, 0, 0, 0, 100, kDoubleClickTime);
+    view.RightMouseDown(5, 5, 0, 0);
+    view.MouseDown(5, 5, 0, 0, 0, 150, kDoubleClickTime);
+    view.MouseDown(5, 5, 0, 0, kModShift, 200, kDoubleClickTime);
+    ASSERT_EQ(view.counts.size(), 4u);
+    EXPECT_EQ(view.counts[2], 1);
+    EXPECT_EQ(view.counts[3], 2);
+    EXPECT_EQ(view.events[1].modifiers, kModRightButton);
+    EXPECT_EQ(view.events[3].modifiers, kModShift);
+}
+
+TEST(KeyTranslation, PrintableCharactersDropTheModifiers) {
+    struct Case {
+        std::uint32_t character;
+        std::uint16_t modifiers;
+        std::uint32_t sent;
+        std::uint16_t sentModifiers;
+    };
+    const Case cases[] = {
+        {'a', kModShift, 'a', 0},
+        {0x7F, kModControl, 0x7F, 0},  // Delete
+        {0x1C, kModShift, 0x1C, kModShift},
+        {0x1F, kModShift | kModControl, 0x1F, kModShift | kModControl},
+        {' ', kModControl, ' ', kModControl},
+        {10, kModShift, 13, kModShift},
+        {13, 0, 13, 0},
+    };
+    RecordingView view;
+    for (const Case& c : cases) view.CharacterTyped(c.character, c.modifiers);
+    ASSERT_EQ(view.keys.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(view.keys[i].character, cases[i].sent) << i;
+        EXPECT_EQ(view.keys[i].modifiers, cases[i].sentModifiers) << i;
+    }
+}
+
+TEST(PageMargins, FromTheFrameAttributes) {
+    struct Case {
+        std::int16_t width, height;
+        std::int16_t left, top;
+    };
+    const Case cases[] = {{-1, -1, 7, 7}, {0, -1, 0, 7}, {-1, 3, 7, 3}, {-5, 12, 0, 12}};
+    for (const Case& c : cases) {
+        const cPageMargins m = ComputeMargins(c.width, c.height);
+        EXPECT_EQ(m.left, c.left) << c.width << ' ' << c.height;
+        EXPECT_EQ(m.right, c.left);
+        EXPECT_EQ(m.top, c.top);
+        EXPECT_EQ(m.bottom, c.top);
+    }
+}
+
+TEST(ScrollBars, FollowScrollingAndTheContent) {
+    struct Case {
+        std::int32_t scrolling, width, height;
+        cBarNeeds needs;
+    };
+    // A 400 x 300 client area with 16-pixel bars.
+    const Case cases[] = {
+        {kScrollingYes, 10, 10, {true, true}},
+        {kScrollingNo, 4000, 4000, {false, false}},
+        {kScrollingAuto, 400, 300, {false, false}},   // exactly as large as the window
+        {kScrollingAuto, 401, 200, {false, true}},    // one pixel wider
+        {kScrollingAuto, 401, 290, {true, true}},     // the bar leaves too little height
+        {kScrollingAuto, 300, 301, {true, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cTextView::ComputeBars(c.scrolling, c.width, c.height, 400, 300, 16), c.needs)
+            << c.scrolling << ' ' << c.width << ' ' << c.height;
+    }
+}
+
+TEST(PageView, EngineOfEachKind) {
+    for (std::uint32_t flags : {0u, kSourceViewFlag, kConsoleViewFlag}) {
+        gNextViewFlags = flags;
+        cTextView view;
+        gNextViewFlags = 0;
+        ASSERT_EQ(view.Init(nullptr), kNoErr);
+        ASSERT_NE(view.Engine(), nullptr);
+        EXPECT_EQ(view.Engine()->IsPlainText(), flags != 0) << flags;
+        EXPECT_EQ(view.Engine()->Lines().IsNoWrap(), flags != 0) << flags;
+        EXPECT_EQ(view.ReadOnlyFlag(), flags == kConsoleViewFlag) << flags;
+        EXPECT_EQ(view.TabWidth(), flags == kSourceViewFlag ? kSourceTabWidth : kPageTabWidth);
+    }
+}
+
+struct ClosingView : cTextView {
+    void CloseDocument() override { ++closes; }
+    int closes = 0;
+};
+
+TEST(PageView, CloseDocumentLaterClosesAtTheNextTickOnly) {
+    ClosingView view;
+    view.CloseDocumentLater();
+    EXPECT_TRUE(PeriodicList().Contains(&view));
+    EXPECT_EQ(view.closes, 0);
+    PeriodicList().Walk();
+    EXPECT_EQ(view.closes, 1);
+    PeriodicList().Walk();
+    EXPECT_EQ(view.closes, 1);
+}
+
+TEST(CommonView, ChangeCountMarksTheFrame) {
+    PCommonWindow frame;
+    RecordingView view;
+    view.SetParentFrame(&frame);
+    view.NoteChange();
+    view.NoteIrreversibleChange();
+    EXPECT_EQ(view.ChangeCount(), 2);
+    EXPECT_NE(frame.ChangeCount(), 0);
+    view.SetChangeCount(0, true);
+    EXPECT_EQ(frame.ChangeCount(), 0);
+}
+
+TEST(CommonView, DeactivatedViewStopsIdlingWithoutTheFocus) {
+    RecordingView view;
+    PeriodicList().Walk();  // the work left from construction
+    view.Activate();
+    view.Deactivate();
+    EXPECT_TRUE(PeriodicList().Contains(&view));
+    PeriodicList().Walk();
+    EXPECT_FALSE(PeriodicList().Contains(&view));
+    EXPECT_EQ(view.Pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+std::string EngineText(const cFlowEngine& engine) {
+    return std::string(reinterpret_cast<const char*>(engine.Text().Bytes()), engine.Text().Length());
+}
+
+TEST(PageView, AFailedParseLeavesThePageAsItWas) {
+    PCommonWindow frame;
+    cTextView view;
+    view.SetParentFrame(&frame);
+    ASSERT_EQ(view.Init(nullptr), kNoErr);
+    const unsigned char path[] = "\x0b/tmp/a.htm";
+    const std::string good = "<html><head><title>Kept</title></head><body><p>first page</p></body></html>";
+    ASSERT_EQ(view.ParseSourceIntoView(good.data(), static_cast<std::uint32_t>(good.size()), path), kNoErr);
+    const cFlowEngine* engine = view.Engine();
+    const std::string before = EngineText(*engine);
+    EXPECT_NE(before.find("first page"), std::string::npos);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Title() + 1), view.Title()[0]), "Kept");
+    view.SetChangeCount(3, true);
+
+    // NUL bytes make the text unreadable.
+    const std::string bad("<title>Lost</title><p>second\0page", 33);
+    EXPECT_NE(view.ParseSourceIntoView(bad.data(), static_cast<std::uint32_t>(bad.size()), path), kNoErr);
+    EXPECT_EQ(view.Engine(), engine);
+    EXPECT_EQ(EngineText(*view.Engine()), before);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.Title() + 1), view.Title()[0]), "Kept");
+    EXPECT_EQ(view.ChangeCount(), 3);
+    EXPECT_NE(frame.ChangeCount(), 0);
+}
+
+} // namespace
