@@ -8,6 +8,10 @@
 #include "engine/paragraph_tree.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
+#include "app/common_window.h"
+#include "app/page_file.h"
+#include "toolbox/error_report.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 
 PPageView::PPageView() = default;
 
-PPageView::~PPageView() = default;
+PPageView::~PPageView() { ReleasePage(); }
 
 ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
@@ -78,4 +82,75 @@ void PPageView::CloseDocumentLater() {
 void PPageView::SetMargins(std::int16_t width, std::int16_t height) {
     marginWidth_ = width;
     marginHeight_ = height;
+}
+
+void PPageView::ReleasePage() {
+    if (!pageFile_) return;
+    cPageFile* file = pageFile_;
+    pageFile_ = nullptr;
+    file->RemoveView(this, true);
+    static_cast<void>(file->Release());  // whether it was the last holder does not matter here
+}
+
+ResultCode PPageView::ReloadFromSource(const unsigned char* path) {
+    if (path) {
+        cPageFile* file = new (std::nothrow) cPageFile(path, false);
+        if (!file) return kMemFullErr;
+        SetPageFile(file, true);
+        static_cast<void>(file->Release());  // the view holds its own reference
+    }
+    if (!pageFile_) return kFileNotFoundErr;
+    if (pageFile_->Open(kFileReadMode) < 0) return kFileNotFoundErr;
+    char* block = pageFile_->ReadIntoHandle();
+    pageFile_->Close();
+    if (!block) return kIOErr;
+    unsigned char spec[256];
+    pageFile_->GetSpec(spec);
+    const ResultCode code = ParseSourceIntoView(block, SizedBlockSize(block), spec);
+    FreeSizedBlock(block);
+    if (code != kNoErr) return code;
+    SetChangeCount(0, true);
+    return kNoErr;
+}
+
+void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
+    if (file == pageFile_) return;
+    cPageFile* old = pageFile_;
+    if (file) {
+        file->AddRef();
+        file->AddView(this);
+    }
+    pageFile_ = file;
+    PCommonWindow* frame = GetParentFrame();
+    if (file && setTitle && frame) {
+        unsigned char title[256];
+        file->GetSpec(title);
+        if (IsSourceView()) {
+            unsigned char suffix[256];
+            LoadStringP(suffix, 26915, 0);
+            AppendPString(title, suffix);
+        }
+        frame->SetTitleFromPath(title);
+    }
+    if (old) {
+        // A temporary file stands for a page not saved yet: when a real file
+        // takes its place, the other side of the page moves along with it.
+        PPageView* other = nullptr;
+        if (file && old->DeletesOnDestroy())
+            other = IsSourceView() ? old->FirstOtherView(this) : old->SourceView();
+        old->RemoveView(this, true);
+        if (other) other->SetPageFile(file, setTitle);
+        static_cast<void>(old->Release());  // a gone temporary file removed itself
+    }
+    SelectionChanged(true);
+}
+
+ResultCode PPageView::CommitPage(bool alignCounts, bool) {
+    if (!pageFile_) return kNoErr;
+    // Counts are aligned only when no source window is left out of step.
+    if (pageFile_->SourceView()) return kNoErr;
+    if (alignCounts) {
+        for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i) view->SetChangeCount(0, true);
+    }
+    return kNoErr;
 }

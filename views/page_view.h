@@ -13,6 +13,7 @@
 
 class cFlowEngine;
 class cLoadedPage;
+class cPageFile;
 
 // A frame's SCROLLING.
 inline constexpr std::int32_t kScrollingNo = 0;
@@ -59,6 +60,19 @@ public:
     // What the reader read beside the text of the page shown; null before
     // any page was read.
     const cLoadedPage* LoadedPage() const { return page_.get(); }
+    // Reads the page again from the file at path (bound as the view's page
+    // file), or from the bound file; the change count then starts at 0. A
+    // file that cannot be read or parsed leaves the page as it was.
+    ResultCode ReloadFromSource(const unsigned char* path);
+    // Binds the page file shared with the page's other views (one more
+    // reference), leaving the previous one; with setTitle the frame shows
+    // the file's path.
+    void SetPageFile(cPageFile* file, bool setTitle);
+    cPageFile* PageFile() const { return pageFile_; }
+    // Brings the other side of the page in step. Without a source window
+    // there is nothing to write into; with alignCounts every view of the
+    // file starts counting afresh.
+    ResultCode CommitPage(bool alignCounts, bool createSource);
     const unsigned char* Title() const { return title_; }
     void SetPageTitle(const unsigned char* title) { PStringAssignBytes(title_, title + 1, title[0]); }
     cPort* Port() const { return port_.get(); }
@@ -84,7 +98,10 @@ public:
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it
     std::unique_ptr<cFlowEngine> engine_;
+    void ReleasePage();
+
     std::unique_ptr<cLoadedPage> page_;
+    cPageFile* pageFile_ = nullptr;  // one reference
     Str255 title_ = {0};
     std::int32_t scrolling_ = kScrollingAuto;
     std::int16_t marginHeight_ = -1;

@@ -205,3 +205,71 @@ TEST(PageView, AFailedParseLeavesThePageAsItWas) {
 }
 
 } // namespace
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/page_file.h"
+#include "toolbox/pstring.h"
+
+namespace {
+
+struct TempPage {
+    explicit TempPage(const std::string& text) {
+        path = std::filesystem::temp_directory_path() / ("quillet_view_" + std::to_string(::getpid()) + ".htm");
+        std::ofstream(path, std::ios::binary) << text;
+        PStringAssignC(spec, path.c_str());
+    }
+    ~TempPage() { std::filesystem::remove(path); }
+    std::filesystem::path path;
+    Str255 spec;
+};
+
+TEST(PageView, ReloadBindsThePageFileAndTitlesTheFrame) {
+    TempPage page("<title>On disk</title><p>from the file");
+    PCommonWindow frame;
+    cTextView view;
+    view.SetParentFrame(&frame);
+    ASSERT_EQ(view.Init(nullptr), kNoErr);
+    view.SetChangeCount(2, true);
+    ASSERT_EQ(view.ReloadFromSource(page.spec), kNoErr);
+    ASSERT_NE(view.PageFile(), nullptr);
+    EXPECT_EQ(view.PageFile()->GetPath(), page.path.string());
+    EXPECT_EQ(view.PageFile()->RefCount(), 1);
+    EXPECT_EQ(view.PageFile()->IndexOfView(&view), 0);
+    EXPECT_EQ(frame.WindowText(), page.path.filename().string());
+    EXPECT_EQ(view.ChangeCount(), 0);
+    EXPECT_NE(EngineText(*view.Engine()).find("from the file"), std::string::npos);
+
+    // The file changed on disk into something that does not read.
+    std::ofstream(page.path, std::ios::binary) << std::string("<p>broken\0", 10);
+    view.SetChangeCount(1, true);
+    EXPECT_NE(view.ReloadFromSource(nullptr), kNoErr);
+    EXPECT_NE(EngineText(*view.Engine()).find("from the file"), std::string::npos);
+    EXPECT_EQ(view.ChangeCount(), 1);
+}
+
+TEST(PageView, CommitWithoutASourceWindowAlignsTheViewsOfTheFile) {
+    TempPage page("<p>shared");
+    cTextView first, second;
+    ASSERT_EQ(first.Init(nullptr), kNoErr);
+    ASSERT_EQ(second.Init(nullptr), kNoErr);
+    ASSERT_EQ(first.ReloadFromSource(page.spec), kNoErr);
+    second.SetPageFile(first.PageFile(), false);
+    EXPECT_EQ(first.PageFile()->RefCount(), 2);
+    first.SetChangeCount(4, true);
+    second.SetChangeCount(1, true);
+    EXPECT_EQ(first.CommitPage(false, false), kNoErr);
+    EXPECT_EQ(first.ChangeCount(), 4);
+    EXPECT_EQ(first.CommitPage(true, false), kNoErr);
+    EXPECT_EQ(first.ChangeCount(), 0);
+    EXPECT_EQ(second.ChangeCount(), 0);
+    second.SetPageFile(nullptr, false);
+    EXPECT_EQ(first.PageFile()->RefCount(), 1);
+    EXPECT_EQ(first.PageFile()->ViewCount(), 1);
+}
+
+} // namespace
