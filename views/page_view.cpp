@@ -1,8 +1,10 @@
 #include "views/page_view.h"
 
 #include <new>
+#include <vector>
 
 #include "engine/flow_engine.h"
+#include "engine/flavor_stream.h"
 #include "engine/flow_view.h"
 #include "engine/line_table.h"
 #include "engine/paragraph_tree.h"
@@ -153,4 +155,47 @@ ResultCode PPageView::CommitPage(bool alignCounts, bool) {
         for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i) view->SetChangeCount(0, true);
     }
     return kNoErr;
+}
+
+ResultCode PPageView::CopyFromView(PPageView& other) {
+    if (&other == this || !engine_ || !other.engine_) return kNoErr;
+    cFlowEngine* source = other.engine_.get();
+    ResultCode code = kNoErr;
+    {
+        cRangeFlavorSource flavors(source, 0, source->Text().Length());
+        engine_->View()->SuspendUpdates();
+        cTextRange whole(0, engine_->Text().Length());
+        whole.start.side = 0;
+        whole.end.side = 1;
+        code = engine_->Replace(whole, cInsertSpec(&flavors));
+        if (code == kNoErr) engine_->SetSelection(cTextRange(0, 0), true);
+        engine_->View()->ResumeUpdates();
+    }
+    if (code != kNoErr) return code;
+    SetPageFile(other.pageFile_, true);
+    SetPageTitle(other.title_);
+    SelectionChanged(false);
+    SetChangeCount(other.changeCount_, true);
+    return kNoErr;
+}
+
+void PPageView::RevertToSaved() {
+    if (IsSourceView()) {
+        if (pageFile_)
+            if (PPageView* page = pageFile_->FirstOtherView(this)) page->RevertToSaved();
+        return;
+    }
+    ResultCode code = ReloadFromSource(nullptr);
+    if (code != kNoErr) {
+        ReportError(code);
+        return;
+    }
+    ReportError(CommitPage(true, false));
+    if (!pageFile_) return;
+    // Copying rebinds each view to the file, which reorders the file's list:
+    // the views to reach are taken first, all of them.
+    std::vector<PPageView*> others;
+    for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i)
+        if (view != this && !view->IsSourceView()) others.push_back(view);
+    for (PPageView* view : others) ReportError(view->CopyFromView(*this));
 }

@@ -68,6 +68,13 @@ public:
     // reference), leaving the previous one; with setTitle the frame shows
     // the file's path.
     void SetPageFile(cPageFile* file, bool setTitle);
+    // Shows what another view of a page shows: its whole text, its page
+    // file, its title and its change count.
+    ResultCode CopyFromView(PPageView& other);
+    // The document's Revert: the page is read again from its file and every
+    // other page view of the file copies it; a source view has the first
+    // page view of its file revert. Failures are shown.
+    void RevertToSaved();
     cPageFile* PageFile() const { return pageFile_; }
     // Brings the other side of the page in step. Without a source window
     // there is nothing to write into; with alignCounts every view of the

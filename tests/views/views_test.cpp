@@ -2,6 +2,7 @@
 // margins, scroll-bar needs, idle work and change counting with the frame.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,33 @@ TEST(PageView, CommitWithoutASourceWindowAlignsTheViewsOfTheFile) {
     second.SetPageFile(nullptr, false);
     EXPECT_EQ(first.PageFile()->RefCount(), 1);
     EXPECT_EQ(first.PageFile()->ViewCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageView, RevertReachesEveryPageViewOfTheFile) {
+    TempPage page("<title>Old</title><p>old text");
+    std::vector<std::unique_ptr<cTextView>> views;
+    for (int i = 0; i < 33; ++i) {
+        views.push_back(std::make_unique<cTextView>());
+        ASSERT_EQ(views.back()->Init(nullptr), kNoErr);
+    }
+    ASSERT_EQ(views[0]->ReloadFromSource(page.spec), kNoErr);
+    for (int i = 1; i < 33; ++i) ASSERT_EQ(views[i]->CopyFromView(*views[0]), kNoErr);
+    EXPECT_EQ(views[0]->PageFile()->ViewCount(), 33);
+    EXPECT_NE(EngineText(*views[32]->Engine()).find("old text"), std::string::npos);
+
+    std::ofstream(page.path, std::ios::binary | std::ios::trunc) << "<title>New</title><p>new text";
+    views[5]->SetChangeCount(2, true);
+    views[0]->RevertToSaved();
+    for (int i = 0; i < 33; ++i) {
+        EXPECT_NE(EngineText(*views[i]->Engine()).find("new text"), std::string::npos) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(views[i]->Title() + 1), views[i]->Title()[0]), "New")
+            << i;
+        EXPECT_EQ(views[i]->ChangeCount(), 0) << i;
+    }
 }
 
 } // namespace
