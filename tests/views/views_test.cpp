@@ -301,3 +301,30 @@ TEST(PageView, RevertReachesEveryPageViewOfTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollBars, RangeAndPageFollowTheClientAreaLessTheBars) {
+    cTextView view;
+    view.SetScrollRanges(1000, 2000, false);
+    EXPECT_FALSE(view.Bar(true).shown);  // no window yet
+    view.SetClientSize(400, 300);
+    view.UpdateBars(false);
+    const cScrollBarState& v = view.Bar(true);
+    const cScrollBarState& h = view.Bar(false);
+    EXPECT_TRUE(v.shown && v.enabled && h.shown && h.enabled);
+    EXPECT_EQ(v.maximum, 1999);
+    EXPECT_EQ(v.page, 300 - kScrollBarThickness);
+    EXPECT_EQ(h.maximum, 999);
+    EXPECT_EQ(h.page, 400 - kScrollBarThickness);
+    EXPECT_TRUE(view.HasScrollBar(true));
+
+    // SCROLLING yes on a page that fits: both bars, neither enabled.
+    view.SetScrollingMode(kScrollingYes);
+    view.SetScrollRanges(100, 100, false);
+    EXPECT_TRUE(view.Bar(true).shown && view.Bar(false).shown);
+    EXPECT_FALSE(view.Bar(true).enabled || view.Bar(false).enabled);
+    EXPECT_EQ(view.PageScroll(true), 300 - kScrollBarThickness);
+}
+
+} // namespace
