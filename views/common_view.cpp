@@ -64,30 +64,28 @@ void PCommonView::Activate() {
 
 void PCommonView::Deactivate() { pending_ |= kPendingDeactivated; }
 
-void PCommonView::MouseDown(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
-                            std::uint16_t modifiers, std::uint32_t now, std::uint32_t doubleClickTime) {
+cMouseEvent PCommonView::MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
+                                    std::uint16_t modifiers) const {
     std::int16_t originV, originH;
     PortOrigin(originV, originH);
     cMouseEvent event;
     event.v = static_cast<std::int16_t>(v + originV);
     event.h = static_cast<std::int16_t>(h + originH);
-    CountClick(gClickMemory, now, event.v, event.h, doubleClickTime);
     event.screenV = screenV;
     event.screenH = screenH;
     event.modifiers = modifiers;
+    return event;
+}
+
+void PCommonView::MouseDown(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
+                            std::uint16_t modifiers, std::uint32_t now, std::uint32_t doubleClickTime) {
+    const cMouseEvent event = MouseEvent(v, h, screenV, screenH, modifiers);
+    CountClick(gClickMemory, now, event.v, event.h, doubleClickTime);
     Click(event);
 }
 
 void PCommonView::RightMouseDown(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH) {
     gClickMemory.time = 0;
     gClickMemory.count = 0;  // the next left press is a first click whatever the clock says
-    std::int16_t originV, originH;
-    PortOrigin(originV, originH);
-    cMouseEvent event;
-    event.v = static_cast<std::int16_t>(v + originV);
-    event.h = static_cast<std::int16_t>(h + originH);
-    event.screenV = screenV;
-    event.screenH = screenH;
-    event.modifiers = kModRightButton;
-    Click(event);
+    Click(MouseEvent(v, h, screenV, screenH, kModRightButton));
 }

@@ -121,6 +121,8 @@ public:
     virtual void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) = 0;
 
 protected:
+    cMouseEvent MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
+                           std::uint16_t modifiers) const;
     // Closes the view's document: the deferred close of pending bit 0x20.
     virtual void CloseDocument() {}
     void AddPending(std::uint32_t bits) { pending_ |= bits; }
