@@ -1,20 +1,138 @@
-// PCommonView: the base of every view of a document window. Only what the
-// documents and page files ask of a view is declared so far; the views
-// themselves fill it in.
+// PCommonView: the base of every view of a document window. It turns the
+// window's mouse and key input into the editor's event records, counts the
+// clicks of a multiple click, keeps the work a view defers to idle time and
+// counts the changes made in the view, telling its frame whether any are
+// unsaved. What depends on the view's content is left to the subclasses.
 #pragma once
 #include <cstdint>
 
+#include "app/command_handler.h"
+#include "views/periodical.h"
+
+class PCommonWindow;
+
 // View flags (GetFlags): 0 a WYSIWYG page, 2 source text, 4 the Java console.
 inline constexpr std::uint32_t kSourceViewFlag = 0x02;
+inline constexpr std::uint32_t kConsoleViewFlag = 0x04;
 
-class PCommonView {
+// Set by the application just before it makes a source window or the
+// console, and back to 0 right after; every view copies it when made.
+inline std::uint32_t gNextViewFlags = 0;
+
+// Work waiting for idle time.
+enum : std::uint32_t {
+    kPendingDeactivated = 0x01,
+    kPendingActivated = 0x02,
+    kPendingBindPanes = 0x04,
+    kPendingSourceStep = 0x08,
+    kPendingSelection = 0x10,
+    kPendingCloseDocument = 0x20,
+};
+
+// Modifiers of the event records.
+enum : std::uint16_t {
+    kModShift = 0x02,
+    kModAlt = 0x04,
+    kModControl = 0x08,
+    kModRightButton = 0x10,  // alone: a right press does not keep the keys
+};
+
+// A point in document coordinates (window point plus port origin).
+struct cMouseEvent {
+    std::int16_t v = 0;
+    std::int16_t h = 0;
+    std::uint32_t word = 0;
+    std::int16_t screenV = 0;
+    std::int16_t screenH = 0;
+    std::uint16_t modifiers = 0;
+};
+
+struct cKeyEvent {
+    std::uint32_t character = 0;
+    std::uint32_t unused = 0;
+    std::uint16_t modifiers = 0;
+};
+
+// The last left press of any view: one memory for the whole program, so
+// that a press in another view starts a new click count.
+struct cClickMemory {
+    std::uint32_t time = 0;
+    std::int16_t v = 0;
+    std::int16_t h = 0;
+    std::int32_t count = 0;
+};
+inline cClickMemory gClickMemory;
+
+// The click count of a left press at (v, h) at `now`: one more than the
+// last when it came within the double-click time and 2 pixels, else 1.
+std::int32_t CountClick(cClickMemory& memory, std::uint32_t now, std::int16_t v, std::int16_t h,
+                        std::uint32_t doubleClickTime);
+
+// A typed character as a key event: printable characters carry no
+// modifiers (the keys only made the character); the blank and control
+// characters keep them; a line feed is a carriage return.
+cKeyEvent TranslateCharacter(std::uint32_t character, std::uint16_t keyboardModifiers);
+
+class PCommonView : public cCommandHandler, public cPeriodical {
 public:
-    PCommonView() = default;
+    PCommonView();
     PCommonView(const PCommonView&) = delete;
     PCommonView& operator=(const PCommonView&) = delete;
-    virtual ~PCommonView() = default;
+    ~PCommonView() override;
 
-    virtual std::uint32_t GetFlags() const = 0;
-
+    virtual std::uint32_t GetFlags() const { return viewFlags_; }
     bool IsSourceView() const { return (GetFlags() & kSourceViewFlag) != 0; }
+
+    // The frame window of the view (not owned; null before it has one).
+    void SetParentFrame(PCommonWindow* frame) { frame_ = frame; }
+    virtual PCommonWindow* GetParentFrame() const { return frame_; }
+
+    void SpendTime() override;
+    virtual std::int32_t GetSleepTime() const { return pending_ != 0 ? 0 : 0x7FFFFFFF; }
+
+    virtual void SetChangeCount(std::int32_t count, bool clearUndoAtZero);
+    std::int32_t ChangeCount() const { return changeCount_; }
+    void NoteChange() { SetChangeCount(changeCount_ + 1, true); }
+    void NoteIrreversibleChange() { SetChangeCount(changeCount_ + 1, true); }
+
+    virtual void SelectionChanged(bool deferred);
+    virtual void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnlyFlag() const { return readOnly_; }
+    std::uint32_t Pending() const { return pending_; }
+
+    virtual void Activate();
+    virtual void Deactivate();
+    // Whether the window with the keyboard focus is this view; a view
+    // without a window never has it.
+    virtual bool HasKeyboardFocus() const { return false; }
+
+    // Input from the window, already in window coordinates.
+    void MouseDown(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
+                   std::uint16_t modifiers, std::uint32_t now, std::uint32_t doubleClickTime);
+    void RightMouseDown(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH);
+    void CharacterTyped(std::uint32_t character, std::uint16_t keyboardModifiers) {
+        HandleKeyPress(TranslateCharacter(character, keyboardModifiers));
+    }
+    // The port origin added to window points (document coordinates).
+    virtual void PortOrigin(std::int16_t& v, std::int16_t& h) const { v = h = 0; }
+
+    virtual void HandleKeyPress(const cKeyEvent& event) = 0;
+    virtual void Click(const cMouseEvent& event) = 0;
+    virtual void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) = 0;
+
+protected:
+    cMouseEvent MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
+                           std::uint16_t modifiers) const;
+    // Closes the view's document: the deferred close of pending bit 0x20.
+    virtual void CloseDocument() {}
+    void AddPending(std::uint32_t bits) { pending_ |= bits; }
+
+    std::uint32_t pending_ = 1;
+    std::int32_t changeCount_ = 0;
+    bool linkHover_ = false;
+    bool readOnly_ = false;
+    std::uint32_t viewFlags_ = 0;
+
+private:
+    PCommonWindow* frame_ = nullptr;
 };

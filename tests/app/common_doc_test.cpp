@@ -132,7 +132,9 @@ TEST(CommonDoc, PathNameGoesOnTheRecentFileList) {
 }
 
 struct View : PCommonView {
-    std::uint32_t GetFlags() const override { return 0; }
+    void HandleKeyPress(const cKeyEvent&) override {}
+    void Click(const cMouseEvent&) override {}
+    void AdjustCursor(std::int16_t, std::int16_t, const cMouseEvent&) override {}
 };
 
 TEST(CommonDoc, ActiveViewReachesTheFrame) {

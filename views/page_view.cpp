@@ -1,0 +1,201 @@
+#include "views/page_view.h"
+
+#include <new>
+#include <vector>
+
+#include "engine/flow_engine.h"
+#include "engine/flavor_stream.h"
+#include "engine/flow_view.h"
+#include "engine/line_table.h"
+#include "engine/paragraph_tree.h"
+#include "html/html_reader.h"
+#include "html/loaded_page.h"
+#include "app/common_window.h"
+#include "app/page_file.h"
+#include "toolbox/error_report.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+std::int16_t OneMargin(std::int16_t given) {
+    if (given == -1) return 7;
+    return given < 0 ? 0 : given;
+}
+
+// Options of the source view's and the console's engine: plain text.
+constexpr std::uint8_t kPlainEngineOptions = 0x33;
+
+} // namespace
+
+cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight) {
+    cPageMargins margins;
+    if (marginWidth == -1 && marginHeight == -1) return margins;
+    margins.left = margins.right = OneMargin(marginWidth);
+    margins.top = margins.bottom = OneMargin(marginHeight);
+    return margins;
+}
+
+PPageView::PPageView() = default;
+
+PPageView::~PPageView() { ReleasePage(); }
+
+ResultCode PPageView::Init(platform::Surface* window) {
+    port_.reset(new (std::nothrow) cPort(window));
+    if (!port_) return kMemFullErr;
+    if (GetFlags() & kConsoleViewFlag) readOnly_ = true;
+    return CreateEngine();
+}
+
+std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
+    const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
+    std::unique_ptr<cFlowEngine> engine(
+        new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr, kBlockNormal));
+    if (engine && plain) {
+        static const cRgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+        engine->View()->SetBackColor(&kWhite);
+        engine->Lines().SetWrap(true);
+    }
+    return engine;
+}
+
+ResultCode PPageView::CreateEngine() {
+    engine_ = NewEngine();
+    return engine_ ? kNoErr : kMemFullErr;
+}
+
+ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count, const unsigned char* path) {
+    std::unique_ptr<cFlowEngine> fresh = NewEngine();
+    std::unique_ptr<cLoadedPage> page(new (std::nothrow) cLoadedPage);
+    if (!fresh || !page) return kMemFullErr;
+    const ResultCode code = page->Load(text, count, path, *fresh);
+    if (code != kNoErr) return code;
+    engine_ = std::move(fresh);
+    page_ = std::move(page);
+    if (page_->Reader()) SetPageTitle(page_->Reader()->Title());
+    SelectionChanged(false);
+    return kNoErr;
+}
+
+void PPageView::CloseDocumentLater() {
+    AddPending(kPendingCloseDocument);
+    StartIdling();
+}
+
+void PPageView::SetMargins(std::int16_t width, std::int16_t height) {
+    marginWidth_ = width;
+    marginHeight_ = height;
+}
+
+void PPageView::ReleasePage() {
+    if (!pageFile_) return;
+    cPageFile* file = pageFile_;
+    pageFile_ = nullptr;
+    file->RemoveView(this, true);
+    static_cast<void>(file->Release());  // whether it was the last holder does not matter here
+}
+
+ResultCode PPageView::ReloadFromSource(const unsigned char* path) {
+    if (path) {
+        cPageFile* file = new (std::nothrow) cPageFile(path, false);
+        if (!file) return kMemFullErr;
+        SetPageFile(file, true);
+        static_cast<void>(file->Release());  // the view holds its own reference
+    }
+    if (!pageFile_) return kFileNotFoundErr;
+    if (pageFile_->Open(kFileReadMode) < 0) return kFileNotFoundErr;
+    char* block = pageFile_->ReadIntoHandle();
+    pageFile_->Close();
+    if (!block) return kIOErr;
+    unsigned char spec[256];
+    pageFile_->GetSpec(spec);
+    const ResultCode code = ParseSourceIntoView(block, SizedBlockSize(block), spec);
+    FreeSizedBlock(block);
+    if (code != kNoErr) return code;
+    SetChangeCount(0, true);
+    return kNoErr;
+}
+
+void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
+    if (file == pageFile_) return;
+    cPageFile* old = pageFile_;
+    if (file) {
+        file->AddRef();
+        file->AddView(this);
+    }
+    pageFile_ = file;
+    PCommonWindow* frame = GetParentFrame();
+    if (file && setTitle && frame) {
+        unsigned char title[256];
+        file->GetSpec(title);
+        if (IsSourceView()) {
+            unsigned char suffix[256];
+            LoadStringP(suffix, 26915, 0);
+            AppendPString(title, suffix);
+        }
+        frame->SetTitleFromPath(title);
+    }
+    if (old) {
+        // A temporary file stands for a page not saved yet: when a real file
+        // takes its place, the other side of the page moves along with it.
+        PPageView* other = nullptr;
+        if (file && old->DeletesOnDestroy())
+            other = IsSourceView() ? old->FirstOtherView(this) : old->SourceView();
+        old->RemoveView(this, true);
+        if (other) other->SetPageFile(file, setTitle);
+        static_cast<void>(old->Release());  // a gone temporary file removed itself
+    }
+    SelectionChanged(true);
+}
+
+ResultCode PPageView::CommitPage(bool alignCounts, bool) {
+    if (!pageFile_) return kNoErr;
+    // Counts are aligned only when no source window is left out of step.
+    if (pageFile_->SourceView()) return kNoErr;
+    if (alignCounts) {
+        for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i) view->SetChangeCount(0, true);
+    }
+    return kNoErr;
+}
+
+ResultCode PPageView::CopyFromView(PPageView& other) {
+    if (&other == this || !engine_ || !other.engine_) return kNoErr;
+    cFlowEngine* source = other.engine_.get();
+    ResultCode code = kNoErr;
+    {
+        cRangeFlavorSource flavors(source, 0, source->Text().Length());
+        engine_->View()->SuspendUpdates();
+        cTextRange whole(0, engine_->Text().Length());
+        whole.start.side = 0;
+        whole.end.side = 1;
+        code = engine_->Replace(whole, cInsertSpec(&flavors));
+        if (code == kNoErr) engine_->SetSelection(cTextRange(0, 0), true);
+        engine_->View()->ResumeUpdates();
+    }
+    if (code != kNoErr) return code;
+    SetPageFile(other.pageFile_, true);
+    SetPageTitle(other.title_);
+    SelectionChanged(false);
+    SetChangeCount(other.changeCount_, true);
+    return kNoErr;
+}
+
+void PPageView::RevertToSaved() {
+    if (IsSourceView()) {
+        if (pageFile_)
+            if (PPageView* page = pageFile_->FirstOtherView(this)) page->RevertToSaved();
+        return;
+    }
+    ResultCode code = ReloadFromSource(nullptr);
+    if (code != kNoErr) {
+        ReportError(code);
+        return;
+    }
+    ReportError(CommitPage(true, false));
+    if (!pageFile_) return;
+    // Copying rebinds each view to the file, which reorders the file's list:
+    // the views to reach are taken first, all of them.
+    std::vector<PPageView*> others;
+    for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i)
+        if (view != this && !view->IsSourceView()) others.push_back(view);
+    for (PPageView* view : others) ReportError(view->CopyFromView(*this));
+}
