@@ -100,6 +100,11 @@ class cInputElement : public cTextFieldElement {
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
 
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
+    // Changes the size and fits the value view to it.
+    void ApplySize(std::int32_t size);
+
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     // The holder's VALUE is a block of its own (`*valueBlock`) the caller frees.
     ResultCode GetAttrs(cInputAttrs& attrs, char** valueBlock) const;
@@ -127,6 +132,9 @@ class cTextAreaElement : public cInputElement {
     void GetNestedExtent(std::int32_t* height, std::int32_t* width) const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     std::uint32_t GetFlags() const override { return cInputElement::GetFlags() | 0x800; }
+
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
 
     ResultCode SetFromAttrs(cTextAreaAttrs& attrs);
     // The holder's text is a new block (the holder's to free).
@@ -161,6 +169,13 @@ class cSelectElement : public cTextFieldElement {
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
 
+    // "mfld" takes what the record carries: a record made fresh (name, size
+    // and MULTIPLE only, as the property dialog makes it) keeps the
+    // element's own options and selection.
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    // "mfld" (or no kind): the state now, options and selection included.
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
+
     ResultCode SetFromAttrs(cSelectAttrs& attrs);
     void GetAttrs(cSelectAttrs& attrs) const;
     // MULTIPLE is kept whatever the size: a pop-up may carry several
@@ -183,6 +198,7 @@ class cSelectElement : public cTextFieldElement {
     std::int32_t SelectionCount() const { return selection_.Count(); }
 
   private:
+    friend class cSelectChangeRecord;
     std::int32_t size_ = 1;
     std::uint8_t multiple_ = 0;
     cDynArray selection_{sizeof(std::int32_t), 4};
@@ -200,6 +216,9 @@ class cButtonElement : public cTextFieldElement {
     void GetNestedViewOffset(cShortRect* margins) const override { *margins = {3, 8, 3, 8}; }
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
+
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
 
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     ResultCode GetAttrs(cInputAttrs& attrs, char** valueBlock) const;
@@ -223,6 +242,9 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
     }
     void GetFrameInsets(cShortRect* insets) const override { *insets = {2, 2, 2, 2}; }
 
+    ResultCode ApplyChange(const cChangeRecord& record) override;
+    cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
+
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     void GetAttrs(cInputAttrs& attrs) const;
     ResultCode SetValue(const char* text, std::int32_t length) { return value_.Set(text, length); }
@@ -237,6 +259,41 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
     cFieldText value_;
     std::uint8_t kind_ = 1;
     std::uint8_t checked_ = 0;
+};
+
+inline constexpr FourCC kChangeSelect = MakeFourCC("mfld");
+
+// The change records of the fields ("inpt", "area", "butt", "ctrl", "mfld"):
+// each carries a field made without owner with the new values (for "inpt"
+// and "area" without the value text), released with the record.
+class cFieldChangeRecord : public cByteChangeRecord {
+  public:
+    cFieldChangeRecord(FourCC kind, cEmbeddedElement* field)
+        : cByteChangeRecord(kind, 0), field(field) {}
+    ~cFieldChangeRecord() override {
+        if (field) field->Release();
+    }
+    cFieldChangeRecord(const cFieldChangeRecord&) = delete;
+    cFieldChangeRecord& operator=(const cFieldChangeRecord&) = delete;
+    cEmbeddedElement* field;
+};
+
+// "mfld": a select carrying name, size and MULTIPLE; the selection and the
+// option list only when the record was made from an element (null in a
+// record made fresh).
+class cSelectChangeRecord : public cFieldChangeRecord {
+  public:
+    explicit cSelectChangeRecord(cSelectElement* select)
+        : cFieldChangeRecord(kChangeSelect, select) {}
+    ~cSelectChangeRecord() override {
+        delete selection;
+        delete options;
+    }
+    cSelectElement* Select() const { return static_cast<cSelectElement*>(field); }
+    // Copies the element's selection and options into the record.
+    ResultCode TakeStateOf(const cSelectElement& select);
+    cDynArray* selection = nullptr;
+    cOptionList* options = nullptr;
 };
 
 // A copy of a field without owner, or null when memory runs out.

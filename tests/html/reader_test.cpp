@@ -699,3 +699,62 @@ TEST(HtmlReaderForms, InputsByType) {
     EXPECT_EQ(static_cast<cCheckElement*>(copy)->Name().Length(), 1);
     copy->Release();
 }
+
+TEST(HtmlReaderForms, SelectRecordsKeepWhatTheyDoNotCarry) {
+    Page page("<SELECT NAME=s><OPTION VALUE=a SELECTED>x<OPTION VALUE=b>y</SELECT>");
+    auto* select = dynamic_cast<cSelectElement*>(const_cast<cRunObject*>(page.ElementAt(0)));
+    ASSERT_NE(select, nullptr);
+    // The state now, to undo with.
+    cChangeRecord* before = select->GetChangeRecord(cChangeRecord(0, 0));
+    ASSERT_NE(before, nullptr);
+
+    // A record made fresh, as the property dialog makes it: a name only.
+    auto* fresh = new cSelectElement(nullptr);
+    ASSERT_EQ(fresh->SetName("renamed", 7), kNoErr);
+    cSelectChangeRecord rename(fresh);
+    ASSERT_EQ(select->ApplyChange(rename), kNoErr);
+    EXPECT_EQ(std::string(select->Name().Bytes(), 7), "renamed");
+    EXPECT_EQ(Options(*select), "x*=a|y=b") << "options and selection stay";
+
+    select->DeselectOption(0);
+    ASSERT_EQ(select->SelectOption(1), kNoErr);
+    EXPECT_EQ(Options(*select), "x=a|y*=b");
+    ASSERT_EQ(select->ApplyChange(*before), kNoErr);
+    EXPECT_EQ(Options(*select), "x*=a|y=b");
+    EXPECT_EQ(std::string(select->Name().Bytes(), 1), "s");
+    delete before;
+}
+
+TEST(HtmlReaderForms, FieldRecordsAppliedAndUndone) {
+    Page page("<INPUT NAME=a SIZE=10 MAXLENGTH=5><TEXTAREA NAME=t ROWS=3 COLS=20></TEXTAREA>"
+              "<INPUT TYPE=checkbox NAME=c VALUE=v><INPUT TYPE=submit NAME=b>");
+    auto element = [&](std::uint32_t at) {
+        return dynamic_cast<cEmbeddedElement*>(const_cast<cRunObject*>(page.ElementAt(at)));
+    };
+    auto* input = dynamic_cast<cInputElement*>(element(0));
+    auto* area = dynamic_cast<cTextAreaElement*>(element(1));
+    ASSERT_TRUE(input && area);
+    cChangeRecord* inputState = input->GetChangeRecord(cChangeRecord(kInputKind, 0));
+    cChangeRecord* areaState = area->GetChangeRecord(cChangeRecord(kTextAreaKind, 0));
+    ASSERT_TRUE(inputState && areaState);
+    // An input record applied to a text area changes its input part.
+    ASSERT_EQ(area->ApplyChange(*inputState), kNoErr);
+    EXPECT_EQ(area->Size(), 10);
+    EXPECT_EQ(area->MaxLength(), 5);
+    EXPECT_EQ(area->Rows(), 3);
+    ASSERT_EQ(area->ApplyChange(*areaState), kNoErr);
+    EXPECT_EQ(area->Size(), 20);
+    EXPECT_EQ(std::string(area->Name().Bytes(), 1), "t");
+    for (std::uint32_t at : {2u, 3u}) {
+        cEmbeddedElement* field = element(at);
+        ASSERT_NE(field, nullptr);
+        const FourCC kind = field->GetKind();
+        cChangeRecord* state = field->GetChangeRecord(cChangeRecord(kind, 0));
+        ASSERT_NE(state, nullptr) << at;
+        EXPECT_EQ(state->kind, kind);
+        EXPECT_EQ(field->ApplyChange(*state), kNoErr);
+        delete state;
+    }
+    delete inputState;
+    delete areaState;
+}
