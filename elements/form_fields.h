@@ -241,6 +241,8 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
         *width = 13;
     }
     void GetFrameInsets(cShortRect* insets) const override { *insets = {2, 2, 2, 2}; }
+    // The picture of its kind and state.
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
