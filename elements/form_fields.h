@@ -77,6 +77,12 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     ResultCode CopyFrom(const cRunObject& other) override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     virtual std::int32_t GetFieldFrameWidth() const { return 1; }
+    virtual cRgbColor GetFieldBackColor() const { return {0xFFFF, 0xFFFF, 0xFFFF}; }
+    virtual void FrameField() const;
+    // What a kind draws over its frame (a pop-up's arrow).
+    virtual void DrawDecoration() const {}
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
     // One character cell of the field's face.
     void GetCharCell(std::int32_t* height, std::int32_t* width) const;
 
@@ -99,6 +105,7 @@ class cInputElement : public cTextFieldElement {
     void GetNestedViewOffset(cShortRect* margins) const override { *margins = {2, 2, 2, 2}; }
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
+    void FrameField() const override;
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -168,6 +175,9 @@ class cSelectElement : public cTextFieldElement {
     void GetNestedViewOffset(cShortRect* margins) const override { *margins = {2, 2, 2, 19}; }
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
+    void FrameField() const override;
+    void DrawDecoration() const override;
+    void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
 
     // "mfld" takes what the record carries: a record made fresh (name, size
     // and MULTIPLE only, as the property dialog makes it) keeps the
@@ -216,6 +226,8 @@ class cButtonElement : public cTextFieldElement {
     void GetNestedViewOffset(cShortRect* margins) const override { *margins = {3, 8, 3, 8}; }
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
+    cRgbColor GetFieldBackColor() const override { return {0xC000, 0xC000, 0xC000}; }
+    void FrameField() const override;
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;

@@ -2,6 +2,7 @@
 
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
+#include "elements/tag_holders.h"
 #include "../support/memory_port.h"
 #include "toolbox/port.h"
 
@@ -71,6 +72,35 @@ TEST_F(FormPictures, ACheckElementDrawsItsState) {
     box.SetChecked(true, false);
     box.DrawContent(nullptr, 0);
     EXPECT_TRUE(HasBlack(memory, b.left + 4, b.top + 3, b.left + 10, b.top + 10));
+}
+
+TEST_F(FormPictures, FieldFacesAndFrames) {
+    MemoryPort memory(80, 40);
+    cPortSaver current(&memory.port);
+    cButtonElement button;
+    ASSERT_EQ(button.SetValueText("Go", 2), kNoErr);
+    button.PlaceAt(10, 5, 30, 0, nullptr);
+    const cShortRect b = button.GetBounds();
+    ASSERT_GT(b.right - b.left, 8);
+    button.DrawContent(nullptr, 0);
+    EXPECT_EQ(memory.Pixel(b.right - 4, b.bottom - 4), kFace) << "the grey face";
+    EXPECT_NE(memory.Pixel(b.left, b.top), memory.Pixel(b.right - 1, b.bottom - 1))
+        << "a raised frame: light above, dark below";
+
+    cInputAttrs attrs(nullptr, false);
+    attrs.fieldType = kFieldHidden;
+    attrs.value.Set("v", 1);
+    cInputElement hidden;
+    ASSERT_EQ(hidden.SetFromAttrs(attrs), kNoErr);
+    // A hidden field is measured and drawn only among the invisibles.
+    const bool shown = InvisiblesShown();
+    SetInvisiblesShown(true);
+    hidden.PlaceAt(50, 5, 30, 0, nullptr);
+    const cShortRect h = hidden.GetBounds();
+    hidden.DrawContent(nullptr, 0);
+    ASSERT_GT(h.bottom - h.top, 2) << h.left << " " << h.right;
+    EXPECT_EQ(memory.Pixel(h.left, h.top + 2), 0x9999FFu) << "the light-blue outline";
+    SetInvisiblesShown(shown);
 }
 
 } // namespace
