@@ -116,8 +116,31 @@ void BM_HtmlWriteQTextDocument(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-void BM_HtmlRead(benchmark::State& state) {
-    const std::string& bytes = WrittenPage();
+// About 300 KB of form: 2,000 fields of every kind between paragraphs.
+const std::string& FormsPage() {
+    static const std::string bytes = [] {
+        std::string out = "<HTML><HEAD><TITLE>Forms</TITLE></HEAD><BODY>\n";
+        const std::string words =
+            "The quick brown fox jumps over the lazy dog while the caf\xE9 stays open. ";
+        for (int i = 0; i < 2000 / 6; ++i) {
+            const std::string n = std::to_string(i);
+            out += "<FORM ACTION=\"send.cgi\" METHOD=POST>\n<P>" + words + words;
+            out += "<INPUT TYPE=TEXT NAME=\"q" + n + "\" SIZE=30 VALUE=\"search " + n + "\">\n";
+            out += "<INPUT TYPE=HIDDEN NAME=\"state\" VALUE=\"" + std::string(60, 'h') + "\">\n";
+            out += "<SELECT NAME=\"s" + n + "\"><OPTION VALUE=1 SELECTED>One<OPTION VALUE=2>Two"
+                   "<OPTION VALUE=3>Three</SELECT>\n";
+            out += "<TEXTAREA NAME=\"t" + n + "\" ROWS=3 COLS=40>" + words + "\n" + words +
+                   "</TEXTAREA>\n";
+            out += "<INPUT TYPE=CHECKBOX NAME=\"c" + n + "\" VALUE=yes CHECKED> Yes "
+                   "<INPUT TYPE=SUBMIT VALUE=\"Send\">\n</FORM>\n";
+            out += "<P>" + words + words + words + words + "\n";
+        }
+        return out + "</BODY></HTML>\n";
+    }();
+    return bytes;
+}
+
+void ReadBench(benchmark::State& state, const std::string& bytes) {
     Str255 path;
     PStringAssignC(path, "page.htm");
     for (auto _ : state) {
@@ -144,8 +167,7 @@ void BM_HtmlRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-void BM_HtmlReadLibxml2(benchmark::State& state) {
-    const std::string& bytes = WrittenPage();
+void Libxml2ReadBench(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
         htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                         "iso-8859-1",
@@ -158,6 +180,11 @@ void BM_HtmlReadLibxml2(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
+
+void BM_HtmlRead(benchmark::State& state) { ReadBench(state, WrittenPage()); }
+void BM_HtmlReadLibxml2(benchmark::State& state) { Libxml2ReadBench(state, WrittenPage()); }
+void BM_HtmlReadForms(benchmark::State& state) { ReadBench(state, FormsPage()); }
+void BM_HtmlReadFormsLibxml2(benchmark::State& state) { Libxml2ReadBench(state, FormsPage()); }
 
 void BM_HtmlReadQTextDocument(benchmark::State& state) {
     const std::string& bytes = WrittenPage();
@@ -176,6 +203,8 @@ void BM_HtmlReadQTextDocument(benchmark::State& state) {
 
 BENCHMARK(BM_HtmlRead)->Name("html_read")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReadLibxml2)->Name("html_read_libxml2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlReadForms)->Name("html_read_forms")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlReadFormsLibxml2)->Name("html_read_forms_libxml2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReadQTextDocument)
     ->Name("html_read_qtextdocument")
     ->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@ constexpr cBitmapSize kBitmapSizes[] = {
     {kAppletBitmap, 32, 32},       {kCommentBitmap, 15, 11},  {kStartTagBitmap, 15, 11},
     {kEndTagBitmap, 14, 11},       {kPluginBitmap, 32, 32},   {kScriptBitmap, 15, 11},
     {kMissingMovieBitmap, 32, 32}, {kAppletFailedBitmap, 32, 32},
+    {kPopUpArrowBitmap, 16, 17},   {kSelectionMarkBitmap, 16, 10},
 };
 
 constexpr cRgbColor kOutline{0x4000, 0x4000, 0x4000};
@@ -123,13 +124,15 @@ void cResBitmap::Draw(const cShortRect& rect) const {
     if (!exists_ || !port || rect.right <= rect.left || rect.bottom <= rect.top) return;
     const cRgbColor fore = port->GetForeColor();
     const std::int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (id_ == kPluginBitmap) {
+    if (DrawFormPicture(port, id_, rect)) {
+        // The form fields' own pictures.
+    } else if (id_ == kPluginBitmap) {
         DrawPlug(port, rect);
     } else if (id_ == kMissingMovieBitmap) {
         DrawFilm(port, rect);
     } else if (id_ == kAppletBitmap || id_ == kAppletFailedBitmap) {
         DrawCup(port, rect, id_ == kAppletFailedBitmap);
-    } else if (width_ >= 32 || (id_ >= kCheckBoxBitmapFirst && id_ <= kCheckBoxBitmapLast)) {
+    } else if (width_ >= 32) {
         // A framed box with a cross: the stand-in for something not shown.
         port->SetForeColor(kOutline);
         port->FrameRect(rect);

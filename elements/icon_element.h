@@ -12,11 +12,17 @@
 
 // Resource ids of the element pictures.
 enum : std::int16_t {
+    // Radio buttons 16000 to 16003, check boxes 16004 to 16007: unchecked,
+    // unchecked pressed, checked, checked pressed.
     kCheckBoxBitmapFirst = 16000,
+    kRadioBitmapFirst = 16000,
+    kCheckBoxFirstState = 16004,
     kCheckBoxBitmapLast = 16007,
     kMissingImageBitmap = 16128,
     kFormMarkBitmap = 16129,
     kAnchorBitmap = 16140,
+    kPopUpArrowBitmap = 16141,
+    kSelectionMarkBitmap = 16142,
     kAppletBitmap = 16145,
     kAppletFailedBitmap = 16152,
     kCommentBitmap = 16287,
@@ -26,6 +32,11 @@ enum : std::int16_t {
     kScriptBitmap = 16296,
     kMissingMovieBitmap = 16298,
 };
+
+class cPort;
+// The form fields' pictures (check boxes, radio buttons, the pop-up arrow,
+// the selection mark); false for any other id.
+bool DrawFormPicture(cPort* port, std::int16_t id, const cShortRect& rect);
 
 class cResBitmap {
   public:

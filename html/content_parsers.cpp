@@ -34,7 +34,7 @@ const char* FindClosingTag(const cHtmlTokenizer& tokenizer, const char* from, co
 // Tags whose whole element, from the start tag through the end tag, is kept
 // as one raw item: their content is not page text.
 bool IsVerbatimTag(const char* name, std::int32_t length) {
-    static const char* const kNames[] = {"TEXTAREA", "SELECT", "STYLE"};
+    static const char* const kNames[] = {"STYLE"};
     for (const char* n : kNames)
         if (EqualsIgnoringCase(name, length, n, static_cast<std::int32_t>(std::strlen(n))))
             return true;

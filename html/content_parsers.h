@@ -179,6 +179,9 @@ class cRawTagParser : public cContentParser {
     bool ownBlock_;
 };
 
+class cSelectElement;
+class cOptionAttrs;
+
 class cTextTagParser : public cContentParser {
   public:
     cTextTagParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, bool pre)
@@ -196,6 +199,11 @@ class cTextTagParser : public cContentParser {
     ResultCode ParseEmbed();
     ResultCode ParseApplet();
     ResultCode ParseVerbatim(std::int32_t tag);
+    // Form fields (html/form_parsers.cpp).
+    ResultCode ParseTextArea();
+    ResultCode ParseInput();
+    ResultCode ParseSelect(std::int32_t tag);
+    ResultCode ReadOption(cSelectElement* select, cOptionAttrs& attrs);
     ResultCode ContentLoop(std::int32_t tag);
     bool pre_;
 };

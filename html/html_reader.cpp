@@ -23,12 +23,6 @@ std::uint8_t gHtmlParsing = 0;
 
 namespace {
 
-// Tags whose elements the program does not build yet: every parser keeps
-// them as raw HTML, so that nothing of such a page is lost.
-constexpr std::int32_t kUnmodelledTags[] = {
-    kTagINPUT, kTagTEXTAREA, kTagSELECT, kTagOPTION,
-};
-
 bool StartsWithNoCase(const char* text, std::int32_t length, const char* prefix) {
     const auto n = static_cast<std::int32_t>(std::strlen(prefix));
     return length >= n && StrNCaseCmp(text, prefix, static_cast<std::size_t>(n)) == 0;
@@ -621,8 +615,6 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
             }
             cHtmlTokenizer tokenizer(start, length);
             tokenizer.SetUtf8References(bom);
-            tokenizer.SetUnmodelledTags(kUnmodelledTags,
-                                        sizeof kUnmodelledTags / sizeof kUnmodelledTags[0]);
             auto* r = new (std::nothrow) cHtmlReader(tokenizer, path, *builder);
             if (!r) {
                 result = kMemFullErr;

@@ -34,6 +34,9 @@ struct cBlockEntry;
 struct cImageMapArea;
 class cWritablePicture;
 class cCellAttrs;
+class cInputAttrs;
+class cSelectElement;
+class cTextAreaElement;
 
 // Token numbers of the tag names and punctuation the writer emits.
 enum : int {
@@ -191,6 +194,11 @@ class cHtmlWriter {
     ResultCode WriteRawHtml(const cRunObject* element);
     ResultCode WriteScriptRef(const cRunObject* element);
     ResultCode WriteInlineScript(const cRunObject* element);
+    // Form fields (html_writer_forms.cpp).
+    ResultCode WriteFormField(const cRunObject* element);
+    ResultCode WriteInputTag(const cRunObject* element, cInputAttrs& holder);
+    ResultCode WriteTextArea(const cTextAreaElement* area);
+    ResultCode WriteSelect(const cSelectElement* select);
     // Tables (html_writer_tables.cpp).
     ResultCode WriteTable(const cRunObject* element);
     ResultCode WriteRawItems(const cAttrList* items);

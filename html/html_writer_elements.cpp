@@ -77,8 +77,14 @@ ResultCode cHtmlWriter::WriteElement(const cRunObject* element, bool inPre) {
     case MakeFourCC("tabl"):
         Keep(WriteTable(element));
         break;
+    case MakeFourCC("inpt"):
+    case MakeFourCC("area"):
+    case MakeFourCC("slct"):
+    case MakeFourCC("butt"):
+    case MakeFourCC("ctrl"):
+        Keep(WriteFormField(element));
+        break;
     default:
-        // Form fields come with their elements.
         break;
     }
     currentRun_ = outer;

@@ -254,7 +254,9 @@ ResultCode cTextStoreWriter::MakeRule(cHrAttrs& attrs, cEmbeddedElement** out) {
 }
 
 ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* documentPath,
-                                       const cLinkRef* link, cImageElement** out) {
+                                       const cLinkRef* link, cImageElement** out,
+                                       bool formImage, const char* name,
+                                       std::int32_t nameLength) {
     *out = nullptr;
     cPictureRef* picture = nullptr;
     if (attrs.src.IsGiven() && attrs.src.length > 0) {
@@ -276,7 +278,7 @@ ResultCode cTextStoreWriter::MakeImage(cImgAttrs& attrs, const unsigned char* do
         if (picture) picture->Release();
         return kMemFullErr;
     }
-    if (const ResultCode r = image->SetFromAttrs(attrs, link, false, nullptr, 0); r != kNoErr) {
+    if (const ResultCode r = image->SetFromAttrs(attrs, link, formImage, name, nameLength); r != kNoErr) {
         image->Release();
         return r;
     }

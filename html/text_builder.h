@@ -82,8 +82,10 @@ class cTextStoreWriter {
     // The image of an IMG holder with its picture from the cache (none when
     // memory runs out for the element: the tag is then dropped like other
     // elements that cannot be made); -108 when the picture's record fails.
+    // An image button (INPUT TYPE=IMAGE) passes its form flag and NAME.
     ResultCode MakeImage(cImgAttrs& attrs, const unsigned char* documentPath, const cLinkRef* link,
-                         cImageElement** out);
+                         cImageElement** out, bool formImage = false, const char* name = nullptr,
+                         std::int32_t nameLength = 0);
     ResultCode MakeSpacer(cSpacerAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeFormMarker(cFormAttrs& attrs, cEmbeddedElement** out);
     ResultCode MakeAnchorIcon(cAnchorAttrs& attrs, cEmbeddedElement** out, bool takeExtras = true);

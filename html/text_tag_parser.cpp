@@ -45,6 +45,13 @@ ResultCode cTextTagParser::Parse(bool) {
         return ParseScript();
     case kTagIMG:
         return ParseImage();
+    case kTagTEXTAREA:
+        return ParseTextArea();
+    case kTagINPUT:
+        return ParseInput();
+    case kTagSELECT:
+    case kTagOPTION:
+        return ParseSelect(tag);
     case kTagSPACER:
         return ParseSpacer();
     case kTagEMBED:

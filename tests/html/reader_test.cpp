@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "elements/client_map_user.h"
+#include "elements/form_fields.h"
 #include "elements/frame_set.h"
 #include "elements/image_map.h"
 #include "elements/placeholder_elements.h"
@@ -284,12 +285,9 @@ TEST(HtmlReader, RawItemsKeepEveryByte) {
     EXPECT_FALSE(declaration->IsComment());
     EXPECT_EQ(page.RawText(5), "!ELEMENT x");
 
-    // Tags without elements yet stay raw; their text content is kept.
     Page fields("<FORM ACTION=go><TEXTAREA NAME=t>a <b> c</TEXTAREA><SELECT><OPTION>o</SELECT>"
                 "<IMG SRC=a.gif ALIGN=left>  z</FORM>");
-    EXPECT_EQ(fields.Text(), "{fmrk}{html}{html}{imag}z") << "a floating image drops the blanks";
-    EXPECT_EQ(fields.RawText(1), "TEXTAREA NAME=t>a <b> c</TEXTAREA");
-    EXPECT_EQ(fields.RawText(2), "SELECT><OPTION>o</SELECT");
+    EXPECT_EQ(fields.Text(), "{fmrk}{area}{slct}{imag}z") << "a floating image drops the blanks";
     EXPECT_NE(fields.formStore, nullptr);
     EXPECT_EQ(fields.formOffset, 0u);
 
@@ -579,4 +577,184 @@ TEST(HtmlReader, ALinkedImageWithItsMapReadsAndWritesBack) {
     Page again(first);
     ASSERT_EQ(again.result, kNoErr);
     EXPECT_EQ(WritePage(again.engine), first) << "the written page is a fixpoint";
+}
+
+// ---------------------------------------------------------------- form fields
+
+namespace {
+std::string AreaValue(const Page& page, std::uint32_t offset) {
+    const auto* area = dynamic_cast<const cTextAreaElement*>(page.ElementAt(offset));
+    if (!area) return "(none)";
+    char* block = nullptr;
+    std::int32_t length = 0;
+    EXPECT_EQ(area->GetValueText(&block, &length), kNoErr);
+    std::string out(block ? block : "", static_cast<std::size_t>(length));
+    if (block) FreeSizedBlock(block);
+    return out;
+}
+
+std::string Options(const cSelectElement& select) {
+    std::string out;
+    for (std::int32_t i = 0; i < select.GetOptionCount(); ++i) {
+        const unsigned char* text = nullptr;
+        std::int32_t length = 0;
+        bool selected = false;
+        const cAttrList* attrs = nullptr;
+        select.GetOption(i, &text, &length, &selected, &attrs);
+        out += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(text),
+                                            static_cast<std::size_t>(length));
+        if (selected) out += "*";
+        const char* name = nullptr;
+        const char* value = nullptr;
+        if (attrs && attrs->Get(0, &name, &value)) out += std::string("=") + (value ? value : "");
+    }
+    return out;
+}
+} // namespace
+
+TEST(HtmlReaderForms, TextAreaContentIsReadRaw) {
+    struct Case {
+        const char* html;
+        const char* value;
+        const char* text;
+    } const cases[] = {
+        {"<TEXTAREA><a href=\"x\">link</a></textarea>", "<a href=\"x\">link</a>", "{area}"},
+        {"<TEXTAREA>a &amp; &lt;b&gt;</TEXTAREA>", "a & <b>", "{area}"},
+        {"<TEXTAREA>\r\n\r\n  x\ry\nz</TEXTAREA>", "\r  x\ry\rz", "{area}"},
+        {"<TEXTAREA>\n</TEXTAREA>", "", "{area}"},
+        // Without an end tag the rest is page content again.
+        {"<TEXTAREA>text <B>bold</B> rest", "text ", "{area}bold rest"},
+    };
+    for (const Case& c : cases) {
+        Page page(c.html);
+        ASSERT_EQ(page.result, kNoErr) << c.html;
+        EXPECT_EQ(page.Text(), c.text) << c.html;
+        EXPECT_EQ(AreaValue(page, 0), c.value) << c.html;
+        EXPECT_TRUE(page.Sound()) << c.html;
+    }
+}
+
+TEST(HtmlReaderForms, SelectKeepsOptionsAndSelection) {
+    struct Case {
+        const char* html;
+        const char* options;
+        std::int32_t size;
+        bool multiple;
+    } const cases[] = {
+        {"<SELECT><OPTION VALUE=a SELECTED>x<OPTION VALUE=b>y</SELECT>", "x*=a|y=b", 1, false},
+        // MULTIPLE stays on a pop-up, and with it every SELECTED.
+        {"<SELECT MULTIPLE><OPTION SELECTED>r<OPTION SELECTED>g</SELECT>", "r*|g*", 1, true},
+        {"<SELECT SIZE=4><OPTION SELECTED>r<OPTION SELECTED>g</SELECT>", "r|g*", 4, false},
+        {"<SELECT>  loose <OPTION></OPTION><OPTION>b</SELECT>", "loose | |b", 1, false},
+        // A stray OPTION: its attributes are an OPTION's, its text the first option.
+        {"<OPTION VALUE=s SELECTED>one<OPTION>two</SELECT>", "one*=s|two", 1, false},
+    };
+    for (const Case& c : cases) {
+        Page page(c.html);
+        ASSERT_EQ(page.result, kNoErr) << c.html;
+        const auto* select = dynamic_cast<const cSelectElement*>(page.ElementAt(0));
+        ASSERT_NE(select, nullptr) << c.html;
+        EXPECT_EQ(Options(*select), c.options) << c.html;
+        EXPECT_EQ(select->Size(), c.size) << c.html;
+        EXPECT_EQ(select->IsMultiple(), c.multiple) << c.html;
+    }
+    Page longOption("<SELECT><OPTION>" + std::string(300, 'o') + "</SELECT>");
+    const auto* select = dynamic_cast<const cSelectElement*>(longOption.ElementAt(0));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(Options(*select), std::string(254, 'o'));
+}
+
+TEST(HtmlReaderForms, InputsByType) {
+    const std::string big(40000, 'v');
+    Page page("<INPUT TYPE=hidden NAME=h VALUE=\"" + big +
+              "\"><INPUT SIZE=0><INPUT TYPE=radio NAME=r CHECKED><INPUT TYPE=reset VALUE=Go>"
+              "<INPUT TYPE=range NAME=x><INPUT TYPE=image SRC=a.gif NAME=i>");
+    ASSERT_EQ(page.result, kNoErr);
+    EXPECT_EQ(page.Text(), "{inpt}{inpt}{ctrl}{butt}{html}{imag}");
+    const auto* hidden = dynamic_cast<const cInputElement*>(page.ElementAt(0));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->IsHidden());
+    cInputAttrs holder(nullptr, false);
+    char* value = nullptr;
+    ASSERT_EQ(hidden->GetAttrs(holder, &value), kNoErr);
+    EXPECT_EQ(std::string(holder.value.text, static_cast<std::size_t>(holder.value.length)), big)
+        << "a saved hidden field keeps all its bytes";
+    EXPECT_EQ(holder.size, -1);
+    FreeSizedBlock(value);
+    const auto* tiny = dynamic_cast<const cInputElement*>(page.ElementAt(1));
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_EQ(tiny->Size(), 1);
+    EXPECT_EQ(page.RawText(4), "INPUT TYPE=range NAME=x");
+    const auto* image = dynamic_cast<const cImageElement*>(page.ElementAt(5));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsInputImage());
+
+    // A pasted radio button does not take the choice from the one copied.
+    const auto* radio = dynamic_cast<const cCheckElement*>(page.ElementAt(2));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_TRUE(radio->IsChecked());
+    cRunObject* copy = radio->Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(static_cast<cCheckElement*>(copy)->IsChecked());
+    EXPECT_EQ(static_cast<cCheckElement*>(copy)->Name().Length(), 1);
+    copy->Release();
+}
+
+TEST(HtmlReaderForms, SelectRecordsKeepWhatTheyDoNotCarry) {
+    Page page("<SELECT NAME=s><OPTION VALUE=a SELECTED>x<OPTION VALUE=b>y</SELECT>");
+    auto* select = dynamic_cast<cSelectElement*>(const_cast<cRunObject*>(page.ElementAt(0)));
+    ASSERT_NE(select, nullptr);
+    // The state now, to undo with.
+    cChangeRecord* before = select->GetChangeRecord(cChangeRecord(0, 0));
+    ASSERT_NE(before, nullptr);
+
+    // A record made fresh, as the property dialog makes it: a name only.
+    auto* fresh = new cSelectElement(nullptr);
+    ASSERT_EQ(fresh->SetName("renamed", 7), kNoErr);
+    cSelectChangeRecord rename(fresh);
+    ASSERT_EQ(select->ApplyChange(rename), kNoErr);
+    EXPECT_EQ(std::string(select->Name().Bytes(), 7), "renamed");
+    EXPECT_EQ(Options(*select), "x*=a|y=b") << "options and selection stay";
+
+    select->DeselectOption(0);
+    ASSERT_EQ(select->SelectOption(1), kNoErr);
+    EXPECT_EQ(Options(*select), "x=a|y*=b");
+    ASSERT_EQ(select->ApplyChange(*before), kNoErr);
+    EXPECT_EQ(Options(*select), "x*=a|y=b");
+    EXPECT_EQ(std::string(select->Name().Bytes(), 1), "s");
+    delete before;
+}
+
+TEST(HtmlReaderForms, FieldRecordsAppliedAndUndone) {
+    Page page("<INPUT NAME=a SIZE=10 MAXLENGTH=5><TEXTAREA NAME=t ROWS=3 COLS=20></TEXTAREA>"
+              "<INPUT TYPE=checkbox NAME=c VALUE=v><INPUT TYPE=submit NAME=b>");
+    auto element = [&](std::uint32_t at) {
+        return dynamic_cast<cEmbeddedElement*>(const_cast<cRunObject*>(page.ElementAt(at)));
+    };
+    auto* input = dynamic_cast<cInputElement*>(element(0));
+    auto* area = dynamic_cast<cTextAreaElement*>(element(1));
+    ASSERT_TRUE(input && area);
+    cChangeRecord* inputState = input->GetChangeRecord(cChangeRecord(kInputKind, 0));
+    cChangeRecord* areaState = area->GetChangeRecord(cChangeRecord(kTextAreaKind, 0));
+    ASSERT_TRUE(inputState && areaState);
+    // An input record applied to a text area changes its input part.
+    ASSERT_EQ(area->ApplyChange(*inputState), kNoErr);
+    EXPECT_EQ(area->Size(), 10);
+    EXPECT_EQ(area->MaxLength(), 5);
+    EXPECT_EQ(area->Rows(), 3);
+    ASSERT_EQ(area->ApplyChange(*areaState), kNoErr);
+    EXPECT_EQ(area->Size(), 20);
+    EXPECT_EQ(std::string(area->Name().Bytes(), 1), "t");
+    for (std::uint32_t at : {2u, 3u}) {
+        cEmbeddedElement* field = element(at);
+        ASSERT_NE(field, nullptr);
+        const FourCC kind = field->GetKind();
+        cChangeRecord* state = field->GetChangeRecord(cChangeRecord(kind, 0));
+        ASSERT_NE(state, nullptr) << at;
+        EXPECT_EQ(state->kind, kind);
+        EXPECT_EQ(field->ApplyChange(*state), kNoErr);
+        delete state;
+    }
+    delete inputState;
+    delete areaState;
 }

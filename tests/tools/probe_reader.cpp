@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "elements/form_fields.h"
 #include "elements/frame_set.h"
 #include "elements/image_element.h"
 #include "elements/image_map.h"
@@ -73,6 +74,63 @@ std::string Link(const cLinkRef* link) {
     return out;
 }
 
+std::string FieldBytes(const cFieldText& text) {
+    return Bytes(text.Bytes(), static_cast<std::size_t>(text.Length()));
+}
+
+std::string ValueText(const cTextFieldElement& field) {
+    char* block = nullptr;
+    std::int32_t length = 0;
+    if (field.GetValueText(&block, &length) != kNoErr) return "?";
+    std::string out = Bytes(block, static_cast<std::size_t>(length));
+    if (block) FreeSizedBlock(block);
+    return out;
+}
+
+// A form field that shows text: its kind's words, then its value.
+std::string FieldText(const cTextFieldElement& field) {
+    std::string out;
+    const std::string name =
+        field.Name().IsEmpty() ? std::string() : " name " + FieldBytes(field.Name());
+    if (const auto* area = dynamic_cast<const cTextAreaElement*>(&field)) {
+        out += name + " rows " + std::to_string(area->Rows()) + " cols " +
+               std::to_string(area->Size()) + " value " + ValueText(field);
+    } else if (const auto* input = dynamic_cast<const cInputElement*>(&field)) {
+        out += input->IsHidden() ? " hidden" : input->IsPassword() ? " password" : " text";
+        out += name + " size " + std::to_string(input->Size());
+        if (input->MaxLength() > 0) out += " maxlength " + std::to_string(input->MaxLength());
+        out += " value " + ValueText(field);
+    } else if (const auto* button = dynamic_cast<const cButtonElement*>(&field)) {
+        out += std::string(button->IsSubmit() ? " submit" : " reset") + name + " caption " +
+               ValueText(field);
+    } else if (const auto* select = dynamic_cast<const cSelectElement*>(&field)) {
+        out += name + " size " + std::to_string(select->Size());
+        if (select->IsMultiple()) out += " multiple";
+        out += " selected ";
+        if (select->SelectionCount() == 0) out += "none";
+        for (std::int32_t n = 0; n < select->SelectionCount(); ++n)
+            out += (n ? "," : "") + std::to_string(select->GetSelected(n));
+    }
+    return out;
+}
+
+// The options of a select list, a line each.
+std::string OptionLines(const cSelectElement& select) {
+    std::string out;
+    for (std::int32_t i = 0; i < select.GetOptionCount(); ++i) {
+        const unsigned char* text = nullptr;
+        std::int32_t length = 0;
+        bool selected = false;
+        const cAttrList* attrs = nullptr;
+        select.GetOption(i, &text, &length, &selected, &attrs);
+        out += "\noption " + std::to_string(i) + " " +
+               Bytes(text, static_cast<std::size_t>(length));
+        if (selected) out += " selected";
+        if (attrs) out += " attrs" + Attrs(attrs);
+    }
+    return out;
+}
+
 std::string Element(const cRunObject* object) {
     std::string out = Kind(object->GetKind());
     if (const auto* raw = dynamic_cast<const cHtmlIconElement*>(object)) {
@@ -105,6 +163,13 @@ std::string Element(const cRunObject* object) {
         if (image->Text()) out += " alt " + PText(image->Text());
         if (image->UsemapName()) out += " usemap " + PText(image->UsemapName());
         if (image->IsMap()) out += " ismap";
+    } else if (const auto* field = dynamic_cast<const cTextFieldElement*>(object)) {
+        out += FieldText(*field);
+    } else if (const auto* check = dynamic_cast<const cCheckElement*>(object)) {
+        out += check->IsRadio() ? " radio" : " checkbox";
+        if (!check->Name().IsEmpty()) out += " name " + FieldBytes(check->Name());
+        if (!check->Value().IsEmpty()) out += " value " + FieldBytes(check->Value());
+        if (check->IsChecked()) out += " checked";
     } else if (const auto* table = dynamic_cast<const cTableElement*>(object)) {
         out += " rows " + std::to_string(table->RowCount()) + " cols " +
                std::to_string(table->ColumnCount());
@@ -112,6 +177,7 @@ std::string Element(const cRunObject* object) {
         out += EmbedElementText(object);
     }
     if (object->ExtraAttrs()) out += " attrs" + Attrs(object->ExtraAttrs());
+    if (const auto* select = dynamic_cast<const cSelectElement*>(object)) out += OptionLines(*select);
     return out;
 }
 
