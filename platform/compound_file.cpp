@@ -1,4 +1,5 @@
 #include "platform/compound_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,12 +26,6 @@ namespace {
 void InitOnce() {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.rfind('/');
-    if (cut == std::string::npos) return ".";
-    return cut == 0 ? "/" : path.substr(0, cut);
 }
 
 // Drops a GObject reference when the scope ends.
@@ -78,49 +73,29 @@ bool WriteCompound(FILE* file, const std::string& name, std::string_view streamN
 bool CompoundFile::WriteStream(const std::string& path, std::string_view streamName,
                                const void* bytes, std::size_t size, std::string* error) {
     InitOnce();
-    std::string reason;
-    std::string temp = FolderOf(path) + "/.hwsXXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0600) == 0;
-    if (!ok) reason = std::strerror(errno);
-    FILE* file = ok ? ::fdopen(fd, "wb") : nullptr;
-    if (ok && !file) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (ok) ok = WriteCompound(file, temp, streamName, bytes, size, reason);
-    if (ok && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (file) {
-        if (std::fclose(file) != 0 && ok) {
-            reason = std::strerror(errno);
-            ok = false;
-        }
-    } else {
-        ::close(fd);
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        if (error) *error = reason;
-        return false;
-    }
-    // The rename reaches the disk with the folder.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return ReplaceFile(
+        path, FolderOf(path) + "/.hwsXXXXXX",
+        [&](int fd, std::string& reason) {
+            // libgsf writes through stdio; the descriptor stays ours to sync.
+            const int copy = ::dup(fd);
+            FILE* file = copy >= 0 ? ::fdopen(copy, "wb") : nullptr;
+            if (!file) {
+                reason = std::strerror(errno);
+                if (copy >= 0) ::close(copy);
+                return false;
+            }
+            bool ok = WriteCompound(file, path, streamName, bytes, size, reason);
+            if (ok && std::fflush(file) != 0) {
+                reason = std::strerror(errno);
+                ok = false;
+            }
+            if (std::fclose(file) != 0 && ok) {
+                reason = std::strerror(errno);
+                ok = false;
+            }
+            return ok;
+        },
+        error);
 }
 
 CompoundFile::ReadStatus CompoundFile::ReadStream(const std::string& path, std::string_view streamName,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/replace_file.h"
 #include "platform/text_codec.h"
 #include "platform/user_folders.h"
 
@@ -96,12 +97,6 @@ bool ReadAll(int fd, std::string& out, std::size_t size) {
     }
     out.resize(filled);
     return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t cut = path.rfind('/');
-    if (cut == std::string::npos) return ".";
-    return cut == 0 ? "/" : path.substr(0, cut);
 }
 
 // A profile kept elsewhere through a symbolic link stays there.
@@ -414,21 +409,10 @@ bool Profile::Flush() {
     const std::string target = WrittenName(path_);
     const std::string folder = FolderOf(target);
     if (!MakeFolders(folder, 0700)) return false;
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, Serialize()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    const std::string text = Serialize();
+    if (!ReplaceFile(target, target + ".XXXXXX",
+                     [&text](int fd, std::string&) { return WriteAll(fd, text); }))
         return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     changed_ = false;
     return true;
 }
