@@ -1,0 +1,269 @@
+// Opening and creating documents: every road by which a document window
+// comes into being (File New, File Open, the recent files, the command
+// line, links) and the searches over the open documents.
+#include <new>
+
+#include "app/application.h"
+#include "app/common_window.h"
+#include "app/doc_manager.h"
+#include "app/html_doc.h"
+#include "app/page_file.h"
+#include "app/window_registry.h"
+#include "platform/file_chooser.h"
+#include "platform/recent_files.h"
+#include "platform/text_codec.h"
+#include "platform/windows.h"
+#include "toolbox/error_report.h"
+#include "toolbox/file_io.h"
+#include "toolbox/file_types.h"
+#include "toolbox/input.h"
+#include "toolbox/link_ref.h"
+#include "toolbox/memory.h"
+#include "toolbox/paths.h"
+#include "toolbox/pstring.h"
+#include "views/page_view.h"
+
+namespace {
+
+// The largest file a page is read from: its length must fit the signed
+// 32-bit sizes the reader works with.
+constexpr std::int64_t kLargestFile = 0x7FFFFFFF;
+// The busy cursor's grace, in sixtieths of a second.
+constexpr std::int32_t kBusyGrace = 60;
+
+bool IsPictureType(FourCC type) {
+    return type == kGifFileType || type == kJpegFileType || type == kPictFileType || type == kDibFileType;
+}
+
+bool HasExtension(const unsigned char* path) {
+    unsigned char extension[32];
+    return GetExtension(extension, path, -1);
+}
+
+// What a named file must be before any window is made for it: a regular
+// file (a folder reads as nothing and a FIFO blocks for ever) that fits
+// in memory (with overcommit the read succeeds and the system later kills
+// the program with every open page).
+ResultCode CheckOpenable(const unsigned char* path) {
+    bool regular = false;
+    std::int64_t size = 0;
+    if (FileStatus(path, &regular, &size) != kNoErr) return kFileNotFoundErr;
+    if (!regular) return kFileTypeNotSupported;
+    if (size > kLargestFile || !HasFreeMemory(static_cast<std::int32_t>(size))) return kMemFullErr;
+    return kNoErr;
+}
+
+cPageWindow* PageWindowOf(PCommonDoc* document) {
+    return document ? dynamic_cast<cPageWindow*>(document->GetFrame()) : nullptr;
+}
+
+void BringDocumentToFront(PCommonDoc* document) {
+    if (cPageWindow* window = PageWindowOf(document)) window->BringToFront();
+}
+
+bool gNewPageAtStart = true;
+
+}  // namespace
+
+// ---------------------------------------------------------------- PApplication
+
+PCommonDoc* PApplication::OpenDocument(const unsigned char* given, PPageView* frameView) {
+    Str255 path;
+    PStringAssignBytes(path, given + 1, given[0]);
+    if (MakeCanonicalPath(path) != kNoErr) {
+        ReportError(kParamErr);
+        return nullptr;
+    }
+    if (!frameView) {
+        cDocumentIterator documents;
+        while (PCommonDoc* document = documents.Next()) {
+            if (document->GetKind() == kSourceDocument) continue;
+            Str255 its;
+            if (document->GetPathSpec(its) && PathsEqual(its, path)) {
+                BringDocumentToFront(document);
+                return document;
+            }
+        }
+    }
+    if (cBusyCursor* busy = GetBusyCursor()) busy->Begin(kBusyGrace);
+    if (FileExists(path, nullptr) != kNoErr) {
+        ReportError(kFileNotFoundErr);
+        return nullptr;
+    }
+    std::int32_t index = -1;
+    const FourCC type = FileTypeFromName(kUnknownFileType, path, &index);
+    if (!IsPictureType(type) && type != kTextFileType && HasExtension(path)) {
+        ReportError(kFileTypeNotSupported);
+        return nullptr;
+    }
+    if (const ResultCode code = CheckOpenable(path); code != kNoErr) {
+        ReportError(code);
+        return nullptr;
+    }
+    PCommonDoc* document = nullptr;
+    if (IsPictureType(type)) {
+        document = OpenImage(path, nullptr, false);
+    } else if (frameView) {
+        // Frames load their pages with the frame-set panes.
+        return nullptr;
+    } else {
+        document = NewPage(path, false);
+    }
+    BringDocumentToFront(document);
+    return document;
+}
+
+PCommonDoc* PApplication::OpenFile(const unsigned char* path) { return OpenDocument(path, nullptr); }
+
+PCommonDoc* PApplication::OpenDocumentAt(const unsigned char* path, const unsigned char*, std::int32_t,
+                                         PPageView* frameView) {
+    // Selecting and showing the anchor comes with the views' anchors.
+    return OpenDocument(path, frameView);
+}
+
+void PApplication::OpenLink(const cLinkRef& link, PPageView* frameView, const unsigned char* localPath) {
+    Str255 path;
+    char* fragment = nullptr;
+    bool notLocal = false;
+    const ResultCode code = link.GetLocalPath(path, nullptr, &fragment, &notLocal, true);
+    if (code == kNoErr || code == kFileNotFoundErr) {
+        const unsigned char* target = localPath ? localPath : path;
+        Str255 anchor;
+        PStringAssignC(anchor, fragment ? fragment : "");
+        OpenDocumentAt(target, fragment ? anchor : nullptr, anchor[0], frameView);
+        if (fragment) FreeSizedBlock(fragment);
+    } else if (code == kUrlNotLocalErr) {
+        DownloadRemoteFile(link, localPath, frameView);
+    } else {
+        ReportError(code);
+    }
+}
+
+PPageView* PApplication::FindDocumentByPath(const unsigned char* path, std::uint32_t kindMask,
+                                            const PPageView* skip) {
+    cDocumentIterator documents;
+    while (PCommonDoc* document = documents.Next()) {
+        if ((document->GetKind() & kindMask) == 0) continue;
+        for (PCommonView* each : document->Views()) {
+            auto* view = dynamic_cast<PPageView*>(each);
+            if (!view || view == skip || !view->PageFile()) continue;
+            Str255 its;
+            view->PageFile()->GetSpec(its);
+            if (PathsEqual(its, path)) return view;
+        }
+    }
+    return nullptr;
+}
+
+PCommonDoc* PApplication::GetActiveDocument() {
+    platform::MainWindow* main = GetMainWindow();
+    auto* frame = main ? dynamic_cast<PCommonWindow*>(main->ActiveChild()) : nullptr;
+    return frame ? FindDocumentByFrame(frame) : nullptr;
+}
+
+void PApplication::InvalidateWindows(std::uint32_t kindMask) {
+    cDocumentIterator documents;
+    while (PCommonDoc* document = documents.Next())
+        if ((document->GetKind() & kindMask) != 0 && document->GetFrame()) document->GetFrame()->InvalidateWindow();
+}
+
+// ---------------------------------------------------------------- cHtmlApp
+
+PCommonDoc* cHtmlApp::OpenDocumentFile(const char* path) {
+    const std::string text = path ? path : "";
+    if (text.empty() || text.size() > 255) {
+        ReportError(kParamErr);
+        return nullptr;
+    }
+    Str255 spec;
+    PStringAssignC(spec, text.c_str());
+    return OpenDocument(spec, nullptr);
+}
+
+PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
+    if (!HasFreeMemory(0)) return nullptr;
+    IWindowRegistry* registry = QueryWindowRegistry();
+    if (!registry) return nullptr;
+    platform::MainWindow* main = GetMainWindow();
+    platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
+    IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
+    registry->Release();
+    auto* frame = window ? dynamic_cast<cPageWindow*>(window->GetFrame()) : nullptr;
+    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (!document) {
+        if (frame) frame->Destroy();
+        return nullptr;
+    }
+    try {
+        document->Init(source, kPageDocument);
+    } catch (const cThrownResult& thrown) {
+        // The half-built window goes; nothing else was changed.
+        if (!thrown.shown) ReportError(thrown.code);
+        frame->Destroy();
+        // The area hands the activation on when a window goes: the window
+        // that was active stays so.
+        if (active && main && main->ActiveChild() != active) active->Activate();
+        return nullptr;
+    }
+    if (show) frame->BringToFront();
+    return document;
+}
+
+PCommonDoc* cHtmlApp::OpenImage(const unsigned char*, void*, bool) {
+    // Image windows come with the image document.
+    ReportError(kFileTypeNotSupported);
+    return nullptr;
+}
+
+PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
+    if (!HasFreeMemory(0)) return nullptr;
+    IWindowRegistry* registry = QueryWindowRegistry();
+    if (!registry) return nullptr;
+    gNextViewFlags = kSourceViewFlag;
+    IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
+    gNextViewFlags = 0;
+    registry->Release();
+    auto* frame = window ? dynamic_cast<cPageWindow*>(window->GetFrame()) : nullptr;
+    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (!document) {
+        if (frame) frame->Destroy();
+        return nullptr;
+    }
+    try {
+        document->Init(nullptr, kSourceDocument);
+    } catch (const cThrownResult& thrown) {
+        if (!thrown.shown) ReportError(thrown.code);
+        frame->Destroy();
+        return nullptr;
+    }
+    document->SetPageFile(file);
+    return document;
+}
+
+void cHtmlApp::DownloadRemoteFile(const cLinkRef&, const unsigned char*, PPageView*) {
+    // Downloads come with the download pipe.
+    ReportError(kUrlNotLocalErr);
+}
+
+void cHtmlApp::OnFileNew() { static_cast<void>(NewPage(nullptr, true)); }
+
+void cHtmlApp::OnFileOpen() {
+    platform::DocumentManager* manager = platform::CurrentDocumentManager();
+    if (!manager) return;
+    std::string name;
+    if (!manager->DoPromptFileName(name, kOpenFileTitle, platform::FileDialogRequest::kFileMustExist, true, nullptr))
+        return;
+    static_cast<void>(OpenDocumentFile(name.c_str()));
+}
+
+ResultCode cHtmlApp::PathFromCommandLine(const std::string& native, std::string& path) {
+    path.clear();
+    std::string text;
+    if (native.empty() || !platform::Cp1252FromUtf8Exact(native, text) || text.size() > 255) return kParamErr;
+    path = text;
+    return kNoErr;
+}
+
+void cHtmlApp::SetNewPageAtStart(bool newPage) { gNewPageAtStart = newPage; }
+
+bool NewPageAtStart() { return gNewPageAtStart; }
