@@ -237,7 +237,11 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
                     }
             }
         });
-        m.OnState(platform::kFirstRecentFile, kLastRecentFile, enabled);
+        // The placeholder of an empty list stays disabled.
+        m.OnState(platform::kFirstRecentFile, kLastRecentFile, [](platform::CommandTarget&, platform::CommandState& state) {
+            const platform::RecentFiles* recent = platform::CurrentRecentFiles();
+            state.Enable(recent && state.Id() - platform::kFirstRecentFile < recent->Paths().size());
+        });
         return m;
     }();
     return &map;
