@@ -180,46 +180,18 @@ PCommonDoc* cHtmlApp::OpenDocumentFile(const char* path) {
     return OpenDocument(spec, nullptr);
 }
 
-PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
+namespace {
+
+// A new HTML window whose document is set up for the kind; none when it
+// cannot be had or the source does not load, which leaves the window gone,
+// the failure shown once and every other window as it was.
+PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_t kind, std::uint32_t viewFlags) {
     if (!HasFreeMemory(0)) return nullptr;
-    IWindowRegistry* registry = QueryWindowRegistry();
+    IWindowRegistry* registry = app.QueryWindowRegistry();
     if (!registry) return nullptr;
-    platform::MainWindow* main = GetMainWindow();
+    platform::MainWindow* main = app.GetMainWindow();
     platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
-    IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
-    registry->Release();
-    auto* frame = window ? dynamic_cast<cPageWindow*>(window->GetFrame()) : nullptr;
-    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
-    if (!document) {
-        if (frame) frame->Destroy();
-        return nullptr;
-    }
-    try {
-        document->Init(source, kPageDocument);
-    } catch (const cThrownResult& thrown) {
-        // The half-built window goes; nothing else was changed.
-        if (!thrown.shown) ReportError(thrown.code);
-        frame->Destroy();
-        // The area hands the activation on when a window goes: the window
-        // that was active stays so.
-        if (active && main && main->ActiveChild() != active) active->Activate();
-        return nullptr;
-    }
-    if (show) frame->BringToFront();
-    return document;
-}
-
-PCommonDoc* cHtmlApp::OpenImage(const unsigned char*, void*, bool) {
-    // Image windows come with the image document.
-    ReportError(kFileTypeNotSupported);
-    return nullptr;
-}
-
-PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
-    if (!HasFreeMemory(0)) return nullptr;
-    IWindowRegistry* registry = QueryWindowRegistry();
-    if (!registry) return nullptr;
-    gNextViewFlags = kSourceViewFlag;
+    gNextViewFlags = viewFlags;
     IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
     gNextViewFlags = 0;
     registry->Release();
@@ -230,13 +202,35 @@ PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
         return nullptr;
     }
     try {
-        document->Init(nullptr, kSourceDocument);
+        document->Init(source, kind);
     } catch (const cThrownResult& thrown) {
         if (!thrown.shown) ReportError(thrown.code);
         frame->Destroy();
+        // The area hands the activation on when a window goes: the window
+        // that was active stays so.
+        if (active && main && main->ActiveChild() != active) active->Activate();
         return nullptr;
     }
-    document->SetPageFile(file);
+    return document;
+}
+
+}  // namespace
+
+PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
+    PHtmlDoc* document = NewHtmlWindow(*this, source, kPageDocument, 0);
+    if (document && show) BringDocumentToFront(document);
+    return document;
+}
+
+PCommonDoc* cHtmlApp::OpenImage(const unsigned char*, void*, bool) {
+    // Image windows come with the image document.
+    ReportError(kFileTypeNotSupported);
+    return nullptr;
+}
+
+PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
+    PHtmlDoc* document = NewHtmlWindow(*this, nullptr, kSourceDocument, kSourceViewFlag);
+    if (document) document->SetPageFile(file);
     return document;
 }
 
