@@ -71,6 +71,12 @@ public:
     // The document of the active child window, or none.
     PCommonDoc* GetActiveDocument();
     void InvalidateWindows(std::uint32_t kindMask);
+    // Rewrites the page's source window from the page view (opening one
+    // when none is open); without a view, from the active frame set's
+    // NOFRAMES page. With onlyIfChanged nothing happens while both sides
+    // count the same changes. A failure is shown and the source window
+    // closed.
+    void ReloadPage(PPageView* pageView, bool onlyIfChanged);
 
     virtual PHtmlDoc* NewPage(const unsigned char* source, bool show) = 0;
     virtual PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) = 0;

@@ -9,6 +9,10 @@
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "app/window_registry.h"
+#include "engine/flow_engine.h"
+#include "engine/flow_view.h"
+#include "html/html_writer.h"
+#include "html/loaded_page.h"
 #include "platform/file_chooser.h"
 #include "platform/recent_files.h"
 #include "platform/text_codec.h"
@@ -165,6 +169,91 @@ void PApplication::InvalidateWindows(std::uint32_t kindMask) {
     cDocumentIterator documents;
     while (PCommonDoc* document = documents.Next())
         if ((document->GetKind() & kindMask) != 0 && document->GetFrame()) document->GetFrame()->InvalidateWindow();
+}
+
+namespace {
+
+// The page written as HTML (bare CR line ends) over the whole text of the
+// source view.
+ResultCode WritePageInto(PPageView& page, PPageView& target) {
+    cFlowEngine* engine = page.Engine();
+    cFlowEngine* into = target.Engine();
+    if (!engine || !into) return kMemFullErr;
+    cMemoryStream stream(256);
+    cHtmlPageData data;
+    const cLinkRef* base = nullptr;
+    if (const cLoadedPage* loaded = page.LoadedPage()) {
+        data = loaded->PageData();
+        base = loaded->BaseLink();
+    }
+    data.title = page.Title();
+    ResultCode code = kNoErr;
+    {
+        cHtmlWriter writer(engine, &stream, true, kWritePage);
+        if (cPageFile* file = page.PageFile()) {
+            Str255 path;
+            file->GetSpec(path);
+            writer.SetDocumentPath(path);
+        }
+        code = writer.SetBaseUrl(base, true);
+        if (code == kNoErr) {
+            writer.SetPageData(data);
+            code = writer.WriteDocument();
+        }
+    }
+    if (code != kNoErr) return code;
+    const std::int32_t size = stream.Bytes().Count();
+    if (!HasFreeMemory(size)) return kMemFullErr;
+    cDataRef bytes;
+    bytes.SetBuffer(stream.Bytes().Storage(), size);
+    into->View()->SuspendUpdates();
+    cTextRange whole(0, into->Text().Length());
+    code = into->Replace(whole, cInsertSpec(bytes, nullptr, nullptr));
+    if (code == kNoErr) into->SetSelection(cTextRange(0, 0), true);
+    into->View()->ResumeUpdates();
+    return code;
+}
+
+}  // namespace
+
+void PApplication::ReloadPage(PPageView* pageView, bool onlyIfChanged) {
+    PPageView* page = pageView;
+    PPageView* target = nullptr;
+    cPageFile* file = nullptr;
+    if (page) {
+        file = page->PageFile();
+        target = file ? file->SourceView() : nullptr;
+    } else {
+        // A frame set's NOFRAMES page is the document's own view until
+        // frame sets have their no-frames window.
+        auto* document = dynamic_cast<PHtmlDoc*>(GetActiveDocument());
+        if (!document || document->GetKind() != kFrameSetDocument) return;
+        page = document->PageView();
+        file = document->PageFile();
+        if (file) {
+            Str255 path;
+            file->GetSpec(path);
+            target = FindDocumentByPath(path, kSourceDocument, nullptr);
+        }
+    }
+    if (!page) return;
+    if (target && pageView && onlyIfChanged && target->ChangeCount() == page->ChangeCount()) return;
+    // Dropping the source window's last action comes with undo.
+    PHtmlDoc* opened = nullptr;
+    if (!target) {
+        if (!file) return;
+        opened = OpenSourceWindow(file);
+        target = opened ? opened->PageView() : nullptr;
+        if (!target) return;
+    }
+    const ResultCode code = WritePageInto(*page, *target);
+    if (code == kNoErr) {
+        if (pageView) target->SetChangeCount(page->ChangeCount(), false);
+        if (opened) BringDocumentToFront(opened);
+        return;
+    }
+    ReportError(code);
+    if (auto* window = dynamic_cast<cPageWindow*>(target->GetParentFrame())) window->Destroy();
 }
 
 // ---------------------------------------------------------------- cHtmlApp

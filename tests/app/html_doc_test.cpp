@@ -179,6 +179,31 @@ TEST_F(Documents, FileOpenOffersPagesImagesThenAllFiles) {
     EXPECT_TRUE(Open().empty());
 }
 
+TEST_F(Documents, ReloadPageWritesThePageIntoItsSourceWindow) {
+    const std::string path = Write("s.htm", "<HTML><BODY><P>source me</P></BODY></HTML>");
+    Str255 spec;
+    PHtmlDoc* page = app_->NewPage(Spec(path, spec), true);
+    ASSERT_NE(page, nullptr);
+    app_->ReloadPage(page->PageView(), true);
+    ASSERT_EQ(Open().size(), 2u);
+    auto* source = dynamic_cast<PHtmlDoc*>(Open()[1]);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetKind(), kSourceDocument);
+    EXPECT_EQ(source->PageFile(), page->PageFile());
+    EXPECT_EQ(page->PageFile()->SourceView(), source->PageView());
+    EXPECT_EQ(source->GetTitle(), "s.htm (Source)");
+    cFlowEngine* text = source->PageView()->Engine();
+    std::string written(static_cast<std::size_t>(text->Text().Length()), '\0');
+    for (std::int32_t i = 0; i < text->Text().Length(); ++i) written[static_cast<std::size_t>(i)] = static_cast<char>(text->Text().ByteAt(static_cast<std::uint32_t>(i)));
+    EXPECT_NE(written.find("source me"), std::string::npos) << written;
+    EXPECT_EQ(written.find('\n'), std::string::npos);  // bare CR line ends
+
+    // In step: nothing is opened or written again.
+    app_->ReloadPage(page->PageView(), true);
+    EXPECT_EQ(Open().size(), 2u);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
 TEST(CommandLineNames, UnspellableOrLongNamesAreRefused) {
     struct Case {
         std::string native;
