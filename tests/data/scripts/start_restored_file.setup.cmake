@@ -1,0 +1,2 @@
+set(SCRIPT_OPTIONS --new-page)
+set(SCRIPT_FILE a.htm)
