@@ -151,10 +151,9 @@ bool PHtmlDoc::IsModified() const {
 }
 
 void PHtmlDoc::TogglePreview() {
+    // The views' own switch to the read-only preview and the link bar's
+    // edit follow this flag once the preview and the toolbars exist.
     previewing_ = !previewing_;
-    // The views' read-only preview and the link bar follow with the
-    // preview and toolbar code.
-    for (PCommonView* view : Views()) view->SetReadOnly(previewing_);
 }
 
 void PHtmlDoc::Revert() {
