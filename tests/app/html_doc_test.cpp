@@ -23,6 +23,7 @@
 #include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
+#include "toolbox/link_ref.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
 #include "views/page_view.h"
@@ -202,6 +203,30 @@ TEST_F(Documents, ReloadPageWritesThePageIntoItsSourceWindow) {
     app_->ReloadPage(page->PageView(), true);
     EXPECT_EQ(Open().size(), 2u);
     EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+// The shell's link following: a local file opens (at its anchor), a remote
+// one goes to the download, which is not there yet.
+TEST_F(Documents, LinksOpenTheirLocalFileOrReportTheirCode) {
+    const std::string path = Write("target.htm", "<HTML><BODY><A NAME=\"here\">x</A></BODY></HTML>");
+    struct Case {
+        std::string url;
+        std::vector<std::string> boxes;
+        std::size_t documents;
+    } cases[] = {
+        {"file://" + path + "#here", {}, 1},
+        {"file://" + path, {}, 1},  // already open: brought forward
+        {"file://" + (home_ / "gone.htm").string(), {"File not found"}, 1},
+        {"http://example.invalid/page.htm", {"The URL cannot be accessed"}, 1},
+    };
+    for (const Case& c : cases) {
+        prompts_.boxes.clear();
+        cLinkRef link;
+        ASSERT_EQ(link.SetURL(c.url.data(), static_cast<std::int32_t>(c.url.size())), kNoErr);
+        static_cast<cAppShell&>(*app_).OpenLink(link, 0, nullptr);
+        EXPECT_EQ(prompts_.boxes, c.boxes) << c.url;
+        EXPECT_EQ(Open().size(), c.documents) << c.url;
+    }
 }
 
 TEST(CommandLineNames, UnspellableOrLongNamesAreRefused) {
