@@ -1,6 +1,7 @@
-// engine-harness [FILE...]: one engine per FILE, each in a resizable window
-// of its own (one empty window without FILE), filled with the bytes of FILE
-// as plain text (line ends become paragraph marks). Type, click, drag,
+// engine-harness [--html] [FILE...]: one engine per FILE, each in a
+// resizable window of its own (one empty window without FILE), filled with
+// the bytes of FILE as plain text (line ends become paragraph marks), or
+// with --html read as a page. Type, click, drag,
 // double and triple click, use the arrow keys and the wheel; Ctrl+C copies
 // the selection into the engine scrap and Ctrl+V pastes it, in the same or
 // another window. Switching to another program puts the copy on the system
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,14 +17,19 @@
 #include <vector>
 
 #include "elements/scrap_objects.h"
+#include "elements/frame_set.h"
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
 #include "engine/scrap_stream.h"
+#include "html/entities.h"
+#include "html/html_reader.h"
 #include "platform/clipboard.h"
 #include "toolbox/error_report.h"
 #include "toolbox/font_set.h"
 #include "toolbox/input.h"
+#include "toolbox/memory.h"
+#include "toolbox/pstring.h"
 
 namespace {
 
@@ -56,6 +63,38 @@ bool ReadPlainText(const char* path, std::string* bytes) {
     return true;
 }
 
+bool ReadWholeFile(const char* path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Reads the page into the engine as the page view would; what the page
+// keeps beside its body (frames, raw head, form store) is not shown here.
+// The reader outlives the engine, as the page view's does.
+bool ReadPage(const char* path, cFlowEngine& engine, std::vector<std::unique_ptr<cHtmlReader>>& readers) {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return false;
+    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
+    if (!block) return false;
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+    Str255 name;
+    PStringAssignBytes(name, path, static_cast<std::int32_t>(std::strlen(path)));
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    const ResultCode r = ParseHtml(&block, name, engine, &reader, &grid, &head, &formStore, &formOffset);
+    FreeSizedBlock(block);
+    if (head) FreeSizedBlock(head);
+    delete grid;
+    readers.emplace_back(reader);
+    if (r != kNoErr) ReportError(r);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +105,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallScrapObjectMakers();
+    LoadEntityTable();
     static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
     platform::SetActivationListener([](bool active) {
         cEngineScrap* scrap = GetEngineScrap();
@@ -75,14 +115,25 @@ int main(int argc, char** argv) {
     });
     int status = 0;
     {
+        std::vector<std::unique_ptr<cHtmlReader>> readers;
         std::vector<std::unique_ptr<cEngineHost>> hosts;
-        const int files = argc > 1 ? argc - 1 : 1;
+        const bool html = argc > 1 && std::strcmp(argv[1], "--html") == 0;
+        const int first = html ? 2 : 1;
+        const int files = argc > first ? argc - first : 1;
         for (int f = 0; f < files; ++f) {
             auto host = std::make_unique<cEngineHost>(640, 480);
-            if (argc > 1) {
+            const char* file = argc > first ? argv[first + f] : nullptr;
+            if (file && html) {
+                if (!ReadPage(file, host->Engine(), readers)) {
+                    std::fprintf(stderr, "engine-harness: cannot read %s\n", file);
+                    status = 1;
+                    break;
+                }
+                host->Engine().SetSelection(cTextRange(0, 0));
+            } else if (file) {
                 std::string bytes;
-                if (!ReadPlainText(argv[f + 1], &bytes)) {
-                    std::fprintf(stderr, "engine-harness: cannot read %s\n", argv[f + 1]);
+                if (!ReadPlainText(file, &bytes)) {
+                    std::fprintf(stderr, "engine-harness: cannot read %s\n", file);
                     status = 1;
                     break;
                 }
@@ -103,6 +154,7 @@ int main(int argc, char** argv) {
         if (cEngineScrap* scrap = GetEngineScrap()) scrap->Clear(); // before the engines go
     }
     StopEngineScrap();
+    FreeEntityTable();
     TermFlowEngine();
     return status;
 }
