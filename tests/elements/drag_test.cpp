@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/flow_engine.h"
 #include "engine/run_object.h"
@@ -13,6 +17,7 @@
 #include "tests/support/engine_text.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/pstring.h"
 
 namespace {
 
@@ -158,6 +163,76 @@ TEST(EngineDragTest, ForeignDropsAreTextOnlyAndForgedScrapsAreRefused) {
     auto picture = platform::MakeForeignDrop({{"image/bmp", "BM"}}, kDropCopy);
     EXPECT_EQ(DropInto(fieldTarget, *picture), kDropNone);
     EXPECT_EQ(field.Text().Length(), 0u);
+}
+
+// An existing file of the test's own, removed at the end.
+struct TempFile {
+    TempFile() {
+        char name[] = "/tmp/quillet-drag-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0) ::close(fd);
+        path = name;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+// What a drop carries as a link: the bookmark's URL, a URL without a title
+// only beside text, else a dropped file's "file:" URL.
+TEST(DroppedUrlTest, LinkFromUrlOrFileElseNone) {
+    TempFile file;
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> formats;
+        std::string url;  // empty: no link
+    } cases[] = {
+        {{{"_NETSCAPE_URL", "http://n.org/\nNews"}}, "http://n.org/"},
+        {{{"_NETSCAPE_URL", "http://n.org/"}}, ""},
+        {{{"_NETSCAPE_URL", "http://n.org/"}, {"text/plain", "n"}}, "http://n.org/"},
+        {{{"text/uri-list", "file://" + file.path + "\r\n"}}, "file://" + file.path},
+        {{{"text/uri-list", "file:///no/such/quillet/file\r\n"}}, ""},
+        {{{"text/plain", "just text"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formats.front().second);
+        auto data = platform::MakeForeignDrop(c.formats, kDropCopy);
+        cDragRef drop(nullptr, nullptr, nullptr, nullptr);
+        static_cast<void>(drop.NotifyEnter(data.get())); // no callback: the effect is none
+        std::unique_ptr<cLinkRef> link(ReadDroppedUrl(&drop, 1));
+        EXPECT_EQ(link && link->URL() ? std::string(link->URL(), link->URLLength()) : "", c.url);
+        drop.NotifyLeave();
+    }
+}
+
+TEST(DragUrlOutTest, OffersUrlTextAndFileOnlyForAFileThatExists) {
+    TempFile file;
+    Str255 path, missing;
+    PStringAssignC(path, file.path.c_str());
+    PStringAssignC(missing, "/no/such/quillet/file");
+    std::vector<FourCC> offered;
+    std::string url, text;
+    int loops = 0;
+    platform::SetDragLoopHook([&](const platform::DropData& data) {
+        ++loops;
+        for (FourCC f : {kFlavorUrl, kFlavorTextKind, kFlavorFile, kFlavorPrivate})
+            if (data.Has(f)) offered.push_back(f);
+        EXPECT_TRUE(data.Get(kFlavorUrl, &url));
+        EXPECT_TRUE(data.Get(kFlavorTextKind, &text));
+        return platform::kDropEffectCopy;
+    });
+    const cEventRecord event{};
+    EXPECT_TRUE(DragUrlOut(path, "top", 3, event));
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(offered, (std::vector<FourCC>{kFlavorUrl, kFlavorTextKind, kFlavorFile}));
+    EXPECT_EQ(url, "file://" + file.path + "#top" + '\0');
+    EXPECT_EQ(text, "file://" + file.path + "#top" + '\0');
+
+    EXPECT_TRUE(DragUrlOut(missing, nullptr, 0, event));  // begun, but nothing to drag
+    EXPECT_EQ(loops, 1);
+    platform::SetDragStartHook([] { return false; });      // released inside the start rectangle
+    EXPECT_FALSE(DragUrlOut(path, nullptr, 0, event));
+    EXPECT_EQ(loops, 1);
+    platform::SetDragStartHook(nullptr);
+    platform::SetDragLoopHook(nullptr);
 }
 
 } // namespace
