@@ -1,15 +1,87 @@
 #include "platform/drag.h"
 
+#include <QCursor>
 #include <QDrag>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
 
 #include "platform/mime_flavors.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace platform {
 namespace {
 
 DragLoopHook gHook;
+DragStartHook gStartHook;
+
+// Watches the pointer for WaitForDragStart. Mouse events are kept from the
+// windows while it waits: the press that began the wait is still being
+// handled below it.
+class StartWatcher : public QObject {
+  public:
+    StartWatcher(QPoint origin, int distance, QEventLoop& loop)
+        : origin_(origin), distance_(distance), loop_(loop) {}
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->globalPosition().toPoint() - origin_).manhattanLength() >= distance_) Finish(true);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!done_) {
+                release_.reset(static_cast<QMouseEvent*>(event)->clone());
+                releaseTarget_ = target;
+                Finish(false);
+            }
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::ApplicationDeactivate:
+            Finish(false);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    // A release missed (outside every window of ours) ends the wait too.
+    void CheckButton() {
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) Finish(false);
+    }
+
+    bool Started() const { return started_; }
+
+    // The release the wait took goes on to its window now.
+    void PassOnRelease() {
+        if (release_ && releaseTarget_) QCoreApplication::postEvent(releaseTarget_, release_.release());
+    }
+
+  private:
+    void Finish(bool started) {
+        if (done_) return;
+        done_ = true;
+        started_ = started;
+        loop_.quit();
+    }
+
+    QPoint origin_;
+    int distance_;
+    QEventLoop& loop_;
+    bool done_ = false;
+    bool started_ = false;
+    std::unique_ptr<QMouseEvent> release_;
+    QPointer<QObject> releaseTarget_;
+};
 
 // Lists the promised formats and renders them only when a target asks.
 class PromisedMimeData : public QMimeData {
@@ -101,6 +173,27 @@ std::uint32_t RunDrag(const DragOffer& offer) {
     case Qt::LinkAction: return kDropEffectLink;
     default: return kDropEffectNone;
     }
+}
+
+bool WaitForDragStart() {
+    if (gStartHook) return gStartHook();
+    if (gHook) return true;
+    auto* app = QCoreApplication::instance();
+    if (!app || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+    QEventLoop loop;
+    StartWatcher watcher(QCursor::pos(), std::max(QGuiApplication::styleHints()->startDragDistance(), 1), loop);
+    app->installEventFilter(&watcher);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &watcher, [&watcher] { watcher.CheckButton(); });
+    poll.start(50);
+    loop.exec();
+    app->removeEventFilter(&watcher);
+    watcher.PassOnRelease();
+    return watcher.Started();
+}
+
+void SetDragStartHook(DragStartHook hook) {
+    gStartHook = std::move(hook);
 }
 
 void SetDragLoopHook(DragLoopHook hook) {

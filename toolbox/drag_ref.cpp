@@ -140,9 +140,9 @@ ResultCode cDragRef::GetFlavorData(FourCC flavor, void* buffer, std::int32_t* co
 }
 
 bool cDragRef::BeginDrag(cShortPoint) {
-    // The start rectangle is the window's tracker's to watch; here the drag
-    // has begun.
-    begun_ = sending_;
+    // The platform watches the pointer from where it is now, which is where
+    // the press was a moment ago.
+    begun_ = sending_ && platform::WaitForDragStart();
     return begun_;
 }
 
