@@ -10,6 +10,7 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include "platform/drop_internal.h"
 #include "platform/mime_flavors.h"
 
 #include <algorithm>
@@ -194,6 +195,10 @@ bool WaitForDragStart() {
 
 void SetDragStartHook(DragStartHook hook) {
     gStartHook = std::move(hook);
+}
+
+std::unique_ptr<DropData> MakeEventDrop(const QMimeData* data, bool fromThisProcess, std::uint32_t allowed) {
+    return std::make_unique<MimeDrop>(data, fromThisProcess, allowed);
 }
 
 void SetDragLoopHook(DragLoopHook hook) {
