@@ -77,8 +77,8 @@ class cWindowDropEvents : public platform::DropEvents {
 
   private:
     void Place(int h, int v) {
-        ref_.dropPoint_.h = static_cast<std::int16_t>(std::clamp(h, -32767, 32767));
-        ref_.dropPoint_.v = static_cast<std::int16_t>(std::clamp(v, -32767, 32767));
+        ref_.SetDropPoint(cShortPoint{static_cast<std::int16_t>(std::clamp(v, -32767, 32767)),
+                                      static_cast<std::int16_t>(std::clamp(h, -32767, 32767))});
     }
     cDragRef& ref_;
 };

@@ -57,6 +57,7 @@ class cDragRef {
     // Where the pointer was at the last drag event over the attached
     // window, in its coordinates.
     cShortPoint DropPoint() const { return dropPoint_; }
+    void SetDropPoint(cShortPoint point) { dropPoint_ = point; }
 
     ResultCode HasFlavor(FourCC flavor);
     ResultCode GetFlavorSize(FourCC flavor, std::int32_t* size);
@@ -107,8 +108,6 @@ class cDragRef {
     platform::WindowSurface* attached_ = nullptr;
     std::unique_ptr<platform::DropEvents> windowEvents_;
     cShortPoint dropPoint_;
-
-    friend class cWindowDropEvents;
 };
 
 // The drag manager's functions, as the engine calls them.
