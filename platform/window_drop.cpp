@@ -65,35 +65,28 @@ bool WindowSurface::DragEvent(QEvent* event) {
         if (effect != kDropEffectNone && (enter->possibleActions() & ToAction(effect))) enter->setDropAction(ToAction(effect));
         return true;
     }
-    case QEvent::DragMove: {
-        auto* move = static_cast<QDragMoveEvent*>(event);
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // QDragMoveEvent derives from QDropEvent.
+        auto* at = static_cast<QDropEvent*>(event);
         if (!dropEvents_ || !drop_) {
-            move->ignore();
+            at->ignore();
             return true;
         }
-        const QPoint p = move->position().toPoint();
+        const bool dropping = event->type() == QEvent::Drop;
+        const QPoint p = at->position().toPoint();
         std::uint32_t effect = kDropEffectNone;
-        Guarded([&] { effect = dropEvents_->DragMoved(this, p.x(), p.y()); });
-        Answer(move, effect);
+        Guarded([&] {
+            effect = dropping ? dropEvents_->Dropped(this, p.x(), p.y()) : dropEvents_->DragMoved(this, p.x(), p.y());
+        });
+        Answer(at, effect);
+        if (dropping) drop_.reset();
         return true;
     }
     case QEvent::DragLeave:
         if (dropEvents_ && drop_) Guarded([&] { dropEvents_->DragLeft(this); });
         drop_.reset();
         return true;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!dropEvents_ || !drop_) {
-            drop->ignore();
-            return true;
-        }
-        const QPoint p = drop->position().toPoint();
-        std::uint32_t effect = kDropEffectNone;
-        Guarded([&] { effect = dropEvents_->Dropped(this, p.x(), p.y()); });
-        Answer(drop, effect);
-        drop_.reset();
-        return true;
-    }
     default:
         return false;
     }

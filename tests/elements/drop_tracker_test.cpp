@@ -13,33 +13,24 @@
 #include "engine/flow_view.h"
 #include "engine/line_table.h"
 #include "platform/drag.h"
+#include "tests/engine/layout_fixture.h"
 #include "tests/support/engine_text.h"
-#include "tests/support/memory_port.h"
-#include "tests/support/test_fonts.h"
-#include "toolbox/font_set.h"
 
 namespace {
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 120;
+// The layout fixture's port, 400 by 200.
+constexpr int kWidth = 400;
+constexpr int kHeight = 200;
 
-class DropTrackerTest : public GraphicsTest {
+class DropTrackerTest : public LayoutTest {
   protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        ASSERT_EQ(fontSets_.Add(new cFontSet(kDefaultFaceId)), kNoErr);
-        gFontSetTable = &fontSets_;
-        gCurrentPort = &port_.port;
-    }
     void TearDown() override {
         engines_.clear();
-        gCurrentPort = nullptr;
-        gFontSetTable = nullptr;
-        GraphicsTest::TearDown();
+        LayoutTest::TearDown();
     }
 
     cFlowEngine& Engine(const char* text, std::uint8_t flags = 0) {
-        engines_.push_back(std::make_unique<cFlowEngine>(&port_.port, flags, nullptr, kBlockNormal));
+        engines_.push_back(std::make_unique<cFlowEngine>(&mp_.port, flags, nullptr, kBlockNormal));
         cFlowEngine& engine = *engines_.back();
         PutEngineText(engine, text);
         engine.Lines().Metrics().SetLimits(0, kWidth);
@@ -60,7 +51,7 @@ class DropTrackerTest : public GraphicsTest {
     std::vector<std::uint32_t> Pixels() const {
         std::vector<std::uint32_t> pixels;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(port_.Pixel(x, y));
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(mp_.Pixel(x, y));
         return pixels;
     }
 
@@ -72,9 +63,6 @@ class DropTrackerTest : public GraphicsTest {
         return *drag_;
     }
 
-    platform::ScopedTestFonts testFonts_;
-    cFontSetTable fontSets_;
-    MemoryPort port_{kWidth, kHeight};
     std::vector<std::unique_ptr<cFlowEngine>> engines_;
     std::unique_ptr<platform::DropData> data_;
     std::unique_ptr<cDragRef> drag_;
