@@ -85,27 +85,31 @@ class StartWatcher : public QObject {
 };
 
 // Lists the promised formats and renders them only when a target asks.
+// It keeps copies: Qt may keep the data (and ask it) after the drag loop
+// has returned and the offer is gone, when it answers nothing promised.
 class PromisedMimeData : public QMimeData {
   public:
-    explicit PromisedMimeData(const DragOffer& offer) : offer_(offer) {
+    explicit PromisedMimeData(const DragOffer& offer) : promised_(offer.promised), render_(offer.render) {
         for (const auto& [flavor, block] : offer.ready) static_cast<void>(MimePutFlavor(this, flavor, block));
     }
     QStringList formats() const override {
         QStringList list = QMimeData::formats();
-        for (std::uint32_t flavor : offer_.promised)
+        for (std::uint32_t flavor : promised_)
             for (const QString& mime : MimeTypesOfFlavor(flavor))
                 if (!list.contains(mime)) list << mime;
         return list;
     }
     bool hasFormat(const QString& mime) const override { return formats().contains(mime); }
+    // The drag is over: the sender is gone.
+    void Detach() { render_ = nullptr; }
 
   protected:
     QVariant retrieveData(const QString& mime, QMetaType type) const override {
         if (QMimeData::formats().contains(mime)) return QMimeData::retrieveData(mime, type);
-        for (std::uint32_t flavor : offer_.promised) {
+        for (std::uint32_t flavor : promised_) {
             if (!MimeTypesOfFlavor(flavor).contains(mime)) continue;
             std::string block;
-            if (!offer_.render || !offer_.render(flavor, &block)) return {};
+            if (!render_ || !render_(flavor, &block)) return {};
             QMimeData rendered;
             if (!MimePutFlavor(&rendered, flavor, block)) return {};
             return rendered.data(mime);
@@ -114,7 +118,8 @@ class PromisedMimeData : public QMimeData {
     }
 
   private:
-    const DragOffer& offer_;
+    std::vector<std::uint32_t> promised_;
+    std::function<bool(std::uint32_t, std::string*)> render_;
 };
 
 class MimeDrop : public DropData {
@@ -166,8 +171,10 @@ std::uint32_t RunDrag(const DragOffer& offer) {
     QObject* source = QGuiApplication::focusObject();
     if (!source) return kDropEffectNone;
     auto* drag = new QDrag(source);
-    drag->setMimeData(new PromisedMimeData(offer));
+    QPointer<PromisedMimeData> data = new PromisedMimeData(offer);
+    drag->setMimeData(data);
     const Qt::DropAction action = drag->exec(ToActions(offer.allowed), Qt::CopyAction);
+    if (data) data->Detach();
     switch (action) {
     case Qt::CopyAction: return kDropEffectCopy;
     case Qt::MoveAction: return kDropEffectMove;
