@@ -5,7 +5,9 @@
 // double and triple click, use the arrow keys and the wheel; Ctrl+C copies
 // the selection into the engine scrap and Ctrl+V pastes it, in the same or
 // another window. Switching to another program puts the copy on the system
-// clipboard; coming back takes what was copied elsewhere.
+// clipboard; coming back takes what was copied elsewhere. A selection drags
+// (a copy) to another place, another window or another program, and what
+// is dragged in drops at the drop caret.
 #include <QApplication>
 
 #include <cstdio>
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "elements/scrap_objects.h"
+#include "elements/drop_tracker.h"
 #include "elements/frame_set.h"
+#include "engine/engine_drag.h"
 #include "engine/engine_globals.h"
+#include "engine/flow_selection.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
 #include "engine/scrap_stream.h"
@@ -51,6 +56,57 @@ bool CommandKey(cFlowEngine& engine, const cEventRecord& event) {
     }
     return false;
 }
+
+// A window's engine that drags its selection and takes drops, as a page
+// view will: a press on the selection starts a drag once the pointer leaves
+// the start rectangle, any other press is the engine's.
+class DragHost : public cEngineHost {
+  public:
+    DragHost() : cEngineHost(640, 480), receiver_(Track, Receive, nullptr, this) {
+        receiver_.AttachToWindow(&Window());
+    }
+    ~DragHost() override { receiver_.AttachToWindow(nullptr); }
+
+    void MouseDown(platform::WindowSurface* window, const cEventRecord& event) override {
+        const cShortPoint point{event.v, event.h};
+        const cTextRange range = Engine().Selection().Range();
+        if (range.start.offset != range.end.offset && !(event.modifiers & kRightButton) &&
+            Engine().Selection().HitsSelection(point)) {
+            cDragSendProc sender(&Engine(), range);
+            if (sender.DoDrag(point)) return;
+        }
+        cEngineHost::MouseDown(window, event);
+    }
+
+  private:
+    static std::uint32_t Track(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+        auto* host = static_cast<DragHost*>(refCon);
+        if (message == kTrackEnter) {
+            host->tracker_ = std::make_unique<cDropTracker>(drag, &host->Engine(), nullptr, nullptr, cTextRange());
+        }
+        if (!host->tracker_) return kDropNone;
+        const bool target = host->tracker_->Track(message);
+        if (message == kTrackLeave) host->tracker_.reset();
+        return target ? kDropCopy : kDropNone;
+    }
+
+    static std::uint32_t Receive(void*, void* refCon, cDragRef* drag) {
+        auto* host = static_cast<DragHost*>(refCon);
+        if (!host->tracker_ || !host->tracker_->Track(kTrackInWindow)) {
+            host->tracker_.reset();
+            return kDropNone;
+        }
+        cFlowEngine* engine = host->tracker_->TargetEngine();
+        const cTextPos at = host->tracker_->DropCaret();
+        host->tracker_.reset();  // the caret goes before the text changes
+        const ResultCode r = cFlavorEnumerator(engine, drag).ForEachItem(at);
+        if (r != kNoErr) ReportError(r);
+        return r == kNoErr ? kDropCopy : kDropNone;
+    }
+
+    cDragRef receiver_;
+    std::unique_ptr<cDropTracker> tracker_;
+};
 
 bool ReadPlainText(const char* path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -116,12 +172,12 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         std::vector<std::unique_ptr<cHtmlReader>> readers;
-        std::vector<std::unique_ptr<cEngineHost>> hosts;
+        std::vector<std::unique_ptr<DragHost>> hosts;
         const bool html = argc > 1 && std::strcmp(argv[1], "--html") == 0;
         const int first = html ? 2 : 1;
         const int files = argc > first ? argc - first : 1;
         for (int f = 0; f < files; ++f) {
-            auto host = std::make_unique<cEngineHost>(640, 480);
+            auto host = std::make_unique<DragHost>();
             const char* file = argc > first ? argv[first + f] : nullptr;
             if (file && html) {
                 if (!ReadPage(file, host->Engine(), readers)) {
