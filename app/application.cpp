@@ -16,6 +16,8 @@
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
+#include "elements/scrap_objects.h"
+#include "engine/scrap_stream.h"
 #include "html/entities.h"
 #include "platform/document_template.h"
 #include "platform/guard.h"
@@ -72,7 +74,14 @@ void StartEngineServices() {
     LogCreate("cAppObjectCache");
     EnableJavaPreview();
     LogCreate("applet switch");
-    LogSkip("cEngineScrap");
+    // A scrap that cannot start leaves copy and paste without their store;
+    // its users check for it.
+    if (StartEngineScrap() == kNoErr) {
+        InstallScrapObjectMakers();
+        LogCreate("cEngineScrap");
+    } else {
+        LogSkip("cEngineScrap");
+    }
 }
 
 }  // namespace
@@ -114,7 +123,13 @@ void PApplication::StartServices() {
 void PApplication::DeleteServices() {
     if (!gServicesStarted) return;
     gServicesStarted = false;
-    LogSkip("cEngineScrap");
+    // Stopping puts what the scrap holds on the clipboard for other programs.
+    if (GetEngineScrap()) {
+        StopEngineScrap();
+        LogDelete("cEngineScrap");
+    } else {
+        LogSkip("cEngineScrap");
+    }
     LogSkip("cViewSynchronizer");
     LogSkip("source-mode styles");
     FreeEntityTable();
@@ -162,8 +177,20 @@ void PApplication::RunPeriodicTasks() {
 }
 
 // The private copy buffer follows the clipboard once it exists.
-void PApplication::OnAppActivate() {}
-void PApplication::OnAppDeactivate() {}
+// What was copied in another program meanwhile replaces the scrap; what the
+// scrap holds goes to the clipboard when another program comes forward.
+// Nothing to import or export is no failure.
+void PApplication::OnAppActivate() {
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode r = scrap->ImportFromClipboard(); r != kNoErr && r != kFlavorNotAvailableErr)
+            ReportError(r);
+}
+
+void PApplication::OnAppDeactivate() {
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode r = scrap->ExportToClipboard(); r != kNoErr && r != kFlavorNotAvailableErr)
+            ReportError(r);
+}
 
 std::int32_t PApplication::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck,
                                            std::uint16_t& mark, unsigned char* itemText) {
