@@ -10,6 +10,10 @@ namespace {
 
 bool IsStyle(const cRunObject* object) { return object && (object->GetFlags() & kRunIsStyle); }
 
+bool IsSharedStyle(const cRunObject* object) {
+    return IsStyle(object) && static_cast<const cTextStyle*>(object)->IsShared();
+}
+
 cEmbeddedElement* AsElement(cRunObject* object) {
     if (!object || !(object->GetFlags() & kRunIsElement)) return nullptr;
     return static_cast<cEmbeddedElement*>(object);
@@ -126,6 +130,7 @@ void cRunTable::DeleteSpan(std::uint32_t start, std::uint32_t length) {
 cRunObject* cRunTable::MakeReference(cRunObject* object, bool retain) {
     if (!IsStyle(object)) return object;
     auto* style = static_cast<cTextStyle*>(object);
+    if (style->IsShared()) return retain ? style->AddRef() : style;
     if (retain) return GetStylePool()->InternCopy(*style);
     return GetStylePool()->Intern(style);
 }
@@ -144,7 +149,10 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
     }
     if (retain && oldLength == 0 && cDynArray::Count() > 0) {
         const std::int32_t k = RunHolding(offset);
-        if (EntryAt(k).object->Equals(*object)) {
+        const bool same = IsSharedStyle(object) || IsSharedStyle(EntryAt(k).object)
+                              ? EntryAt(k).object == object
+                              : EntryAt(k).object->Equals(*object);
+        if (same) {
             ShiftFrom(k, static_cast<std::int32_t>(newLength));
             return kNoErr;
         }
@@ -328,7 +336,8 @@ bool cRunTable::CheckInvariants(std::uint32_t textLength) const {
         const Entry& e = EntryAt(i);
         if (!e.object || e.end <= previous) return false;
         if (IsStyle(e.object)) {
-            if (!static_cast<const cTextStyle*>(e.object)->IsPooled()) return false;
+            const auto* style = static_cast<const cTextStyle*>(e.object);
+            if (!style->IsPooled() && !style->IsShared()) return false;
             if (i > 0 && EntryAt(i - 1).object == e.object) return false;
         } else if (const cEmbeddedElement* element = AsElement(e.object)) {
             if (e.end - previous != 1) return false;

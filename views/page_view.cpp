@@ -12,6 +12,7 @@
 #include "html/loaded_page.h"
 #include "app/common_window.h"
 #include "app/page_file.h"
+#include "views/source_flow_engine.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
 
@@ -49,7 +50,9 @@ ResultCode PPageView::Init(platform::Surface* window) {
 std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
     const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
     std::unique_ptr<cFlowEngine> engine(
-        new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr, kBlockNormal));
+        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kPlainEngineOptions, kBlockNormal)
+                       : new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr,
+                                                        kBlockNormal));
     if (engine && plain) {
         static const cRgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
         engine->View()->SetBackColor(&kWhite);
