@@ -25,6 +25,7 @@
 #include "toolbox/input.h"
 #include "toolbox/preferences.h"
 #include "views/periodical.h"
+#include "views/source_styles.h"
 
 namespace {
 
@@ -99,7 +100,10 @@ void PApplication::StartServices() {
     gPreferences = new cPreferences(profile ? *profile : noProfile, *gSecretStore);
     InstallPreferences(gPreferences);
     LogCreate("cPreferences");
-    LogSkip("source-mode styles");
+    CreateSourceStyles();
+    SetSourceStyleColors(gPreferences->syntaxColors.colors);
+    gPreferences->sourceStyleColorsHook = SetSourceStyleColors;
+    LogCreate("source-mode styles");
     LogSkip("cViewDragState");
 }
 
@@ -108,7 +112,8 @@ void PApplication::DeleteServices() {
     gServicesStarted = false;
     LogSkip("cEngineScrap");
     LogSkip("cViewSynchronizer");
-    LogSkip("source-mode styles");
+    DeleteSourceStyles();
+    LogDelete("source-mode styles");
     FreeEntityTable();
     LogDelete("character-entity table");
     SetTimedObjectList(nullptr);
