@@ -211,6 +211,60 @@ ResultCode cRunTable::InsertFrom(std::uint32_t offset, std::uint32_t oldLength, 
     return kNoErr;
 }
 
+ResultCode cRunTable::ReplaceSpanRuns(std::uint32_t offset, const cRunTable& other) {
+    const std::uint32_t length = other.TextLength();
+    const std::uint32_t stop = offset + length;
+    if (length == 0) return kNoErr;
+    if (stop > TextLength()) return kParamErr;
+    // The new entries for the whole old runs the span touches.
+    const std::int32_t first = BinarySearch(offset);
+    const std::int32_t last = BinarySearch(stop - 1);
+    const std::uint32_t spanStart = EntryStart(first);
+    const std::uint32_t spanEnd = EntryEnd(last);
+    cDynArray fresh(sizeof(Entry), other.cDynArray::Count() + 2, true);
+    if (fresh.SetCapacity(other.cDynArray::Count() + 2) != kNoErr) return kMemFullErr;
+    auto add = [&fresh](std::uint32_t end, cRunObject* object) {
+        const std::int32_t n = fresh.Count();
+        if (n > 0) {
+            auto* previous = static_cast<Entry*>(fresh.At(n - 1));
+            if (previous->object == object) {
+                previous->end = end;
+                return;
+            }
+        }
+        const Entry entry{end, object};
+        fresh.Insert(n, &entry, 1);  // the room was made above
+        object->Retain();
+    };
+    if (spanStart < offset) add(offset, EntryAt(first).object);
+    for (std::int32_t k = 0; k < other.cDynArray::Count(); ++k) {
+        assert(IsStyle(other.EntryAt(k).object) && "the other table holds styles only");
+        cRunObject* object = MakeReference(other.EntryAt(k).object, true);
+        if (!object) {
+            for (std::int32_t m = 0; m < fresh.Count(); ++m) static_cast<Entry*>(fresh.At(m))->object->Release();
+            return kMemFullErr;
+        }
+        add(offset + other.EntryEnd(k), object);
+        object->Release();  // add took its own
+    }
+    if (spanEnd > stop) add(spanEnd, EntryAt(last).object);
+    const std::int32_t oldCount = last - first + 1;
+    const std::int32_t newCount = fresh.Count();
+    if (newCount > oldCount && Reserve(newCount - oldCount) != kNoErr) {
+        for (std::int32_t m = 0; m < newCount; ++m) static_cast<Entry*>(fresh.At(m))->object->Release();
+        return kMemFullErr;
+    }
+    for (std::int32_t k = first; k <= last; ++k) {
+        CountObject(EntryAt(k).object, -1);
+        EntryAt(k).object->Release();
+    }
+    static_cast<void>(cDynArray::Replace(first, oldCount, fresh.Storage(), newCount));  // room reserved
+    // Both seams may now hold the same style on either side.
+    JoinAt(first + newCount - 1);
+    JoinAt(first - 1);
+    return kNoErr;
+}
+
 ResultCode cRunTable::InsertOne(std::int32_t index, std::uint32_t end, cRunObject* object) {
     Entry entry{end, object};
     if (!cDynArray::Insert(index, &entry, 1)) {

@@ -113,10 +113,13 @@ ResultCode cSourceFlowEngine::Replace(const cTextRange& range, const cInsertSpec
     return r;
 }
 
-ResultCode cSourceFlowEngine::BeginStyling() {
+ResultCode cSourceFlowEngine::BeginStyling(std::int32_t expectedRuns) {
     styled_.reset(new (std::nothrow) cRunTable(this, 32));
     lastStyle_ = -1;
+    styledEnd_ = 0;
     styleResult_ = styled_ ? kNoErr : kMemFullErr;
+    // Only a guess: the table grows past it as it must.
+    if (styled_) static_cast<void>(styled_->SetCapacity(expectedRuns));
     return styleResult_;
 }
 
@@ -128,8 +131,9 @@ void cSourceFlowEngine::EndStyling() {
 void cSourceFlowEngine::StyleRun(std::uint32_t count, int style) {
     if (count == 0 || !styled_ || styleResult_ != kNoErr) return;
     const std::int32_t n = styled_->Count();
+    styledEnd_ += count;
     if (n > 0 && (style == kSourceStyleContinues || style == lastStyle_)) {
-        styled_->ShiftFrom(n - 1, static_cast<std::int32_t>(count));
+        styled_->SetEntry(n - 1, styledEnd_);
         return;
     }
     if (style == kSourceStyleContinues) style = kSourceText;
@@ -139,7 +143,7 @@ void cSourceFlowEngine::StyleRun(std::uint32_t count, int style) {
         return;
     }
     object->Retain();
-    styleResult_ = styled_->InsertOne(n, styled_->TextLength() + count, object);
+    styleResult_ = styled_->InsertOne(n, styledEnd_, object);
     lastStyle_ = style;
 }
 
@@ -315,7 +319,11 @@ bool RecolorStretch(cSourceFlowEngine& engine, std::uint32_t* start, std::uint32
     const std::uint32_t b = std::min(std::max(*end, a), length);
     const std::uint32_t from = FindRecolorStart(engine, a);
     const std::uint32_t minimumEnd = FindRecolorEnd(engine, a, b);
-    if (engine.BeginStyling() != kNoErr) return false;
+    // About as many runs as the old colours had there, more when the change
+    // opened a comment or a tag.
+    const std::uint32_t guess = static_cast<std::uint32_t>(engine.Runs().CountRuns(from, length - from));
+    if (engine.BeginStyling(static_cast<std::int32_t>(std::min<std::uint32_t>(guess, 1u << 20)) + 8) != kNoErr)
+        return false;
     const std::uint32_t to = ColorRange(engine, from, minimumEnd);
     cRunTable* styled = engine.StyledRuns();
     bool done = engine.StylingResult() == kNoErr && styled->TextLength() == to - from;
@@ -324,9 +332,7 @@ bool RecolorStretch(cSourceFlowEngine& engine, std::uint32_t* start, std::uint32
         if (from == 0 && to == length) {
             runs.TakeStorage(*styled);
         } else {
-            // Room first, so that the runs are never left short of the text.
-            done = runs.Reserve(styled->Count() + 3) == kNoErr &&
-                   runs.InsertFrom(from, to - from, *styled) == kNoErr;
+            done = runs.ReplaceSpanRuns(from, *styled) == kNoErr;
         }
     }
     engine.EndStyling();

@@ -51,7 +51,7 @@ public:
     // style, or with kSourceStyleContinues in the last run's.
     void StyleRun(std::uint32_t count, int style);
     // Starts and ends the pass's fresh run table (the end releases it).
-    ResultCode BeginStyling();
+    ResultCode BeginStyling(std::int32_t expectedRuns = 32);
     cRunTable* StyledRuns() const { return styled_.get(); }
     ResultCode StylingResult() const { return styleResult_; }
     void EndStyling();
@@ -59,6 +59,7 @@ public:
 private:
     std::unique_ptr<cRunTable> styled_;
     int lastStyle_ = -1;
+    std::uint32_t styledEnd_ = 0;
     ResultCode styleResult_ = kNoErr;
 };
 
