@@ -189,8 +189,19 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
             }
             return kNoErr;
         }
-        ShiftFrom(k, static_cast<std::int32_t>(newLength));
-        if (SetSpan(offset, offset + newLength, reference) < 0) return kMemFullErr;
+        // Strictly inside run k, which is a style (an element's run has
+        // length 1): it becomes three entries in one move.
+        cRunObject* around = EntryAt(k).object;
+        if (reference == around) {
+            ShiftFrom(k, static_cast<std::int32_t>(newLength));
+            reference->Release();
+            return kNoErr;
+        }
+        around->Retain();
+        const Entry pieces[2] = {{offset, around}, {offset + newLength, reference}};
+        cDynArray::Insert(k, pieces, 2);  // room was reserved
+        ShiftFrom(k + 2, static_cast<std::int32_t>(newLength));
+        CountObject(reference, +1);
         return kNoErr;
     }
     const std::int32_t index = SetSpan(offset, offset + oldLength, reference);
@@ -262,6 +273,17 @@ ResultCode cRunTable::ReplaceSpanRuns(std::uint32_t offset, const cRunTable& oth
     // Both seams may now hold the same style on either side.
     JoinAt(first + newCount - 1);
     JoinAt(first - 1);
+    return kNoErr;
+}
+
+ResultCode cRunTable::AppendStyle(std::uint32_t end, cRunObject* style) {
+    assert(IsStyle(style) && "styles only");
+    void* at = cDynArray::Insert(-1, nullptr, 1);
+    if (!at) {
+        style->Release();
+        return kMemFullErr;
+    }
+    *static_cast<Entry*>(at) = Entry{end, style};
     return kNoErr;
 }
 

@@ -143,7 +143,7 @@ void cSourceFlowEngine::StyleRun(std::uint32_t count, int style) {
         return;
     }
     object->Retain();
-    styleResult_ = styled_->InsertOne(n, styledEnd_, object);
+    styleResult_ = styled_->AppendStyle(styledEnd_, object);
     lastStyle_ = style;
 }
 
