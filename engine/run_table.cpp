@@ -176,6 +176,18 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
         }
         const std::int32_t k = RunHolding(offset);
         if (offset >= length || EntryStart(k) == offset) {
+            // The same style on either side: that run grows.
+            std::int32_t same = -1;
+            const std::int32_t before = offset >= length ? k : k - 1;
+            if (offset < length && EntryAt(k).object == reference)
+                same = k;
+            else if (before >= 0 && EntryAt(before).object == reference)
+                same = before;
+            if (same >= 0 && IsStyle(reference)) {
+                ShiftFrom(same, static_cast<std::int32_t>(newLength));
+                reference->Release();
+                return kNoErr;
+            }
             // On a boundary the new run goes in between: growing the run
             // there and cutting it again would cut an element in two.
             const std::int32_t at = offset >= length ? cDynArray::Count() : k;
