@@ -140,6 +140,18 @@ TEST_F(SourceColour, TheStretchWidensToTheTokensAroundIt) {
     }
 }
 
+// Loading suspends the lines, and nothing is drawn: the colours still follow.
+TEST_F(SourceColour, ColoursFollowEditsMadeWithoutDrawing) {
+    auto engine = Engine("<b>x</b>");
+    engine->Lines().Suspend();
+    engine->View()->SuspendUpdates();
+    Replace(*engine, 3, 3, "<!-- y -->");
+    engine->View()->ResumeUpdates();
+    engine->Lines().Resume();
+    EXPECT_EQ(Styles(*engine), "111" "2222222222" "0" "1111");
+    EXPECT_FALSE(engine->SourceView()->RecolourPending());
+}
+
 TEST_F(SourceColour, NewColoursReachEverySourceText) {
     auto first = Engine("<!-- a -->");
     auto second = Engine("x<!-- b -->");
