@@ -26,6 +26,7 @@
 #include "toolbox/preferences.h"
 #include "views/periodical.h"
 #include "views/source_styles.h"
+#include "views/view_synchronizer.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool gServicesStarted = false;
 cBusyCursor* gBusyCursor = nullptr;
 cAppObjectCache* gAppObjectCache = nullptr;
 cPreferences* gPreferences = nullptr;
+cViewSynchronizer* gViewSynchronizer = nullptr;
 std::unique_ptr<platform::SecretStore> gSecretStore;
 std::string gProfilePath;
 cHtmlApp::ClassRegistrar gClassRegistrar = nullptr;
@@ -90,7 +92,10 @@ void PApplication::StartServices() {
     gBusyCursor->Begin(1);
     LogCreate("cBusyCursor");
     StartEngineServices();
-    LogSkip("cViewSynchronizer");
+    gViewSynchronizer = new cViewSynchronizer;
+    SetViewSynchronizer(gViewSynchronizer);
+    SetEditListener(gViewSynchronizer);
+    LogCreate("cViewSynchronizer");
     LogSkip("search case tables");
     LogSkip("cFindSettings");
     LogSkip("cPropertiesManager");
@@ -111,7 +116,11 @@ void PApplication::DeleteServices() {
     if (!gServicesStarted) return;
     gServicesStarted = false;
     LogSkip("cEngineScrap");
-    LogSkip("cViewSynchronizer");
+    SetEditListener(nullptr);
+    SetViewSynchronizer(nullptr);
+    delete gViewSynchronizer;
+    gViewSynchronizer = nullptr;
+    LogDelete("cViewSynchronizer");
     DeleteSourceStyles();
     LogDelete("source-mode styles");
     FreeEntityTable();

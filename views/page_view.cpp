@@ -13,6 +13,7 @@
 #include "app/common_window.h"
 #include "app/page_file.h"
 #include "views/source_flow_engine.h"
+#include "views/view_synchronizer.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
 
@@ -38,7 +39,10 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 
 PPageView::PPageView() = default;
 
-PPageView::~PPageView() { ReleasePage(); }
+PPageView::~PPageView() {
+    if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
+    ReleasePage();
+}
 
 ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
@@ -70,6 +74,8 @@ ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count,
     std::unique_ptr<cFlowEngine> fresh = NewEngine();
     std::unique_ptr<cLoadedPage> page(new (std::nothrow) cLoadedPage);
     if (!fresh || !page) return kMemFullErr;
+    // A load is no edit for the other views of the page.
+    cQuietEdits quiet;
     const ResultCode code = page->Load(text, count, path, *fresh);
     if (code != kNoErr) return code;
     engine_ = std::move(fresh);
