@@ -290,7 +290,7 @@ ResultCode cRunTable::ReplaceSpanRuns(std::uint32_t offset, const cRunTable& oth
 
 ResultCode cRunTable::AppendStyle(std::uint32_t end, cRunObject* style) {
     assert(IsStyle(style) && "styles only");
-    void* at = cDynArray::Insert(-1, nullptr, 1);
+    void* at = AppendOne();
     if (!at) {
         style->Release();
         return kMemFullErr;

@@ -117,6 +117,7 @@ ResultCode cSourceFlowEngine::BeginStyling(std::int32_t expectedRuns) {
     styled_.reset(new (std::nothrow) cRunTable(this, 32));
     lastStyle_ = -1;
     styledEnd_ = 0;
+    for (int i = 0; i < kSourceStyleCount; ++i) styles_[i] = GetSourceStyle(i);
     styleResult_ = styled_ ? kNoErr : kMemFullErr;
     // Only a guess: the table grows past it as it must.
     if (styled_) static_cast<void>(styled_->SetCapacity(expectedRuns));
@@ -137,7 +138,7 @@ void cSourceFlowEngine::StyleRun(std::uint32_t count, int style) {
         return;
     }
     if (style == kSourceStyleContinues) style = kSourceText;
-    cTextStyle* object = GetSourceStyle(style);
+    cTextStyle* object = style >= 0 && style < kSourceStyleCount ? styles_[style] : nullptr;
     if (!object) {
         styleResult_ = kParamErr;
         return;

@@ -19,6 +19,7 @@
 
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
+#include "views/source_styles.h"
 
 class cSourceFlowView : public cFlowView {
 public:
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<cRunTable> styled_;
     int lastStyle_ = -1;
     std::uint32_t styledEnd_ = 0;
+    cTextStyle* styles_[kSourceStyleCount] = {};  // the source styles, taken at the pass's start
     ResultCode styleResult_ = kNoErr;
 };
 
