@@ -85,6 +85,12 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
     // One character cell of the field's face.
     void GetCharCell(std::int32_t* height, std::int32_t* width) const;
+    // Fits the value view's layout extent to its text (the lines' height,
+    // the widest line plus 1); true when that changed.
+    virtual bool SyncLineCount();
+    // A field whose size follows its text lays its line out again when the
+    // text's extent changed.
+    bool NestedChanged(cFlowEngine* engine) override;
 
     const cFieldText& Name() const { return name_; }
     ResultCode SetName(const char* text, std::int32_t length) { return name_.Set(text, length); }
@@ -106,6 +112,14 @@ class cInputElement : public cTextFieldElement {
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
     void FrameField() const override;
+    bool NestedChanged(cFlowEngine* engine) override;
+    // Scrolls the value so that its caret shows.
+    void ShowNestedSelection(cFlowEngine* engine) override;
+    // The height stays; the width goes down to one character.
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    // Across only, in whole characters.
+    bool ResizeBy(void* state, std::int32_t dh, std::int32_t dv) override;
+    cChangeRecord* MakeResizeRecord(void*) override { return GetChangeRecord(cChangeRecord(0, 0)); }
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -139,6 +153,10 @@ class cTextAreaElement : public cInputElement {
     void GetNestedExtent(std::int32_t* height, std::int32_t* width) const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     std::uint32_t GetFlags() const override { return cInputElement::GetFlags() | 0x800; }
+    // At least one row high.
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    // Across in characters, down in whole rows.
+    bool ResizeBy(void* state, std::int32_t dh, std::int32_t dv) override;
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -178,6 +196,10 @@ class cSelectElement : public cTextFieldElement {
     void FrameField() const override;
     void DrawDecoration() const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    // After an edit of the option texts: each option's attributes and
+    // selection stay with its line (the lines after an edit that added or
+    // removed lines move with their entries), then the field is fitted.
+    bool NestedChanged(cFlowEngine* engine) override;
 
     // "mfld" takes what the record carries: a record made fresh (name, size
     // and MULTIPLE only, as the property dialog makes it) keeps the
@@ -212,8 +234,17 @@ class cSelectElement : public cTextFieldElement {
     std::int32_t size_ = 1;
     std::uint8_t multiple_ = 0;
     cDynArray selection_{sizeof(std::int32_t), 4};
+    // Moves the option entries and the selection from the lines of the
+    // text last seen to the lines of the text now.
+    void FollowLines();
+    // The value text the option entries were last matched to.
+    void TakeLineSnapshot();
+
     cOptionList options_;
     bool added_ = false;
+    // Set while the reader adds an option: its entry is already in place.
+    bool adding_ = false;
+    cFieldText lineSnapshot_;
 };
 
 // INPUT TYPE=SUBMIT and RESET; the caption is the value.

@@ -1,5 +1,6 @@
 // The select list: its options are the lines of its value text; their
 // attributes and the selection are kept beside it, one entry per line.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -78,6 +79,7 @@ ResultCode cSelectElement::CopyFrom(const cRunObject& other) {
     added_ = select->added_;
     if (const ResultCode c = select->selection_.CopyTo(selection_); r == kNoErr) r = c;
     if (const ResultCode c = select->options_.CopyTo(options_); r == kNoErr) r = c;
+    TakeLineSnapshot();
     SetAlignment(0);
     return r;
 }
@@ -128,11 +130,14 @@ ResultCode cSelectElement::AddOption(const char* text, std::int32_t length,
         cDataRef data;
         data.SetBuffer(line, n);
         engine->View()->SuspendUpdates();
+        adding_ = true;
         r = engine->Replace(cTextRange(at, at), cInsertSpec(data, nullptr, nullptr));
+        adding_ = false;
         engine->View()->ResumeUpdates();
     }
     if (r != kNoErr) return r;
     added_ = true;
+    TakeLineSnapshot();
     if (attrs.selected) return SelectOption(GetOptionCount() - 1);
     return kNoErr;
 }
@@ -208,4 +213,163 @@ void cSelectElement::DeselectOption(std::int32_t i) {
             return;
         }
     }
+}
+
+// ---------------------------------------------------------------- option lines
+
+void cSelectElement::TakeLineSnapshot() {
+    const cFlowEngine* engine = Nested();
+    // Without memory the old snapshot stays; the next edit is then matched
+    // from it, which still keeps every entry (perhaps on a neighbour line).
+    if (!engine || engine->Text().Length() == 0) {
+        lineSnapshot_.Free();
+        return;
+    }
+    static_cast<void>(lineSnapshot_.Set(reinterpret_cast<const char*>(engine->Text().Bytes()),
+                                        static_cast<std::int32_t>(engine->Text().Length())));
+}
+
+namespace {
+
+std::int32_t CountBreaks(const unsigned char* bytes, std::int32_t from, std::int32_t to) {
+    std::int32_t n = 0;
+    for (std::int32_t i = from; i < to; ++i)
+        if (bytes[i] == kOptionBreak) ++n;
+    return n;
+}
+
+// Where an edit turned old lines into new ones: old lines first..last became
+// new lines first..first + added; keepFirst and keepLast are the new lines
+// old lines first and last went to (-1 when gone).
+struct cLineEdit {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::int32_t added = 0;
+    std::int32_t keepFirst = 0;
+    std::int32_t keepLast = -1;
+    std::int32_t MapLine(std::int32_t line) const {
+        if (line < first) return line;
+        if (line > last) return line + added - (last - first);
+        if (line == first) return keepFirst;
+        if (line == last) return keepLast;
+        return -1;
+    }
+};
+
+// The edit from old to now: the caret just after what was put in marks its
+// end when the bytes after it are the old text's last ones; otherwise the
+// longest common ends are taken. A line keeps its entry when some of its
+// text is left; where two old lines are joined, the one with more text
+// left, the upper on a tie; a line all of whose text went keeps its entry
+// when its line end is left (its text was replaced).
+cLineEdit FindLineEdit(const unsigned char* old, std::int32_t oldLength, const unsigned char* now,
+                       std::int32_t nowLength, std::int32_t caret) {
+    const std::int32_t shorter = std::min(oldLength, nowLength);
+    std::int32_t suffix = -1;
+    if (caret >= 0 && caret <= nowLength && nowLength - caret <= shorter) {
+        suffix = nowLength - caret;
+        if (std::memcmp(old + oldLength - suffix, now + caret, static_cast<std::size_t>(suffix)) != 0)
+            suffix = -1;
+    }
+    std::int32_t prefix = 0;
+    if (suffix < 0) {
+        while (prefix < shorter && old[prefix] == now[prefix])
+            ++prefix;
+        suffix = 0;
+        while (suffix < shorter - prefix &&
+               old[oldLength - 1 - suffix] == now[nowLength - 1 - suffix])
+            ++suffix;
+    } else {
+        while (prefix < shorter - suffix && old[prefix] == now[prefix])
+            ++prefix;
+    }
+    const std::int32_t oldEnd = oldLength - suffix;
+    const std::int32_t nowEnd = nowLength - suffix;
+    cLineEdit edit;
+    edit.first = CountBreaks(old, 0, prefix);
+    edit.last = edit.first + CountBreaks(old, prefix, oldEnd);
+    edit.added = CountBreaks(now, prefix, nowEnd);
+    std::int32_t lineStart = prefix;
+    while (lineStart > 0 && old[lineStart - 1] != kOptionBreak)
+        --lineStart;
+    std::int32_t lineEnd = oldEnd;
+    while (lineEnd < oldLength && old[lineEnd] != kOptionBreak)
+        ++lineEnd;
+    const std::int32_t before = prefix - lineStart; // first line's text left before the edit
+    const std::int32_t after = lineEnd - oldEnd;    // last line's text left after it
+    const bool lastEndLeft = lineEnd < oldLength;
+    const bool lastLeft = after > 0 || lastEndLeft;
+    if (edit.first == edit.last) {
+        edit.keepFirst = edit.first;
+        if (edit.added > 0 && before == 0 && lastLeft) edit.keepFirst = edit.first + edit.added;
+    } else if (edit.added == 0) {
+        const bool upper = before > 0 && before >= after;
+        edit.keepFirst = upper ? edit.first : -1;
+        edit.keepLast = !upper && lastLeft ? edit.first : -1;
+    } else {
+        edit.keepFirst = before > 0 ? edit.first : -1;
+        edit.keepLast = lastLeft ? edit.first + edit.added : -1;
+    }
+    return edit;
+}
+
+} // namespace
+
+void cSelectElement::FollowLines() {
+    const cFlowEngine* engine = Nested();
+    if (!engine) return;
+    const cTextBuffer& text = engine->Text();
+    const auto* old = reinterpret_cast<const unsigned char*>(lineSnapshot_.Bytes());
+    const std::int32_t oldLength = lineSnapshot_.Length();
+    const auto nowLength = static_cast<std::int32_t>(text.Length());
+    if (oldLength == nowLength && (oldLength == 0 || std::memcmp(old, text.Bytes(), static_cast<std::size_t>(oldLength)) == 0))
+        return;
+    const cTextRange& range = engine->Selection().Range();
+    const auto caret = static_cast<std::int32_t>(std::max(range.start.offset, range.end.offset));
+    static const unsigned char kNone = 0;
+    const cLineEdit edit =
+        FindLineEdit(old ? old : &kNone, oldLength, text.Bytes(), nowLength, caret);
+
+    // The entries of the edited lines, then the window they stood in
+    // replaced by the new lines' (at most the two kept, the rest none).
+    if (edit.first < options_.Count()) {
+        const std::int32_t oldCount = std::min(edit.last - edit.first + 1, options_.Count() - edit.first);
+        cDynArray window(sizeof(cAttrList*), 4);
+        // With the room made first, nothing below can fail half-way; without
+        // it the entries stay where they were.
+        if (window.SetCount(edit.added + 1) == kNoErr &&
+            options_.Reserve(edit.added + 1 - oldCount) == kNoErr) {
+            for (std::int32_t i = 0; i <= edit.added; ++i) {
+                cAttrList* none = nullptr;
+                window.Write(i, &none, 1);
+            }
+            for (std::int32_t j = edit.first; j < edit.first + oldCount; ++j) {
+                cAttrList* entry = options_.At(j);
+                const std::int32_t to = edit.MapLine(j);
+                if (to >= 0)
+                    window.Write(to - edit.first, &entry, 1);
+                else
+                    delete entry;
+            }
+            static_cast<void>(
+                options_.Replace(edit.first, oldCount, window.At(0), edit.added + 1));
+        }
+    }
+    for (std::int32_t n = selection_.Count() - 1; n >= 0; --n) {
+        const std::int32_t to = edit.MapLine(GetSelected(n));
+        if (to < 0)
+            selection_.Remove(n, 1);
+        else
+            selection_.Write(n, &to, 1);
+    }
+}
+
+bool cSelectElement::NestedChanged(cFlowEngine* engine) {
+    if (adding_) return false;
+    FollowLines();
+    TakeLineSnapshot();
+    const std::int32_t count = GetOptionCount();
+    for (std::int32_t n = selection_.Count() - 1; n >= 0; --n)
+        if (GetSelected(n) >= count) selection_.Remove(n, 1);
+    return cTextFieldElement::NestedChanged(engine);
 }

@@ -1,0 +1,221 @@
+// Form fields edited in place: option entries that stay with their lines,
+// fields that fit their text, and resizing in characters and rows.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "elements/form_fields.h"
+#include "elements/frame_set.h"
+#include "engine/flow_engine.h"
+#include "html/entities.h"
+#include "html/html_reader.h"
+#include "toolbox/attr_list.h"
+#include "toolbox/memory.h"
+#include "toolbox/font_set.h"
+#include "toolbox/pstring.h"
+#include "../support/memory_port.h"
+#include "../support/test_fonts.h"
+
+namespace {
+
+class EntityTable : public ::testing::Environment {
+  public:
+    void SetUp() override { LoadEntityTable(); }
+    void TearDown() override { FreeEntityTable(); }
+};
+const auto* const kEntities = ::testing::AddGlobalTestEnvironment(new EntityTable);
+
+struct FormPage {
+    explicit FormPage(const std::string& html) {
+        auto* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
+        std::memcpy(block, html.data(), html.size());
+        Str255 path;
+        PStringAssignC(path, "form.htm");
+        cHtmlReader* reader = nullptr;
+        cFrameSetGrid* grid = nullptr;
+        char* head = nullptr;
+        cFlowEngine* formStore = nullptr;
+        std::uint32_t formOffset = 0;
+        result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
+        FreeSizedBlock(block);
+        if (head) FreeSizedBlock(head);
+        delete grid;
+        delete reader;
+        if (result == kNoErr) result = engine.Lines().RecalcAll();
+        // As the page view lays out its fields once the page is read.
+        for (std::uint32_t i = 0; result == kNoErr && i < engine.Text().Length(); ++i)
+            if (auto* field = Field<cTextFieldElement>(i)) result = field->ValueEngine()->Lines().RecalcAll();
+    }
+    template <class T> T* Field(std::uint32_t at) {
+        return dynamic_cast<T*>(engine.Runs().RunAt(at, false, nullptr));
+    }
+    cFlowEngine engine{nullptr, 0, nullptr, kBlockNormal};
+    ResultCode result = kNoErr;
+};
+
+// "text[*][=VALUE]" per option, joined by "|".
+std::string Options(const cSelectElement& select) {
+    std::string out;
+    for (std::int32_t i = 0; i < select.GetOptionCount(); ++i) {
+        const unsigned char* text = nullptr;
+        std::int32_t length = 0;
+        bool selected = false;
+        const cAttrList* attrs = nullptr;
+        select.GetOption(i, &text, &length, &selected, &attrs);
+        out += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(text),
+                                            static_cast<std::size_t>(length));
+        if (selected) out += "*";
+        const char* name = nullptr;
+        const char* value = nullptr;
+        if (attrs && attrs->Get(0, &name, &value)) out += std::string("=") + (value ? value : "");
+    }
+    return out;
+}
+
+void Type(cFlowEngine& engine, std::uint32_t start, std::uint32_t end, const std::string& text) {
+    engine.SetSelection(cTextRange(start, end));
+    const unsigned char backspace = 8;
+    if (text.empty())
+        engine.Key(&backspace, 0);
+    else
+        engine.Key(reinterpret_cast<const unsigned char*>(text.data()),
+                   static_cast<std::int32_t>(text.size()));
+}
+
+// Fields measured as on screen: the test font, the default font set and a
+// port to measure with.
+class FormFields : public GraphicsTest {
+  protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        static_cast<void>(fontSets_.Add(new cFontSet(kDefaultFaceId)));
+        gFontSetTable = &fontSets_;
+        saver_ = std::make_unique<cPortSaver>(&memory_.port);
+    }
+    void TearDown() override {
+        saver_.reset();
+        gFontSetTable = nullptr;
+        GraphicsTest::TearDown();
+    }
+
+  private:
+    platform::ScopedTestFonts testFonts_;
+    cFontSetTable fontSets_;
+    MemoryPort memory_{200, 100};
+    std::unique_ptr<cPortSaver> saver_;
+};
+
+} // namespace
+
+TEST_F(FormFields, OptionEntriesFollowTheirLines) {
+    // Option texts "A\rB\rC": A at 0, B at 2, C at 4.
+    struct Case {
+        std::uint32_t start, end;
+        const char* typed; // empty: the range deleted (backspace)
+        const char* options;
+    } const cases[] = {
+        {2, 4, "", "A=a|C=c"},               // B's line with its end: B's entry goes
+        {1, 3, "", "A=a|C=c"},               // A's end and B: the same
+        {2, 2, "", "AB=a|C=c"},              // B joined to A: the upper line's entry
+        {1, 1, "\r", "A=a||B*=b|C=c"},       // a new line after A has none
+        {2, 2, "X\r", "A=a|X|B*=b|C=c"},     // a new line before B
+        {0, 0, "1\r2\r", "1|2|A=a|B*=b|C=c"}, // lines before the first
+        {2, 3, "Z", "A=a|Z*=b|C=c"},         // B's text replaced: B's entry stays
+        {4, 4, "Q", "A=a|B*=b|QC=c"},        // typed at a line's start
+        {3, 5, "", "A=a|B*=b"},              // the last line gone with its selection
+        {0, 5, "", ""},                      // everything gone
+    };
+    for (const Case& c : cases) {
+        FormPage page("<SELECT><OPTION VALUE=a>A<OPTION VALUE=b SELECTED>B"
+                      "<OPTION VALUE=c>C</SELECT>");
+        ASSERT_EQ(page.result, kNoErr);
+        auto* select = page.Field<cSelectElement>(0);
+        ASSERT_NE(select, nullptr);
+        ASSERT_EQ(Options(*select), "A=a|B*=b|C=c");
+        Type(*select->ValueEngine(), c.start, c.end, c.typed);
+        EXPECT_EQ(Options(*select), c.options) << c.start << "-" << c.end << " '" << c.typed << "'";
+    }
+}
+
+TEST_F(FormFields, SelectionFollowsAfterSeveralEdits) {
+    FormPage page("<SELECT MULTIPLE SIZE=4><OPTION VALUE=a>A<OPTION VALUE=b SELECTED>B"
+                  "<OPTION VALUE=c SELECTED>C</SELECT>");
+    auto* select = page.Field<cSelectElement>(0);
+    ASSERT_NE(select, nullptr);
+    cFlowEngine& value = *select->ValueEngine();
+    Type(value, 0, 0, "new\r");  // "new\rA\rB\rC"
+    Type(value, 4, 6, "");       // A and its end: "new\rB\rC"
+    EXPECT_EQ(Options(*select), "new|B*=b|C*=c");
+    EXPECT_EQ(select->GetSelected(0), 1);
+    EXPECT_EQ(select->GetSelected(1), 2);
+}
+
+TEST_F(FormFields, FieldsFitTheirText) {
+    FormPage page("<INPUT TYPE=submit VALUE=Go><INPUT NAME=q SIZE=10 VALUE=x>");
+    ASSERT_EQ(page.result, kNoErr);
+    auto* button = page.Field<cButtonElement>(0);
+    auto* input = page.Field<cInputElement>(1);
+    ASSERT_TRUE(button && input);
+    std::int32_t h0 = 0, w0 = 0, h1 = 0, w1 = 0;
+    button->GetContentSize(&h0, &w0);
+    Type(*button->ValueEngine(), 2, 2, " and go on");
+    button->GetContentSize(&h1, &w1);
+    EXPECT_GT(w1, w0) << "a button grows with its caption";
+    EXPECT_EQ(h1, h0);
+    std::int32_t h2 = 0, w2 = 0;
+    Type(*button->ValueEngine(), 0, 12, "G");
+    button->GetContentSize(&h2, &w2);
+    EXPECT_LT(w2, w1) << "and shrinks with it";
+
+    input->GetContentSize(&h0, &w0);
+    Type(*input->ValueEngine(), 1, 1, std::string(40, 'y'));
+    input->GetContentSize(&h1, &w1);
+    EXPECT_EQ(w1, w0) << "a text input keeps its SIZE";
+    EXPECT_EQ(h1, h0);
+}
+
+TEST_F(FormFields, ResizingInCharactersAndRows) {
+    FormPage page("<INPUT SIZE=10><TEXTAREA ROWS=3 COLS=20></TEXTAREA>");
+    ASSERT_EQ(page.result, kNoErr);
+    auto* input = page.Field<cInputElement>(0);
+    auto* area = page.Field<cTextAreaElement>(1);
+    ASSERT_TRUE(input && area);
+    std::int32_t line = 0, character = 0;
+    input->GetCharCell(&line, &character);
+    struct Case {
+        std::int32_t dh, dv; // in eighths of a character and a line
+        std::int32_t size, rows;
+        bool taken;
+    } const cases[] = {
+        {0, 0, 10, 3, false},
+        {8 * 3, 0, 13, 3, true},    // three characters wider
+        {8 + 4, 0, 11, 3, true},    // one and a half: one whole character
+        {-8 * 30, 0, 1, 3, true},   // never below one character
+        {0, 8 + 4, 10, 4, true},    // one and a half lines: one row
+        {0, -8 * 9, 10, 1, true},   // never below one row
+        {-8 * 2, 8 * 2, 8, 5, true},
+    };
+    for (const Case& c : cases) {
+        input->ApplySize(10);
+        area->ApplySize(20);
+        area->SetRows(3);
+        area->ApplySize(10);
+        const bool inputTaken = input->ResizeBy(nullptr, c.dh * character / 8, c.dv * line / 8);
+        const bool areaTaken = area->ResizeBy(nullptr, c.dh * character / 8, c.dv * line / 8);
+        EXPECT_EQ(input->Size(), c.size) << c.dh << " " << c.dv;
+        EXPECT_EQ(inputTaken, c.dh != 0) << "a text input is resized across only";
+        EXPECT_EQ(area->Size(), c.size) << c.dh << " " << c.dv;
+        EXPECT_EQ(area->Rows(), c.rows) << c.dh << " " << c.dv;
+        EXPECT_EQ(areaTaken, c.taken) << c.dh << " " << c.dv;
+    }
+    // The smallest an input can be dragged to: as high as it is, one
+    // character wide; a text area at least one row high.
+    cShortRect bounds{10, 20, 40, 200}, smallest{};
+    input->GetMinimumRect(nullptr, &bounds, &smallest);
+    EXPECT_EQ(smallest.bottom, bounds.bottom);
+    EXPECT_EQ(smallest.right - smallest.left, 2 + 2 + character);
+    area->GetMinimumRect(nullptr, &bounds, &smallest);
+    EXPECT_EQ(smallest.bottom - smallest.top, 3 + 0 + line);
+}
