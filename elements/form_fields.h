@@ -83,6 +83,9 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     virtual void DrawDecoration() const {}
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    // A press in the value of a selected field goes to the value engine.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
     // One character cell of the field's face.
     void GetCharCell(std::int32_t* height, std::int32_t* width) const;
     // Fits the value view's layout extent to its text (the lines' height,
@@ -196,6 +199,21 @@ class cSelectElement : public cTextFieldElement {
     void FrameField() const override;
     void DrawDecoration() const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    // A selected select shows all its options.
+    bool SyncLineCount() override;
+    // Selecting or deselecting changes the height: the line is laid out again.
+    void GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) override;
+    // A pop-up shows its chosen option at the top.
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    // In the page, a press in the mark strip of a selected select changes
+    // the selection (an undoable "mdif"); elsewhere the option texts are
+    // edited. In preview a list selects as a browser's list box does.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    // The mark strip: the 11 pixels left of the right frame.
+    bool InMarkStrip(cShortPoint point) const;
+    // The option whose line is at the point, -1 for none.
+    std::int32_t OptionAtPoint(cShortPoint point) const;
     // After an edit of the option texts: each option's attributes and
     // selection stay with its line (the lines after an edit that added or
     // removed lines move with their entries), then the field is fitted.
@@ -222,7 +240,9 @@ class cSelectElement : public cTextFieldElement {
                    bool* selected, const cAttrList** attrs) const;
     std::int32_t GetSelected(std::int32_t n) const;
     std::int32_t GetShownOption() const;
+    // Whether option i is selected; without an index, the element.
     bool IsSelected(std::int32_t i) const;
+    using cEmbeddedElement::IsSelected;
     ResultCode SelectOption(std::int32_t i);
     void DeselectOption(std::int32_t i);
     std::int32_t Size() const { return size_; }
@@ -307,6 +327,10 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
 };
 
 inline constexpr FourCC kChangeSelect = MakeFourCC("mfld");
+// Click results the page view answers: a field changed (one more unsaved
+// change), a radio button set (the others of its NAME cleared too).
+inline constexpr FourCC kClickFieldChanged = MakeFourCC("mdif");
+inline constexpr FourCC kClickRadioSet = MakeFourCC("rbst");
 
 // The change records of the fields ("inpt", "area", "butt", "ctrl", "mfld"):
 // each carries a field made without owner with the new values (for "inpt"

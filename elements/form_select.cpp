@@ -2,11 +2,15 @@
 // attributes and the selection are kept beside it, one entry per line.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "elements/form_fields.h"
 #include "elements/tag_holders.h"
+#include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
+#include "engine/track_context.h"
+#include "toolbox/input.h"
 #include "toolbox/attr_list.h"
 #include "toolbox/memory.h"
 
@@ -372,4 +376,92 @@ bool cSelectElement::NestedChanged(cFlowEngine* engine) {
     for (std::int32_t n = selection_.Count() - 1; n >= 0; --n)
         if (GetSelected(n) >= count) selection_.Remove(n, 1);
     return cTextFieldElement::NestedChanged(engine);
+}
+
+// ---------------------------------------------------------------- fitting and clicks
+
+bool cSelectElement::SyncLineCount() {
+    cFlowEngine* engine = Nested();
+    if (!engine) return false;
+    cLineHeightTable& metrics = engine->View()->Metrics();
+    std::int32_t lineHeight = 0, charWidth = 0;
+    GetCharCell(&lineHeight, &charWidth);
+    std::int32_t wanted = size_ * lineHeight;
+    if (IsSelected() && !IsPreviewMode()) wanted = std::max(wanted, metrics.TotalHeight());
+    const std::int32_t width = engine->Lines().GetWidestLine() + 1;
+    std::int32_t height = 0, oldWidth = 0;
+    metrics.GetLimits(&height, &oldWidth);
+    if (height == wanted && oldWidth == width) return false;
+    static_cast<void>(metrics.SetLimits(wanted, width));
+    return true;
+}
+
+void cSelectElement::GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) {
+    cFlowHostElement::GetChangedRegion(relayout, region, clip);
+    if (IsPreviewMode()) return;
+    static_cast<void>(SyncLineCount());
+    *relayout = true;
+}
+
+bool cSelectElement::InMarkStrip(cShortPoint point) const {
+    const cShortRect& b = GetBounds();
+    const std::int32_t frame = GetFieldFrameWidth();
+    cShortRect margins;
+    GetNestedViewOffset(&margins);
+    return point.h >= b.right - frame - 11 && point.h < b.right - frame &&
+           point.v >= b.top + frame + margins.top && point.v < b.bottom - frame - margins.bottom;
+}
+
+std::int32_t cSelectElement::OptionAtPoint(cShortPoint point) const {
+    const cFlowEngine* engine = Nested();
+    if (!engine) return -1;
+    const std::int32_t line = engine->View()->Metrics().LineAtPoint(PackPoint(point));
+    return line >= 0 && line < GetOptionCount() ? line : -1;
+}
+
+bool cSelectElement::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+                           cTrackContext* context, std::uint32_t* result) {
+    const bool preview = IsPreviewMode();
+    if (!preview && (!IsSelected() || !InMarkStrip(point)))
+        return cTextFieldElement::Click(point, modifiers, clickCount, context, result);
+    // The state before the click, for the undo the page view posts.
+    std::unique_ptr<cChangeRecord> before(GetChangeRecord(cChangeRecord(kChangeSelect, 0)));
+    const std::int32_t i = OptionAtPoint(point);
+    bool changed = false;
+    if (i >= 0 && !preview) {
+        if (size_ != 1) {
+            if (IsSelected(i)) {
+                DeselectOption(i);
+            } else {
+                if (!multiple_ && selection_.Count() > 0) DeselectOption(GetSelected(0));
+                static_cast<void>(SelectOption(i));
+            }
+            changed = true;
+        } else if (i != GetShownOption() || selection_.Count() == 0) {
+            if (multiple_) {
+                // A pop-up keeps MULTIPLE: its strip toggles as a list's does.
+                if (IsSelected(i))
+                    DeselectOption(i);
+                else
+                    static_cast<void>(SelectOption(i));
+            } else {
+                static_cast<void>(SelectOption(i));
+            }
+            changed = true;
+        }
+    } else if (i >= 0 && size_ != 1) {
+        const bool extend = multiple_ && (modifiers & kShiftKey);
+        if (!IsSelected(i)) {
+            if (!extend) selection_.Truncate(0);
+            static_cast<void>(SelectOption(i));
+            changed = true;
+        } else if (modifiers & kShiftKey) {
+            DeselectOption(i);
+            changed = true;
+        }
+    }
+    if (changed) Invalidate(nullptr);
+    if (result) *result = changed ? kClickFieldChanged : 0;
+    if (changed && context && before) context->SetResult(before.release(), this, 1);
+    return true;
 }

@@ -8,7 +8,10 @@
 
 #include "elements/form_fields.h"
 #include "elements/frame_set.h"
+#include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
+#include "engine/track_context.h"
+#include "toolbox/input.h"
 #include "html/entities.h"
 #include "html/html_reader.h"
 #include "toolbox/attr_list.h"
@@ -100,12 +103,27 @@ class FormFields : public GraphicsTest {
         GraphicsTest::TearDown();
     }
 
+    std::uint32_t Pixel(int x, int y) const { return memory_.Pixel(x, y); }
+
   private:
     platform::ScopedTestFonts testFonts_;
     cFontSetTable fontSets_;
-    MemoryPort memory_{200, 100};
+    MemoryPort memory_{300, 200};
     std::unique_ptr<cPortSaver> saver_;
 };
+
+// A point on option i's line: in the mark strip, or on its text.
+cShortPoint OptionPoint(const cSelectElement& select, std::int32_t i, bool strip) {
+    const cLineHeightTable& metrics = select.ValueEngine()->View()->Metrics();
+    cLongRect line{};
+    std::int32_t ascent = 0;
+    metrics.GetLineRect(i, false, &line, &ascent);
+    cShortRect port;
+    metrics.DocumentRectToPort(line, &port);
+    const cShortRect& b = select.GetBounds();
+    return {static_cast<std::int16_t>((port.top + port.bottom) / 2),
+            static_cast<std::int16_t>(strip ? b.right - 2 - 5 : b.left + 8)};
+}
 
 } // namespace
 
@@ -218,4 +236,107 @@ TEST_F(FormFields, ResizingInCharactersAndRows) {
     EXPECT_EQ(smallest.right - smallest.left, 2 + 2 + character);
     area->GetMinimumRect(nullptr, &bounds, &smallest);
     EXPECT_EQ(smallest.bottom - smallest.top, 3 + 0 + line);
+}
+
+TEST_F(FormFields, MarkStripAndPreviewClicks) {
+    struct Case {
+        const char* html;
+        bool preview;
+        std::int32_t option;
+        bool strip, shift;
+        const char* options;
+        bool changed;
+    } const cases[] = {
+        // In the page: the strip of a single-choice list moves the choice.
+        {"<SELECT SIZE=3><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", false, 2, true, false, "A|B|C*", true},
+        {"<SELECT SIZE=3><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", false, 1, true, false, "A|B|C", true},
+        {"<SELECT SIZE=3 MULTIPLE><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", false, 0, true, false, "A*|B*|C", true},
+        // A press on an option's text edits it: the selection stays.
+        {"<SELECT SIZE=3><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", false, 2, false, false, "A|B*|C", false},
+        {"<SELECT><OPTION>A<OPTION>B<OPTION>C</SELECT>", false, 2, true, false, "A|B|C*", true},
+        {"<SELECT><OPTION>A<OPTION>B<OPTION>C</SELECT>", false, 0, true, false, "A*|B|C", true},
+        // In preview a list selects as a browser's does; a pop-up changes nothing.
+        {"<SELECT SIZE=3><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", true, 0, false, false, "A*|B|C", true},
+        {"<SELECT SIZE=3 MULTIPLE><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", true, 2, false, true, "A|B*|C*", true},
+        {"<SELECT SIZE=3 MULTIPLE><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", true, 1, false, true, "A|B|C", true},
+        {"<SELECT SIZE=3 MULTIPLE><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>", true, 1, false, false, "A|B*|C", false},
+        {"<SELECT><OPTION>A<OPTION>B<OPTION>C</SELECT>", true, 1, false, false, "A|B|C", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.html) + " option " + std::to_string(c.option));
+        FormPage page(c.html);
+        auto* select = page.Field<cSelectElement>(0);
+        ASSERT_NE(select, nullptr);
+        const std::string before = Options(*select);
+        SetPreviewMode(c.preview);
+        if (!c.preview) select->SetSelected(true, false, nullptr);
+        select->PlaceAt(10, 10, 0, 0, nullptr);
+        cTrackContext context([](FourCC) { return false; });
+        std::uint32_t result = 0;
+        // A press on the text is the text field's, which leaves it to the page.
+        EXPECT_EQ(select->Click(OptionPoint(*select, c.option, c.strip), c.shift ? kShiftKey : 0, 1,
+                                &context, &result),
+                  c.strip || c.preview);
+        if (context.IsTracking()) context.Finish();
+        EXPECT_EQ(Options(*select), c.options);
+        EXPECT_EQ(result, c.changed ? kClickFieldChanged : 0u);
+        // The record the click left undoes it.
+        std::unique_ptr<cChangeRecord> undo = context.TakeResult();
+        EXPECT_EQ(undo != nullptr, c.changed);
+        if (undo) {
+            ASSERT_EQ(select->ApplyChange(*undo), kNoErr);
+            EXPECT_EQ(Options(*select), before);
+        }
+        SetPreviewMode(false);
+    }
+}
+
+TEST_F(FormFields, SelectedPopUpShowsEveryOption) {
+    FormPage page("<SELECT><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT><SELECT SIZE=2>"
+                  "<OPTION>A<OPTION>B<OPTION>C</SELECT>");
+    for (std::uint32_t at : {0u, 1u}) {
+        auto* select = page.Field<cSelectElement>(at);
+        ASSERT_NE(select, nullptr);
+        std::int32_t line = 0, character = 0;
+        select->GetCharCell(&line, &character);
+        std::int32_t closed = 0, open = 0, width = 0;
+        select->GetContentSize(&closed, &width);
+        select->SetSelected(true, false, nullptr);
+        select->GetContentSize(&open, &width);
+        EXPECT_EQ(open - closed, (3 - select->Size()) * line) << at;
+        SetPreviewMode(true);
+        select->GetContentSize(&open, &width);
+        EXPECT_EQ(open, closed) << "not in preview";
+        SetPreviewMode(false);
+        select->SetSelected(false, false, nullptr);
+        select->GetContentSize(&open, &width);
+        EXPECT_EQ(open, closed) << "closed again";
+    }
+}
+
+TEST_F(FormFields, AListShowsItsSelectionInvertedAndMarkedWhenSelected) {
+    FormPage page("<SELECT SIZE=3><OPTION>A<OPTION SELECTED>B<OPTION>C</SELECT>");
+    auto* select = page.Field<cSelectElement>(0);
+    ASSERT_NE(select, nullptr);
+    select->PlaceAt(10, 10, 0, 0, nullptr);
+    const cShortRect& b = select->GetBounds();
+    // A point of the band right of the text, on lines 0 and 1.
+    const std::int32_t x = b.right - 2 - 15 - 3;
+    const std::int32_t y0 = OptionPoint(*select, 0, false).v;
+    const std::int32_t y1 = OptionPoint(*select, 1, false).v;
+    const std::int32_t markX = b.right - 2 - 8;
+    select->DrawContent(nullptr, 0);
+    EXPECT_EQ(Pixel(x, y0), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(x, y1), 0x000000u) << "the selected option inverted";
+    EXPECT_NE(Pixel(markX, y1), 0x000000u) << "no mark while not selected";
+
+    select->SetSelected(true, false, nullptr);
+    select->PlaceAt(10, 10, 0, 0, nullptr);
+    select->DrawContent(nullptr, 0);
+    EXPECT_EQ(Pixel(x, y1), 0xFFFFFFu) << "selected for editing: not inverted";
+    bool marked = false;
+    for (std::int32_t dy = -4; dy <= 4; ++dy)
+        for (std::int32_t dx = -6; dx <= 6; ++dx)
+            marked = marked || Pixel(markX + dx, y1 + dy) == 0x000000u;
+    EXPECT_TRUE(marked) << "but marked at the right";
 }
