@@ -210,6 +210,8 @@ class cSelectElement : public cTextFieldElement {
     // edited. In preview a list selects as a browser's list box does.
     bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
                cTrackContext* context, std::uint32_t* result) override;
+    // Over the mark strip of a selected select, outside preview: its cursor.
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
     // The mark strip: the 11 pixels left of the right frame.
     bool InMarkStrip(cShortPoint point) const;
     // The option whose line is at the point, -1 for none.
@@ -286,6 +288,10 @@ class cButtonElement : public cTextFieldElement {
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     ResultCode GetAttrs(cInputAttrs& attrs, char** valueBlock) const;
     bool IsSubmit() const { return submit_ != 0; }
+    // In the page the caption is edited; in preview a press is followed to
+    // its release and does nothing.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
 
   private:
     std::uint8_t submit_ = 1;
@@ -304,8 +310,19 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
         *width = 13;
     }
     void GetFrameInsets(cShortRect* insets) const override { *insets = {2, 2, 2, 2}; }
-    // The picture of its kind and state.
+    // The picture of its kind and state (pressed while a press is on it).
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    // While active, the whole box takes presses.
+    bool IsOverHandle(cShortPoint point, bool flag) override;
+    // A single press, in the page as in preview, is followed until its
+    // release; released on the box it toggles a check box or sets a radio
+    // button ("mdif", "rbst").
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    // Shows the pressed picture or the normal one again.
+    void SetPressed(bool pressed);
+    // The release on the box: the change and its click result.
+    std::uint32_t ReleasedOnBox();
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -324,6 +341,7 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
     cFieldText value_;
     std::uint8_t kind_ = 1;
     std::uint8_t checked_ = 0;
+    std::uint8_t pressed_ = 0;
 };
 
 inline constexpr FourCC kChangeSelect = MakeFourCC("mfld");

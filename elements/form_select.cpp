@@ -403,6 +403,14 @@ void cSelectElement::GetChangedRegion(bool* relayout, RgnHandle region, const cS
     *relayout = true;
 }
 
+bool cSelectElement::AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) {
+    if (!IsPreviewMode() && IsSelected() && InMarkStrip(point)) {
+        SetAppCursor(LoadAppCursor(kOptionMarkCursor));
+        return true;
+    }
+    return cTextFieldElement::AdjustCursor(point, modifiers, entered);
+}
+
 bool cSelectElement::InMarkStrip(cShortPoint point) const {
     const cShortRect& b = GetBounds();
     const std::int32_t frame = GetFieldFrameWidth();

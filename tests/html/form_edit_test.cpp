@@ -8,12 +8,14 @@
 
 #include "elements/form_fields.h"
 #include "elements/frame_set.h"
+#include "elements/tag_holders.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
 #include "engine/track_context.h"
 #include "toolbox/input.h"
 #include "html/entities.h"
 #include "html/html_reader.h"
+#include "platform/input_state.h"
 #include "toolbox/attr_list.h"
 #include "toolbox/memory.h"
 #include "toolbox/font_set.h"
@@ -339,4 +341,50 @@ TEST_F(FormFields, AListShowsItsSelectionInvertedAndMarkedWhenSelected) {
         for (std::int32_t dx = -6; dx <= 6; ++dx)
             marked = marked || Pixel(markX + dx, y1 + dy) == 0x000000u;
     EXPECT_TRUE(marked) << "but marked at the right";
+}
+
+TEST_F(FormFields, CheckBoxAndRadioPresses) {
+    struct Case {
+        bool radio, checked;
+        std::int32_t clicks;
+        std::uint16_t modifiers;
+        bool releaseInside;
+        bool after;
+        std::uint32_t result;
+    } const cases[] = {
+        {false, false, 1, 0, true, true, kClickFieldChanged},
+        {false, true, 1, 0, true, false, kClickFieldChanged},
+        {false, false, 1, 0, false, false, 0},          // released outside
+        {false, false, 2, 0, true, false, 0},           // a double click
+        {false, false, 1, kControlKey, true, false, 0}, // control and alt leave it
+        {false, false, 1, kAltKey, true, false, 0},
+        {true, false, 1, 0, true, true, kClickRadioSet},
+        {true, true, 1, 0, true, true, kClickRadioSet}, // stays set, others still cleared
+        {true, false, 1, 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        cInputAttrs attrs(nullptr, false);
+        attrs.fieldType = c.radio ? kFieldRadio : kFieldCheckbox;
+        attrs.checked = c.checked ? 1 : 0;
+        cCheckElement check;
+        ASSERT_EQ(check.SetFromAttrs(attrs), kNoErr);
+        check.PlaceAt(10, 10, 20, 0, nullptr);
+        const cShortRect b = check.GetBounds();
+        const cShortPoint press{static_cast<std::int16_t>(b.top + 5), static_cast<std::int16_t>(b.left + 5)};
+        platform::SetMousePosition(press.h, press.v);
+        platform::SetMouseButtons(true, false);
+        cTrackContext context([](FourCC) { return false; });
+        std::uint32_t result = 0;
+        check.Click(press, c.modifiers, c.clicks, &context, &result);
+        if (context.IsTracking()) {
+            if (!c.releaseInside) platform::SetMousePosition(b.right + 20, b.bottom + 20);
+            context.Step(false);
+            platform::SetMouseButtons(false, false);
+            context.Finish();
+        }
+        platform::SetMouseButtons(false, false);
+        EXPECT_EQ(check.IsChecked(), c.after);
+        EXPECT_EQ(result, c.result);
+    }
 }
