@@ -15,11 +15,68 @@ void cTextFieldElement::BoundsChanged(bool boundsChanged, bool visibleChanged, b
     cFlowHostElement::BoundsChanged(boundsChanged, visibleChanged, flag);
     cFlowEngine* engine = Nested();
     if (!engine) return;
-    cShortRect inner = GetBounds();
-    const auto frame = static_cast<std::int16_t>(GetFieldFrameWidth());
-    InsetShortRect(&inner, frame, frame);
+    cShortRect inner;
+    GetInnerRect(&inner);
     const cLongPoint origin{inner.top, inner.left};
+    AdjustViewRect(&inner);
     static_cast<void>(engine->View()->SetViewRect(inner, &origin));
+}
+
+void cTextFieldElement::GetInnerRect(cShortRect* rect) const {
+    *rect = GetBounds();
+    const auto frame = static_cast<std::int16_t>(GetFieldFrameWidth());
+    InsetShortRect(rect, frame, frame);
+}
+
+void cTextAreaElement::GetInnerRect(cShortRect* rect) const {
+    cTextFieldElement::GetInnerRect(rect);
+    rect->right = static_cast<std::int16_t>(std::max<int>(rect->left, rect->right - 16));
+    rect->bottom = static_cast<std::int16_t>(std::max<int>(rect->top, rect->bottom - 16));
+}
+
+void cSelectElement::GetInnerRect(cShortRect* rect) const {
+    cTextFieldElement::GetInnerRect(rect);
+    rect->right = static_cast<std::int16_t>(std::max<int>(rect->left, rect->right - 16));
+}
+
+void cTextAreaElement::DrawContent(RgnHandle region, std::uint32_t flags) {
+    cTextFieldElement::DrawContent(region, flags);
+    bars_->Invalidate(region);
+}
+
+void cTextAreaElement::BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag) {
+    cTextFieldElement::BoundsChanged(boundsChanged, visibleChanged, flag);
+    bars_->Sync(true, false);
+}
+
+void cTextAreaElement::ShowNestedSelection(cFlowEngine* engine) {
+    cInputElement::ShowNestedSelection(engine);
+    bars_->Sync(true, true);
+}
+
+bool cTextAreaElement::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+                             cTrackContext* context, std::uint32_t* result) {
+    if (IsSelected() && bars_->HitTest(point, nullptr) != cFieldScrollBars::kNone) {
+        if (result) *result = 0;
+        static_cast<void>(bars_->Track(point, context));
+        return false;
+    }
+    return cInputElement::Click(point, modifiers, clickCount, context, result);
+}
+
+bool cTextAreaElement::AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) {
+    if (bars_->HitTest(point, nullptr) != cFieldScrollBars::kNone) return false;
+    return cInputElement::AdjustCursor(point, modifiers, entered);
+}
+
+void cSelectElement::BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag) {
+    cTextFieldElement::BoundsChanged(boundsChanged, visibleChanged, flag);
+    if (!IsSelected() && size_ != 1) bars_->Sync(true, false);
+}
+
+void cSelectElement::SetSelected(bool selected, bool hilited, const cShortRect* clip) {
+    cTextFieldElement::SetSelected(selected, hilited, clip);
+    if (!selected && size_ != 1) bars_->Sync(true, true);
 }
 
 void cTextFieldElement::FrameField() const {
@@ -120,6 +177,7 @@ void cSelectElement::DrawDecoration() const {
         cShortRect shown;
         if (IntersectShortRect(line, band, &shown)) port->InvertRect(shown);
     }
+    bars_->Invalidate(nullptr);
 }
 
 void cSelectElement::DrawContent(RgnHandle region, std::uint32_t flags) {

@@ -266,7 +266,10 @@ void cTextAreaElement::GetContentSize(std::int32_t* height, std::int32_t* width)
     *width = std::min(size_ * charWidth + margins.left + margins.right + 16 + frame, 32000);
 }
 
-cTextAreaElement::cTextAreaElement(cFlowEngine* owner) : cInputElement(owner) { size_ = 35; }
+cTextAreaElement::cTextAreaElement(cFlowEngine* owner)
+    : cInputElement(owner), bars_(std::make_unique<cFieldScrollBars>(this, true)) {
+    size_ = 35;
+}
 
 void cTextAreaElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {
     cInputElement::GetMinimumRect(state, bounds, smallest);

@@ -6,8 +6,10 @@
 // plain elements drawn as a small picture.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <new>
 
+#include "elements/field_scroll_bars.h"
 #include "elements/flow_host.h"
 #include "elements/writable_element.h"
 #include "toolbox/dyn_array.h"
@@ -70,6 +72,8 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     ResultCode GetValueText(char** block, std::int32_t* length) const;
     // The value engine, made on first use.
     cFlowEngine* ValueEngine() const;
+    // The value engine when it exists (while a copy is being made, none).
+    cFlowEngine* ValueEngineIfMade() const { return Nested(); }
 
     cFlowEngine* GetNestedEngine(std::int32_t index) const override;
     std::int8_t GetNestedBlockKind() const override { return 51; }
@@ -77,6 +81,10 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     ResultCode CopyFrom(const cRunObject& other) override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     virtual std::int32_t GetFieldFrameWidth() const { return 1; }
+    // The bounds less the frame (less the room of scroll bars).
+    virtual void GetInnerRect(cShortRect* rect) const;
+    // Narrows the value view's rect within the inner rect.
+    virtual void AdjustViewRect(cShortRect* /*rect*/) const {}
     virtual cRgbColor GetFieldBackColor() const { return {0xFFFF, 0xFFFF, 0xFFFF}; }
     virtual void FrameField() const;
     // What a kind draws over its frame (a pop-up's arrow).
@@ -156,6 +164,15 @@ class cTextAreaElement : public cInputElement {
     void GetNestedExtent(std::int32_t* height, std::int32_t* width) const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     std::uint32_t GetFlags() const override { return cInputElement::GetFlags() | 0x800; }
+    void GetInnerRect(cShortRect* rect) const override;
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    void ShowNestedSelection(cFlowEngine* engine) override;
+    // A press on a bar of a selected text area scrolls it.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    cFieldScrollBars& ScrollBars() { return *bars_; }
     // At least one row high.
     void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
     // Across in characters, down in whole rows.
@@ -172,6 +189,7 @@ class cTextAreaElement : public cInputElement {
 
   private:
     std::int32_t rows_ = 7;
+    std::unique_ptr<cFieldScrollBars> bars_;
 };
 
 // The attributes of each option, one entry per option line: an owned
@@ -199,6 +217,14 @@ class cSelectElement : public cTextFieldElement {
     void FrameField() const override;
     void DrawDecoration() const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    void GetInnerRect(cShortRect* rect) const override;
+    void AdjustViewRect(cShortRect* rect) const override {
+        rect->top = static_cast<std::int16_t>(rect->top + 2);
+        rect->bottom = static_cast<std::int16_t>(rect->bottom - 2);
+    }
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    void SetSelected(bool selected, bool hilited, const cShortRect* clip) override;
+    cFieldScrollBars& ScrollBars() { return *bars_; }
     // A selected select shows all its options.
     bool SyncLineCount() override;
     // Selecting or deselecting changes the height: the line is laid out again.
@@ -263,6 +289,7 @@ class cSelectElement : public cTextFieldElement {
     void TakeLineSnapshot();
 
     cOptionList options_;
+    std::unique_ptr<cFieldScrollBars> bars_;
     bool added_ = false;
     // Set while the reader adds an option: its entry is already in place.
     bool adding_ = false;

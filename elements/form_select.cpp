@@ -69,7 +69,10 @@ ResultCode cOptionList::CopyTo(cDynArray& destination) const {
 
 // ---------------------------------------------------------------- select lists
 
-cSelectElement::cSelectElement(cFlowEngine* owner) : cTextFieldElement(owner) { SetAlignment(0); }
+cSelectElement::cSelectElement(cFlowEngine* owner)
+    : cTextFieldElement(owner), bars_(std::make_unique<cFieldScrollBars>(this, false)) {
+    SetAlignment(0);
+}
 
 cRunObject* cSelectElement::Clone() const { return CloneOf(*this); }
 
@@ -430,6 +433,11 @@ std::int32_t cSelectElement::OptionAtPoint(cShortPoint point) const {
 bool cSelectElement::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
                            cTrackContext* context, std::uint32_t* result) {
     const bool preview = IsPreviewMode();
+    if (size_ != 1 && (preview || !IsSelected()) &&
+        bars_->HitTest(point, nullptr) != cFieldScrollBars::kNone) {
+        if (result) *result = 0;
+        return bars_->Track(point, context);
+    }
     if (!preview && (!IsSelected() || !InMarkStrip(point)))
         return cTextFieldElement::Click(point, modifiers, clickCount, context, result);
     // The state before the click, for the undo the page view posts.

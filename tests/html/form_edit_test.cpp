@@ -388,3 +388,53 @@ TEST_F(FormFields, CheckBoxAndRadioPresses) {
         EXPECT_EQ(result, c.result);
     }
 }
+
+TEST_F(FormFields, TextAreaBarsFollowTheirText) {
+    FormPage page("<TEXTAREA ROWS=2 COLS=10>one</TEXTAREA>");
+    auto* area = page.Field<cTextAreaElement>(0);
+    ASSERT_NE(area, nullptr);
+    area->PlaceAt(10, 10, 0, 0, nullptr);
+    cFieldScrollBars& bars = area->ScrollBars();
+    using Bars = cFieldScrollBars;
+    EXPECT_EQ(bars.Maximum(Bars::kVertical), 0) << "text that fits: both bars disabled";
+    EXPECT_EQ(bars.Maximum(Bars::kHorizontal), 0);
+    std::int32_t line = 0, character = 0;
+    area->GetCharCell(&line, &character);
+    Type(*area->ValueEngine(), 3, 3, "\r2\r3\r4\r5");
+    EXPECT_EQ(bars.Maximum(Bars::kVertical), 3 * line) << "the overflow in pixels";
+    EXPECT_EQ(bars.Position(Bars::kVertical), 3 * line) << "scrolled to show the caret";
+
+    struct Step {
+        std::int32_t code;
+        std::int32_t thumb;
+        std::int32_t position; // after it
+    } const steps[] = {
+        {Bars::kThumbPosition, 0, 0},
+        {Bars::kLineUp, 0, 0},                    // nothing above
+        {Bars::kLineDown, 0, 16},                 // a line is 16 pixels
+        {Bars::kPageDown, 0, std::min(3 * line, 16 + 2 * line + 3)},
+        {Bars::kPageDown, 0, 3 * line},           // never past the end
+        {Bars::kThumbPosition, 5, 5},
+        {Bars::kPageUp, 0, 0},
+    };
+    for (const Step& s : steps) {
+        bars.ScrollField(Bars::kVertical, s.code, s.thumb);
+        EXPECT_EQ(bars.Position(Bars::kVertical), s.position) << s.code;
+        EXPECT_EQ(area->ValueEngine()->View()->Metrics().GetScroll().v, s.position) << s.code;
+    }
+
+    // Drawn: the arrows black while there is something to scroll, grey
+    // when not; the horizontal bar has nothing to scroll.
+    area->DrawContent(nullptr, 0);
+    cShortRect v, h;
+    bars.GetBarRect(Bars::kVertical, &v);
+    bars.GetBarRect(Bars::kHorizontal, &h);
+    auto arrowColour = [&](const cShortRect& box) {
+        for (int y = box.top + 2; y < box.top + 14; ++y)
+            for (int x = box.left + 2; x < box.left + 14; ++x)
+                if (Pixel(x, y) == 0x000000u || Pixel(x, y) == 0x808080u) return Pixel(x, y);
+        return 0xFFFFFFu;
+    };
+    EXPECT_EQ(arrowColour(v), 0x000000u);
+    EXPECT_EQ(arrowColour(h), 0x808080u);
+}
