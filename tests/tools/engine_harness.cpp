@@ -5,8 +5,12 @@
 // the selection into the engine scrap and Ctrl+V pastes it, in the same or
 // another window. Switching to another program puts the copy on the system
 // clipboard; coming back takes what was copied elsewhere.
+// With --html each FILE is read as a page through the HTML reader instead:
+// its form fields are typed into, ticked, marked in the select strip and
+// scrolled; keys go to the engine being edited (a field's or a cell's).
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,15 +18,22 @@
 #include <string>
 #include <vector>
 
+#include "elements/flow_host.h"
+#include "elements/form_fields.h"
+#include "elements/frame_set.h"
 #include "elements/scrap_objects.h"
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
 #include "engine/scrap_stream.h"
+#include "html/entities.h"
+#include "html/html_reader.h"
 #include "platform/clipboard.h"
 #include "toolbox/error_report.h"
 #include "toolbox/font_set.h"
 #include "toolbox/input.h"
+#include "toolbox/memory.h"
+#include "toolbox/pstring.h"
 
 namespace {
 
@@ -56,6 +67,26 @@ bool ReadPlainText(const char* path, std::string* bytes) {
     return true;
 }
 
+// FILE read as a page into the engine, as opening a page reads it.
+ResultCode ReadPage(const char* path, const std::string& bytes, cFlowEngine& engine) {
+    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
+    if (!block) return kMemFullErr;
+    std::copy(bytes.begin(), bytes.end(), block);
+    Str255 name;
+    PStringAssignC(name, path);
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    const ResultCode r = ParseHtml(&block, name, engine, &reader, &grid, &head, &formStore, &formOffset);
+    FreeSizedBlock(block);
+    if (head) FreeSizedBlock(head);
+    delete grid;
+    delete reader;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,12 +105,38 @@ int main(int argc, char** argv) {
         if (r != kNoErr && r != kFlavorNotAvailableErr) ReportError(r);
     });
     int status = 0;
+    const bool html = argc > 1 && std::string(argv[1]) == "--html";
+    if (html) {
+        --argc;
+        ++argv;
+        LoadEntityTable();
+    }
     {
         std::vector<std::unique_ptr<cEngineHost>> hosts;
         const int files = argc > 1 ? argc - 1 : 1;
         for (int f = 0; f < files; ++f) {
             auto host = std::make_unique<cEngineHost>(640, 480);
-            if (argc > 1) {
+            if (argc > 1 && html) {
+                std::ifstream in(argv[f + 1], std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof()) {
+                    std::fprintf(stderr, "engine-harness: cannot read %s\n", argv[f + 1]);
+                    status = 1;
+                    break;
+                }
+                if (const ResultCode r = ReadPage(argv[f + 1], bytes, host->Engine()); r != kNoErr) {
+                    std::fprintf(stderr, "engine-harness: %s: result %d\n", argv[f + 1], static_cast<int>(r));
+                    status = 1;
+                    break;
+                }
+                cFlowEngine* page = &host->Engine();
+                // The fields' values laid out before the page, so that they measure their text.
+                for (cRunIterator it(page->Runs(), 0, cRunIterator::kInline); !it.Done(); it.Next())
+                    if (auto* field = dynamic_cast<cTextFieldElement*>(it.Object()))
+                        static_cast<void>(field->ValueEngine()->Lines().RecalcAll());
+                static_cast<void>(page->Lines().RecalcAll());
+                host->keyTarget = [page]() { return GetEditingEngine(page); };
+            } else if (argc > 1) {
                 std::string bytes;
                 if (!ReadPlainText(argv[f + 1], &bytes)) {
                     std::fprintf(stderr, "engine-harness: cannot read %s\n", argv[f + 1]);
@@ -103,6 +160,7 @@ int main(int argc, char** argv) {
         if (cEngineScrap* scrap = GetEngineScrap()) scrap->Clear(); // before the engines go
     }
     StopEngineScrap();
+    if (html) FreeEntityTable();
     TermFlowEngine();
     return status;
 }
