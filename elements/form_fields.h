@@ -293,6 +293,10 @@ class cSelectElement : public cTextFieldElement {
     bool added_ = false;
     // Set while the reader adds an option: its entry is already in place.
     bool adding_ = false;
+    // Whether the snapshot is the text now: reading leaves it unmade (a copy
+    // per option would cost the square of a long list); it is taken when
+    // the select is selected for editing.
+    bool snapshotValid_ = false;
     cFieldText lineSnapshot_;
 };
 

@@ -144,7 +144,7 @@ ResultCode cSelectElement::AddOption(const char* text, std::int32_t length,
     }
     if (r != kNoErr) return r;
     added_ = true;
-    TakeLineSnapshot();
+    snapshotValid_ = false;
     if (attrs.selected) return SelectOption(GetOptionCount() - 1);
     return kNoErr;
 }
@@ -226,14 +226,14 @@ void cSelectElement::DeselectOption(std::int32_t i) {
 
 void cSelectElement::TakeLineSnapshot() {
     const cFlowEngine* engine = Nested();
-    // Without memory the old snapshot stays; the next edit is then matched
-    // from it, which still keeps every entry (perhaps on a neighbour line).
     if (!engine || engine->Text().Length() == 0) {
         lineSnapshot_.Free();
+        snapshotValid_ = true;
         return;
     }
-    static_cast<void>(lineSnapshot_.Set(reinterpret_cast<const char*>(engine->Text().Bytes()),
-                                        static_cast<std::int32_t>(engine->Text().Length())));
+    // Without memory there is no snapshot: the next edit then moves no entry.
+    snapshotValid_ = lineSnapshot_.Set(reinterpret_cast<const char*>(engine->Text().Bytes()),
+                                       static_cast<std::int32_t>(engine->Text().Length())) == kNoErr;
 }
 
 namespace {
@@ -373,7 +373,7 @@ void cSelectElement::FollowLines() {
 
 bool cSelectElement::NestedChanged(cFlowEngine* engine) {
     if (adding_) return false;
-    FollowLines();
+    if (snapshotValid_) FollowLines();
     TakeLineSnapshot();
     const std::int32_t count = GetOptionCount();
     for (std::int32_t n = selection_.Count() - 1; n >= 0; --n)
@@ -401,6 +401,8 @@ bool cSelectElement::SyncLineCount() {
 
 void cSelectElement::GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) {
     cFlowHostElement::GetChangedRegion(relayout, region, clip);
+    // Selected, its option texts may be edited: their lines are known now.
+    if (IsSelected() && !snapshotValid_) TakeLineSnapshot();
     if (IsPreviewMode()) return;
     static_cast<void>(SyncLineCount());
     *relayout = true;

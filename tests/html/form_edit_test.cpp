@@ -154,6 +154,7 @@ TEST_F(FormFields, OptionEntriesFollowTheirLines) {
         auto* select = page.Field<cSelectElement>(0);
         ASSERT_NE(select, nullptr);
         ASSERT_EQ(Options(*select), "A=a|B*=b|C=c");
+        select->SetSelected(true, true, nullptr); // as the page selects a field to edit it
         Type(*select->ValueEngine(), c.start, c.end, c.typed);
         EXPECT_EQ(Options(*select), c.options) << c.start << "-" << c.end << " '" << c.typed << "'";
     }
@@ -164,6 +165,7 @@ TEST_F(FormFields, SelectionFollowsAfterSeveralEdits) {
                   "<OPTION VALUE=c SELECTED>C</SELECT>");
     auto* select = page.Field<cSelectElement>(0);
     ASSERT_NE(select, nullptr);
+    select->SetSelected(true, true, nullptr);
     cFlowEngine& value = *select->ValueEngine();
     Type(value, 0, 0, "new\r");  // "new\rA\rB\rC"
     Type(value, 4, 6, "");       // A and its end: "new\rB\rC"
