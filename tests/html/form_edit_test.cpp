@@ -20,34 +20,16 @@
 #include "toolbox/memory.h"
 #include "toolbox/font_set.h"
 #include "toolbox/pstring.h"
+#include "../support/html_page.h"
 #include "../support/memory_port.h"
 #include "../support/test_fonts.h"
 
 namespace {
 
-class EntityTable : public ::testing::Environment {
-  public:
-    void SetUp() override { LoadEntityTable(); }
-    void TearDown() override { FreeEntityTable(); }
-};
-const auto* const kEntities = ::testing::AddGlobalTestEnvironment(new EntityTable);
-
+// The entity table is loaded for the whole program (reader_test.cpp).
 struct FormPage {
     explicit FormPage(const std::string& html) {
-        auto* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
-        std::memcpy(block, html.data(), html.size());
-        Str255 path;
-        PStringAssignC(path, "form.htm");
-        cHtmlReader* reader = nullptr;
-        cFrameSetGrid* grid = nullptr;
-        char* head = nullptr;
-        cFlowEngine* formStore = nullptr;
-        std::uint32_t formOffset = 0;
-        result = ParseHtml(&block, path, engine, &reader, &grid, &head, &formStore, &formOffset);
-        FreeSizedBlock(block);
-        if (head) FreeSizedBlock(head);
-        delete grid;
-        delete reader;
+        result = ReadHtmlPage(html, "form.htm", engine);
         if (result == kNoErr) result = engine.Lines().RecalcAll();
         // As the page view lays out its fields once the page is read.
         for (std::uint32_t i = 0; result == kNoErr && i < engine.Text().Length(); ++i)
@@ -60,24 +42,7 @@ struct FormPage {
     ResultCode result = kNoErr;
 };
 
-// "text[*][=VALUE]" per option, joined by "|".
-std::string Options(const cSelectElement& select) {
-    std::string out;
-    for (std::int32_t i = 0; i < select.GetOptionCount(); ++i) {
-        const unsigned char* text = nullptr;
-        std::int32_t length = 0;
-        bool selected = false;
-        const cAttrList* attrs = nullptr;
-        select.GetOption(i, &text, &length, &selected, &attrs);
-        out += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(length));
-        if (selected) out += "*";
-        const char* name = nullptr;
-        const char* value = nullptr;
-        if (attrs && attrs->Get(0, &name, &value)) out += std::string("=") + (value ? value : "");
-    }
-    return out;
-}
+std::string Options(const cSelectElement& select) { return SelectOptions(select); }
 
 void Type(cFlowEngine& engine, std::uint32_t start, std::uint32_t end, const std::string& text) {
     engine.SetSelection(cTextRange(start, end));

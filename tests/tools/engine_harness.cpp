@@ -10,7 +10,6 @@
 // scrolled; keys go to the engine being edited (a field's or a cell's).
 #include <QApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -34,6 +33,7 @@
 #include "toolbox/input.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
+#include "tests/support/html_page.h"
 
 namespace {
 
@@ -65,26 +65,6 @@ bool ReadPlainText(const char* path, std::string* bytes) {
         *bytes += (text[i] == '\n' || text[i] == '\r') ? '\x18' : text[i];
     }
     return true;
-}
-
-// FILE read as a page into the engine, as opening a page reads it.
-ResultCode ReadPage(const char* path, const std::string& bytes, cFlowEngine& engine) {
-    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
-    if (!block) return kMemFullErr;
-    std::copy(bytes.begin(), bytes.end(), block);
-    Str255 name;
-    PStringAssignC(name, path);
-    cHtmlReader* reader = nullptr;
-    cFrameSetGrid* grid = nullptr;
-    char* head = nullptr;
-    cFlowEngine* formStore = nullptr;
-    std::uint32_t formOffset = 0;
-    const ResultCode r = ParseHtml(&block, name, engine, &reader, &grid, &head, &formStore, &formOffset);
-    FreeSizedBlock(block);
-    if (head) FreeSizedBlock(head);
-    delete grid;
-    delete reader;
-    return r;
 }
 
 } // namespace
@@ -124,7 +104,7 @@ int main(int argc, char** argv) {
                     status = 1;
                     break;
                 }
-                if (const ResultCode r = ReadPage(argv[f + 1], bytes, host->Engine()); r != kNoErr) {
+                if (const ResultCode r = ReadHtmlPage(bytes, argv[f + 1], host->Engine()); r != kNoErr) {
                     std::fprintf(stderr, "engine-harness: %s: result %d\n", argv[f + 1], static_cast<int>(r));
                     status = 1;
                     break;

@@ -23,6 +23,7 @@
 #include "html/entities.h"
 #include "html/html_reader.h"
 #include "platform/window_surface.h"
+#include "tests/support/html_page.h"
 #include "tests/support/memory_port.h"
 #include "tests/support/test_fonts.h"
 #include "toolbox/font_set.h"
@@ -43,21 +44,7 @@ std::unique_ptr<cFlowEngine> ReadCard(cPort* port) {
     if (html.empty()) return nullptr;
     auto engine = std::make_unique<cFlowEngine>(port, 0, nullptr, kBlockNormal);
     engine->View()->Metrics().SetLimits(0, kWidth);
-    auto* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(html.size())));
-    std::memcpy(block, html.data(), html.size());
-    Str255 name;
-    PStringAssignC(name, "card.htm");
-    cHtmlReader* reader = nullptr;
-    cFrameSetGrid* grid = nullptr;
-    char* head = nullptr;
-    cFlowEngine* formStore = nullptr;
-    std::uint32_t formOffset = 0;
-    const ResultCode r = ParseHtml(&block, name, *engine, &reader, &grid, &head, &formStore, &formOffset);
-    FreeSizedBlock(block);
-    if (head) FreeSizedBlock(head);
-    delete grid;
-    delete reader;
-    if (r != kNoErr) return nullptr;
+    if (ReadHtmlPage(html, "card.htm", *engine) != kNoErr) return nullptr;
     for (cRunIterator it(engine->Runs(), 0, cRunIterator::kInline); !it.Done(); it.Next())
         if (auto* field = dynamic_cast<cTextFieldElement*>(it.Object()))
             static_cast<void>(field->ValueEngine()->Lines().RecalcAll());
