@@ -1,11 +1,14 @@
 // Drawing of the fields that show text: the face, the value text through
 // the value view, and the frame of each kind.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
+#include "engine/track_context.h"
 #include "engine/line_height_table.h"
 #include "toolbox/graphics.h"
 #include "toolbox/port.h"
@@ -221,6 +224,30 @@ void cSelectElement::GetContentSize(std::int32_t* height, std::int32_t* width) c
     *height = std::min(shown + 2 * GetFieldFrameWidth(), 32000);
 }
 
+namespace {
+// A drag in a field's value text: the value engine's own tracking, the
+// field told of every step.
+class cFieldTextTracker : public cTracker {
+  public:
+    cFieldTextTracker(cTextFieldElement* field, std::unique_ptr<cTracker> inner)
+        : field_(field), inner_(std::move(inner)) {}
+    bool Step(cTrackContext& context, bool tick) override {
+        const bool more = inner_->Step(context, tick);
+        field_->TrackStep();
+        return more;
+    }
+    void End(cTrackContext& context) override {
+        inner_->End(context);
+        field_->TrackStep();
+    }
+    cFlowEngine* Engine() const override { return inner_->Engine(); }
+
+  private:
+    cTextFieldElement* field_;
+    std::unique_ptr<cTracker> inner_;
+};
+} // namespace
+
 bool cTextFieldElement::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
                               cTrackContext* context, std::uint32_t* result) {
     const bool taken = cFlowHostElement::Click(point, modifiers, clickCount, context, result);
@@ -233,5 +260,7 @@ bool cTextFieldElement::Click(cShortPoint point, std::uint16_t modifiers, std::i
         return taken;
     if (!engine->IsActive()) engine->Activate(true);
     engine->Click(point, modifiers, context, result);
+    if (context && context->IsTracking())
+        context->BeginTracking(std::make_unique<cFieldTextTracker>(this, context->TakeTracker()));
     return taken;
 }

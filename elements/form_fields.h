@@ -91,6 +91,9 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     virtual void DrawDecoration() const {}
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    // Each step of a drag in the value text (text areas bring their bars
+    // in step).
+    virtual void TrackStep() {}
     // A press in the value of a selected field goes to the value engine.
     bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
                cTrackContext* context, std::uint32_t* result) override;
@@ -172,6 +175,7 @@ class cTextAreaElement : public cInputElement {
     bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
                cTrackContext* context, std::uint32_t* result) override;
     bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    void TrackStep() override { bars_->Sync(false, true); }
     cFieldScrollBars& ScrollBars() { return *bars_; }
     // At least one row high.
     void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;

@@ -405,3 +405,30 @@ TEST_F(FormFields, TextAreaBarsFollowTheirText) {
     EXPECT_EQ(arrowColour(v), 0x000000u);
     EXPECT_EQ(arrowColour(h), 0x808080u);
 }
+
+TEST_F(FormFields, ADragInATextAreaKeepsItsBarsInStep) {
+    FormPage page("<TEXTAREA ROWS=2 COLS=10>1\r2\r3\r4\r5</TEXTAREA>");
+    auto* area = page.Field<cTextAreaElement>(0);
+    ASSERT_NE(area, nullptr);
+    area->SetSelected(true, true, nullptr);
+    area->PlaceAt(10, 10, 0, 0, nullptr);
+    cFieldScrollBars& bars = area->ScrollBars();
+    ASSERT_EQ(bars.Position(cFieldScrollBars::kVertical), 0);
+    // The value scrolled by other means than the bar: the bar learns it
+    // from the next drag in the text.
+    cLongPoint delta{-20, 0};
+    ASSERT_TRUE(area->ValueEngine()->View()->ScrollBy(&delta));
+    EXPECT_EQ(bars.Position(cFieldScrollBars::kVertical), 0);
+    const cShortRect view = area->ValueEngine()->View()->GetViewRect();
+    const cShortPoint point{static_cast<std::int16_t>(view.top + 4), static_cast<std::int16_t>(view.left + 4)};
+    platform::SetMousePosition(point.h, point.v);
+    platform::SetMouseButtons(true, false);
+    cTrackContext context([](FourCC) { return false; });
+    std::uint32_t result = 0;
+    area->Click(point, 0, 1, &context, &result);
+    ASSERT_TRUE(context.IsTracking());
+    context.Step(false);
+    EXPECT_EQ(bars.Position(cFieldScrollBars::kVertical), 20);
+    platform::SetMouseButtons(false, false);
+    context.Finish();
+}
