@@ -90,8 +90,9 @@ endforeach()
 
 # Editing sessions on tests/data/tables/edit.htm: moves, selections and
 # changes, each dump equal to its golden (a character that keeps the
-# table's shape redraws inside its cell only; one that grows the row lays
-# out no other cell; one that widens the column, that column's cells); and every change kind applied,
+# table's shape redraws inside its cell only, the whole cell when its text
+# moves in a taller row; one that grows the row lays out no other cell; one
+# that widens the column, that column's cells); and every change kind applied,
 # then undone, gives back the table's starting dump.
 set(edit "${DATA}/tables/edit.htm")
 set(sessions
@@ -105,6 +106,7 @@ set(sessions
   "type|select click 20 15 type X"
   "type-row|select click 20 15 type /"
   "type-column|select click 20 15 type XXXXXXXXXX"
+  "type-tall-row|select change rsiz first=0 last=0 cellheight=60 click 20 30 type /"
   "drag|select drag 20 15 120 60"
   "drag-back|select drag 20 15 120 60 drag 20 15 70 38"
   "shift-click|select click 20 15 click 120 60 shift"
