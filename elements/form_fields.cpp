@@ -10,6 +10,7 @@
 #include "engine/flow_engine.h"
 #include "engine/line_table.h"
 #include "toolbox/font_set.h"
+#include "toolbox/input.h"
 #include "toolbox/memory.h"
 
 // ---------------------------------------------------------------- cFieldText
@@ -168,6 +169,15 @@ void cInputElement::ShowNestedSelection(cFlowEngine* engine) {
     if (!value->ScrollToShow(value->View()->GetViewRect(), true, &dv, &dh)) return;
     cLongPoint delta{dv, dh};
     static_cast<void>(value->View()->ScrollBy(&delta));
+}
+
+bool cInputElement::AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) {
+    if (cTextFieldElement::AdjustCursor(point, modifiers, entered)) return true;
+    const cShortRect& b = GetBounds();
+    if (!IsPreviewMode() || point.v < b.top || point.v >= b.bottom || point.h < b.left || point.h >= b.right)
+        return false;
+    SetEditCursor();
+    return true;
 }
 
 void cInputElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {

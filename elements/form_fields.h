@@ -129,6 +129,8 @@ class cInputElement : public cTextFieldElement {
     bool NestedChanged(cFlowEngine* engine) override;
     // Scrolls the value so that its caret shows.
     void ShowNestedSelection(cFlowEngine* engine) override;
+    // In preview, the edit cursor over the field.
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
     // The height stays; the width goes down to one character.
     void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
     // Across only, in whole characters.

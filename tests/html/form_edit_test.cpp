@@ -432,3 +432,23 @@ TEST_F(FormFields, ADragInATextAreaKeepsItsBarsInStep) {
     platform::SetMouseButtons(false, false);
     context.Finish();
 }
+
+TEST_F(FormFields, Cursors) {
+    FormPage page("<INPUT SIZE=5><SELECT SIZE=2><OPTION>A<OPTION>B</SELECT>");
+    auto* input = page.Field<cInputElement>(0);
+    auto* select = page.Field<cSelectElement>(1);
+    ASSERT_TRUE(input && select);
+    input->PlaceAt(10, 10, 0, 0, nullptr);
+    select->SetSelected(true, true, nullptr);
+    select->PlaceAt(100, 10, 0, 0, nullptr);
+    const cShortRect& in = input->GetBounds();
+    const cShortPoint inside{static_cast<std::int16_t>(in.top + 3), static_cast<std::int16_t>(in.left + 3)};
+    SetPreviewMode(true);
+    EXPECT_TRUE(input->AdjustCursor(inside, 0, true));
+    EXPECT_EQ(platform::CurrentCursor(), kEditCursor);
+    SetPreviewMode(false);
+    const cShortPoint strip = OptionPoint(*select, 1, true);
+    EXPECT_TRUE(select->AdjustCursor(strip, 0, true));
+    EXPECT_EQ(platform::CurrentCursor(), kOptionMarkCursor);
+    platform::SetCursor(platform::kCursorNone);
+}
