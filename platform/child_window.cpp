@@ -16,6 +16,10 @@ ChildWindow::~ChildWindow() {
     if (impl_->widget) {
         impl_->widget->onClose = nullptr;
         impl_->widget->onGeometry = nullptr;
+        // A view's surface that fills the window belongs to the view: it
+        // leaves with its owner, never with the frame.
+        if (QWidget* client = impl_->widget->widget(); client && client->property("quilletSurface").toBool())
+            impl_->widget->setWidget(nullptr);
         delete impl_->widget;
     }
 }

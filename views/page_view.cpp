@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/background_tiler.h"
 #include "engine/flow_engine.h"
 #include "engine/flavor_stream.h"
 #include "engine/flow_view.h"
@@ -37,7 +38,13 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 
 PPageView::PPageView() = default;
 
-PPageView::~PPageView() { ReleasePage(); }
+PPageView::~PPageView() {
+    tracking_.reset();
+    ReleaseDrawFocus(this);
+    ReleasePage();
+    engine_.reset();
+    tiler_.reset();
+}
 
 ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
@@ -60,7 +67,17 @@ std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
 
 ResultCode PPageView::CreateEngine() {
     engine_ = NewEngine();
-    return engine_ ? kNoErr : kMemFullErr;
+    if (!engine_) return kMemFullErr;
+    return AttachTiler();
+}
+
+ResultCode PPageView::AttachTiler() {
+    std::unique_ptr<cBackgroundTiler> tiler(new (std::nothrow) cBackgroundTiler(&engine_->View()->Metrics()));
+    if (!tiler) return kMemFullErr;
+    if ((GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0) tiler->SetBackColor(kWhiteColor);
+    engine_->View()->SetBackgroundSource(tiler.get());
+    tiler_ = std::move(tiler);
+    return kNoErr;
 }
 
 ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count, const unsigned char* path) {
@@ -69,9 +86,20 @@ ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count,
     if (!fresh || !page) return kMemFullErr;
     const ResultCode code = page->Load(text, count, path, *fresh);
     if (code != kNoErr) return code;
+    if (tracking_) EndTracking();
+    // The old engine goes with the tiler bound to its metrics.
+    std::unique_ptr<cFlowEngine> old = std::move(engine_);
     engine_ = std::move(fresh);
-    page_ = std::move(page);
-    if (page_->Reader()) SetPageTitle(page_->Reader()->Title());
+    if (AttachTiler() != kNoErr) {
+        engine_ = std::move(old);
+        return kMemFullErr;
+    }
+    old.reset();
+    LoadText(path, std::move(page));
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
     SelectionChanged(false);
     return kNoErr;
 }
