@@ -168,6 +168,7 @@ void WindowSurface::SetScrollRange(bool vertical, std::int32_t maximum, std::int
     bar->setRange(0, std::max(0, maximum - std::max(page, 0) + 1));
     bar->setPageStep(std::max(page, 1));
     bar->setProperty("quilletMaximum", maximum);
+    bar->setProperty("quilletPage", page);
 }
 
 void WindowSurface::SetScrollPosition(bool vertical, std::int32_t position) {
@@ -186,7 +187,8 @@ ScrollBarState WindowSurface::ScrollBar(bool vertical) const {
     state.minimum = bar->minimum();
     const QVariant maximum = bar->property("quilletMaximum");
     state.maximum = maximum.isValid() ? maximum.toInt() : 0;
-    state.page = bar->pageStep();
+    const QVariant page = bar->property("quilletPage");
+    state.page = page.isValid() ? page.toInt() : 0;
     state.position = bar->value();
     return state;
 }

@@ -137,6 +137,9 @@ public:
     void Invalidate() override;
     void Resized(bool sizeChanged);
     void Relayout(bool redraw, bool relayoutTables);
+    // The engine's view takes the client area, the margins and the wrap
+    // width; true when anything changed.
+    bool ApplyGeometry(bool* widthChanged);
     void Update(bool relaidOut, bool scrollToSelection, std::int32_t scrollArgument, bool redraw);
     void ScrollToSelection(std::int32_t argument);
     void UpdateAutoScrollBars(bool redraw);

@@ -109,7 +109,8 @@ void PPageView::Draw(RgnHandle region) {
         region = all;
     }
     engine_->View()->RedrawRegion(region, true, gViewResized, false);
-    if (gViewResized && Surface()) {
+    // Inside a paint there is nothing left to update.
+    if (gViewResized && Surface() && !gPaintRegion) {
         // What a resize left waiting is painted now, not a tick later.
         gViewResized = false;
         Surface()->UpdateNow();
@@ -131,6 +132,19 @@ void PPageView::Resized(bool sizeChanged) {
     Relayout(sizeChanged, false);
 }
 
+bool PPageView::ApplyGeometry(bool* widthChanged) {
+    *widthChanged = false;
+    cShortRect rect;
+    if (!engine_ || !ClientRect(&rect)) return false;
+    cFlowView* view = engine_->View();
+    const cPageMargins margins = Margins();
+    const std::int32_t wrap = std::max<std::int32_t>(1, rect.right - rect.left - 2 * margins.left);
+    *widthChanged = view->Metrics().SetLimits(0, wrap);
+    const cShortRect offsets{margins.top, margins.left, margins.bottom, margins.right};
+    const cLongPoint origin{};
+    return view->SetViewRect(rect, &origin, &offsets) || *widthChanged;
+}
+
 void PPageView::Relayout(bool redraw, bool relayoutTables) {
     if (!engine_) return;
     cShortRect rect;
@@ -141,12 +155,8 @@ void PPageView::Relayout(bool redraw, bool relayoutTables) {
     FocusDraw();
     cFlowView* view = engine_->View();
     view->SuspendUpdates();
-    const cPageMargins margins = Margins();
-    const std::int32_t wrap = std::max<std::int32_t>(1, rect.right - rect.left - 2 * margins.left);
-    const bool widthChanged = view->Metrics().SetLimits(0, wrap);
-    const cShortRect offsets{margins.top, margins.left, margins.bottom, margins.right};
-    const cLongPoint origin{};
-    bool changed = view->SetViewRect(rect, &origin, &offsets) || widthChanged;
+    bool widthChanged = false;
+    bool changed = ApplyGeometry(&widthChanged);
     const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
     if (relayoutTables || (widthChanged && !plain)) {
         RelayoutTablesInEngine(engine_.get(), true);
@@ -477,6 +487,8 @@ void PPageView::LoadText(const unsigned char* path, std::unique_ptr<cLoadedPage>
     }
     FocusDraw();
     cFlowView* view = engine_->View();
+    bool widthChanged = false;
+    static_cast<void>(ApplyGeometry(&widthChanged));  // everything is laid out below anyway
     view->SuspendUpdates();
     if (reader && !reader->IsHtml()) ConvertReturns();
     // Both bars while the page is built, so that its width does not change

@@ -50,12 +50,21 @@ void cTextView::UpdateBars(bool) {
     }
     const cBarNeeds needs =
         ComputeBars(scrolling_, totalWidth_, totalHeight_, clientWidth_, clientHeight_, kScrollBarThickness);
-    const std::int32_t width = clientWidth_ - (needs.vertical ? kScrollBarThickness : 0);
-    const std::int32_t height = clientHeight_ - (needs.horizontal ? kScrollBarThickness : 0);
     verticalBarShown_ = vbar_.shown = needs.vertical;
     horizontalBarShown_ = hbar_.shown = needs.horizontal;
+    if (surface_) {
+        // The canvas shrinks or grows at once: its relayout (which may
+        // change the page's size) runs inside these calls.
+        surface_->ShowScrollBar(true, vbar_.shown);
+        surface_->ShowScrollBar(false, hbar_.shown);
+    }
+    const std::int32_t width = clientWidth_ - (needs.vertical ? kScrollBarThickness : 0);
+    const std::int32_t height = clientHeight_ - (needs.horizontal ? kScrollBarThickness : 0);
     const auto set = [](cScrollBarState& bar, std::int32_t total, std::int32_t client) {
-        if (!bar.shown) return;
+        if (!bar.shown) {
+            bar.enabled = false;
+            return;
+        }
         if (total > client) {
             bar.maximum = total - 1;
             bar.page = client;
@@ -69,12 +78,13 @@ void cTextView::UpdateBars(bool) {
     if (surface_) {
         for (bool vertical : {true, false}) {
             const cScrollBarState& bar = vertical ? vbar_ : hbar_;
-            if (bar.shown && bar.enabled) surface_->SetScrollRange(vertical, bar.maximum, bar.page);
+            // A hidden bar keeps no range that the next showing would flash.
+            if (bar.shown && bar.enabled)
+                surface_->SetScrollRange(vertical, bar.maximum, bar.page);
+            else if (!bar.shown)
+                surface_->SetScrollRange(vertical, 0, 0);
             surface_->EnableScrollBar(vertical, bar.enabled);
         }
-        // Both at once when they agree: one resize of the canvas, not two.
-        surface_->ShowScrollBar(true, vbar_.shown);
-        surface_->ShowScrollBar(false, hbar_.shown);
         UpdateScrollBars(true);
     }
     updatingBars_ = false;
