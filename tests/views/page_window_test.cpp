@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common_doc.h"
 #include "app/vector_frame.h"
+#include "elements/element_walker.h"
 #include "elements/image_element.h"
 #include "elements/picture_cache.h"
 #include "engine/engine_globals.h"
@@ -260,6 +262,58 @@ TEST_F(PageWindow, TextFilesLoadWithEachLineAParagraph) {
         const char* why = nullptr;
         EXPECT_TRUE(CheckInvariants(*view->Engine(), false, &why)) << (why ? why : "");
     }
+}
+
+} // namespace
+
+namespace {
+
+cPictureRef* FirstPicture(cTextView& view) {
+    cElementWalker walker(view.Engine(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
+    for (; walker.Current(); walker.Next())
+        if (auto* image = dynamic_cast<cImageElement*>(walker.Current())) return image->Picture();
+    return nullptr;
+}
+
+bool CoversWindow(const platform::WindowSurface& surface) {
+    platform::Region all(platform::Rect{0, 0, surface.Width(), surface.Height()}), rest;
+    rest.Combine(all, surface.MustRedraw(), platform::RegionOp::Difference);
+    return rest.IsEmpty();
+}
+
+TEST_F(PageWindow, ARefreshedPictureShownElevenTimesRedrawsTheWindowOnce) {
+    struct Case {
+        int images;
+        bool whole;
+    };
+    for (const Case c : {Case{10, false}, Case{11, true}}) {
+        std::string html = "<html><body><p>";
+        const std::string gif = std::string("file://") + std::getenv("QUILLET_TEST_DATA") + "/images/animated.gif";
+        for (int i = 0; i < c.images; ++i) html += "<img src=\"" + gif + "\" width=20 height=20> ";
+        Load(html + "</p></body></html>");
+        cPictureRef* picture = FirstPicture(*view);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(view->CollectImageElements(picture).size(), static_cast<std::size_t>(c.images));
+        QApplication::processEvents();
+        ASSERT_TRUE(view->Surface()->MustRedraw().IsEmpty());
+        view->RefreshImage(picture, false);
+        // A few are drawn again where they stand; many wait for one paint
+        // of the whole window.
+        EXPECT_EQ(view->Surface()->MustBlit().IsEmpty(), c.whole) << c.images;
+        EXPECT_EQ(CoversWindow(*view->Surface()), c.whole) << c.images;
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(PageWindow, APressThatBringsTheFocusActivatesTheView) {
+    Load(Page(3));
+    Canvas()->clearFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(view->HasKeyboardFocus());
+    // The press gives the canvas its focus first, as Qt does.
+    Canvas()->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(view->Surface()->TakeFocusByClick());
+    EXPECT_FALSE(view->Surface()->TakeFocusByClick());
 }
 
 } // namespace
