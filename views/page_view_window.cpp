@@ -108,7 +108,9 @@ void PPageView::Draw(RgnHandle region) {
         all.SetRect(rect);
         region = all;
     }
-    engine_->View()->RedrawRegion(region, true, gViewResized, false);
+    // Straight onto the canvas, also while a resize is being drawn: what
+    // the offscreen port draws does not reach a window's canvas.
+    engine_->View()->RedrawRegion(region, true, false, false);
     // Inside a paint there is nothing left to update.
     if (gViewResized && Surface() && !gPaintRegion) {
         // What a resize left waiting is painted now, not a tick later.
