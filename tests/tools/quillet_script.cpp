@@ -37,6 +37,7 @@
 #include "platform/text_codec.h"
 #include "platform/windows.h"
 #include "tests/support/view_dump.h"
+#include "tests/tools/probe.h"
 #include "tests/tools/script_window.h"
 #include "toolbox/stream.h"
 
@@ -292,6 +293,17 @@ public:
                 if (!view) std::cout << "no view\n";
                 else
                     for (const std::string& line : viewdump::Lines(*view)) std::cout << line << '\n';
+            } else if (rest == "engine") {
+                auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+                if (!view || !view->Engine()) {
+                    std::cout << "no view\n";
+                } else {
+                    std::cout.flush();
+                    probe::DumpEngine(*view->Engine());
+                    std::fflush(stdout);
+                    const cTextRange& r = view->Engine()->Selection().Range();
+                    std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
+                }
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
