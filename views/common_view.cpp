@@ -52,6 +52,7 @@ void PCommonView::SpendTime() {
         linkHover_ = false;
         StopIdling();
     }
+    if (focus && (pending_ & kPendingBindPanes)) BecomeTarget();
     if (pending_ & kPendingSelection) SelectionChanged(false);
     pending_ = 0;
 }
@@ -68,6 +69,12 @@ void PCommonView::SelectionChanged(bool deferred) {
 
 void PCommonView::Activate() {
     pending_ |= kPendingActivated;
+    // While the document asks about saving frames, panes and link bar
+    // follow the view only once that is over.
+    if (gSavePromptCounter != 0)
+        pending_ |= kPendingBindPanes;
+    else
+        BecomeTarget();
     StartIdling();
 }
 

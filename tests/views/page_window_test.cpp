@@ -317,3 +317,32 @@ TEST_F(PageWindow, APressThatBringsTheFocusActivatesTheView) {
 }
 
 } // namespace
+
+namespace {
+
+struct TargetCounting : cTextView {
+    void BecomeTarget() override {
+        ++targets;
+        cTextView::BecomeTarget();
+    }
+    bool HasKeyboardFocus() const override { return focused; }
+    int targets = 0;
+    bool focused = false;
+};
+
+TEST(PageViewIdle, ActivationBindsAtOnceOrWhileSavePromptsRunAtTheNextIdleTickWithFocus) {
+    TargetCounting view;
+    view.Activate();
+    EXPECT_EQ(view.targets, 1);
+    gSavePromptCounter = 1;
+    view.Activate();
+    gSavePromptCounter = 0;
+    EXPECT_EQ(view.targets, 1);
+    EXPECT_TRUE(view.Pending() & kPendingBindPanes);
+    view.focused = true;
+    view.SpendTime();
+    EXPECT_EQ(view.targets, 2);
+    EXPECT_EQ(view.Pending(), 0u);
+}
+
+} // namespace
