@@ -11,12 +11,12 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -140,52 +140,66 @@ long PeakKilobytes() {
     return 0;
 }
 
-// The growth of the peak resident size while `open` runs, measured in a
-// child process so that every run starts from the same heap.
-template <class Open>
-long PeakGrowth(Open open) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const long before = PeakKilobytes();
-        open();
-        const long growth = PeakKilobytes() - before;
-        const ssize_t written = write(fds[1], &growth, sizeof growth);
-        _exit(written == sizeof growth ? 0 : 1);
-    }
-    close(fds[1]);
+// The growth of the peak resident size while a page opens, measured in a
+// fresh process of this program (a fork would share the parent's heap and
+// threads): the page is handed over in a file, read before the baseline.
+long PeakGrowth(const char* who) {
+    struct PageFile {
+        PageFile() {
+            path = "/tmp/quillet-bench-page-XXXXXX";
+            const int fd = mkstemp(path.data());
+            const std::string& bytes = PageBytes(4096 * 1024);
+            const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            if (fd >= 0) close(fd);
+            if (!written) {
+                if (fd >= 0) unlink(path.c_str());
+                path.clear();
+            }
+        }
+        ~PageFile() {
+            if (!path.empty()) unlink(path.c_str());
+        }
+        std::string path;
+    };
+    static const PageFile page;
+    const std::string& file = page.path;
+    if (file.empty()) return -1;
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --rss-child " + who + " " + file;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
     long growth = -1;
-    if (read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (std::fscanf(pipe, "%ld", &growth) != 1) growth = -1;
+    pclose(pipe);
     return growth;
 }
 
-void page_open_4mb_rss(benchmark::State& state) {
-    const std::string& bytes = PageBytes(4096 * 1024);
-    long growth = 0;
-    for (auto _ : state) {
-        growth = PeakGrowth([&] {
-            PageWindow window;
-            window.Open(bytes);
-        });
+int RssChild(const std::string& who, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const long before = PeakKilobytes();
+    if (who == "ours") {
+        PageWindow window;
+        window.Open(bytes);
+        std::printf("%ld\n", PeakKilobytes() - before);
+    } else {
+        auto edit = PeerEdit();
+        edit->setHtml(PeerText(bytes));
+        edit->viewport()->repaint();
+        std::printf("%ld\n", PeakKilobytes() - before);
     }
+    std::fflush(stdout);
+    return 0;
+}
+
+void page_open_4mb_rss(benchmark::State& state) {
+    long growth = 0;
+    for (auto _ : state) growth = PeakGrowth("ours");
     state.counters["peak_growth_kb"] = static_cast<double>(growth);
 }
 
 void page_open_4mb_rss_qtextedit(benchmark::State& state) {
-    const QString html = PeerText(PageBytes(4096 * 1024));
     long growth = 0;
-    for (auto _ : state) {
-        growth = PeakGrowth([&] {
-            auto edit = PeerEdit();
-            edit->setHtml(html);
-            edit->viewport()->repaint();
-        });
-    }
+    for (auto _ : state) growth = PeakGrowth("peer");
     state.counters["peak_growth_kb"] = static_cast<double>(growth);
 }
 
@@ -280,6 +294,11 @@ int main(int argc, char** argv) {
     prefs.genAppName = 0;
     InstallPreferences(&prefs);
     if (!app.Start()) return 1;
+    if (argc == 4 && std::string(argv[1]) == "--rss-child") {
+        const int status = RssChild(argv[2], argv[3]);
+        app.Finish();
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
