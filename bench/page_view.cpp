@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/vector_frame.h"
+#include "tests/support/page_window_app.h"
 #include "bench/generated_page.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
@@ -37,22 +38,10 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct App : platform::Application {
-    using Application::Application;
-    bool InitInstance() override {
-        main = new platform::MainWindow;
-        if (!main->Create(128, "Bench")) return false;
-        SetMainWindow(main);
-        main->Show(platform::kShowMaximized);
-        return true;
-    }
-    platform::MainWindow* main = nullptr;
-};
+using App = PageWindowApp;
+using Frame = PageFrame;
 App* gApp = nullptr;
 
-struct Frame : CVectorFrame {
-    using CVectorFrame::CVectorFrame;
-};
 
 // HTML bytes of about `bytes` characters of text.
 const std::string& PageBytes(std::uint32_t bytes) {
@@ -287,9 +276,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     App app(argc, argv);
     gApp = &app;
-    if (IsFailure(InitFlowEngine(nullptr))) return 1;
-    static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
-    LoadEntityTable();
+    if (!StartPageGlobals()) return 1;
     cDefaultPreferences prefs;
     prefs.genAppName = 0;
     InstallPreferences(&prefs);

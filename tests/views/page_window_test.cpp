@@ -17,6 +17,7 @@
 
 #include "app/common_doc.h"
 #include "app/vector_frame.h"
+#include "tests/support/page_window_app.h"
 #include "elements/element_walker.h"
 #include "elements/image_element.h"
 #include "elements/picture_cache.h"
@@ -36,21 +37,9 @@
 
 namespace {
 
-struct App : platform::Application {
-    using Application::Application;
-    bool InitInstance() override {
-        main = new platform::MainWindow;
-        if (!main->Create(128, "Test")) return false;
-        SetMainWindow(main);
-        main->Show(platform::kShowNormal);
-        return true;
-    }
-    platform::MainWindow* main = nullptr;
-};
+using App = PageWindowApp;
+using Frame = PageFrame;
 
-struct Frame : CVectorFrame {
-    using CVectorFrame::CVectorFrame;
-};
 
 struct Popups : platform::PopupMenuHook {
     int ChooseItem(std::uint32_t menuId, const std::vector<platform::PopupItem>& items) override {
@@ -73,9 +62,7 @@ std::string Page(int paragraphs, const std::string& body = "") {
 class PageWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(InitFlowEngine(nullptr), kNoErr);
-        LoadEntityTable();
-        if (gFontSetTable && !gFontSetTable->Find(0)) ASSERT_EQ(gFontSetTable->Add(new cFontSet(0)), kNoErr);
+        ASSERT_TRUE(StartPageGlobals());
         ASSERT_TRUE(app.Start());
         frame = new Frame(*app.main);
         ASSERT_TRUE(frame->Create("", 0, "page"));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/vector_frame.h"
+#include "tests/support/page_window_app.h"
 #include "engine/engine_globals.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
@@ -28,21 +29,9 @@
 
 namespace {
 
-struct App : platform::Application {
-    using Application::Application;
-    bool InitInstance() override {
-        main = new platform::MainWindow;
-        if (!main->Create(128, "Page")) return false;
-        SetMainWindow(main);
-        main->Show(platform::kShowNormal);
-        return true;
-    }
-    platform::MainWindow* main = nullptr;
-};
+using App = PageWindowApp;
+using Frame = PageFrame;
 
-struct Frame : CVectorFrame {
-    using CVectorFrame::CVectorFrame;
-};
 
 QImage Grab(QWidget* widget) {
     QApplication::processEvents();
@@ -86,9 +75,7 @@ void WaitPainted(platform::WindowSurface* surface) {
 TEST(PageViewWindow, TheScreenShowsWhatTheViewDraws) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     platform::ScopedTestFonts fonts;
-    ASSERT_EQ(InitFlowEngine(nullptr), kNoErr);
-    LoadEntityTable();
-    if (gFontSetTable && !gFontSetTable->Find(0)) ASSERT_EQ(gFontSetTable->Add(new cFontSet(0)), kNoErr);
+    ASSERT_TRUE(StartPageGlobals());
     int argc = 1;
     char name[5] = "test";
     char* argv[2] = {name, nullptr};
