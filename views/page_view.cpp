@@ -38,8 +38,10 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 
 PPageView::PPageView() = default;
 
-PPageView::~PPageView() {
-    tracking_.reset();
+PPageView::~PPageView() { Teardown(); }
+
+void PPageView::Teardown() {
+    tracking_.reset();  // a drag in progress ends before its engine goes
     ReleaseDrawFocus(this);
     ReleasePage();
     engine_.reset();

@@ -182,6 +182,8 @@ protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it
     std::unique_ptr<cFlowEngine> engine_;
     void ReleasePage();
+    // The engine, its background and the page file go; safe to repeat.
+    void Teardown();
     bool StepTracking(bool tick) override;
     void EndTracking() override;
     // The click's end, once its drag (if any) is over.

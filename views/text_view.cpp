@@ -94,10 +94,7 @@ cTextView::cTextView() = default;
 
 cTextView::~cTextView() {
     // The engine and the port go before the window they draw in.
-    tracking_.reset();
-    ReleaseDrawFocus(this);
-    ReleasePage();
-    engine_.reset();
+    Teardown();
     port_.reset();
     if (surface_) surface_->SetEvents(nullptr);
 }
