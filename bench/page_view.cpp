@@ -72,7 +72,7 @@ struct PageWindow {
         gApp->Reap();
     }
     void Open(const std::string& bytes) {
-        const unsigned char path[] = "\x0b/tmp/b.htm";
+        const unsigned char path[] = "\x0a/tmp/b.htm";
         static_cast<void>(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
         view->Surface()->UpdateNow();
     }

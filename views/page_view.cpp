@@ -11,7 +11,9 @@
 #include "engine/paragraph_tree.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
+#include "app/common_doc.h"
 #include "app/common_window.h"
+#include "elements/picture_cache.h"
 #include "app/page_file.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
@@ -153,10 +155,25 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
         file->AddView(this);
     }
     pageFile_ = file;
+    const bool frameSet = document_ && document_->GetKind() == kFrameSetDocKind;
+    if (file && document_ && !frameSet && !file->DeletesOnDestroy()) {
+        unsigned char path[256];
+        file->GetSpec(path);
+        document_->SetPathNameP(path);
+    }
     PCommonWindow* frame = GetParentFrame();
-    if (file && setTitle && frame) {
+    if (file && setTitle && frame && !frameSet) {
         unsigned char title[256];
         file->GetSpec(title);
+        // A temporary file stands for an unsaved page: the page's own name.
+        if (file->DeletesOnDestroy()) {
+            PPageView* first = file->FirstOtherView(nullptr);
+            if (first && first->frameName_[0] != 0)
+                PStringAssignBytes(title, first->frameName_ + 1, first->frameName_[0]);
+            else if (first && first->GetParentFrame())
+                PStringAssignBytes(title, first->GetParentFrame()->WindowText().data(),
+                                   static_cast<std::int32_t>(first->GetParentFrame()->WindowText().size()));
+        }
         if (IsSourceView()) {
             unsigned char suffix[256];
             LoadStringP(suffix, 26915, 0);
@@ -204,6 +221,19 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
     if (code != kNoErr) return code;
     SetPageFile(other.pageFile_, true);
     SetPageTitle(other.title_);
+    // The page's colours and background come along with its text.
+    colors_ = other.colors_;
+    if (tiler_ && other.tiler_) {
+        cTiledPicture* picture = other.tiler_->GetPicture();
+        if (auto* shared = dynamic_cast<cPictureRef*>(picture)) shared->AddUse();
+        tiler_->SetPicture(picture);
+        tiler_->SetBackColor(other.tiler_->GetBackColor());
+    }
+    Update(true, false, 0, true);
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
     SelectionChanged(false);
     SetChangeCount(other.changeCount_, true);
     return kNoErr;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/common_doc.h"
+#include "app/common_window.h"
+#include "app/page_file.h"
 #include "app/vector_frame.h"
 #include "tests/support/page_window_app.h"
 #include "elements/element_walker.h"
@@ -87,7 +89,7 @@ protected:
         QApplication::processEvents();
     }
     void Load(const std::string& html) {
-        const unsigned char path[] = "\x0b/tmp/p.htm";
+        const unsigned char path[] = "\x0a/tmp/p.htm";
         ASSERT_EQ(view->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
         QApplication::processEvents();
     }
@@ -241,7 +243,7 @@ TEST_F(PageWindow, FramesOfAFrameSetGetNamesOfTheirOwn) {
 TEST_F(PageWindow, TextFilesLoadWithEachLineAParagraph) {
     for (const char* text : {"one\ntwo\nthree", "one\r\ntwo\r\nthree", "one\rtwo\rthree"}) {
         const std::string bytes(text);
-        const unsigned char path[] = "\x0b/tmp/p.txt";
+        const unsigned char path[] = "\x0a/tmp/p.txt";
         ASSERT_EQ(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path), kNoErr);
         const cTextBuffer& buffer = view->Engine()->Text();
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Bytes()), buffer.Length()),
@@ -330,6 +332,40 @@ TEST(PageViewIdle, ActivationBindsAtOnceOrWhileSavePromptsRunAtTheNextIdleTickWi
     view.SpendTime();
     EXPECT_EQ(view.targets, 2);
     EXPECT_EQ(view.Pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+struct PathDoc : PCommonDoc {
+    bool GetPathSpec(unsigned char*) override { return false; }
+    void Revert() override {}
+    void Save(const unsigned char*) override {}
+};
+
+TEST(PageViewCopy, TheCopyTakesThePagesColoursAndTheDocumentTakesTheFilesPath) {
+    ASSERT_TRUE(StartPageGlobals());
+    PCommonWindow frame;
+    cTextView first, second;
+    first.SetParentFrame(&frame);
+    second.SetParentFrame(&frame);
+    ASSERT_EQ(first.Init(nullptr), kNoErr);
+    ASSERT_EQ(second.Init(nullptr), kNoErr);
+    PathDoc doc;
+    second.SetDocument(&doc);
+    const std::string html = "<html><body bgcolor=\"#102030\" text=\"#FF0000\"><p>coloured</p></body></html>";
+    const unsigned char path[] = "\x0a/tmp/c.htm";
+    ASSERT_EQ(first.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+    ASSERT_TRUE(first.Colors().hasBackground);
+    auto* file = new cPageFile(path, false);
+    first.SetPageFile(file, false);
+    static_cast<void>(file->Release());  // the view holds its own
+
+    ASSERT_EQ(second.CopyFromView(first), kNoErr);
+    EXPECT_TRUE(second.Colors().Equals(first.Colors()));
+    EXPECT_EQ(second.PageFile(), first.PageFile());
+    EXPECT_EQ(doc.GetPathName(), "/tmp/c.htm");
 }
 
 } // namespace

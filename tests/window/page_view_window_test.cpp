@@ -90,7 +90,7 @@ TEST(PageViewWindow, TheScreenShowsWhatTheViewDraws) {
     std::string html = "<html><head><title>Shown</title></head><body bgcolor=\"#FFFFCC\" text=\"#000080\">";
     for (int i = 0; i < 60; ++i) html += "<p>Paragraph <b>" + std::to_string(i) + "</b> of the page shown</p>";
     html += "</body></html>";
-    const unsigned char path[] = "\x0b/tmp/s.htm";
+    const unsigned char path[] = "\x0a/tmp/s.htm";
     ASSERT_EQ(view->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
     auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas));
