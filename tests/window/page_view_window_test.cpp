@@ -104,6 +104,22 @@ TEST(PageViewWindow, TheScreenShowsWhatTheViewDraws) {
     WaitPainted(view->Surface());
     EXPECT_EQ(Differences(*view, Grab(canvas)), 0);
 
+    // Another program's window takes the focus: the view stays the active one.
+    QTest::qWait(50);
+    static_cast<void>(view->Pending());
+    view->SpendTime();
+    ASSERT_EQ(view->Pending(), 0u);
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.move(700, 600);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QTest::qWait(100);
+        EXPECT_FALSE(view->Pending() & kPendingDeactivated);
+        EXPECT_EQ(app.main->ActiveChild(), frame);
+    }
     frame->Destroy();
     app.Reap();
     app.Finish();
