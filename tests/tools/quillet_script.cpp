@@ -496,6 +496,8 @@ public:
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
+        } else if (verb == "syntaxcolor") {
+            if (!SyntaxColorVerb(rest)) return false;
         } else if (verb == "window") {
             if (!main || !WindowVerb(*main, rest)) return false;
         } else if (verb == "workspace") {
@@ -622,6 +624,28 @@ private:
         QWidget* client = sub->widget();
         if (!client) return true;
         sub->resize(sub->size() - client->size() + QSize(n[0], n[1]));
+        return true;
+    }
+
+    // N RRGGBB|default: colour N through the preferences, as the sheet does.
+    bool SyntaxColorVerb(const std::string& rest) {
+        cPreferences* prefs = app_.Preferences();
+        if (!prefs || rest.size() < 3 || rest[1] != ' ') return false;
+        const int index = rest[0] - '0';
+        if (index < 0 || index >= cPreferences::kSyntaxColorCount) return false;
+        const std::string value = rest.substr(2);
+        cPreferences::SyntaxColors group = prefs->syntaxColors;
+        if (value == "default") {
+            cPreferences::SyntaxColors defaults;
+            cPreferences::SetSyntaxColorDefaults(defaults);
+            group.colors[index] = defaults.colors[index];
+        } else {
+            std::uint32_t rgb = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+            if (value.size() != 6 || ec != std::errc() || end != value.data() + value.size()) return false;
+            group.colors[index] = cRgbColor::From8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        prefs->ApplySyntaxColors(group);
         return true;
     }
 
