@@ -457,7 +457,12 @@ public:
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view) std::cout << "no view\n";
                 else
-                    for (const std::string& line : viewdump::Lines(*view)) std::cout << line << '\n';
+                    for (const std::string& line : viewdump::Lines(*view)) {
+                        // Paths as the other dumps show them: from the working folder.
+                        const bool path = line.rfind("file /", 0) == 0;
+                        std::cout << (path ? "file " + ShownPath(platform::Cp1252FromUtf8(line.substr(5))) : line)
+                                  << '\n';
+                    }
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
