@@ -360,4 +360,10 @@ const Registrar registrar({
 });
 
 } // namespace
+
+void DumpEngine(cFlowEngine& engine) {
+    DumpContent(engine);
+    DumpNested(engine, CollectTables(engine));
+}
+
 } // namespace probe
