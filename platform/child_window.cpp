@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include <QMdiArea>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/application.h"
@@ -42,7 +46,19 @@ bool ChildWindow::Create(const std::string& classGuid, std::uint32_t menuId,
             impl_->normal = impl_->widget->geometry();
     };
     main_.impl_->children.push_back(this);
-    main_.impl_->area->addSubWindow(impl_->widget);
+    QMdiArea* area = main_.impl_->area;
+    area->addSubWindow(impl_->widget);
+    // A new window takes the default place of a document window: three
+    // quarters of the area, each one a caption lower and to the right of
+    // the one before. A window brought back from the workspace is placed
+    // again by its record.
+    const QSize room = area->viewport()->size();
+    if (room.width() > 0 && room.height() > 0) {
+        const int step = impl_->widget->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+        const int n = static_cast<int>(main_.impl_->children.size() - 1) % 8;
+        impl_->widget->setGeometry(n * step, n * step, std::max(room.width() * 3 / 4, 160),
+                                   std::max(room.height() * 3 / 4, 120));
+    }
     SetTitle(title);
     return true;
 }
