@@ -367,6 +367,18 @@ ResultCode cTextBuilder::Flush() {
     return r;
 }
 
+namespace {
+// A line begins after any line break, those that clear floats too.
+bool BreaksLine(unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); }
+} // namespace
+
+bool cTextBuilder::AtLineStart() const {
+    if (pending_ > 0) return BreaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]));
+    const unsigned char last = writer_.LastChar();
+    // 0: the text is still empty.
+    return last == 0 || last == ' ' || BreaksLine(last) || last == kMarkParagraph;
+}
+
 ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
     if (!flag) flag = &whiteSpace;
     ResultCode result = kNoErr;
@@ -376,17 +388,7 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         *flag = 1;
         // Only folded white space is dropped: at the start of a line, or
         // after white space.
-        if (wasWhite) return result;
-        // A line begins after any line break, those that clear floats too.
-        const auto breaksLine = [](unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); };
-        if (pending_ == 0) {
-            const unsigned char last = writer_.LastChar();
-            // 0: the text is still empty.
-            if (last == 0 || last == ' ' || breaksLine(last) || last == kMarkParagraph)
-                return result;
-        } else if (breaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]))) {
-            return result;
-        }
+        if (wasWhite || AtLineStart()) return result;
         c = ' ';
     } else {
         *flag = 0;

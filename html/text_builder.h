@@ -155,6 +155,8 @@ class cTextBuilder {
     // a character does. Answers where it stopped.
     const char* AppendPlainRun(const char* from, const char* end, bool foldSpaces,
                                std::uint8_t* whiteSpaceFlag, ResultCode* result);
+    // A blank given now would begin a line, and be dropped.
+    bool AtLineStart() const;
     // Takes back a blank just given outside PRE (folded white space), while
     // it is still buffered.
     void DropFoldedSpace() {
@@ -211,6 +213,9 @@ class cTextBuilder {
     // stack.
     static constexpr std::int32_t kMaxNesting = 200;
     std::int32_t nesting = 0;
+    // List start tags kept as raw items past the paragraph tree's depth,
+    // whose end tags are not yet read.
+    std::int32_t rawLists = 0;
     std::uint8_t whiteSpace = 0;
 
   private:
