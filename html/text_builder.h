@@ -133,7 +133,12 @@ class cTextStoreWriter {
     cBlockBuilder blocks_;
     std::int32_t face_ = 0;
     std::uint8_t objectLast_ = 0;
+    // The last run holds the current style (lastRun_, pooled): more text of
+    // it only lengthens that run.
+    std::uint8_t runOpen_ = 0;
+    const cRunObject* lastRun_ = nullptr;
     std::unordered_map<std::string, std::string> fileUrls_;
+    std::string urlKey_;
     cTableBuilder* table_ = nullptr;
     std::int8_t rowAlign_ = -1;
 };
