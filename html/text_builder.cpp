@@ -451,11 +451,20 @@ const char* cTextBuilder::AppendPlainRun(const char* p, const char* end, bool fo
                 break;
             }
             // The plain span up to the next byte that needs a look of its
-            // own (or the buffer's end) is found first and copied whole.
+            // own (or the buffer's end) is found first and copied whole; a
+            // lone blank between words folds to itself and stays in it.
             const char* span = p;
             const char* const stop = p + std::min<std::ptrdiff_t>(end - p, outEnd - out);
-            while (span < stop && kind(span) == 2)
-                ++span;
+            while (span < stop) {
+                if (kind(span) == 2) {
+                    ++span;
+                } else if (foldSpaces && *span == ' ' && span + 1 < stop && span > p &&
+                           kind(span + 1) == 2) {
+                    span += 2;
+                } else {
+                    break;
+                }
+            }
             if (span != p) {
                 std::memcpy(out, p, static_cast<std::size_t>(span - p));
                 out += span - p;
