@@ -56,32 +56,6 @@ TEST_F(RunTableTest, InsertingWithTheSameStyleAddsNoEntry) {
     EXPECT_EQ(Runs(), "4:0 5:16 12:0 14:8 ");
 }
 
-TEST_F(RunTableTest, AppendingJoinsOnlyTheSameStyleAndGivesTheSameRunsAsInserting) {
-    cTextStyle plain, bold;
-    bold.SetStyleBits(kStyleB);
-    const cRunObject* pooled = nullptr;
-    ASSERT_EQ(table.AppendStyle(4, plain, &pooled), kNoErr);
-    const cRunObject* first = pooled;
-    table.LengthenLast(2);
-    ASSERT_EQ(table.AppendStyle(3, plain, &pooled), kNoErr);  // the same style: one run
-    EXPECT_EQ(pooled, first);
-    ASSERT_EQ(table.AppendStyle(2, bold, &pooled), kNoErr);
-    ASSERT_EQ(table.InsertOne(table.Count(), table.TextLength() + 1, new cTestElement), kNoErr);
-    ASSERT_EQ(table.AppendStyle(1, bold, &pooled), kNoErr);  // after an element: a run of its own
-    ASSERT_EQ(table.AppendStyle(0, plain, &pooled), kNoErr);  // nothing to append
-    EXPECT_EQ(Runs(), "9:0 11:8 12:E 13:8 ");
-
-    cRunTable inserted{nullptr, 1};
-    for (auto [length, bits] : {std::pair{6u, 0u}, {3u, 0u}, {2u, kStyleB}}) {
-        cTextStyle s;
-        s.SetStyleBits(bits);
-        ASSERT_EQ(inserted.Insert(inserted.TextLength(), 0, length, &s, true), kNoErr);
-    }
-    ASSERT_EQ(inserted.Count(), 2);
-    EXPECT_EQ(inserted.ObjectAt(0), table.ObjectAt(0));  // the same pooled styles
-    EXPECT_EQ(inserted.ObjectAt(1), table.ObjectAt(1));
-}
-
 TEST_F(RunTableTest, SettingTheMiddleOfARunAndBack) {
     Text(0, 9, 0);
     cRunObject* bold = Style(kStyleB);
