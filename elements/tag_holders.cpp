@@ -399,6 +399,7 @@ constexpr Rule<cMetaAttrs> kMetaRules[] = {
     Text("name", &cMetaAttrs::name),
     Text("http-equiv", &cMetaAttrs::httpEquiv),
     Text("content", &cMetaAttrs::content),
+    Text("charset", &cMetaAttrs::charset),
 };
 constexpr Rule<cEmbedAttrs> kEmbedRules[] = {
     Pixels("width", &cEmbedAttrs::width),
@@ -590,6 +591,12 @@ bool cMetaAttrs::IsAuthor() const {
 }
 
 bool cMetaAttrs::GetCharset(std::int32_t* code) const {
+    if (charset.text && charset.length > 0) {
+        const std::int32_t found = CharsetCodeFromName(charset.text, charset.length);
+        if (found == -1) return false;
+        if (code) *code = found;
+        return true;
+    }
     if (!content.text || content.length <= 0) return false;
     static const char kWord[] = "charset";
     const std::int32_t wordLength = sizeof kWord - 1;

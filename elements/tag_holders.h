@@ -245,11 +245,13 @@ class cMetaAttrs : public cTagAttrs {
                      std::int32_t valueLength) override;
     bool IsGenerator() const;
     bool IsAuthor() const;
-    // The charset code named after the word "charset" in CONTENT.
+    // The charset code of CHARSET (the short form), else the one named
+    // after the word "charset" in CONTENT.
     bool GetCharset(std::int32_t* code) const;
     cTagText name;
     cTagText httpEquiv;
     cTagText content;
+    cTagText charset;
 };
 
 class cEmbedAttrs : public cTagAttrs {

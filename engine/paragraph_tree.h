@@ -242,6 +242,8 @@ class cBlockBuilder {
     cBlockEntry* CurrentEntry();
     cBlockEntry* ParentEntry();
     std::uint8_t Level() const { return level_; }
+    // False once another list would be past the depth the tree holds.
+    bool CanNestList() const { return depth_ < kMaxDepth; }
 
   private:
     static constexpr int kMaxDepth = 64;

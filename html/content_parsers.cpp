@@ -31,14 +31,38 @@ const char* FindClosingTag(const cHtmlTokenizer& tokenizer, const char* from, co
     return nullptr;
 }
 
+bool NameIs(const char* name, std::int32_t length, const char* what) {
+    return EqualsIgnoringCase(name, length, what, static_cast<std::int32_t>(std::strlen(what)));
+}
+
 // Tags whose whole element, from the start tag through the end tag, is kept
-// as one raw item: their content is not page text.
+// as one raw item: their content is not page text (literal text, a style
+// sheet, a later title).
 bool IsVerbatimTag(const char* name, std::int32_t length) {
-    static const char* const kNames[] = {"STYLE"};
+    static const char* const kNames[] = {"STYLE", "XMP", "LISTING", "TITLE"};
     for (const char* n : kNames)
-        if (EqualsIgnoringCase(name, length, n, static_cast<std::int32_t>(std::strlen(n))))
-            return true;
+        if (NameIs(name, length, n)) return true;
     return false;
+}
+
+// PLAINTEXT has no end tag: everything after it is literal text. The end
+// tags and line ends that close the page after it are left out, so that
+// what the page is written with after it is not taken in again.
+const char* PlainTextEnd(const char* from, const char* end) {
+    const char* stop = end;
+    for (;;) {
+        while (stop > from && static_cast<unsigned char>(stop[-1]) <= 32)
+            --stop;
+        if (stop - from < 4 || stop[-1] != '>') return stop;
+        const char* lt = stop - 2;
+        while (lt > from && *lt != '<' && *lt != '>')
+            --lt;
+        if (*lt != '<' || lt[1] != '/') return stop;
+        for (const char* q = lt + 2; q < stop - 1; ++q)
+            if (!IsAsciiAlnum(static_cast<unsigned char>(*q))) return stop;
+        if (lt + 2 == stop - 1) return stop;
+        stop = lt;
+    }
 }
 
 char* CopyBytes(const char* from, std::int32_t length) {
@@ -49,6 +73,19 @@ char* CopyBytes(const char* from, std::int32_t length) {
 }
 
 } // namespace
+
+bool StartsLiteralText(const cHtmlTokenizer& tokenizer) {
+    if (tokenizer.TokenResult() != kTokenUnknown || tokenizer.IsEndTag() ||
+        (tokenizer.Category() & kCatComment))
+        return false;
+    const char* const name = tokenizer.TokenStart() + 1;
+    const char* nameEnd = name;
+    while (nameEnd < tokenizer.TextEnd() && IsAsciiAlnum(static_cast<unsigned char>(*nameEnd)))
+        ++nameEnd;
+    const auto length = static_cast<std::int32_t>(nameEnd - name);
+    return NameIs(name, length, "XMP") || NameIs(name, length, "LISTING") ||
+           NameIs(name, length, "PLAINTEXT");
+}
 
 char* CopyRawTagText(cHtmlTokenizer& tokenizer, std::int32_t* length) {
     const char* const lt = tokenizer.TokenStart();
@@ -62,6 +99,16 @@ char* CopyRawTagText(cHtmlTokenizer& tokenizer, std::int32_t* length) {
     if (!tokenizer.IsEndTag() && IsVerbatimTag(name, nameLength) && close < tokenizer.TextEnd()) {
         if (const char* endClose = FindClosingTag(tokenizer, close + 1, name, nameLength))
             close = endClose;
+    }
+    if (!tokenizer.IsEndTag() && NameIs(name, nameLength, "PLAINTEXT") &&
+        close < tokenizer.TextEnd()) {
+        // The raw item holds its own ">" and everything after it; the writer
+        // adds no ">" of its own (IsRawTextToEnd).
+        const char* stop = PlainTextEnd(close + 1, tokenizer.TextEnd());
+        *length = static_cast<std::int32_t>(stop - (lt + 1));
+        char* block = CopyBytes(lt + 1, *length);
+        tokenizer.SetPosition(stop);
+        return block;
     }
     *length = static_cast<std::int32_t>(close - (lt + 1));
     char* block = CopyBytes(lt + 1, *length);
@@ -117,12 +164,29 @@ ResultCode cContentParser::RunChild(cContentParser& child, bool implied, bool ow
             SkipWhole();
             return kNoErr;
         }
+        // A text-level tag changes only the style, which needs no parser of
+        // its own: kept raw, its tag would be read as a real one next time,
+        // and every save would lose another layer.
+        if (child.flatAllowed_) {
+            child.flat_ = 1;
+            return child.Parse(implied);
+        }
         return RawTag(ownBlock);
     }
     ++builder_.nesting;
     const ResultCode r = child.Parse(implied);
     --builder_.nesting;
     return r;
+}
+
+bool cContentParser::KeepDeepListTag(std::int32_t t, bool end, bool ownBlock, ResultCode* r) {
+    const bool list = IsList(t) || t == kTagDL;
+    if (!list && t != kTagLI && t != kTagDD && t != kTagDT) return false;
+    std::int32_t& open = builder_.rawLists;
+    if (open == 0 && (!list || end || builder_.Writer().Blocks().CanNestList())) return false;
+    if (list) open += end ? -1 : 1;
+    *r = RawTag(ownBlock);
+    return true;
 }
 
 ResultCode cContentParser::RawTag(bool ownBlock) {
@@ -200,7 +264,8 @@ cBodyParser::~cBodyParser() = default;
 // The block-level tags that the body and a blockquote read alike; true when
 // the tag was one of them.
 bool cContentParser::ParseBlockTag(std::int32_t t, bool end, ResultCode* r) {
-    if (t == kTagP || t == kTagADDRESS) {
+    if (KeepDeepListTag(t, end, true, r)) {
+    } else if (t == kTagP || t == kTagADDRESS) {
         cParagraphParser p(Tok(), Path(), Builder(), t, false);
         *r = RunChild(p, false, true);
     } else if (t == kTagPRE) {
@@ -252,6 +317,9 @@ bool cContentParser::ParseBlockTag(std::int32_t t, bool end, ResultCode* r) {
 }
 
 ResultCode cBodyParser::Parse(bool implied) {
+    // NOFRAMES content ends where the frame set goes on; any other body ends
+    // at a frame set only while it has no content (see below).
+    const bool noFrames = !implied && Token() == kTagNOFRAMES;
     if (!implied) {
         if (IsEnd()) {
             SkipWhole();
@@ -271,8 +339,15 @@ ResultCode cBodyParser::Parse(bool implied) {
             return kNoErr;
         }
         if (t == kTagFRAMESET || t == kTagFRAME || t == kTagNOFRAMES) {
-            Unread();
-            return kNoErr;
+            // A page whose body has begun is no frame page: the frame tags
+            // are kept as they were written, and what they hold stays text.
+            if (noFrames || Builder().TextOffset() == 0) {
+                Unread();
+                return kNoErr;
+            }
+            r = RawTag(true);
+            if (r != kNoErr) return r;
+            continue;
         }
         if (t == kTagBODY) {
             if (end) {
@@ -371,7 +446,8 @@ ResultCode cListParser::Parse(bool implied) {
         const bool end = IsEnd();
         ResultCode r = kNoErr;
         cListItemParser item(Tok(), Path(), Builder());
-        if (t == tag_ && end) {
+        if (KeepDeepListTag(t, end, true, &r)) {
+        } else if (t == tag_ && end) {
             SkipWhole();
             break;
         }
@@ -451,7 +527,8 @@ ResultCode cDefListParser::Parse(bool implied) {
         ResultCode r = kNoErr;
         cDefDataParser data(Tok(), Path(), Builder());
         cDefTermParser term(Tok(), Path(), Builder());
-        if (t == kTagDL) {
+        if (KeepDeepListTag(t, end, true, &r)) {
+        } else if (t == kTagDL) {
             if (end) {
                 SkipWhole();
                 break;
@@ -539,6 +616,10 @@ ResultCode cItemParser::Parse(bool implied) {
             if (const ResultCode c = closeFirst(); c != kNoErr) return c;
             return RunChild(child, false, true);
         };
+        if (KeepDeepListTag(t, end, !firstLine, &r)) {
+            if (r != kNoErr) return r;
+            continue;
+        }
         if (t == context) {
             if (end)
                 SkipWhole();

@@ -64,6 +64,14 @@ class cContentParser {
         return r;
     }
     ResultCode AppendReferenceBytes(std::uint8_t* whiteSpaceFlag);
+    // Lists nested deeper than the paragraph tree holds are kept as raw
+    // items, with their items and end tags, rather than flattened; true when
+    // the tag was kept so.
+    bool KeepDeepListTag(std::int32_t t, bool end, bool ownBlock, ResultCode* r);
+    // Past the nesting limit a parser that allows it only takes its start
+    // tag's effect, and its content and end tag are read by its opener.
+    std::uint8_t flatAllowed_ = 0;
+    std::uint8_t flat_ = 0;
     // A comment or unrecognised tag as a raw-HTML element.
     ResultCode RawTag(bool ownBlock);
     // FONT, BASEFONT, DIV, CENTER and MAP of the block parsers.
@@ -185,7 +193,9 @@ class cOptionAttrs;
 class cTextTagParser : public cContentParser {
   public:
     cTextTagParser(cHtmlTokenizer& t, const unsigned char* p, cTextBuilder& b, bool pre)
-        : cContentParser(t, p, b), pre_(pre) {}
+        : cContentParser(t, p, b), pre_(pre) {
+        flatAllowed_ = 1;
+    }
     ResultCode Parse(bool implied) override;
 
   private:
@@ -221,6 +231,10 @@ struct cImageMapArea;
 // -108 when memory runs out; coordinates that do not fit the shape leave
 // the area without points.
 ResultCode ParseAreaCoords(cImageMapArea& area, const char* text, std::int32_t length);
+
+// The current token is the start tag of literal text (XMP, LISTING,
+// PLAINTEXT): body content, kept whole as one raw item.
+bool StartsLiteralText(const cHtmlTokenizer& tokenizer);
 
 // Copies the raw text of the current tag (from after "<" to before ">")
 // into a new size-prefixed block and moves past the tag; null on -108.

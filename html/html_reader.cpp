@@ -58,8 +58,20 @@ bool IsWriterDateComment(const char* text, std::int32_t length) {
            literal(" ") && (literal("AM ") || literal("PM ")) && p == end;
 }
 
-// The charset name after "charset=" in a META's CONTENT; false when none.
+// The charset name of a META: its CHARSET (the short form), else the name
+// after "charset=" in its CONTENT; false when none.
 bool FindCharsetName(const cMetaAttrs& meta, const char** name, std::int32_t* length) {
+    if (meta.charset.text) {
+        std::int32_t j = 0, k = meta.charset.length;
+        while (j < k && static_cast<unsigned char>(meta.charset.text[j]) <= 32)
+            ++j;
+        while (k > j && static_cast<unsigned char>(meta.charset.text[k - 1]) <= 32)
+            --k;
+        if (k == j) return false;
+        *name = meta.charset.text + j;
+        *length = k - j;
+        return true;
+    }
     const char* text = meta.content.text;
     const std::int32_t n = meta.content.length;
     if (!text) return false;
@@ -201,7 +213,7 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
             r = ParseBase();
         } else if (t == kTagHTML) {
             SkipWhole();
-        } else if (t == kTokenUnknown && !Tok().MaskedTag()) {
+        } else if (t == kTokenUnknown && !Tok().MaskedTag() && !StartsLiteralText(Tok())) {
             r = KeepDocumentLevelTag(true);
         } else {
             break;
@@ -219,7 +231,7 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
     // Comments between the head and what follows stay in the head text.
     while (r == kNoErr) {
         t = NextNonSpace();
-        if (t != kTokenUnknown || Tok().MaskedTag()) break;
+        if (t != kTokenUnknown || Tok().MaskedTag() || StartsLiteralText(Tok())) break;
         r = KeepDocumentLevelTag(true);
     }
     if (r == kNoErr && t == kTagNOFRAMES && !IsEnd() && !bodySeen_) {
@@ -258,10 +270,13 @@ ResultCode cHtmlReader::ParseDocument(bool htmlName, char** rawHead, cFrameSetGr
                 if (p >= Tok().TextEnd()) break;
                 continue;
             }
-            if (t == kTokenUnknown && !Tok().MaskedTag()) {
+            if (t == kTokenUnknown && !Tok().MaskedTag() && !StartsLiteralText(Tok())) {
                 r = KeepDocumentLevelTag(!bodySeen_);
             } else if (t == kTagBODY) {
                 r = ParseBody(false);
+            } else if ((Category() & kCatFrames) && Builder().TextOffset() > 0 && !framesetSeen_) {
+                // After the body's content, a frame set is content too.
+                r = RawTag(true);
             } else if (t == kTagFRAMESET) {
                 if (IsEnd() || framesetSeen_) {
                     SkipWhole();
@@ -319,7 +334,7 @@ ResultCode cHtmlReader::ParseHead(bool implied) {
             r = ParseBase();
         } else if (t == kTagMETA) {
             r = ReadMeta();
-        } else if (t == kTokenUnknown && !Tok().MaskedTag()) {
+        } else if (t == kTokenUnknown && !Tok().MaskedTag() && !StartsLiteralText(Tok())) {
             r = KeepDocumentLevelTag(true);
         } else if (t == kTokenUnknown || t == kTokenChar || t == kTokenEnd || !(Category() & kCatHead)) {
             Unread();
@@ -369,7 +384,11 @@ ResultCode cHtmlReader::ReadTitle(bool) {
         SkipWhole();
         return kNoErr;
     }
+    // Browsers show the first title; a later one stays where it stood.
+    if (titleSeen_) return RawTag(true);
+    titleSeen_ = 1;
     SkipWhole();
+    const char* const content = Tok().Position();
     SkipSpaces();
     std::int32_t count = 0;
     unsigned char text[255];
@@ -377,10 +396,12 @@ ResultCode cHtmlReader::ReadTitle(bool) {
         if (count < 254) text[count] = c;
         ++count;
     };
+    bool closed = false;
     for (;;) {
         const std::int32_t t = Tok().NextToken();
         if (t == kTagTITLE && IsEnd()) {
             SkipWhole();
+            closed = true;
             break;
         }
         if (t == kTokenUnknown) {
@@ -398,6 +419,12 @@ ResultCode cHtmlReader::ReadTitle(bool) {
             Unread();
             break;
         }
+    }
+    // Without its end tag the title runs on into the page: what would not
+    // fit is not cut off but read as the page's text.
+    if (!closed && count > 254) {
+        Tok().SetPosition(content);
+        return kNoErr;
     }
     PStringAssignBytes(title_, text, count < 254 ? count : 254);
     return kNoErr;

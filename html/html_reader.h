@@ -72,6 +72,8 @@ class cHtmlReader : public cContentParser {
     cLinkRef* base_ = nullptr;
     std::uint8_t isHtml_ = 1;
     std::uint8_t framesetSeen_ = 0;
+    // The first TITLE is the page's; later ones are kept as raw items.
+    std::uint8_t titleSeen_ = 0;
     Str255 charsetName_ = {0};
     std::uint8_t bom_ = 0;
 };

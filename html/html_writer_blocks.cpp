@@ -81,8 +81,10 @@ bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
 }
 
 bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
+    // A break that clears floats reads back as itself, so it is content of
+    // its own (a paragraph holding only BR CLEAR=ALL).
     for (std::uint32_t at = start; at < end; ++at)
-        if (!IsTextMark(text_[at])) return false;
+        if (!IsTextMark(text_[at]) || (text_[at] >= 21 && text_[at] <= 23)) return false;
     return true;
 }
 
@@ -105,9 +107,14 @@ bool cHtmlWriter::EntryIsWritten(const cBlockList& list, std::int32_t i, std::ui
     if (TagForKind(entry.kind) < 0 || i + 1 >= list.Count()) return false;
     const cBlockEntry& next = list.Entry(i + 1);
     const std::int32_t kind = next.kind;
-    if (next.children || kind == kBlockRawTag) return false;
     // A list item is ended by a deeper level's BLOCKQUOTE tag too.
     const bool item = entry.kind == kBlockListItem || entry.kind == kBlockDefinition;
+    // An item whose only content is a list (<LI><UL>) reads back as the
+    // empty item and the list after it.
+    if (next.children && item && IsListKind(static_cast<std::int8_t>(kind)) &&
+        next.level == entry.level)
+        return EntryIsWritten(list, i + 1, base, owner);
+    if (next.children || kind == kBlockRawTag) return false;
     if (next.level != entry.level && !(item && next.level > entry.level)) return false;
     if (next.level == entry.level && TagForKind(kind) < 0) return false;
     // A heading, PRE or ADDRESS after a term ends the definition list.

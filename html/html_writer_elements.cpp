@@ -11,6 +11,7 @@
 #include "engine/run_object.h"
 #include "html/map_link.h"
 #include "html/html_writer.h"
+#include "html/tag_vocabulary.h"
 #include "toolbox/error_report.h"
 #include "toolbox/file_types.h"
 #include "toolbox/image_codecs.h"
@@ -245,6 +246,7 @@ ResultCode cHtmlWriter::WriteRawHtml(const cRunObject* element) {
     if (comment && WriteBytes("!--", 3) != kNoErr) return failure_;
     if (WriteBytes(text, length) != kNoErr) return failure_;
     if (comment && WriteBytes("--", 2) != kNoErr) return failure_;
+    if (!comment && RawTextRunsToEnd(text, length)) return failure_;
     return WriteChar('>');
 }
 

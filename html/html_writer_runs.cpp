@@ -271,8 +271,10 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     const std::int32_t kind = blockKind_;
     int closeTag = -1;
     int openTag = -1;
-    if (kind == kBlockContinuation || kind == kBlockListItem || kind == kBlockDefinition) {
-        // A further paragraph inside an item: only the new one is tagged.
+    if (kind == kBlockContinuation || kind == kBlockListItem || kind == kBlockDefinition ||
+        kind == kBlockAddress) {
+        // A further paragraph inside an item or an address: only the new
+        // one is tagged.
         openTag = kTokP;
     } else if ((kind >= kBlockNormal && kind <= kBlockAddress) || kind == kBlockRawTag ||
                kind == kBlockTerm) {
@@ -289,10 +291,6 @@ ResultCode cHtmlWriter::WriteBlockTransition(std::uint32_t offset, bool lastInRu
     if (previous == kMarkParagraph && (kind <= kBlockPreformatted || kind == kBlockRawTag)) {
         if (inPre) return WriteLineEnd();
         return WriteTag(kTokBr, true, true, true);
-    }
-    if (kind == kBlockAddress) {
-        Keep(WriteTag(kTokBr, true, true, false));
-        return WriteTag(kTokBr, true, true, false);
     }
     const cStyleState keep = wanted_;
     const cLinkRef* keepLink = wantedLink_;

@@ -58,6 +58,15 @@ ResultCode cParagraphParser::Parse(bool implied) {
             next == kTagLI || next == kTagDD)
             return kNoErr;
     }
+    if (context_ == kTagP && !implied) {
+        // Nor does a P directly before literal text, a block of its own.
+        cHtmlTokenizer::State saved;
+        Tok().SaveState(&saved);
+        NextNonSpace();
+        const bool literal = StartsLiteralText(Tok());
+        Tok().RestoreState(saved);
+        if (literal) return kNoErr;
+    }
     const std::int8_t kind = context_ == kTagADDRESS ? kBlockAddress
                              : (context_ == kTagLI || context_ == kTagDD) ? kBlockContinuation
                                                                           : kBlockNormal;
@@ -97,11 +106,30 @@ ResultCode cParagraphParser::Parse(bool implied) {
                 continue;
             closedByOwn = true;
             break;
+        } else if (t == kTagP && context_ == kTagADDRESS && !continue_) {
+            // An address holds paragraphs: each P begins the next one.
+            if (end) {
+                SkipWhole();
+            } else {
+                cParaAlignAttrs next(Tok().Cursor(), false);
+                if ((r = next.Parse()) != kNoErr) return r;
+                if (Builder().TextOffset() > start) {
+                    if ((r = Builder().EndBlock(kind, start, true)) != kNoErr) return r;
+                    if ((r = Builder().BeginBlock(kind, &start, &next)) != kNoErr) return r;
+                }
+                if (next.align != -1) Builder().SetBlockAlign(static_cast<std::uint8_t>(next.align));
+                SkipSpaces();
+            }
         } else if (t == kTagMAP) {
             cMapParser map(Tok(), Path(), Builder());
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             r = Center(Tok(), Builder(), kind, &start, continue_, true);
+        } else if (StartsLiteralText(Tok())) {
+            // Literal text is a block of its own, as PRE is.
+            Unread();
+            endedBy = kTagPRE;
+            break;
         } else if (t == kTokenUnknown) {
             r = RawTag(false);
         } else if (t == kTagHR) {
@@ -247,7 +275,12 @@ ResultCode cHeadingParser::Parse(bool implied) {
             SkipWhole();
             paragraphBreak = true;
             break;
-        } else if (t == kTokenUnknown) {
+        } else if (StartsLiteralText(Tok())) {
+            Unread();
+            break;
+        } else if (t == kTokenUnknown || t == kTagLI || t == kTagDT || t == kTagDD) {
+            // A list item has no place in a heading: kept as it was written,
+            // it neither ends the heading nor joins its text to what follows.
             r = RawTag(false);
         } else if (t == kTagMAP) {
             cMapParser map(Tok(), Path(), Builder());
@@ -324,6 +357,9 @@ ResultCode cDefTermParser::Parse(bool implied) {
                 if (rule && (r = Builder().InsertObject(rule)) != kNoErr) return r;
                 SkipSpaces();
             }
+        } else if (StartsLiteralText(Tok())) {
+            Unread();
+            break;
         } else if (t == kTagFONT || t == kTagBASEFONT || t == kTagCENTER || t == kTagMAP ||
                    t == kTokenUnknown) {
             bool handled = false;

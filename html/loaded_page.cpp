@@ -27,9 +27,15 @@ ResultCode cLoadedPage::Load(const char* bytes, std::uint32_t count, const unsig
     char* text = static_cast<char*>(NewSizedBlock(count));
     if (!text) return kMemFullErr;
     if (count) std::memcpy(text, bytes, count);
-    const ResultCode r =
-        ParseHtml(&text, path, engine, &reader_, &grid_, &rawHead_, &formStore_, &formOffset_);
+    const ResultCode r = LoadBlock(&text, path, engine);
     FreeSizedBlock(text);
+    return r;
+}
+
+ResultCode cLoadedPage::LoadBlock(char** block, const unsigned char* path, cFlowEngine& engine) {
+    Clear();
+    const ResultCode r =
+        ParseHtml(block, path, engine, &reader_, &grid_, &rawHead_, &formStore_, &formOffset_);
     if (reader_) {
         const unsigned char* name = reader_->CharsetName();
         charset_.assign(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -61,8 +67,19 @@ ResultCode LoadHtmlFile(const unsigned char* path, cFlowEngine& engine, cLoadedP
     char* block = nullptr;
     const ResultCode r = ReadWholeFile(path, &block);
     if (r != kNoErr) return r;
+    // The file's block ends in the NUL the reader puts there itself: given
+    // back that byte, the block is read in place instead of copied.
     const std::uint32_t size = SizedBlockSize(block);
-    const ResultCode result = page.Load(block, size ? size - 1 : 0, path, engine);
+    if (size > 0) {
+        if (void* shrunk = ResizeSizedBlock(block, size - 1)) {
+            block = static_cast<char*>(shrunk);
+        } else {
+            const ResultCode copied = page.Load(block, size - 1, path, engine);
+            FreeSizedBlock(block);
+            return copied;
+        }
+    }
+    const ResultCode result = page.LoadBlock(&block, path, engine);
     FreeSizedBlock(block);
     return result;
 }

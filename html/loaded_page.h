@@ -26,6 +26,9 @@ class cLoadedPage {
     // page data is kept also after a failure, for what was read.
     ResultCode Load(const char* bytes, std::uint32_t count, const unsigned char* path,
                     cFlowEngine& engine);
+    // The same on a size-prefixed block of the caller's, read in place (the
+    // block may move; it stays the caller's).
+    ResultCode LoadBlock(char** block, const unsigned char* path, cFlowEngine& engine);
 
     // What the writer writes besides the text; valid while this page lives.
     cHtmlPageData PageData() const;

@@ -155,3 +155,10 @@ bool TagVocabularyEntry(std::int32_t index, const char** name, std::int32_t* id,
     if (category) *category = kTags[index].category;
     return true;
 }
+
+bool RawTextRunsToEnd(const char* text, std::int32_t length) {
+    static const char kName[] = "PLAINTEXT";
+    const std::int32_t n = sizeof kName - 1;
+    return text && length > n && EqualsIgnoringCase(text, n, kName, n) &&
+           !IsAsciiAlnum(static_cast<unsigned char>(text[n]));
+}

@@ -102,3 +102,8 @@ std::int32_t LookupTag(const char* name, std::int32_t length, bool endTag, std::
 // The vocabulary in table order, for tests and tools: false past the end.
 bool TagVocabularyEntry(std::int32_t index, const char** name, std::int32_t* id,
                         std::int32_t* category);
+
+// The text of a raw item (from after its "<") that holds literal text to the
+// end of the page, its own ">" included: a PLAINTEXT start tag and what
+// follows it.
+bool RawTextRunsToEnd(const char* text, std::int32_t length);

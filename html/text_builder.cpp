@@ -92,6 +92,7 @@ cTextStoreWriter::~cTextStoreWriter() = default;
 
 ResultCode cTextStoreWriter::SetStyle(std::uint32_t bits, const cRgbColor& color, std::int8_t size,
                                       std::int8_t face, const cLinkRef* link, cAttrList* extras) {
+    runOpen_ = 0;
     style_.SetStyleBits(bits);
     style_.SetColor(color);
     style_.SetSize(size);
@@ -102,6 +103,7 @@ ResultCode cTextStoreWriter::SetStyle(std::uint32_t bits, const cRgbColor& color
 }
 
 void cTextStoreWriter::SetFace(std::int8_t face) {
+    runOpen_ = 0;
     face_ = face;
     style_.SetFace(face);
 }
@@ -115,10 +117,36 @@ ResultCode cTextStoreWriter::AppendText(const char* bytes, std::int32_t count) {
     cDataRef ref;
     ref.SetBuffer(bytes, count);
     if (text.ReplaceBytes(at, 0, ref) != kNoErr) return kMemFullErr;
-    if (engine_.Runs().Insert(at, 0, static_cast<std::uint32_t>(count), &style_, true) != kNoErr) {
-        // Removing bytes needs no memory.
-        static_cast<void>(text.ReplaceBytes(at, static_cast<std::uint32_t>(count), cDataRef{}));
-        return kMemFullErr;
+    cRunTable& runs = engine_.Runs();
+    const std::int32_t last = runs.Count() - 1;
+    // The text only grows at its end while a page is read: no search for
+    // the run at the offset, and pooled styles compare by address.
+    if (runOpen_ && last >= 0 && runs.ObjectAt(last) == lastRun_) {
+        runs.AddToEntry(last, count);
+    } else if (runs.TextLength() == at) {
+        runOpen_ = 0;
+        cTextStyle* pooled = GetStylePool()->InternCopy(style_);
+        ResultCode r = pooled ? kNoErr : kMemFullErr;
+        if (pooled && last >= 0 && runs.ObjectAt(last) == pooled) {
+            // The last run holds the same style: it only grows.
+            pooled->Release();
+            runs.AddToEntry(last, count);
+        } else if (pooled) {
+            r = runs.AppendStyle(at + static_cast<std::uint32_t>(count), pooled);
+        }
+        if (r != kNoErr) {
+            // Removing bytes needs no memory.
+            static_cast<void>(text.ReplaceBytes(at, static_cast<std::uint32_t>(count), cDataRef{}));
+            return kMemFullErr;
+        }
+        runOpen_ = 1;
+        lastRun_ = pooled;
+    } else {
+        runOpen_ = 0;
+        if (runs.Insert(at, 0, static_cast<std::uint32_t>(count), &style_, true) != kNoErr) {
+            static_cast<void>(text.ReplaceBytes(at, static_cast<std::uint32_t>(count), cDataRef{}));
+            return kMemFullErr;
+        }
     }
     objectLast_ = 0;
     return kNoErr;
@@ -128,7 +156,9 @@ ResultCode cTextStoreWriter::MakeFileUrl(cLinkRef& link, const unsigned char* do
                                          bool fragmentsStay) {
     const char* url = link.URL();
     if (!url) return kNoErr;
-    std::string key(1, fragmentsStay ? 'F' : 'S');
+    // One key buffer for every link of the page: no allocation per link.
+    std::string& key = urlKey_;
+    key.assign(1, fragmentsStay ? 'F' : 'S');
     if (documentPath) key.append(reinterpret_cast<const char*>(documentPath), documentPath[0] + 1u);
     key.push_back('\0');
     key.append(url);
@@ -137,7 +167,7 @@ ResultCode cTextStoreWriter::MakeFileUrl(cLinkRef& link, const unsigned char* do
                                                            static_cast<std::int32_t>(known->second.size()));
     ResultCode r = kNoErr;
     if (!fragmentsStay || !link.IsFragmentOf(documentPath)) r = link.MakeFileURL(documentPath);
-    if (r == kNoErr && link.URL()) fileUrls_.emplace(std::move(key), link.URL());
+    if (r == kNoErr && link.URL()) fileUrls_.emplace(key, link.URL());
     return r;
 }
 
@@ -147,6 +177,7 @@ unsigned char cTextStoreWriter::LastChar() const {
 }
 
 ResultCode cTextStoreWriter::InsertObject(cEmbeddedElement* element) {
+    runOpen_ = 0;
     cTextBuffer& text = engine_.Text();
     const std::uint32_t at = text.Length();
     ReserveBulk(text, 2, 0x6000);
@@ -167,6 +198,7 @@ ResultCode cTextStoreWriter::InsertObject(cEmbeddedElement* element) {
 ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* end,
                                           std::int8_t kind, unsigned char mark, bool* markAdded) {
     *markAdded = false;
+    runOpen_ = 0;
     if (kind == kBlockQuoteLevel) return kNoErr;
     cTextBuffer& text = engine_.Text();
     cRunTable& runs = engine_.Runs();
@@ -224,6 +256,7 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
 }
 
 ResultCode cTextStoreWriter::Finish(bool finalMark) {
+    runOpen_ = 0;
     cParagraphTree& tree = engine_.Tree();
     if (tree.Top().Count() == 0) tree.Top().AppendParagraph();
     if (finalMark && engine_.Text().Length() > 0) {
@@ -367,6 +400,18 @@ ResultCode cTextBuilder::Flush() {
     return r;
 }
 
+namespace {
+// A line begins after any line break, those that clear floats too.
+bool BreaksLine(unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); }
+} // namespace
+
+bool cTextBuilder::AtLineStart() const {
+    if (pending_ > 0) return BreaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]));
+    const unsigned char last = writer_.LastChar();
+    // 0: the text is still empty.
+    return last == 0 || last == ' ' || BreaksLine(last) || last == kMarkParagraph;
+}
+
 ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
     if (!flag) flag = &whiteSpace;
     ResultCode result = kNoErr;
@@ -376,17 +421,7 @@ ResultCode cTextBuilder::AppendChar(unsigned char c, std::uint8_t* flag) {
         *flag = 1;
         // Only folded white space is dropped: at the start of a line, or
         // after white space.
-        if (wasWhite) return result;
-        // A line begins after any line break, those that clear floats too.
-        const auto breaksLine = [](unsigned char c) { return c == kMarkLineBreak || (c >= 21 && c <= 23); };
-        if (pending_ == 0) {
-            const unsigned char last = writer_.LastChar();
-            // 0: the text is still empty.
-            if (last == 0 || last == ' ' || breaksLine(last) || last == kMarkParagraph)
-                return result;
-        } else if (breaksLine(static_cast<unsigned char>(buffer_[pending_ - 1]))) {
-            return result;
-        }
+        if (wasWhite || AtLineStart()) return result;
         c = ' ';
     } else {
         *flag = 0;
@@ -415,11 +450,28 @@ const char* cTextBuilder::AppendPlainRun(const char* p, const char* end, bool fo
                 more = false;
                 break;
             }
-            const std::uint8_t k = kind(p);
-            if (k == 2) {
-                *out++ = *p++;
+            // The plain span up to the next byte that needs a look of its
+            // own (or the buffer's end) is found first and copied whole; a
+            // lone blank between words folds to itself and stays in it.
+            const char* span = p;
+            const char* const stop = p + std::min<std::ptrdiff_t>(end - p, outEnd - out);
+            while (span < stop) {
+                if (kind(span) == 2) {
+                    ++span;
+                } else if (foldSpaces && *span == ' ' && span + 1 < stop && span > p &&
+                           kind(span + 1) == 2) {
+                    span += 2;
+                } else {
+                    break;
+                }
+            }
+            if (span != p) {
+                std::memcpy(out, p, static_cast<std::size_t>(span - p));
+                out += span - p;
+                p = span;
                 continue;
             }
+            const std::uint8_t k = kind(p);
             if (k == 0 || !foldSpaces) {
                 more = false;
                 break;

@@ -133,7 +133,12 @@ class cTextStoreWriter {
     cBlockBuilder blocks_;
     std::int32_t face_ = 0;
     std::uint8_t objectLast_ = 0;
+    // The last run holds the current style (lastRun_, pooled): more text of
+    // it only lengthens that run.
+    std::uint8_t runOpen_ = 0;
+    const cRunObject* lastRun_ = nullptr;
     std::unordered_map<std::string, std::string> fileUrls_;
+    std::string urlKey_;
     cTableBuilder* table_ = nullptr;
     std::int8_t rowAlign_ = -1;
 };
@@ -155,6 +160,8 @@ class cTextBuilder {
     // a character does. Answers where it stopped.
     const char* AppendPlainRun(const char* from, const char* end, bool foldSpaces,
                                std::uint8_t* whiteSpaceFlag, ResultCode* result);
+    // A blank given now would begin a line, and be dropped.
+    bool AtLineStart() const;
     // Takes back a blank just given outside PRE (folded white space), while
     // it is still buffered.
     void DropFoldedSpace() {
@@ -211,6 +218,9 @@ class cTextBuilder {
     // stack.
     static constexpr std::int32_t kMaxNesting = 200;
     std::int32_t nesting = 0;
+    // List start tags kept as raw items past the paragraph tree's depth,
+    // whose end tags are not yet read.
+    std::int32_t rawLists = 0;
     std::uint8_t whiteSpace = 0;
 
   private:

@@ -63,7 +63,7 @@ ResultCode cTextTagParser::Parse(bool) {
         if (StyleBitForTag(tag) || tag == kTagQ) r = Builder().StyleOn(tag);
         break;
     }
-    if (r != kNoErr) return r;
+    if (r != kNoErr || flat_) return r;
     return ContentLoop(tag);
 }
 
@@ -109,6 +109,9 @@ ResultCode cTextTagParser::ParseAnchor() {
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
     const bool href = attrs.href.IsGiven() && attrs.href.length > 0;
     const bool name = attrs.name.IsGiven() && attrs.name.length > 0;
+    // A blank after the tag is a blank of the text ("the<A HREF=g> guide"),
+    // unless the tag begins a line.
+    const bool lineStart = Builder().AtLineStart();
     if (name) {
         // With HREF too, the named anchor goes just before the link, which
         // keeps the tag's other attributes.
@@ -121,7 +124,7 @@ ResultCode cTextTagParser::ParseAnchor() {
         if (const ResultCode r = Builder().SetCurrentLink(Path(), &attrs); r != kNoErr) return r;
         if (const ResultCode r = Builder().StyleOn(kTagA); r != kNoErr) return r;
     }
-    if (!pre_) SkipSpaces();
+    if (!pre_ && lineStart) SkipSpaces();
     return kNoErr;
 }
 

@@ -133,6 +133,23 @@ bool cHtmlTokenizer::ScanTagText() {
         if (!close) {
             close = static_cast<const char*>(
                 std::memchr(lt + 1, '>', static_cast<std::size_t>(end - (lt + 1))));
+            // A declaration's internal subset ("[ <!ENTITY ...> ]") holds
+            // declarations of its own: the declaration ends at the ">" after
+            // the subset's "]", or it would leak its tail as text.
+            const char* open = close && !mDashedComment
+                                   ? static_cast<const char*>(std::memchr(
+                                         lt + 2, '[', static_cast<std::size_t>(close - (lt + 2))))
+                                   : nullptr;
+            for (const char* q = open ? open + 1 : end; q < end; ++q) {
+                if (*q != ']') continue;
+                const char* r = q + 1;
+                while (r < end && static_cast<unsigned char>(*r) <= 32)
+                    ++r;
+                if (r < end && *r == '>') {
+                    close = r;
+                    break;
+                }
+            }
         }
         mCursor.position = close ? close : end;
         std::int32_t length = static_cast<std::int32_t>(mCursor.position - mTagNameStart);

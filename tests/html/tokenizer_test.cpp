@@ -141,6 +141,11 @@ TEST_F(Tokenizer, CommentBounds) {
         {"<!--abc", "abc", true, 7},    {"<!DOCTYPE x>", "DOCTYPE x", false, 11},
         {"<!>", "", false, 2},          {"<!x", "x", false, 3},
         {"<!", "", false, 2},           {"<!-x->", "-x-", false, 5},
+        // An internal subset holds declarations of its own; without its
+        // "]>" the first ">" ends the declaration.
+        {"<!DOCTYPE x [<!ENTITY a \"b\">]>", "DOCTYPE x [<!ENTITY a \"b\">]", false, 29},
+        {"<!DOCTYPE x [ <!ENTITY a> ] >", "DOCTYPE x [ <!ENTITY a> ] ", false, 28},
+        {"<!DOCTYPE x [<!ENTITY a>", "DOCTYPE x [<!ENTITY a", false, 23},
     };
     for (const auto& c : cases) {
         ExactText text(c.html);
