@@ -225,6 +225,8 @@ void cImageDownload::SetMimeType(const char* type) { fileType_ = TypeOfMime(type
 
 void cImageDownload::OnSuccess() {
     if (cPictureRef* picture = FindPicture(*imageLink_)) {
+        // Cleared before the URL changes: the picture is then found by its file.
+        picture->SetDownloading(false);
         Str255 path;
         file_->GetSpec(path);
         cLinkRef local;

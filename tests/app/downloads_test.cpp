@@ -3,6 +3,7 @@
 #include "app/downloads.h"
 
 #include "app/page_file.h"
+#include "elements/picture_cache.h"
 #include "platform/prompts.h"
 #include "tests/support/notice_recorder.h"
 #include "tests/support/test_httpd.h"
@@ -202,6 +203,37 @@ TEST_F(DownloadTest, AnImageTaskBeepsOnFailureAndTellsItsViewOnce) {
     EXPECT_EQ(beeps_.beeps, 1);
     EXPECT_TRUE(notices_.notices.empty());
     EXPECT_EQ(Files(), QStringList{"page.htm"});
+}
+
+TEST_F(DownloadTest, AnEndedImageTaskNeverLeavesItsPictureWaiting) {
+    ASSERT_TRUE(server_.Ready());
+    QFile::copy(qEnvironmentVariable("QUILLET_TEST_DATA") + "/images/transparent.gif",
+                served_.filePath("logo.gif"));
+    const struct {
+        const char* path;
+        bool arrives;
+    } cases[] = {{"/logo.gif", true}, {"/cut/logo.gif", false}, {"/missing.gif", false}};
+    for (const auto& c : cases) {
+        const std::string url = server_.Base() + c.path;
+        auto acquired = LinkTo(url);
+        cPictureRef* picture = nullptr;
+        ASSERT_EQ(AcquirePicture(acquired.get(), &picture), kNoErr);
+        picture->SetDownloading(true);
+        RecordingClient client;
+        auto* image = new cImageDownload(&client, *LinkTo(url));
+        Str255 spec;
+        CToPStr(QDir(folder_.path()).filePath("logo.gif").toStdString().c_str(), spec, 256);
+        cFileRef file(spec);
+        ASSERT_EQ(image->Start(file, *LinkTo(url)), kNoErr);
+        ASSERT_TRUE(WaitForNoTasks(10000)) << url;
+        EXPECT_FALSE(picture->IsDownloading()) << url;
+        EXPECT_EQ(client.ends, std::vector<bool>{false}) << url;
+        const std::string nowAt = picture->GetUrl() ? picture->GetUrl()->URL() : "";
+        EXPECT_EQ(nowAt.rfind("file:///", 0) == 0, c.arrives) << nowAt;
+        EXPECT_EQ(picture->GetWidth() > 0, c.arrives) << url;
+        picture->Release();
+        QFile::remove(QDir(folder_.path()).filePath("logo.gif"));
+    }
 }
 
 TEST(DownloadPipe, SplitsHttpUrlsAndTakesTheSchemeWhole) {
