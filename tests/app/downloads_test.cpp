@@ -6,6 +6,7 @@
 #include "elements/picture_cache.h"
 #include "platform/prompts.h"
 #include "tests/support/notice_recorder.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_httpd.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/pstring.h"
@@ -23,17 +24,6 @@ const QByteArray kOld = "the page as it was before\n";
 const QByteArray kPage = "<HTML><BODY>remote</BODY></HTML>\n";
 const char kCannotLocate[] = "Sorry, Quillet is not able to locate the requested URL.";
 const char kNetworkError[] = "Cannot downlaoad the requested URL , because of a network error.";
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class BeepCounter : public platform::PromptHook {
 public:
@@ -86,10 +76,10 @@ std::unique_ptr<cLinkRef> LinkTo(const std::string& url) {
 class DownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Write(served_.filePath("page.htm"), kPage);
-        Write(served_.filePath("big.htm"), QByteArray(200 * 1024, 'x'));
+        WriteTestFile(served_.filePath("page.htm"), kPage);
+        WriteTestFile(served_.filePath("big.htm"), QByteArray(200 * 1024, 'x'));
         target_ = QDir(folder_.path()).filePath("page.htm");
-        Write(target_, kOld);
+        WriteTestFile(target_, kOld);
     }
 
     // Starts a page download of the URL into the target: its start code.
@@ -100,6 +90,17 @@ protected:
         const ResultCode code = task->Begin(file, *LinkTo(url));
         if (code != kNoErr) delete task;
         return code;
+    }
+
+    // Starts an image download of the URL into NAME in the target's folder.
+    void StartImage(cImageFetchClient* client, const std::string& url, const char* name) {
+        auto* image = new cImageDownload(client, *LinkTo(url));
+        Str255 spec;
+        CToPStr(QDir(folder_.path()).filePath(name).toStdString().c_str(), spec, 256);
+        cFileRef file(spec);
+        const ResultCode code = image->Start(file, *LinkTo(url));
+        if (code != kNoErr) delete image;
+        ASSERT_EQ(code, kNoErr) << url;
     }
 
     QStringList Files() const {
@@ -123,7 +124,7 @@ TEST_F(DownloadTest, APageArrivesWholeAtTheUrlItWasRedirectedTo) {
     EXPECT_TRUE(task->ProgressState().busy);
     EXPECT_EQ(task->ProgressState().text, "Downloading " + server_.Base() + "/moved/page.htm#part");
     ASSERT_TRUE(WaitForNoTasks(10000));
-    EXPECT_EQ(Read(target_), kPage);
+    EXPECT_EQ(ReadTestFile(target_), kPage);
     EXPECT_EQ(endUrl, server_.Base() + "/page.htm#part");
     EXPECT_TRUE(notices_.notices.empty());
     EXPECT_EQ(beeps_.beeps, 0);
@@ -148,7 +149,7 @@ TEST_F(DownloadTest, EachFailureShowsOneMessageAndLeavesTheFolderAsItWas) {
         ASSERT_EQ(notices_.notices.size(), 1u) << c.url;
         EXPECT_EQ(notices_.notices[0].text, c.message) << c.url;
         EXPECT_EQ(notices_.notices[0].icon, platform::NoticeIcon::Stop);
-        EXPECT_EQ(Read(target_), kOld) << c.url;
+        EXPECT_EQ(ReadTestFile(target_), kOld) << c.url;
         EXPECT_EQ(Files(), QStringList{"page.htm"}) << c.url;
     }
     EXPECT_EQ(beeps_.beeps, 0);
@@ -168,11 +169,7 @@ TEST_F(DownloadTest, AbortingEveryTaskEndsThemSilentlyAndKeepsTheOldFiles) {
     ASSERT_EQ(StartPage(new cPageDownload(false, nullptr), server_.Base() + "/slow/big.htm"), kNoErr);
     RecordingClient client;
     const std::string imageUrl = server_.Base() + "/slow/page.htm";
-    auto* image = new cImageDownload(&client, *LinkTo(imageUrl));
-    Str255 spec;
-    CToPStr(QDir(folder_.path()).filePath("image.gif").toStdString().c_str(), spec, 256);
-    cFileRef imageFile(spec);
-    ASSERT_EQ(image->Start(imageFile, *LinkTo(imageUrl)), kNoErr);
+    StartImage(&client, imageUrl, "image.gif");
     ASSERT_EQ(cDownloadTask::Running().size(), 2u);
     // Let the transfers begin, so that they are cut in the middle.
     QElapsedTimer clock;
@@ -183,7 +180,7 @@ TEST_F(DownloadTest, AbortingEveryTaskEndsThemSilentlyAndKeepsTheOldFiles) {
     EXPECT_EQ(client.ends, std::vector<bool>{true});
     clock.restart();
     while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(Read(target_), kOld);
+    EXPECT_EQ(ReadTestFile(target_), kOld);
     EXPECT_EQ(Files(), QStringList{"page.htm"});
     EXPECT_TRUE(notices_.notices.empty());
     EXPECT_EQ(beeps_.beeps, 0);
@@ -193,11 +190,7 @@ TEST_F(DownloadTest, AnImageTaskBeepsOnFailureAndTellsItsViewOnce) {
     ASSERT_TRUE(server_.Ready());
     RecordingClient client;
     const std::string url = server_.Base() + "/missing.gif";
-    auto* image = new cImageDownload(&client, *LinkTo(url));
-    Str255 spec;
-    CToPStr(QDir(folder_.path()).filePath("missing.gif").toStdString().c_str(), spec, 256);
-    cFileRef file(spec);
-    ASSERT_EQ(image->Start(file, *LinkTo(url)), kNoErr);
+    StartImage(&client, url, "missing.gif");
     ASSERT_TRUE(WaitForNoTasks(10000));
     EXPECT_EQ(client.ends, std::vector<bool>{false});
     EXPECT_EQ(beeps_.beeps, 1);
@@ -220,11 +213,7 @@ TEST_F(DownloadTest, AnEndedImageTaskNeverLeavesItsPictureWaiting) {
         ASSERT_EQ(AcquirePicture(acquired.get(), &picture), kNoErr);
         picture->SetDownloading(true);
         RecordingClient client;
-        auto* image = new cImageDownload(&client, *LinkTo(url));
-        Str255 spec;
-        CToPStr(QDir(folder_.path()).filePath("logo.gif").toStdString().c_str(), spec, 256);
-        cFileRef file(spec);
-        ASSERT_EQ(image->Start(file, *LinkTo(url)), kNoErr);
+        StartImage(&client, url, "logo.gif");
         ASSERT_TRUE(WaitForNoTasks(10000)) << url;
         EXPECT_FALSE(picture->IsDownloading()) << url;
         EXPECT_EQ(client.ends, std::vector<bool>{false}) << url;

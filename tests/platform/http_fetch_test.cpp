@@ -3,6 +3,7 @@
 #include "platform/busy_animation.h"
 #include "platform/http_fetch.h"
 
+#include "tests/support/test_files.h"
 #include "tests/support/test_httpd.h"
 
 #include <QDir>
@@ -26,17 +27,6 @@ QByteArray Pattern(int size) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7) % 26);
     return bytes;
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class RecordingFetch : public platform::HttpFetch {
@@ -74,10 +64,10 @@ bool RunUntil(Condition done, int ms) {
 class HttpFetchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Write(served_.filePath("page.htm"), "<HTML>remote page</HTML>\n");
-        Write(served_.filePath("big.bin"), Pattern(300 * 1024));
+        WriteTestFile(served_.filePath("page.htm"), "<HTML>remote page</HTML>\n");
+        WriteTestFile(served_.filePath("big.bin"), Pattern(300 * 1024));
         target_ = QDir(folder_.path()).filePath("page.htm");
-        Write(target_, kOld);
+        WriteTestFile(target_, kOld);
         platform::HttpFetch::SetLimits({});
     }
     void TearDown() override { platform::HttpFetch::SetLimits({}); }
@@ -127,10 +117,10 @@ TEST_F(HttpFetchTest, EachAnswerGivesItsResultAndLeavesTheTargetWhole) {
         {"http://no host/", platform::kFetchMalformed, kOld, ""},
     };
     for (const Case& c : cases) {
-        Write(target_, kOld);
+        WriteTestFile(target_, kOld);
         RecordingFetch fetch;
         EXPECT_EQ(Fetch(c.url, fetch), c.result) << c.url;
-        EXPECT_EQ(Read(target_), c.body) << c.url;
+        EXPECT_EQ(ReadTestFile(target_), c.body) << c.url;
         EXPECT_EQ(Leftovers(), QStringList{"page.htm"}) << c.url;
         if (!c.finalTail.empty()) EXPECT_EQ(fetch.FinalUrl(), base + c.finalTail) << c.url;
     }
@@ -143,7 +133,7 @@ TEST_F(HttpFetchTest, ReportsFirstDataThenMoreAndCommitsTheWholeBody) {
     ASSERT_GE(fetch.notices.size(), 2u);
     EXPECT_EQ(fetch.notices.front(), platform::kFirstData);
     for (size_t i = 1; i < fetch.notices.size(); ++i) EXPECT_EQ(fetch.notices[i], platform::kMoreData);
-    EXPECT_EQ(Read(target_), Pattern(300 * 1024));
+    EXPECT_EQ(ReadTestFile(target_), Pattern(300 * 1024));
     EXPECT_EQ(fetch.Received(), 300 * 1024);
     EXPECT_EQ(fetch.Status(), 200);
 }
@@ -157,7 +147,7 @@ TEST_F(HttpFetchTest, DeletingTheFetchEndsTheTransferAndKeepsTheOldFile) {
     ASSERT_TRUE(fetch->GetFile(server_.Base() + "/slow/big.bin", target_.toStdString(), 3));
     ASSERT_TRUE(RunUntil([&] { return deleted; }, 5000));
     RunUntil([] { return false; }, 2500);  // the rest of the body would have come by now
-    EXPECT_EQ(Read(target_), kOld);
+    EXPECT_EQ(ReadTestFile(target_), kOld);
     EXPECT_EQ(Leftovers(), QStringList{"page.htm"});
 }
 
@@ -171,7 +161,7 @@ TEST_F(HttpFetchTest, AStalledServerEndsTheTransferAtTheLoweredLimit) {
     EXPECT_EQ(Fetch("http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/page.htm", fetch),
               platform::kFetchFailed);
     EXPECT_LT(clock.elapsed(), 8000);
-    EXPECT_EQ(Read(target_), kOld);
+    EXPECT_EQ(ReadTestFile(target_), kOld);
     EXPECT_EQ(Leftovers(), QStringList{"page.htm"});
 }
 
@@ -188,7 +178,7 @@ TEST_F(HttpFetchTest, AWriteFailureIsAFailureAndLeavesNoTemporary) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, platform::kFetchFailed);
-    EXPECT_EQ(Read(target_), kOld);
+    EXPECT_EQ(ReadTestFile(target_), kOld);
     EXPECT_EQ(Leftovers(), QStringList{"page.htm"});
 }
 

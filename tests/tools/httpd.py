@@ -64,6 +64,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def send_head_ok(self, body):
+        self.note(200)
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+
     def do_GET(self):
         path = self.path
         if path == "/loop":
@@ -79,10 +85,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 body = self.body_of(path[len(mode) + 1:])
                 if body is None:
                     return self.not_found()
-                self.note(200)
-                self.send_response(200)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
+                self.send_head_ok(body)
                 if mode == "cut":
                     self.wfile.write(body[: len(body) // 2])
                     self.wfile.flush()
@@ -98,10 +101,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.body_of(path)
         if body is None:
             return self.not_found()
-        self.note(200)
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
+        self.send_head_ok(body)
         self.wfile.write(body)
 
 
