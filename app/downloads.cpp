@@ -99,7 +99,8 @@ ResultCode cDownloadTask::Start(const cFileRef& file, const cLinkRef& link) {
         ReleasePipe();
         return code;
     }
-    RunningTasks().push_back(this);
+    auto& tasks = RunningTasks();
+    if (std::find(tasks.begin(), tasks.end(), this) == tasks.end()) tasks.push_back(this);
     return kNoErr;
 }
 

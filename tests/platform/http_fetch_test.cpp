@@ -108,6 +108,7 @@ TEST_F(HttpFetchTest, EachAnswerGivesItsResultAndLeavesTheTargetWhole) {
         {base + tenMoves + "/page.htm", platform::kFetchOk, "<HTML>remote page</HTML>\n", "/page.htm"},
         {base + elevenMoves + "/page.htm", platform::kFetchFailed, kOld, ""},
         {base + "/missing.htm", platform::kFetchNotFound, kOld, ""},
+        {base + "/gone/page.htm", platform::kFetchNotFound, kOld, ""},
         {base + "/cut/big.bin", platform::kFetchFailed, kOld, ""},
         {base + "/loop", platform::kFetchFailed, kOld, ""},
         {base + "/away/ftp", platform::kFetchMalformed, kOld, ""},

@@ -8,6 +8,7 @@ Ends when its standard input closes, after 60 s or after 1,000 requests.
   /moved/P   302 to /P
   /away/ftp  302 to ftp://127.0.0.1/x     /away/file  302 to file:///etc/passwd
   /loop      302 to itself
+  /gone/P    410
   no file    404
 """
 import http.server
@@ -78,6 +79,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.redirect("ftp://127.0.0.1/x")
         if path == "/away/file":
             return self.redirect("file:///etc/passwd")
+        if path.startswith("/gone/"):
+            self.note(410)
+            self.send_response(410)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if path.startswith("/moved/"):
             return self.redirect(path[len("/moved"):])
         for mode in ("slow", "cut"):
