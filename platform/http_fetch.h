@@ -37,8 +37,9 @@ public:
     HttpFetch& operator=(const HttpFetch&) = delete;
 
     // Starts fetching the URL (bytes as given) into the local path (UTF-8).
-    // False when it could not be started (a transfer already running, no
-    // URL or path); the callbacks then never come.
+    // False when it could not be started (this fetch already started one,
+    // no URL, or no temporary file can be made beside the path); the
+    // callbacks then never come.
     bool GetFile(const std::string& url, const std::string& localPath, std::uint32_t flags);
 
     // Bytes received so far.
