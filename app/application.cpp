@@ -5,6 +5,7 @@
 
 #include "app/app_object_cache.h"
 #include "app/doc_manager.h"
+#include "app/downloads.h"
 #include "app/html_doc.h"
 #include "app/main_frame.h"
 #include "app/periodic.h"
@@ -340,6 +341,8 @@ void cHtmlApp::OpenAtStart(int restored) {
 }
 
 int cHtmlApp::ExitInstance() {
+    // No transfer may report into a program that is going away.
+    cDownloadTask::AbortAll();
     if (registry_) registry_->ClearClasses();
     // The palette and the update at exit come with their subsystems.
     if (profile_) {

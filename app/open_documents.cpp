@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/common_window.h"
 #include "app/doc_manager.h"
+#include "app/downloads.h"
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "app/window_registry.h"
@@ -14,6 +15,7 @@
 #include "html/html_writer.h"
 #include "html/loaded_page.h"
 #include "platform/file_chooser.h"
+#include "platform/prompts.h"
 #include "platform/recent_files.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
@@ -323,9 +325,24 @@ PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
     return document;
 }
 
-void cHtmlApp::DownloadRemoteFile(const cLinkRef&, const unsigned char*, PPageView*) {
-    // Downloads come with the download pipe.
-    ReportError(kUrlNotLocalErr);
+void cHtmlApp::DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) {
+    // Proposing a name and asking for it come with the command's dialog.
+    if (!savePath || savePath[0] == 0) {
+        ReportError(kUrlNotLocalErr);
+        return;
+    }
+    cPageDownload* task = nullptr;
+    try {
+        cFileRef file(savePath);
+        task = new cPageDownload(true, frameView);
+        if (const ResultCode code = task->Begin(file, link); code != kNoErr) throw cThrownResult{code, false};
+    } catch (const cThrownResult& thrown) {
+        delete task;
+        if (!thrown.shown) ReportError(thrown.code);
+    } catch (...) {
+        delete task;
+        platform::Beep();
+    }
 }
 
 void cHtmlApp::OnFileNew() { static_cast<void>(NewPage(nullptr, true)); }
