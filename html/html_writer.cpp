@@ -130,6 +130,21 @@ cHtmlWriter::~cHtmlWriter() {
 void cHtmlWriter::SetDocumentPath(const unsigned char* path) {
     FreeCopy(documentPath_);
     documentPath_ = path ? NewPStringCopy(path, -1) : nullptr;
+    relativeBase_.reset();
+    relativeBaseResult_ = kNoErr;
+}
+
+ResultCode cHtmlWriter::MakeRelativeLink(const cLinkRef& link, cLinkRef* relative) {
+    if (!relativeBase_ && relativeBaseResult_ == kNoErr) {
+        relativeBase_.reset(new (std::nothrow) cLinkRef);
+        if (!relativeBase_) return kMemFullErr;
+        relativeBaseResult_ = relativeBase_->SetFromPath(documentPath_, nullptr, 0);
+        if (relativeBaseResult_ != kNoErr) relativeBase_.reset();
+    }
+    if (relativeBaseResult_ != kNoErr) return relativeBaseResult_;
+    return relative->MakeRelativeToBase(link, *relativeBase_,
+                                        documentPath_[0] > 0 && documentPath_[1] == '/',
+                                        mappings_ != 0);
 }
 
 ResultCode cHtmlWriter::SetBaseUrl(const cLinkRef* link, bool copy) {

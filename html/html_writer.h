@@ -110,6 +110,9 @@ class cHtmlWriter {
     ResultCode WriteAttrN(const char* name, const char* value, std::int32_t count);
     ResultCode WriteNumAttr(const char* name, std::int32_t number, bool percent);
     ResultCode WriteUrlAttr(const char* name, const cLinkRef* link, bool requireUrl);
+    // `relative` becomes a copy of the link with its URL relative to the
+    // document path (which the caller has checked is set).
+    ResultCode MakeRelativeLink(const cLinkRef& link, cLinkRef* relative);
     ResultCode WriteExtraAttrs(const cAttrList* list);
 
     std::int32_t Column() const { return column_; }
@@ -270,6 +273,10 @@ class cHtmlWriter {
     std::int32_t mode_ = kWritePage;
     std::uint8_t simpleText_ = 0;
     unsigned char* documentPath_ = nullptr;
+    // The document's own link, made once for all the links made relative to
+    // it (making it looks the document up on disk).
+    std::unique_ptr<cLinkRef> relativeBase_;
+    ResultCode relativeBaseResult_ = kNoErr;
     std::int32_t blockquoteLevel_ = 0;
     std::int32_t depth_ = 0;
     std::int32_t column_ = 0;

@@ -355,8 +355,10 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     const std::int32_t kind = blockKind_;
     const int tag = TagForKind(kind);
     const bool isItem = tag == kTokLi || tag == kTokDd;
+    // PRE and ADDRESS have no ALIGN of their own.
     const bool alignByContainer =
-        entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
+        entry.alignment != defaultAlign &&
+        (tag == kTokPre || tag == kTokAddress || BlockHoldsContainerElement(start, end));
     // After a P end tag a CENTER tag stands outside any paragraph, and its
     // block would be read back as one centred by its ALIGN.
     // A block after a CENTER end tag is written without a start tag of its
@@ -408,7 +410,10 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         const bool lastBlock = &entry == lastLeaf_;
         const bool endsInBreak =
             (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
-        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && tag != kTokPre)) {
+        // Only P and DT may leave their end tag out; a heading, PRE or
+        // ADDRESS needs it even at the end of the text.
+        const bool endOptional = tag == kTokP || tag == kTokDt;
+        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && endOptional)) {
             Keep(WriteLineEnd());
         } else {
             Keep(WriteTag(tag, false, true, false));
