@@ -62,6 +62,25 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
 // A rule, a vertical spacer outside PRE and a FORM marker outside PRE stand
 // on a line of their own (or after the end tag of the FORM before), and the
 // reader drops the blank before them.
+// A rule, a table or a form ends a P where it stands (the DTD allows none
+// of them inside one): the text after it stands outside any P.
+bool cHtmlWriter::BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const {
+    if (document_->Runs().InlineElementCount() + document_->Runs().FloatingElementCount() == 0)
+        return false;
+    std::uint32_t at = start;
+    while (at < end) {
+        std::uint32_t runEnd = 0;
+        const cRunObject* object = RunObjectAt(at, &runEnd);
+        if (!object || runEnd <= at) break;
+        if (object->IsElement()) {
+            const FourCC kind = object->GetKind();
+            if (kind == kKindTable || kind == kKindRule || kind == kKindForm) return true;
+        }
+        at = runEnd;
+    }
+    return false;
+}
+
 bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
     if (at + 1 >= blockEnd_ || text_[at + 1] != kElementByte) return false;
     std::uint32_t runEnd = 0;
@@ -413,7 +432,12 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         // Only P and DT may leave their end tag out; a heading, PRE or
         // ADDRESS needs it even at the end of the text.
         const bool endOptional = tag == kTokP || tag == kTokDt;
-        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && endOptional)) {
+        // A P closed by a rule, table or form inside it takes no end tag
+        // where the P after it ends it as well when read back.
+        const bool closedInside =
+            tag == kTokP && (endAsBreak_ || !(end > start && text_[end - 1] == kMarkParagraph)) &&
+            BlockHoldsBlockElement(start, end);
+        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && endOptional) || closedInside) {
             Keep(WriteLineEnd());
         } else {
             Keep(WriteTag(tag, false, true, false));

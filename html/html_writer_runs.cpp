@@ -180,7 +180,13 @@ constexpr auto kWriteClass = [] {
 
 ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
     const unsigned char* bytes = text_ + offset;
-    if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
+    if (inScript_) {
+        // The mark that ends the block is no script text.
+        if (length > 0 && offset + length == blockEnd_ && IsTextMark(bytes[length - 1]) &&
+            bytes[length - 1] != kMarkLineBreak)
+            --length;
+        return WriteBytes(bytes, static_cast<std::int32_t>(length));
+    }
 
     for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
         // Ordinary bytes go out in one piece.

@@ -173,7 +173,12 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     ReserveBulk(text, 2, 0x6000);
     ReserveBulk(runs, 4, 24);
     std::uint32_t remove = 0;
-    if (*end > start) {
+    // Script text is kept as it stands, its blanks too; the mark after it
+    // is no part of the script.
+    cRunObject* lastRun = runs.Count() ? runs.ObjectAt(runs.Count() - 1) : nullptr;
+    const bool afterScript = lastRun && lastRun->IsStyle() &&
+                             static_cast<const cTextStyle*>(lastRun)->IsScriptText();
+    if (*end > start && !afterScript) {
         const unsigned char last = text.ByteAt(*end - 1);
         if (last == mark) {
             // A line break that ends the block is not written: a blank
@@ -212,7 +217,7 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     }
     cRunObject* last = runs.Count() ? runs.ObjectAt(runs.Count() - 1) : nullptr;
     if (r == kNoErr) {
-        if (!last || last->IsElement())
+        if (!last || last->IsElement() || afterScript)
             r = runs.Insert(at, 0, 1, &style_, true);
         else
             r = runs.Insert(at, 0, 1, last, true);
