@@ -249,7 +249,12 @@ ResultCode cHtmlWriter::WritePrologue() {
         return failure_;
     if (PutByte('\t') != kNoErr || WriteTag(kTokTitle, true, false, false) != kNoErr)
         return failure_;
-    if (page_.title) {
+    // A title of blanks alone reads back as none: it is written as none.
+    bool blankTitle = true;
+    for (std::int32_t i = 1; page_.title && i <= page_.title[0] && blankTitle; ++i)
+        blankTitle = page_.title[i] == ' ' || page_.title[i] == '\t' || page_.title[i] == 10 ||
+                     page_.title[i] == 13;
+    if (page_.title && !blankTitle) {
         if (WriteText(page_.title + 1, page_.title[0], true) != kNoErr) return failure_;
     } else if (WriteString("untitled", false, false) != kNoErr) {
         return failure_;

@@ -182,6 +182,7 @@ class cHtmlWriter {
     bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
     bool FinalBreakWritten(std::uint32_t at) const;
     bool BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const;
+    bool BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end) const;
     bool BlankBeforeOwnLine(std::uint32_t at, bool inPre) const;
     bool LastItemOfText() const;
     bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,

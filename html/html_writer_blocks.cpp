@@ -99,6 +99,17 @@ bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
     return holder.orientation == 0;
 }
 
+// A block holding one raw item (and its mark; the last block of the text
+// may have none) is written as the item alone.
+bool cHtmlWriter::BareRawBlock(const cBlockEntry& entry, std::uint32_t start,
+                               std::uint32_t end) const {
+    if (entry.children || entry.kind != kBlockRawTag) return false;
+    if (!(end - start == 2 || (end - start == 1 && end == textLength_))) return false;
+    std::uint32_t runEnd = 0;
+    const cRunObject* object = RunObjectAt(start, &runEnd);
+    return object && object->IsElement() && object->GetKind() == kKindRawHtml;
+}
+
 bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
     for (std::uint32_t at = start; at < end; ++at)
         if (!IsTextMark(text_[at])) return false;
@@ -292,6 +303,12 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
                 continue;
             }
             const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
+            // A raw item written bare is read back as a block of its own
+            // only after an end tag.
+            if (BareRawBlock(next, nextStart, std::min(nextBase + next.end, textLength_))) {
+                endAsBreak_ = next.level == entry.level;
+                break;
+            }
             // An empty one is written as P alone, without its centring.
             const std::uint32_t nextEnd =
                 std::max(nextStart, std::min(nextBase + next.end, textLength_));
@@ -318,16 +335,14 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             offset_ = end;
             continue;
         }
-        if (entry.kind == kBlockRawTag && end - start == 2) {
+        if (BareRawBlock(entry, start, end)) {
             std::uint32_t runEnd = 0;
             const cRunObject* object = RunObjectAt(start, &runEnd);
-            if (object && object->IsElement() && object->GetKind() == kKindRawHtml) {
-                currentRun_ = object;
-                Keep(WriteElement(object, false));
-                Keep(WriteLineEnd());
-                offset_ = end;
-                continue;
-            }
+            currentRun_ = object;
+            Keep(WriteElement(object, false));
+            Keep(WriteLineEnd());
+            offset_ = end;
+            continue;
         }
         Keep(WriteLeafBlock(entry, start, end));
         offset_ = end;
