@@ -182,7 +182,7 @@ ResultCode cContentParser::InPlace(bool* handled, bool rawOwnBlock) {
         }
         return builder_.PushAlign(2);
     case kTagMAP: {
-        cMapParser map(tokenizer_, path_, builder_);
+        cMapParser map(tokenizer_, path_, builder_, true, rawOwnBlock);
         return RunChild(map, false, rawOwnBlock);
     }
     case kTokenUnknown:

@@ -98,7 +98,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
             closedByOwn = true;
             break;
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             r = Center(Tok(), Builder(), kind, &start, continue_, true);
@@ -191,7 +191,7 @@ ResultCode cPreParser::Parse(bool implied) {
         } else if (t == kTokenUnknown) {
             r = RawTag(false);
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             SkipWhole();
@@ -250,7 +250,7 @@ ResultCode cHeadingParser::Parse(bool implied) {
         } else if (t == kTokenUnknown) {
             r = RawTag(false);
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             r = Center(Tok(), Builder(), kind, &start, false, false);

@@ -3,7 +3,8 @@
 #   - W1 = roundtrip(X) is byte for byte its golden output, for "Line sep" 1,
 #     2 and 3 (golden/NAME.N.htm), and roundtrip(W1) is W1 again;
 #   - with "Gen time" on (the clock fixed by SOURCE_DATE_EPOCH) as well;
-#   - every line of NAME.keep (text, raw items, attributes of X) is in W1;
+#   - every line of NAME.keep (text, raw items, attributes of X) is in W1,
+#     and no line of NAME.drop;
 #   - X and W1 read to the same text (the engine dump's text line);
 #   - prefixes of X cut at a few offsets are written back without failing.
 # -DUPDATE=1 writes the golden outputs instead of comparing them.
@@ -87,6 +88,22 @@ foreach(source ${pages})
       string(FIND "${written}" "${item}" at)
       if(at EQUAL -1)
         fail("${name}: [${item}] is not in ${w1}")
+      endif()
+    endforeach()
+  endif()
+  if(EXISTS "${DATA}/roundtrip/${name}.drop")
+    # What must not be written, one item a line, as in NAME.keep.
+    file(READ "${DATA}/roundtrip/${name}.drop" drop)
+    string(REPLACE ";" "<semicolon>" drop "${drop}")
+    string(REPLACE "\n" ";" dropped "${drop}")
+    foreach(item IN LISTS dropped)
+      if(item STREQUAL "")
+        continue()
+      endif()
+      string(REPLACE "<semicolon>" ";" item "${item}")
+      string(FIND "${written}" "${item}" at)
+      if(NOT at EQUAL -1)
+        fail("${name}: [${item}] is in ${w1}")
       endif()
     endforeach()
   endif()
