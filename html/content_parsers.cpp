@@ -172,7 +172,8 @@ ResultCode cContentParser::InPlace(bool* handled, bool rawOwnBlock) {
         if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
         // A DIV without ALIGN pushes the alignment in force, so that its end
         // tag pops its own.
-        return builder_.PushAlign(attrs.align != -1 ? attrs.align : builder_.CurrentAlign());
+        return builder_.PushAlign(attrs.align != -1 ? attrs.align : builder_.CurrentAlign(),
+                                  attrs.DetachExtraAttrs());
     }
     case kTagCENTER:
         SkipWhole();
