@@ -176,6 +176,7 @@ ResultCode cHtmlWriter::WriteDocument() {
     if (page_.form) {
         if (WriteElement(page_.form, false) != kNoErr || WriteLineEnd() != kNoErr) return failure_;
     }
+    trailingRawFrom_ = page_.frameSet ? -1 : TrailingRawBlocks();
     if (WriteBody() != kNoErr) return failure_;
     if (formOpen_) {
         if (WriteTag(kTokForm, false, true, true) != kNoErr) return failure_;
@@ -185,6 +186,7 @@ ResultCode cHtmlWriter::WriteDocument() {
     if (WriteLineEnd() != kNoErr || WriteLineEnd() != kNoErr ||
         WriteTag(kTokBody, false, true, false) != kNoErr || WriteLineEnd() != kNoErr)
         return failure_;
+    if (trailingRawFrom_ >= 0 && WriteTrailingRawBlocks() != kNoErr) return failure_;
     if (page_.frameSet && (WriteTag(kTokNoframes, false, true, false) != kNoErr ||
                            WriteLineEnd() != kNoErr))
         return failure_;
@@ -319,12 +321,48 @@ ResultCode cHtmlWriter::WriteBody() {
     prevKind_ = -1;
     prevAlign_ = 0;
     lastLeaf_ = LastWrittenLeaf();
-    Keep(WriteBlocks(document_->Tree().Top()));
+    const cBlockList& top = document_->Tree().Top();
+    Keep(WriteBlocks(top, nullptr, -1, 0,
+                     trailingRawFrom_ >= 0 ? trailingRawFrom_ : top.Count()));
     while (failure_ == kNoErr && blockquoteLevel_ > 0) {
         const bool last = blockquoteLevel_ == 1;
         Keep(WriteTag(kTokBlockquote, false, last, true));
         --blockquoteLevel_;
     }
+    text.Unlock();
+    text_ = nullptr;
+    return failure_;
+}
+
+std::int32_t cHtmlWriter::TrailingRawBlocks() const {
+    if (!document_ || mode_ != kWritePage) return -1;
+    const cBlockList& top = document_->Tree().Top();
+    const cTextBuffer& text = document_->Text();
+    const std::uint32_t length = text.Length();
+    std::int32_t i = top.Count();
+    while (i > 0) {
+        const cBlockEntry& entry = top.Entry(i - 1);
+        const std::uint32_t start = top.EntryStart(i - 1);
+        const std::uint32_t end = std::min(entry.end, length);
+        if (entry.level != 0 || entry.children || entry.kind != kBlockRawTag) break;
+        if (!(end - start == 2 || (end - start == 1 && end == length))) break;
+        std::uint32_t runEnd = 0;
+        const cRunObject* object = RunObjectAt(start, &runEnd);
+        if (!object || !object->IsElement() || object->GetKind() != kKindRawHtml) break;
+        --i;
+    }
+    // A body of raw items alone keeps them inside.
+    return i > 0 && i < top.Count() ? i : -1;
+}
+
+ResultCode cHtmlWriter::WriteTrailingRawBlocks() {
+    cTextBuffer& text = document_->Text();
+    text.Lock();
+    text_ = text.Bytes();
+    textLength_ = text.Length();
+    offset_ = 0;
+    const cBlockList& top = document_->Tree().Top();
+    Keep(WriteBlocks(top, nullptr, -1, trailingRawFrom_, top.Count() - trailingRawFrom_));
     text.Unlock();
     text_ = nullptr;
     return failure_;

@@ -183,6 +183,11 @@ class cHtmlWriter {
     bool FinalBreakWritten(std::uint32_t at) const;
     bool BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const;
     bool BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end) const;
+    // Where the raw items that end the page's text begin (the index in the
+    // top block list), or -1: they are written after the BODY end tag, where
+    // a comment after the body is read from.
+    std::int32_t TrailingRawBlocks() const;
+    ResultCode WriteTrailingRawBlocks();
     bool BlankBeforeOwnLine(std::uint32_t at, bool inPre) const;
     bool LastItemOfText() const;
     bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
@@ -265,6 +270,7 @@ class cHtmlWriter {
     const cBlockEntry* block_ = nullptr;
     const cBlockEntry* lastLeaf_ = nullptr; // the last block written
     std::int32_t blockKind_ = 0;            // the kind the block is written as
+    std::int32_t trailingRawFrom_ = -1;     // see TrailingRawBlocks
     bool endAsBreak_ = false;               // a paragraph ends it when read back
     bool prevClosed_ = false;               // the block before got its end tag
     bool prevCentre_ = false;               // the block before stood in CENTER tags

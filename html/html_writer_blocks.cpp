@@ -306,7 +306,10 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             // A raw item written bare is read back as a block of its own
             // only after an end tag.
             if (BareRawBlock(next, nextStart, std::min(nextBase + next.end, textLength_))) {
-                endAsBreak_ = next.level == entry.level;
+                // Those after the body follow its end tag instead.
+                const bool afterBody = nextList == &document_->Tree().Top() &&
+                                       trailingRawFrom_ >= 0 && k >= trailingRawFrom_;
+                endAsBreak_ = next.level == entry.level && !afterBody;
                 break;
             }
             // An empty one is written as P alone, without its centring.

@@ -32,7 +32,7 @@ ResultCode cAttrList::Add(const char* name, const char* value, std::int32_t name
     Pair pair{const_cast<char*>(name), const_cast<char*>(value)};
     if (copy) {
         pair.name = NewCStringCopy(name, nameLength);
-        pair.value = NewCStringCopyKeepingEmpty(value, valueLength);
+        pair.value = NewCStringCopy(value, valueLength);
     }
     if (!Insert(-1, &pair, 1)) {
         if (copy) {

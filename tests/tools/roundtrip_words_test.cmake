@@ -38,8 +38,10 @@ foreach(source ${pages})
   endif()
   execute_process(COMMAND ${WORDS} "${x}" OUTPUT_VARIABLE before RESULT_VARIABLE rc1)
   execute_process(COMMAND ${WORDS} "${w}" OUTPUT_VARIABLE after RESULT_VARIABLE rc2)
-  # A page without a title is saved with "untitled".
-  if(NOT before MATCHES "(^|\n)title ")
+  # A page without a title (or with one of blanks alone) is saved with
+  # "untitled".
+  if(NOT before MATCHES "(^|\n)title [^\n]")
+    string(REGEX REPLACE "(^|\n)title \n" "\\1" before "${before}")
     string(REGEX REPLACE "(^|\n)title untitled\n" "\\1" after "${after}")
   endif()
   if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
