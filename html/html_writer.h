@@ -271,6 +271,8 @@ class cHtmlWriter {
     const cBlockEntry* lastLeaf_ = nullptr; // the last block written
     std::int32_t blockKind_ = 0;            // the kind the block is written as
     std::int32_t trailingRawFrom_ = -1;     // see TrailingRawBlocks
+    bool rawNeedsDiv_ = false;              // the raw items next stand in a DIV
+    bool rawDivOpen_ = false;
     bool endAsBreak_ = false;               // a paragraph ends it when read back
     bool prevClosed_ = false;               // the block before got its end tag
     bool prevCentre_ = false;               // the block before stood in CENTER tags

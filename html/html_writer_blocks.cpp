@@ -286,6 +286,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
         // paragraph break (unless a CENTER tag stands between them). The
         // next block may be the first of a list written outside it.
         endAsBreak_ = false;
+        if (!BareRawBlock(entry, start, end)) rawNeedsDiv_ = false;
         const cBlockList* nextList = &list;
         const cBlockEntry* nextOwner = owner;
         std::uint32_t nextBase = base;
@@ -309,7 +310,15 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
                 // Those after the body follow its end tag instead.
                 const bool afterBody = nextList == &document_->Tree().Top() &&
                                        trailingRawFrom_ >= 0 && k >= trailingRawFrom_;
-                endAsBreak_ = next.level == entry.level && !afterBody;
+                // A P read back ended by a paragraph break gets its end tag;
+                // one ended without (by a block tag) is followed by a DIV
+                // around the raw items, which ends it as that tag did.
+                const bool sameLevel = next.level == entry.level && !afterBody;
+                const bool endsInParagraph =
+                    end > start && text_[end - 1] == kMarkParagraph;
+                endAsBreak_ = sameLevel && endsInParagraph;
+                rawNeedsDiv_ = sameLevel && !endsInParagraph && blockKind_ == kBlockNormal &&
+                               nextList == &list;
                 break;
             }
             // An empty one is written as P alone, without its centring.
@@ -339,12 +348,25 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             continue;
         }
         if (BareRawBlock(entry, start, end)) {
+            if (rawNeedsDiv_ && !rawDivOpen_) {
+                Keep(WriteTag(kTokDiv, true, true, true));
+                rawDivOpen_ = true;
+            }
             std::uint32_t runEnd = 0;
             const cRunObject* object = RunObjectAt(start, &runEnd);
             currentRun_ = object;
             Keep(WriteElement(object, false));
             Keep(WriteLineEnd());
             offset_ = end;
+            const bool nextRaw =
+                i + 1 < stop &&
+                BareRawBlock(list.Entry(i + 1), base + list.EntryStart(i + 1),
+                             std::min(base + list.Entry(i + 1).end, textLength_));
+            if (rawDivOpen_ && !nextRaw) {
+                Keep(WriteTag(kTokDiv, false, true, true));
+                rawDivOpen_ = false;
+            }
+            if (!nextRaw) rawNeedsDiv_ = false;
             continue;
         }
         Keep(WriteLeafBlock(entry, start, end));
