@@ -100,7 +100,7 @@ ResultCode cImageElement::CopyFrom(const cRunObject& other) {
     isMap_ = image->isMap_;
     ResultCode result = kNoErr;
     if (image->text_) {
-        text_ = NewPStringCopy(image->text_, -1);
+        text_ = NewPStringCopyKeepingEmpty(image->text_, -1);
         if (!text_) result = kMemFullErr;
     }
     if (link_.CopyFrom(&image->link_) != kNoErr) result = kMemFullErr;

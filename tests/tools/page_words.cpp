@@ -30,11 +30,10 @@ bool PartsWords(const xmlChar* name) {
 struct Words {
     std::string word;
 
-    // Each word goes to `joined` (blank-separated) when given, else out.
+    // Each word goes to `collect` (blank-separated) when set, else out.
     std::string* collect = nullptr;
 
-    void Flush(std::string* joined = nullptr) {
-        if (joined) collect = joined;
+    void Flush() {
         if (word.empty()) return;
         word = Decoded(word);
         if (collect) {
@@ -113,11 +112,12 @@ void Walk(xmlNode* node, Words& words) {
                 // titles are listed apart, so that the check can allow it.
                 words.Flush();
                 xmlChar* text = xmlNodeGetContent(node);
+                std::string joined;
                 Words title;
+                title.collect = &joined;
                 title.Add(text);
                 xmlFree(text);
-                std::string joined;
-                title.Flush(&joined);
+                title.Flush();
                 std::printf("title %s\n", joined.c_str());
                 break;
             }
