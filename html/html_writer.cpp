@@ -344,11 +344,7 @@ std::int32_t cHtmlWriter::TrailingRawBlocks() const {
         const cBlockEntry& entry = top.Entry(i - 1);
         const std::uint32_t start = top.EntryStart(i - 1);
         const std::uint32_t end = std::min(entry.end, length);
-        if (entry.level != 0 || entry.children || entry.kind != kBlockRawTag) break;
-        if (!(end - start == 2 || (end - start == 1 && end == length))) break;
-        std::uint32_t runEnd = 0;
-        const cRunObject* object = RunObjectAt(start, &runEnd);
-        if (!object || !object->IsElement() || object->GetKind() != kKindRawHtml) break;
+        if (entry.level != 0 || !BareRawBlock(entry, start, end, length)) break;
         --i;
     }
     // A body of raw items alone keeps them inside.

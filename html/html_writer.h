@@ -182,7 +182,10 @@ class cHtmlWriter {
     bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
     bool FinalBreakWritten(std::uint32_t at) const;
     bool BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const;
-    bool BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end) const;
+    template <typename Wanted>
+    bool BlockHoldsElement(std::uint32_t start, std::uint32_t end, Wanted wanted) const;
+    bool BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end,
+                      std::uint32_t textLength) const;
     // Where the raw items that end the page's text begin (the index in the
     // top block list), or -1: they are written after the BODY end tag, where
     // a comment after the body is read from.

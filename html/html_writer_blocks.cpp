@@ -40,7 +40,8 @@ const cRunObject* cHtmlWriter::RunObjectAt(std::uint32_t offset, std::uint32_t* 
     return object;
 }
 
-bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const {
+template <typename Wanted>
+bool cHtmlWriter::BlockHoldsElement(std::uint32_t start, std::uint32_t end, Wanted wanted) const {
     if (document_->Runs().InlineElementCount() + document_->Runs().FloatingElementCount() == 0)
         return false;
     std::uint32_t at = start;
@@ -48,39 +49,32 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
         std::uint32_t runEnd = 0;
         const cRunObject* object = RunObjectAt(at, &runEnd);
         if (!object || runEnd <= at) break;
-        if (object->IsElement()) {
-            const FourCC kind = object->GetKind();
-            if (kind == kKindTable || kind == kKindApplet || kind == kKindRule ||
-                (object->GetFlags() & kRunFormField))
-                return true;
-        }
+        if (object->IsElement() && wanted(*object)) return true;
         at = runEnd;
     }
     return false;
+}
+
+bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const {
+    return BlockHoldsElement(start, end, [](const cRunObject& object) {
+        const FourCC kind = object.GetKind();
+        return kind == kKindTable || kind == kKindApplet || kind == kKindRule ||
+               (object.GetFlags() & kRunFormField) != 0;
+    });
+}
+
+// A rule, a table or a form ends a P where it stands (the DTD allows none
+// of them inside one): the text after it stands outside any P.
+bool cHtmlWriter::BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const {
+    return BlockHoldsElement(start, end, [](const cRunObject& object) {
+        const FourCC kind = object.GetKind();
+        return kind == kKindTable || kind == kKindRule || kind == kKindForm;
+    });
 }
 
 // A rule, a vertical spacer outside PRE and a FORM marker outside PRE stand
 // on a line of their own (or after the end tag of the FORM before), and the
 // reader drops the blank before them.
-// A rule, a table or a form ends a P where it stands (the DTD allows none
-// of them inside one): the text after it stands outside any P.
-bool cHtmlWriter::BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const {
-    if (document_->Runs().InlineElementCount() + document_->Runs().FloatingElementCount() == 0)
-        return false;
-    std::uint32_t at = start;
-    while (at < end) {
-        std::uint32_t runEnd = 0;
-        const cRunObject* object = RunObjectAt(at, &runEnd);
-        if (!object || runEnd <= at) break;
-        if (object->IsElement()) {
-            const FourCC kind = object->GetKind();
-            if (kind == kKindTable || kind == kKindRule || kind == kKindForm) return true;
-        }
-        at = runEnd;
-    }
-    return false;
-}
-
 bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
     if (at + 1 >= blockEnd_ || text_[at + 1] != kElementByte) return false;
     std::uint32_t runEnd = 0;
@@ -101,10 +95,10 @@ bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
 
 // A block holding one raw item (and its mark; the last block of the text
 // may have none) is written as the item alone.
-bool cHtmlWriter::BareRawBlock(const cBlockEntry& entry, std::uint32_t start,
-                               std::uint32_t end) const {
+bool cHtmlWriter::BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end,
+                               std::uint32_t textLength) const {
     if (entry.children || entry.kind != kBlockRawTag) return false;
-    if (!(end - start == 2 || (end - start == 1 && end == textLength_))) return false;
+    if (!(end - start == 2 || (end - start == 1 && end == textLength))) return false;
     std::uint32_t runEnd = 0;
     const cRunObject* object = RunObjectAt(start, &runEnd);
     return object && object->IsElement() && object->GetKind() == kKindRawHtml;
@@ -286,7 +280,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
         // paragraph break (unless a CENTER tag stands between them). The
         // next block may be the first of a list written outside it.
         endAsBreak_ = false;
-        if (!BareRawBlock(entry, start, end)) rawNeedsDiv_ = false;
+        if (!BareRawBlock(entry, start, end, textLength_)) rawNeedsDiv_ = false;
         const cBlockList* nextList = &list;
         const cBlockEntry* nextOwner = owner;
         std::uint32_t nextBase = base;
@@ -306,7 +300,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
             // A raw item written bare is read back as a block of its own
             // only after an end tag.
-            if (BareRawBlock(next, nextStart, std::min(nextBase + next.end, textLength_))) {
+            if (BareRawBlock(next, nextStart, std::min(nextBase + next.end, textLength_), textLength_)) {
                 // Those after the body follow its end tag instead.
                 const bool afterBody = nextList == &document_->Tree().Top() &&
                                        trailingRawFrom_ >= 0 && k >= trailingRawFrom_;
@@ -347,7 +341,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             offset_ = end;
             continue;
         }
-        if (BareRawBlock(entry, start, end)) {
+        if (BareRawBlock(entry, start, end, textLength_)) {
             if (rawNeedsDiv_ && !rawDivOpen_) {
                 Keep(WriteTag(kTokDiv, true, true, true));
                 rawDivOpen_ = true;
@@ -361,7 +355,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             const bool nextRaw =
                 i + 1 < stop &&
                 BareRawBlock(list.Entry(i + 1), base + list.EntryStart(i + 1),
-                             std::min(base + list.Entry(i + 1).end, textLength_));
+                             std::min(base + list.Entry(i + 1).end, textLength_), textLength_);
             if (rawDivOpen_ && !nextRaw) {
                 Keep(WriteTag(kTokDiv, false, true, true));
                 rawDivOpen_ = false;
