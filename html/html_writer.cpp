@@ -132,6 +132,7 @@ void cHtmlWriter::SetDocumentPath(const unsigned char* path) {
     documentPath_ = path ? NewPStringCopy(path, -1) : nullptr;
     relativeBase_.reset();
     relativeBaseResult_ = kNoErr;
+    for (cRelativeUrl& entry : relativeCache_) entry = cRelativeUrl{};
 }
 
 ResultCode cHtmlWriter::MakeRelativeLink(const cLinkRef& link, cLinkRef* relative) {

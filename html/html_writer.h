@@ -290,6 +290,16 @@ class cHtmlWriter {
     // it (making it looks the document up on disk).
     std::unique_ptr<cLinkRef> relativeBase_;
     ResultCode relativeBaseResult_ = kNoErr;
+    // The URLs last made relative, most pages link to a few files many
+    // times: a round robin of source and written URL.
+    struct cRelativeUrl {
+        std::string url;
+        std::string relative;
+        bool hasRelative = false;
+    };
+    static constexpr int kRelativeCacheSize = 8;
+    cRelativeUrl relativeCache_[kRelativeCacheSize];
+    int relativeCacheNext_ = 0;
     std::int32_t blockquoteLevel_ = 0;
     std::int32_t depth_ = 0;
     std::int32_t column_ = 0;

@@ -282,14 +282,27 @@ ResultCode cHtmlWriter::WriteUrlAttr(const char* name, const cLinkRef* link, boo
     if (!link) return failure_;
     if (requireUrl && !link->URL()) return failure_;
     const char* url = link->URL();
-    cLinkRef relative;
     if (documentPath_ && url) {
-        const ResultCode r = MakeRelativeLink(*link, &relative);
-        if (r != kNoErr) {
-            if (failure_ == kNoErr) failure_ = r;
-            return failure_;
+        // Only the URL's text decides the relative one (its target and
+        // attributes are written from the link itself).
+        const cRelativeUrl* known = nullptr;
+        for (const cRelativeUrl& entry : relativeCache_)
+            if (!entry.url.empty() && entry.url == url) known = &entry;
+        if (!known) {
+            cLinkRef relative;
+            const ResultCode r = MakeRelativeLink(*link, &relative);
+            if (r != kNoErr) {
+                if (failure_ == kNoErr) failure_ = r;
+                return failure_;
+            }
+            cRelativeUrl& slot = relativeCache_[relativeCacheNext_];
+            relativeCacheNext_ = (relativeCacheNext_ + 1) % kRelativeCacheSize;
+            slot.url = url;
+            slot.hasRelative = relative.URL() != nullptr;
+            slot.relative = slot.hasRelative ? relative.URL() : "";
+            known = &slot;
         }
-        url = relative.URL();
+        url = known->hasRelative ? known->relative.c_str() : nullptr;
     }
     if (url && WriteAttr(name, url) != kNoErr) return failure_;
     switch (link->GetTargetCode()) {
