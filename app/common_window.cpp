@@ -18,6 +18,8 @@ void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
     if (ExtractFileName(text.c_str(), name, sizeof name) != 0) name[0] = 0;
     if (document_)
         document_->SetTitle(name);
-    else
+    else {
         windowText_ = name;
+        ShowTitle(windowText_);
+    }
 }

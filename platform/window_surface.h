@@ -18,13 +18,28 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/drag.h"
 #include "platform/input_state.h"
 #include "platform/region.h"
 #include "platform/surface.h"
 
+class QEvent;
+
 namespace platform {
 
 class WindowSurface;
+
+// What a window does with drags over it. Each call but the leave answers
+// the effect to report (kDropEffect..., none: the window would not take the
+// drop there). The data stays valid from the enter to the leave or drop.
+class DropEvents {
+  public:
+    virtual ~DropEvents() = default;
+    virtual std::uint32_t DragEntered(WindowSurface*, const DropData& data, int h, int v) = 0;
+    virtual std::uint32_t DragMoved(WindowSurface*, int h, int v) = 0;
+    virtual void DragLeft(WindowSurface*) = 0;
+    virtual std::uint32_t Dropped(WindowSurface*, int h, int v) = 0;
+};
 
 class WindowPainter {
   public:
@@ -90,6 +105,11 @@ class WindowSurface : public Surface {
     // Sends MouseUp when a button is held, and stops the tracking tick.
     void ReleaseMouse();
 
+    // Drags over the window go to these (not owned; null: it takes none).
+    void SetDropEvents(DropEvents* events);
+    // One of Qt's drag events for the window; true when it was one.
+    bool DragEvent(QEvent* event);
+
     struct Window;
     void Paint(const Region& exposed);
     void ResizeCanvas(int width, int height);
@@ -101,6 +121,8 @@ class WindowSurface : public Surface {
     Region mustRedraw_;
     Region mustBlit_;
     bool painting_ = false;
+    DropEvents* dropEvents_ = nullptr;
+    std::unique_ptr<DropData> drop_;
 };
 
 } // namespace platform
