@@ -9,13 +9,19 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include <cstring>
 
 #include "html/entities.h"
 #include "html/html_reader.h"
+#include "html/loaded_page.h"
+#include "html/page_save.h"
 #include "elements/frame_set.h"
 #include "toolbox/memory.h"
 #include "bench/generated_page.h"
@@ -166,6 +172,101 @@ void BM_HtmlReadQTextDocument(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+// A page of hand-written manual pages, about 3.7 MB: headings, paragraphs
+// with a link or a picture every 80 bytes or so (to files that exist and to
+// files that do not), PRE examples and DL lists of options. It is written
+// into a folder of its own with the files it links to, and read and written
+// back file to file, as saving an opened page does.
+struct cManualPage {
+    std::filesystem::path folder;
+    std::string in, out, libxml2Out;
+};
+
+std::filesystem::path gManualFolder; // removed at the end when made
+
+const cManualPage& ManualPage() {
+    static const cManualPage page = [] {
+        cManualPage m;
+        m.folder = std::filesystem::temp_directory_path() /
+                   ("quillet-bench-manual-" + std::to_string(::getpid()));
+        gManualFolder = m.folder;
+        std::filesystem::create_directories(m.folder / "pages");
+        for (const char* name : {"pages/intro.htm", "pages/options.htm", "pages/pic.gif"})
+            std::ofstream(m.folder / name) << "x";
+        std::string html =
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML><HEAD>"
+            "<TITLE>Manual</TITLE></HEAD>\n<BODY>\n";
+        const char* const targets[] = {"pages/intro.htm", "pages/options.htm#set",
+                                       "missing/gone.htm", "../elsewhere/page.htm"};
+        for (int page = 0; html.size() < 3700 * 1024; ++page) {
+            const std::string n = std::to_string(page);
+            html += "<H2><A NAME=\"p" + n + "\">" + n + ". The command number " + n +
+                    "</A></H2>\n";
+            for (int para = 0; para < 4; ++para) {
+                html += "<P>";
+                for (int k = 0; k < 6; ++k) {
+                    html += "The program reads its input and writes the result; see ";
+                    if ((k + para) % 3 == 2)
+                        html += "<IMG SRC=\"pages/pic.gif\" ALT=\"figure\"> ";
+                    else
+                        html += std::string("<A HREF=\"") + targets[(k + page) % 4] +
+                                "\">this part</A> ";
+                }
+                html += "for more &amp; more.\n";
+            }
+            html += "<PRE>\n  $ command -v --output=file.txt input.txt\n  done &lt;"
+                    " 3 seconds\n</PRE>\n<DL>\n";
+            for (int option = 0; option < 4; ++option)
+                html += "<DT><B>-" + std::string(1, static_cast<char>('a' + option)) +
+                        "</B>\n<DD>Sets the option; the default is <I>off</I>, see <A HREF=\"" +
+                        targets[option] + "\">options</A>.\n";
+            html += "</DL>\n";
+        }
+        html += "</BODY></HTML>\n";
+        m.in = (m.folder / "manual.htm").string();
+        m.out = (m.folder / "manual.out.htm").string();
+        m.libxml2Out = (m.folder / "manual.libxml2.htm").string();
+        std::ofstream(m.in, std::ios::binary) << html;
+        return m;
+    }();
+    return page;
+}
+
+void BM_HtmlRoundtripManual(benchmark::State& state) {
+    const cManualPage& m = ManualPage();
+    Str255 in, out;
+    PStringAssignC(in, m.in.c_str());
+    PStringAssignC(out, m.out.c_str());
+    for (auto _ : state) {
+        cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+        cLoadedPage page;
+        ResultCode r = LoadHtmlFile(in, engine, page);
+        if (r == kNoErr) r = SaveHtmlPage(out, engine, page.PageData(), page.BaseLink());
+        if (r != kNoErr) state.SkipWithError("round trip failed");
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(m.in)));
+}
+
+void BM_HtmlRoundtripManualLibxml2(benchmark::State& state) {
+    const cManualPage& m = ManualPage();
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadFile(m.in.c_str(), "iso-8859-1",
+                                      HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
+                                          HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        if (!doc || htmlSaveFileEnc(m.libxml2Out.c_str(), doc, "iso-8859-1") < 0)
+            state.SkipWithError("libxml2 round trip failed");
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(m.in)));
+}
+
+BENCHMARK(BM_HtmlRoundtripManual)->Name("html_roundtrip_manual")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlRoundtripManualLibxml2)
+    ->Name("html_roundtrip_manual_libxml2")
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_HtmlRead)->Name("html_read")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReadLibxml2)->Name("html_read_libxml2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReadForms)->Name("html_read_forms")->Unit(benchmark::kMillisecond);
@@ -191,6 +292,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    if (!gManualFolder.empty()) std::filesystem::remove_all(gManualFolder, ignored);
     InstallPreferences(nullptr);
     FreeEntityTable();
     return 0;

@@ -105,7 +105,7 @@ ResultCode cImageElement::CopyFrom(const cRunObject& other) {
     isMap_ = image->isMap_;
     ResultCode result = kNoErr;
     if (image->text_) {
-        text_ = NewPStringCopy(image->text_, -1);
+        text_ = NewPStringCopyKeepingEmpty(image->text_, -1);
         if (!text_) result = kMemFullErr;
     }
     if (link_.CopyFrom(&image->link_) != kNoErr) result = kMemFullErr;
@@ -179,8 +179,10 @@ void cImageElement::SetPicture(cPictureRef* picture) {
 ResultCode cImageElement::SetAltText(const void* text, std::int32_t length) {
     FreeCopy(text_);
     text_ = nullptr;
-    if (!text || length == 0) return kNoErr;
-    text_ = NewPStringCopy(text, length);
+    // An empty text is kept: ALT="" says the picture shows nothing, which
+    // differs from a picture without ALT.
+    if (!text) return kNoErr;
+    text_ = NewPStringCopyKeepingEmpty(text, length);
     return text_ ? kNoErr : kMemFullErr;
 }
 
@@ -251,7 +253,7 @@ ResultCode cImageElement::SetFromAttrs(cImgAttrs& attrs, const cLinkRef* link, b
         border_ = 2;
     ResultCode r = kNoErr;
     if (formImage) {
-        r = SetAltText(name, nameLength);
+        r = SetAltText(nameLength > 0 ? name : nullptr, nameLength);
     } else {
         r = SetAltText(attrs.alt.IsGiven() ? attrs.alt.text : nullptr, attrs.alt.length);
         if (r == kNoErr && attrs.useMap.IsGiven())

@@ -79,8 +79,9 @@ void cTagAttrs::AddExtraAttr(const char* name, std::int32_t nameLength, const ch
     char* nameCopy = NewCStringCopy(name, nameLength);
     if (!nameCopy) return;
     char* valueCopy = nullptr;
-    if (value && valueLength > 0) {
-        valueCopy = NewCStringCopy(value, valueLength);
+    // TITLE="" is no bare TITLE: an empty value stays a value.
+    if (value) {
+        valueCopy = NewCStringCopyKeepingEmpty(value, valueLength);
         if (!valueCopy) {
             FreeCopy(nameCopy);
             return;

@@ -55,8 +55,8 @@ class cTagAttrs : public cExtraAttrSource {
     // Copies the skip flag, the cursor and a deep copy of the extra list
     // (none when memory runs out); the copy owns its list.
     cTagAttrs& CopyFrom(const cTagAttrs& other);
-    // Keeps one unrecognised attribute; a value of length 0 is kept as no
-    // value. Dropped when memory runs out.
+    // Keeps one unrecognised attribute; a value of length 0 stays an empty
+    // value (null only when no "=" followed). Dropped when memory runs out.
     void AddExtraAttr(const char* name, std::int32_t nameLength, const char* value,
                       std::int32_t valueLength);
 

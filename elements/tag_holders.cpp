@@ -576,7 +576,10 @@ bool cListAttrs::OnAttribute(ATTR_ARGS) {
         return true;
     }
     if (a.Is("start")) {
+        // The list block has no number of its own: START travels with its
+        // extra attributes, so that a saved list keeps its numbers.
         a.Read(start);
+        AddExtraAttr(name, nameLength, value, valueLength);
         return true;
     }
     return false;

@@ -236,7 +236,8 @@ ResultCode cContentParser::InPlace(bool* handled, bool rawOwnBlock) {
         if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;
         // A DIV without ALIGN pushes the alignment in force, so that its end
         // tag pops its own.
-        return builder_.PushAlign(attrs.align != -1 ? attrs.align : builder_.CurrentAlign());
+        return builder_.PushAlign(attrs.align != -1 ? attrs.align : builder_.CurrentAlign(),
+                                  attrs.DetachExtraAttrs());
     }
     case kTagCENTER:
         SkipWhole();
@@ -246,7 +247,7 @@ ResultCode cContentParser::InPlace(bool* handled, bool rawOwnBlock) {
         }
         return builder_.PushAlign(2);
     case kTagMAP: {
-        cMapParser map(tokenizer_, path_, builder_);
+        cMapParser map(tokenizer_, path_, builder_, true, rawOwnBlock);
         return RunChild(map, false, rawOwnBlock);
     }
     case kTokenUnknown:

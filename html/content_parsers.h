@@ -221,8 +221,21 @@ class cTextTagParser : public cContentParser {
 class cMapParser : public cContentParser {
   public:
     using cContentParser::cContentParser;
+    // A comment inside the map is kept in the text where the map stood
+    // (the map itself has no place for it), in a block of its own when the
+    // map stood between blocks.
+    // (Between a table's cells, where no text may stand, comments are not
+    // kept: that parser is made without keepComments.)
+    cMapParser(cHtmlTokenizer& tokenizer, const unsigned char* path, cTextBuilder& builder,
+               bool keepComments, bool rawOwnBlock)
+        : cContentParser(tokenizer, path, builder), keepComments_(keepComments),
+          rawOwnBlock_(rawOwnBlock) {}
     ResultCode Parse(bool implied) override;
     ResultCode ParseArea(cImageMap* map);
+
+  private:
+    bool keepComments_ = false;
+    bool rawOwnBlock_ = false;
 };
 
 // Fills the area's points from a COORDS value: numbers in pairs, horizontal

@@ -130,6 +130,22 @@ cHtmlWriter::~cHtmlWriter() {
 void cHtmlWriter::SetDocumentPath(const unsigned char* path) {
     FreeCopy(documentPath_);
     documentPath_ = path ? NewPStringCopy(path, -1) : nullptr;
+    relativeBase_.reset();
+    relativeBaseResult_ = kNoErr;
+    for (cRelativeUrl& entry : relativeCache_) entry = cRelativeUrl{};
+}
+
+ResultCode cHtmlWriter::MakeRelativeLink(const cLinkRef& link, cLinkRef* relative) {
+    if (!relativeBase_ && relativeBaseResult_ == kNoErr) {
+        relativeBase_.reset(new (std::nothrow) cLinkRef);
+        if (!relativeBase_) return kMemFullErr;
+        relativeBaseResult_ = relativeBase_->SetFromPath(documentPath_, nullptr, 0);
+        if (relativeBaseResult_ != kNoErr) relativeBase_.reset();
+    }
+    if (relativeBaseResult_ != kNoErr) return relativeBaseResult_;
+    return relative->MakeRelativeToBase(link, *relativeBase_,
+                                        documentPath_[0] > 0 && documentPath_[1] == '/',
+                                        mappings_ != 0);
 }
 
 ResultCode cHtmlWriter::SetBaseUrl(const cLinkRef* link, bool copy) {
@@ -161,6 +177,7 @@ ResultCode cHtmlWriter::WriteDocument() {
     if (page_.form) {
         if (WriteElement(page_.form, false) != kNoErr || WriteLineEnd() != kNoErr) return failure_;
     }
+    trailingRawFrom_ = page_.frameSet ? -1 : TrailingRawBlocks();
     if (WriteBody() != kNoErr) return failure_;
     if (formOpen_) {
         if (WriteTag(kTokForm, false, true, true) != kNoErr) return failure_;
@@ -170,6 +187,7 @@ ResultCode cHtmlWriter::WriteDocument() {
     if (WriteLineEnd() != kNoErr || WriteLineEnd() != kNoErr ||
         WriteTag(kTokBody, false, true, false) != kNoErr || WriteLineEnd() != kNoErr)
         return failure_;
+    if (trailingRawFrom_ >= 0 && WriteTrailingRawBlocks() != kNoErr) return failure_;
     if (page_.frameSet && (WriteTag(kTokNoframes, false, true, false) != kNoErr ||
                            WriteLineEnd() != kNoErr))
         return failure_;
@@ -234,7 +252,12 @@ ResultCode cHtmlWriter::WritePrologue() {
         return failure_;
     if (PutByte('\t') != kNoErr || WriteTag(kTokTitle, true, false, false) != kNoErr)
         return failure_;
-    if (page_.title) {
+    // A title of blanks alone reads back as none: it is written as none.
+    bool blankTitle = true;
+    for (std::int32_t i = 1; page_.title && i <= page_.title[0] && blankTitle; ++i)
+        blankTitle = page_.title[i] == ' ' || page_.title[i] == '\t' || page_.title[i] == 10 ||
+                     page_.title[i] == 13;
+    if (page_.title && !blankTitle) {
         if (WriteText(page_.title + 1, page_.title[0], true) != kNoErr) return failure_;
     } else if (WriteString("untitled", false, false) != kNoErr) {
         return failure_;
@@ -299,12 +322,44 @@ ResultCode cHtmlWriter::WriteBody() {
     prevKind_ = -1;
     prevAlign_ = 0;
     lastLeaf_ = LastWrittenLeaf();
-    Keep(WriteBlocks(document_->Tree().Top()));
+    const cBlockList& top = document_->Tree().Top();
+    Keep(WriteBlocks(top, nullptr, -1, 0,
+                     trailingRawFrom_ >= 0 ? trailingRawFrom_ : top.Count()));
     while (failure_ == kNoErr && blockquoteLevel_ > 0) {
         const bool last = blockquoteLevel_ == 1;
         Keep(WriteTag(kTokBlockquote, false, last, true));
         --blockquoteLevel_;
     }
+    text.Unlock();
+    text_ = nullptr;
+    return failure_;
+}
+
+std::int32_t cHtmlWriter::TrailingRawBlocks() const {
+    if (!document_ || mode_ != kWritePage) return -1;
+    const cBlockList& top = document_->Tree().Top();
+    const cTextBuffer& text = document_->Text();
+    const std::uint32_t length = text.Length();
+    std::int32_t i = top.Count();
+    while (i > 0) {
+        const cBlockEntry& entry = top.Entry(i - 1);
+        const std::uint32_t start = top.EntryStart(i - 1);
+        const std::uint32_t end = std::min(entry.end, length);
+        if (entry.level != 0 || !BareRawBlock(entry, start, end, length)) break;
+        --i;
+    }
+    // A body of raw items alone keeps them inside.
+    return i > 0 && i < top.Count() ? i : -1;
+}
+
+ResultCode cHtmlWriter::WriteTrailingRawBlocks() {
+    cTextBuffer& text = document_->Text();
+    text.Lock();
+    text_ = text.Bytes();
+    textLength_ = text.Length();
+    offset_ = 0;
+    const cBlockList& top = document_->Tree().Top();
+    Keep(WriteBlocks(top, nullptr, -1, trailingRawFrom_, top.Count() - trailingRawFrom_));
     text.Unlock();
     text_ = nullptr;
     return failure_;

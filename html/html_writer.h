@@ -110,6 +110,9 @@ class cHtmlWriter {
     ResultCode WriteAttrN(const char* name, const char* value, std::int32_t count);
     ResultCode WriteNumAttr(const char* name, std::int32_t number, bool percent);
     ResultCode WriteUrlAttr(const char* name, const cLinkRef* link, bool requireUrl);
+    // `relative` becomes a copy of the link with its URL relative to the
+    // document path (which the caller has checked is set).
+    ResultCode MakeRelativeLink(const cLinkRef& link, cLinkRef* relative);
     ResultCode WriteExtraAttrs(const cAttrList* list);
 
     std::int32_t Column() const { return column_; }
@@ -178,6 +181,16 @@ class cHtmlWriter {
     bool BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const;
     bool HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const;
     bool FinalBreakWritten(std::uint32_t at) const;
+    bool BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const;
+    template <typename Wanted>
+    bool BlockHoldsElement(std::uint32_t start, std::uint32_t end, Wanted wanted) const;
+    bool BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end,
+                      std::uint32_t textLength) const;
+    // Where the raw items that end the page's text begin (the index in the
+    // top block list), or -1: they are written after the BODY end tag, where
+    // a comment after the body is read from.
+    std::int32_t TrailingRawBlocks() const;
+    ResultCode WriteTrailingRawBlocks();
     bool BlankBeforeOwnLine(std::uint32_t at, bool inPre) const;
     bool LastItemOfText() const;
     bool EntryIsWritten(const cBlockList& list, std::int32_t i, std::uint32_t base,
@@ -260,6 +273,9 @@ class cHtmlWriter {
     const cBlockEntry* block_ = nullptr;
     const cBlockEntry* lastLeaf_ = nullptr; // the last block written
     std::int32_t blockKind_ = 0;            // the kind the block is written as
+    std::int32_t trailingRawFrom_ = -1;     // see TrailingRawBlocks
+    bool rawNeedsDiv_ = false;              // the raw items next stand in a DIV
+    bool rawDivOpen_ = false;
     bool endAsBreak_ = false;               // a paragraph ends it when read back
     bool prevClosed_ = false;               // the block before got its end tag
     bool prevCentre_ = false;               // the block before stood in CENTER tags
@@ -270,6 +286,20 @@ class cHtmlWriter {
     std::int32_t mode_ = kWritePage;
     std::uint8_t simpleText_ = 0;
     unsigned char* documentPath_ = nullptr;
+    // The document's own link, made once for all the links made relative to
+    // it (making it looks the document up on disk).
+    std::unique_ptr<cLinkRef> relativeBase_;
+    ResultCode relativeBaseResult_ = kNoErr;
+    // The URLs last made relative, most pages link to a few files many
+    // times: a round robin of source and written URL.
+    struct cRelativeUrl {
+        std::string url;
+        std::string relative;
+        bool hasRelative = false;
+    };
+    static constexpr int kRelativeCacheSize = 8;
+    cRelativeUrl relativeCache_[kRelativeCacheSize];
+    int relativeCacheNext_ = 0;
     std::int32_t blockquoteLevel_ = 0;
     std::int32_t depth_ = 0;
     std::int32_t column_ = 0;

@@ -40,7 +40,8 @@ const cRunObject* cHtmlWriter::RunObjectAt(std::uint32_t offset, std::uint32_t* 
     return object;
 }
 
-bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const {
+template <typename Wanted>
+bool cHtmlWriter::BlockHoldsElement(std::uint32_t start, std::uint32_t end, Wanted wanted) const {
     if (document_->Runs().InlineElementCount() + document_->Runs().FloatingElementCount() == 0)
         return false;
     std::uint32_t at = start;
@@ -48,15 +49,27 @@ bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t 
         std::uint32_t runEnd = 0;
         const cRunObject* object = RunObjectAt(at, &runEnd);
         if (!object || runEnd <= at) break;
-        if (object->IsElement()) {
-            const FourCC kind = object->GetKind();
-            if (kind == kKindTable || kind == kKindApplet || kind == kKindRule ||
-                (object->GetFlags() & kRunFormField))
-                return true;
-        }
+        if (object->IsElement() && wanted(*object)) return true;
         at = runEnd;
     }
     return false;
+}
+
+bool cHtmlWriter::BlockHoldsContainerElement(std::uint32_t start, std::uint32_t end) const {
+    return BlockHoldsElement(start, end, [](const cRunObject& object) {
+        const FourCC kind = object.GetKind();
+        return kind == kKindTable || kind == kKindApplet || kind == kKindRule ||
+               (object.GetFlags() & kRunFormField) != 0;
+    });
+}
+
+// A rule, a table or a form ends a P where it stands (the DTD allows none
+// of them inside one): the text after it stands outside any P.
+bool cHtmlWriter::BlockHoldsBlockElement(std::uint32_t start, std::uint32_t end) const {
+    return BlockHoldsElement(start, end, [](const cRunObject& object) {
+        const FourCC kind = object.GetKind();
+        return kind == kKindTable || kind == kKindRule || kind == kKindForm;
+    });
 }
 
 // A rule, a vertical spacer outside PRE and a FORM marker outside PRE stand
@@ -78,6 +91,17 @@ bool cHtmlWriter::BlankBeforeOwnLine(std::uint32_t at, bool inPre) const {
     cSpacerAttrs holder(nullptr, false);
     if (source) source->GetAttrs(&holder);
     return holder.orientation == 0;
+}
+
+// A block holding one raw item (and its mark; the last block of the text
+// may have none) is written as the item alone.
+bool cHtmlWriter::BareRawBlock(const cBlockEntry& entry, std::uint32_t start, std::uint32_t end,
+                               std::uint32_t textLength) const {
+    if (entry.children || entry.kind != kBlockRawTag) return false;
+    if (!(end - start == 2 || (end - start == 1 && end == textLength))) return false;
+    std::uint32_t runEnd = 0;
+    const cRunObject* object = RunObjectAt(start, &runEnd);
+    return object && object->IsElement() && object->GetKind() == kKindRawHtml;
 }
 
 bool cHtmlWriter::HoldsOnlyMarks(std::uint32_t start, std::uint32_t end) const {
@@ -263,6 +287,7 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
         // paragraph break (unless a CENTER tag stands between them). The
         // next block may be the first of a list written outside it.
         endAsBreak_ = false;
+        if (!BareRawBlock(entry, start, end, textLength_)) rawNeedsDiv_ = false;
         const cBlockList* nextList = &list;
         const cBlockEntry* nextOwner = owner;
         std::uint32_t nextBase = base;
@@ -280,6 +305,23 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
                 continue;
             }
             const std::int32_t nextKind = WrittenKind(*nextList, k, nextListKind, true);
+            // A raw item written bare is read back as a block of its own
+            // only after an end tag.
+            if (BareRawBlock(next, nextStart, std::min(nextBase + next.end, textLength_), textLength_)) {
+                // Those after the body follow its end tag instead.
+                const bool afterBody = nextList == &document_->Tree().Top() &&
+                                       trailingRawFrom_ >= 0 && k >= trailingRawFrom_;
+                // A P read back ended by a paragraph break gets its end tag;
+                // one ended without (by a block tag) is followed by a DIV
+                // around the raw items, which ends it as that tag did.
+                const bool sameLevel = next.level == entry.level && !afterBody;
+                const bool endsInParagraph =
+                    end > start && text_[end - 1] == kMarkParagraph;
+                endAsBreak_ = sameLevel && endsInParagraph;
+                rawNeedsDiv_ = sameLevel && !endsInParagraph && blockKind_ == kBlockNormal &&
+                               nextList == &list;
+                break;
+            }
             // An empty one is written as P alone, without its centring.
             const std::uint32_t nextEnd =
                 std::max(nextStart, std::min(nextBase + next.end, textLength_));
@@ -306,16 +348,27 @@ ResultCode cHtmlWriter::WriteBlocks(const cBlockList& list, const cBlockEntry* o
             offset_ = end;
             continue;
         }
-        if (entry.kind == kBlockRawTag && end - start == 2) {
+        if (BareRawBlock(entry, start, end, textLength_)) {
+            if (rawNeedsDiv_ && !rawDivOpen_) {
+                Keep(WriteTag(kTokDiv, true, true, true));
+                rawDivOpen_ = true;
+            }
             std::uint32_t runEnd = 0;
             const cRunObject* object = RunObjectAt(start, &runEnd);
-            if (object && object->IsElement() && object->GetKind() == kKindRawHtml) {
-                currentRun_ = object;
-                Keep(WriteElement(object, false));
-                Keep(WriteLineEnd());
-                offset_ = end;
-                continue;
+            currentRun_ = object;
+            Keep(WriteElement(object, false));
+            Keep(WriteLineEnd());
+            offset_ = end;
+            const bool nextRaw =
+                i + 1 < stop &&
+                BareRawBlock(list.Entry(i + 1), base + list.EntryStart(i + 1),
+                             std::min(base + list.Entry(i + 1).end, textLength_), textLength_);
+            if (rawDivOpen_ && !nextRaw) {
+                Keep(WriteTag(kTokDiv, false, true, true));
+                rawDivOpen_ = false;
             }
+            if (!nextRaw) rawNeedsDiv_ = false;
+            continue;
         }
         Keep(WriteLeafBlock(entry, start, end));
         offset_ = end;
@@ -362,8 +415,10 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
     const std::int32_t kind = blockKind_;
     const int tag = TagForKind(kind);
     const bool isItem = tag == kTokLi || tag == kTokDd;
+    // PRE and ADDRESS have no ALIGN of their own.
     const bool alignByContainer =
-        entry.alignment != defaultAlign && BlockHoldsContainerElement(start, end);
+        entry.alignment != defaultAlign &&
+        (tag == kTokPre || tag == kTokAddress || BlockHoldsContainerElement(start, end));
     // After a P end tag a CENTER tag stands outside any paragraph, and its
     // block would be read back as one centred by its ALIGN.
     // A block after a CENTER end tag is written without a start tag of its
@@ -415,7 +470,15 @@ ResultCode cHtmlWriter::WriteLeafBlock(const cBlockEntry& entry, std::uint32_t s
         const bool lastBlock = &entry == lastLeaf_;
         const bool endsInBreak =
             (end > start && text_[end - 1] == kMarkParagraph) || endAsBreak_;
-        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && tag != kTokPre)) {
+        // Only P and DT may leave their end tag out; a heading, PRE or
+        // ADDRESS needs it even at the end of the text.
+        const bool endOptional = tag == kTokP || tag == kTokDt;
+        // A P closed by a rule, table or form inside it takes no end tag
+        // where the P after it ends it as well when read back.
+        const bool closedInside =
+            tag == kTokP && (endAsBreak_ || !(end > start && text_[end - 1] == kMarkParagraph)) &&
+            BlockHoldsBlockElement(start, end);
+        if ((kind == kBlockNormal && !endsInBreak) || (lastBlock && endOptional) || closedInside) {
             Keep(WriteLineEnd());
         } else {
             Keep(WriteTag(tag, false, true, false));

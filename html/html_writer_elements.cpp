@@ -351,7 +351,8 @@ ResultCode cHtmlWriter::WriteClientMap(const char* name, std::int32_t length,
 }
 
 ResultCode cHtmlWriter::WriteArea(const cImageMapArea& area) {
-    static constexpr const char* kShapes[3] = {"Rect", "Circle", "Polygon"};
+    // The DTD's own names: "Polygon" is none of them.
+    static constexpr const char* kShapes[3] = {"RECT", "CIRCLE", "POLY"};
     if (WriteTagOpen(kTokArea, true) != kNoErr) return failure_;
     if (area.shape >= 0 && area.shape <= 2 && WriteAttr("Shape", kShapes[area.shape]) != kNoErr)
         return failure_;

@@ -77,7 +77,7 @@ ResultCode cHtmlWriter::WriteApplet(const cRunObject* element, bool inPre) {
                         if (failure_ == kNoErr) failure_ = r;
                         return failure_;
                     }
-                    if (const ResultCode r = relative.MakeRelative(folder, documentPath_, mappings_ != 0);
+                    if (const ResultCode r = MakeRelativeLink(folder, &relative);
                         r != kNoErr) {
                         if (failure_ == kNoErr) failure_ = r;
                         return failure_;
@@ -92,7 +92,7 @@ ResultCode cHtmlWriter::WriteApplet(const cRunObject* element, bool inPre) {
                 cLinkRef relative;
                 const char* written = url.c_str();
                 if (documentPath_) {
-                    if (const ResultCode r = relative.MakeRelative(*source, documentPath_, mappings_ != 0);
+                    if (const ResultCode r = MakeRelativeLink(*source, &relative);
                         r != kNoErr) {
                         if (failure_ == kNoErr) failure_ = r;
                         return failure_;

@@ -21,7 +21,8 @@ inline constexpr const char* kTokens[kTokenCount] = {
     "FRAME",    "NOFRAMES", "MAP",     "AREA",       "META",   "BASE"};
 
 // Indexed by style bit minus 12.
-inline constexpr const char* kStyleTags[19] = {
+inline constexpr int kStyleTagCount = 19;
+inline constexpr const char* kStyleTags[kStyleTagCount] = {
     "KBD", "SAMP", "VAR",  "B",   "I",   "U",     "STRIKE", "TT", "EM",    "STRONG",
     "CITE", "CODE", "SUP", "SUB", "BIG", "SMALL", "BLINK",  "A",  "SCRIPT"};
 inline constexpr int kScriptStyleIndex = 18;

@@ -125,17 +125,24 @@ ResultCode cHtmlWriter::WriteStyleTag(int index, bool opening) {
 bool cHtmlWriter::AmpersandStaysPlain(const unsigned char* following, std::int32_t available,
                                       bool endClosed) const {
     if (!following || available <= 0) return endClosed;
-    const auto* text = reinterpret_cast<const char*>(following);
-    if (DecodeEntity(text, static_cast<std::size_t>(available), nullptr) != 0) return false;
-    // What would follow the scanned name in the output must end it for
-    // certain: a byte the writer drops, or the end of what we can see, might
-    // let the next output bytes extend it into a reference.
-    const bool numeric = following[0] == '#';
-    std::int32_t i = numeric ? 1 : 0;
-    while (i < available && (numeric ? IsAsciiDigit(following[i]) : IsAsciiAlnum(following[i])))
-        ++i;
-    if (i >= available) return endClosed;
-    return following[i] != 10 && following[i] != 1;
+    const unsigned char next = following[0];
+    if (next != '#' && !IsAsciiAlnum(next)) {
+        // A byte the writer drops might let the next output bytes extend it.
+        return next != 10 && next != 1;
+    }
+    // A reference the reader could not decode ("&alpha;", "&#x263A;") was
+    // kept as text: it goes back as it came, for the browsers that know it.
+    std::int32_t i = 1;
+    if (next == '#' && i < available && (following[i] == 'x' || following[i] == 'X')) ++i;
+    while (i < available && IsAsciiAlnum(following[i])) ++i;
+    const bool complete = i > 1 && i < available && following[i] == ';';
+    if (complete && DecodeEntity(reinterpret_cast<const char*>(following),
+                                 static_cast<std::size_t>(i + 1), nullptr) == 0)
+        return true;
+    // Anything else before a name character would read as a reference in
+    // browsers that know more names than we do ("&copyright" shows as a
+    // copyright sign), and is no valid text either.
+    return false;
 }
 
 ResultCode cHtmlWriter::WriteEntity(unsigned char byte) {
@@ -275,14 +282,27 @@ ResultCode cHtmlWriter::WriteUrlAttr(const char* name, const cLinkRef* link, boo
     if (!link) return failure_;
     if (requireUrl && !link->URL()) return failure_;
     const char* url = link->URL();
-    cLinkRef relative;
     if (documentPath_ && url) {
-        const ResultCode r = relative.MakeRelative(*link, documentPath_, mappings_ != 0);
-        if (r != kNoErr) {
-            if (failure_ == kNoErr) failure_ = r;
-            return failure_;
+        // Only the URL's text decides the relative one (its target and
+        // attributes are written from the link itself).
+        const cRelativeUrl* known = nullptr;
+        for (const cRelativeUrl& entry : relativeCache_)
+            if (!entry.url.empty() && entry.url == url) known = &entry;
+        if (!known) {
+            cLinkRef relative;
+            const ResultCode r = MakeRelativeLink(*link, &relative);
+            if (r != kNoErr) {
+                if (failure_ == kNoErr) failure_ = r;
+                return failure_;
+            }
+            cRelativeUrl& slot = relativeCache_[relativeCacheNext_];
+            relativeCacheNext_ = (relativeCacheNext_ + 1) % kRelativeCacheSize;
+            slot.url = url;
+            slot.hasRelative = relative.URL() != nullptr;
+            slot.relative = slot.hasRelative ? relative.URL() : "";
+            known = &slot;
         }
-        url = relative.URL();
+        url = known->hasRelative ? known->relative.c_str() : nullptr;
     }
     if (url && WriteAttr(name, url) != kNoErr) return failure_;
     switch (link->GetTargetCode()) {

@@ -42,7 +42,7 @@ ResultCode cHtmlWriter::WriteBlockRuns(std::uint32_t start, std::uint32_t end, b
             wantedLink_ = style->GetLink();
             wanted_.bits = style->Bits();
             wanted_.size = style->Size();
-            wanted_.color = wantedLink_ ? kUnsetColor : style->Color();
+            wanted_.color = style->Color();
             wanted_.extras = style->IsScriptText() ? nullptr : style->ExtraAttrs();
             if (WriteStyleTransition() != kNoErr) break;
             Keep(WriteTextRun(at, pieceEnd - at, inPre));
@@ -69,14 +69,16 @@ ResultCode cHtmlWriter::WriteStyleTransition() {
     const std::uint32_t writtenBits = written_.bits & kStyleTagMask;
     std::uint32_t toOpen = wantedBits & ~writtenBits;
     const std::uint32_t toClose = writtenBits & ~wantedBits;
-    std::vector<int> reopen; // style indices, in the order to open
+    // At most one entry per style tag: fixed arrays, no allocation per run.
+    int reopen[kStyleTagCount]; // style indices, in the order to open
+    int reopenCount = 0;
     if (fontChanged) {
         while (!styleStack_.empty()) {
             if (WriteStyleTag(styleStack_.back(), false) != kNoErr) return failure_;
             styleStack_.pop_back();
         }
         for (int bit = 30; bit >= 12; --bit)
-            if (wantedBits & (1u << bit)) reopen.push_back(bit - 12);
+            if (wantedBits & (1u << bit)) reopen[reopenCount++] = bit - 12;
         toOpen = 0;
     } else if (toClose) {
         std::size_t deepest = styleStack_.size();
@@ -86,14 +88,16 @@ ResultCode cHtmlWriter::WriteStyleTransition() {
                 break;
             }
         }
-        std::vector<int> above;
+        int above[kStyleTagCount];
+        int aboveCount = 0;
         while (styleStack_.size() > deepest) {
             const int index = styleStack_.back();
             if (WriteStyleTag(index, false) != kNoErr) return failure_;
             styleStack_.pop_back();
-            if (!(toClose & (1u << (index + 12)))) above.push_back(index);
+            if (!(toClose & (1u << (index + 12))) && aboveCount < kStyleTagCount)
+                above[aboveCount++] = index;
         }
-        reopen.assign(above.rbegin(), above.rend());
+        while (aboveCount > 0) reopen[reopenCount++] = above[--aboveCount];
     }
     const cStyleState old = written_;
     const cLinkRef* oldLink = writtenLink_;
@@ -124,7 +128,8 @@ ResultCode cHtmlWriter::WriteStyleTransition() {
             WriteToken(kTokClose, false, false) != kNoErr)
             return failure_;
     }
-    for (int index : reopen) {
+    for (int k = 0; k < reopenCount; ++k) {
+        const int index = reopen[k];
         if (WriteStyleTag(index, true) != kNoErr) return failure_;
         styleStack_.push_back(index);
     }
@@ -175,7 +180,13 @@ constexpr auto kWriteClass = [] {
 
 ResultCode cHtmlWriter::WriteTextRun(std::uint32_t offset, std::uint32_t length, bool inPre) {
     const unsigned char* bytes = text_ + offset;
-    if (inScript_) return WriteBytes(bytes, static_cast<std::int32_t>(length));
+    if (inScript_) {
+        // The mark that ends the block is no script text.
+        if (length > 0 && offset + length == blockEnd_ && IsTextMark(bytes[length - 1]) &&
+            bytes[length - 1] != kMarkLineBreak)
+            --length;
+        return WriteBytes(bytes, static_cast<std::int32_t>(length));
+    }
 
     for (std::uint32_t i = 0; i < length && failure_ == kNoErr; ++i) {
         // Ordinary bytes go out in one piece.

@@ -121,7 +121,7 @@ ResultCode cParagraphParser::Parse(bool implied) {
                 SkipSpaces();
             }
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             r = Center(Tok(), Builder(), kind, &start, continue_, true);
@@ -219,7 +219,7 @@ ResultCode cPreParser::Parse(bool implied) {
         } else if (t == kTokenUnknown) {
             r = RawTag(false);
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             SkipWhole();
@@ -283,7 +283,7 @@ ResultCode cHeadingParser::Parse(bool implied) {
             // it neither ends the heading nor joins its text to what follows.
             r = RawTag(false);
         } else if (t == kTagMAP) {
-            cMapParser map(Tok(), Path(), Builder());
+            cMapParser map(Tok(), Path(), Builder(), true, false);
             r = RunChild(map, false, false);
         } else if (t == kTagCENTER) {
             r = Center(Tok(), Builder(), kind, &start, false, false);

@@ -13,6 +13,7 @@
 #include "html/tag_vocabulary.h"
 #include "html/tokenizer.h"
 #include "toolbox/memory.h"
+#include "toolbox/text_compare.h"
 
 std::uint32_t StyleBitForTag(std::int32_t tag) {
     switch (tag) {
@@ -205,7 +206,12 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     ReserveBulk(text, 2, 0x6000);
     ReserveBulk(runs, 4, 24);
     std::uint32_t remove = 0;
-    if (*end > start) {
+    // Script text is kept as it stands, its blanks too; the mark after it
+    // is no part of the script.
+    cRunObject* lastRun = runs.Count() ? runs.ObjectAt(runs.Count() - 1) : nullptr;
+    const bool afterScript = lastRun && lastRun->IsStyle() &&
+                             static_cast<const cTextStyle*>(lastRun)->IsScriptText();
+    if (*end > start && !afterScript) {
         const unsigned char last = text.ByteAt(*end - 1);
         if (last == mark) {
             // A line break that ends the block is not written: a blank
@@ -244,7 +250,7 @@ ResultCode cTextStoreWriter::EndParagraph(std::uint32_t start, std::uint32_t* en
     }
     cRunObject* last = runs.Count() ? runs.ObjectAt(runs.Count() - 1) : nullptr;
     if (r == kNoErr) {
-        if (!last || last->IsElement())
+        if (!last || last->IsElement() || afterScript)
             r = runs.Insert(at, 0, 1, &style_, true);
         else
             r = runs.Insert(at, 0, 1, last, true);
@@ -390,6 +396,8 @@ cTextBuilder::~cTextBuilder() {
     link_.Clear();
     for (std::int32_t i = 0; i < fonts_.Count(); ++i)
         delete static_cast<cFontEntry*>(fonts_.At(i))->extras;
+    for (std::int32_t i = 0; i < aligns_.Count(); ++i)
+        delete static_cast<cAlignEntry*>(aligns_.At(i))->extras;
 }
 
 ResultCode cTextBuilder::Flush() {
@@ -499,6 +507,31 @@ ResultCode cTextBuilder::AppendRawText(const char* bytes, std::int32_t count) {
 
 ResultCode cTextBuilder::BeginBlock(std::int8_t kind, std::uint32_t* start, cTagAttrs* holder) {
     whiteSpace = 0;
+    // The attributes of the DIV around a block go with the alignment it
+    // gives, unless the block's own tag has the same.
+    const cAttrList* divExtras =
+        aligns_.Count() && !IsListKind(kind) && kind != kBlockQuoteLevel
+            ? static_cast<const cAlignEntry*>(aligns_.At(aligns_.Count() - 1))->extras
+            : nullptr;
+    cTagAttrs implied(nullptr, false);
+    if (divExtras && !holder) holder = &implied;
+    for (std::int32_t i = 0; divExtras && i < divExtras->Count(); ++i) {
+        const char* name = nullptr;
+        const char* value = nullptr;
+        if (!divExtras->Get(i, &name, &value) || !name) continue;
+        const auto nameLength = static_cast<std::int32_t>(std::strlen(name));
+        bool own = false;
+        const cAttrList* mine = holder->ExtraAttrs();
+        for (std::int32_t k = 0; mine && k < mine->Count() && !own; ++k) {
+            const char* other = nullptr;
+            if (mine->Get(k, &other, nullptr) && other)
+                own = EqualsIgnoringCase(name, nameLength, other,
+                                         static_cast<std::int32_t>(std::strlen(other)));
+        }
+        if (!own)
+            holder->AddExtraAttr(name, nameLength, value,
+                                 value ? static_cast<std::int32_t>(std::strlen(value)) : 0);
+    }
     if (const ResultCode r = writer_.Blocks().PushBlock(kind, holder); r != kNoErr) return r;
     if (kind != kBlockQuoteLevel) {
         const std::int32_t align = CurrentAlign();
@@ -623,17 +656,22 @@ void cTextBuilder::PopFont() {
     fonts_.Remove(fonts_.Count() - 1, 1);
 }
 
-ResultCode cTextBuilder::PushAlign(std::int32_t alignment) {
-    return aligns_.Insert(-1, &alignment, 1) ? kNoErr : kMemFullErr;
+ResultCode cTextBuilder::PushAlign(std::int32_t alignment, cAttrList* extras) {
+    const cAlignEntry entry{alignment, extras};
+    if (aligns_.Insert(-1, &entry, 1)) return kNoErr;
+    delete extras;
+    return kMemFullErr;
 }
 
 void cTextBuilder::PopAlign() {
-    if (aligns_.Count()) aligns_.Remove(aligns_.Count() - 1, 1);
+    if (!aligns_.Count()) return;
+    delete static_cast<cAlignEntry*>(aligns_.At(aligns_.Count() - 1))->extras;
+    aligns_.Remove(aligns_.Count() - 1, 1);
 }
 
 std::int32_t cTextBuilder::CurrentAlign() const {
     if (aligns_.Count())
-        return *static_cast<const std::int32_t*>(aligns_.At(aligns_.Count() - 1));
+        return static_cast<const cAlignEntry*>(aligns_.At(aligns_.Count() - 1))->alignment;
     return defaultAlign_;
 }
 

@@ -179,7 +179,9 @@ class cTextBuilder {
         if (size != -1) baseFontSize_ = size;
     }
     std::int32_t BaseFontSize() const { return baseFontSize_; }
-    ResultCode PushAlign(std::int32_t alignment);
+    // A DIV's attributes besides ALIGN (CLASS, ID, STYLE...) go with its
+    // alignment onto the blocks begun inside it; the builder owns them.
+    ResultCode PushAlign(std::int32_t alignment, cAttrList* extras = nullptr);
     void PopAlign();
     std::int32_t CurrentAlign() const;
     ResultCode SetCurrentLink(const unsigned char* path, cAnchorAttrs* holder);
@@ -247,7 +249,11 @@ class cTextBuilder {
     std::uint32_t locked_ = 0;
     std::int32_t defaultAlign_ = -1;
     cDynArray fonts_{sizeof(cFontEntry), 3};
-    cDynArray aligns_{sizeof(std::int32_t), 3};
+    struct cAlignEntry {
+        std::int32_t alignment;
+        cAttrList* extras;
+    };
+    cDynArray aligns_{sizeof(cAlignEntry), 3};
     cClientMapList* maps_;
     cMapUserList* users_;
     cLinkRef link_;

@@ -38,7 +38,7 @@ ResultCode cTextTagParser::Parse(bool) {
         return Builder().AppendChar(br.breakCode);
     }
     case kTagMAP: {
-        cMapParser map(Tok(), Path(), Builder());
+        cMapParser map(Tok(), Path(), Builder(), true, false);
         return RunChild(map, false, false);
     }
     case kTagSCRIPT:
@@ -231,6 +231,11 @@ ResultCode cMapParser::Parse(bool) {
         } else if (t == kTokenEnd) {
             Unread();
             break;
+        } else if (keepComments_ && (Category() & kCatComment)) {
+            if (const ResultCode r = RawTag(rawOwnBlock_); r != kNoErr) {
+                delete map;
+                return r;
+            }
         } else {
             SkipWhole();
         }
@@ -292,6 +297,18 @@ ResultCode cMapParser::ParseArea(cImageMap* map) {
         ResultCode r = link.SetFromAttrs(attrs.href.text, attrs.href.length, &source);
         if (r == kNoErr) r = Builder().Writer().MakeFileUrl(link, Path(), false);
         if (r == kNoErr) r = area.SetUrl(&link);
+        if (r != kNoErr) {
+            area.Free();
+            return r;
+        }
+    } else {
+        // An area without HREF (NOHREF) keeps its ALT and other attributes
+        // on a link without URL, which nothing follows.
+        cLinkRef link;
+        cAreaLinkSource source(attrs);
+        ResultCode r = link.SetFromAttrs(nullptr, 0, &source);
+        if (r == kNoErr && (link.GetExtraAttrs() || link.GetTargetCode() != kNoTarget))
+            r = area.SetUrl(&link);
         if (r != kNoErr) {
             area.Free();
             return r;

@@ -327,10 +327,17 @@ ResultCode cLinkRef::MakeRelative(const cLinkRef& source, const unsigned char* b
     cLinkRef base;
     ResultCode r = base.SetFromPath(basePath, nullptr, 0);
     if (r != kNoErr) return r;
-    if (&source == this) {
+    return MakeRelativeToBase(source, base, IsPosixPath(PStringText(basePath).c_str()),
+                              withMappings);
+}
+
+ResultCode cLinkRef::MakeRelativeToBase(const cLinkRef& source, const cLinkRef& base,
+                                        bool posixBase, bool withMappings) {
+    if (&source == this || &base == this) {
         cLinkRef copy;
         if (copy.CopyFrom(this) != kNoErr) return kMemFullErr;
-        return MakeRelative(copy, basePath, withMappings);
+        return &source == this ? MakeRelativeToBase(copy, base, posixBase, withMappings)
+                               : MakeRelativeToBase(source, copy, posixBase, withMappings);
     }
     Clear();
     if (SetTarget(source.targetCode_, source.targetName_, -1) != kNoErr) return kMemFullErr;
@@ -346,7 +353,7 @@ ResultCode cLinkRef::MakeRelative(const cLinkRef& source, const unsigned char* b
     const char* b = base.url_;
 
     // A POSIX document's names compare case-sensitively.
-    const bool ignoreCase = !IsPosixPath(PStringText(basePath).c_str());
+    const bool ignoreCase = !posixBase;
     std::size_t k = 0, slashes = 0, lastSlash = 0;
     bool colon = false;
     while (s[k] && b[k]) {

@@ -96,6 +96,11 @@ public:
     // not exist.
     ResultCode MakeRelative(const cLinkRef& source, const unsigned char* basePath,
                             bool withMappings);
+    // The same against a base made once from the document's path
+    // (SetFromPath), for a caller that makes many links relative to one
+    // document; posixBase tells whether the path is a POSIX one.
+    ResultCode MakeRelativeToBase(const cLinkRef& source, const cLinkRef& base, bool posixBase,
+                                  bool withMappings);
     // Resolves a relative URL against the base link's URL, keeping the
     // base's scheme and this link's fragment.
     ResultCode MakeAbsolute(const cLinkRef& base);

@@ -119,6 +119,23 @@ char* NewCStringCopy(const char* source, std::int32_t count) {
     return copy;
 }
 
+unsigned char* NewPStringCopyKeepingEmpty(const void* source, std::int32_t count) {
+    if (!source) return nullptr;
+    const bool empty = count == 0 || (count < 0 && static_cast<const unsigned char*>(source)[0] == 0);
+    if (!empty) return NewPStringCopy(source, count);
+    auto* copy = static_cast<unsigned char*>(AllocateCopy(1));
+    if (copy) copy[0] = 0;
+    return copy;
+}
+
+char* NewCStringCopyKeepingEmpty(const char* source, std::int32_t count) {
+    if (!source) return nullptr;
+    if (count != 0 && !(count < 0 && source[0] == 0)) return NewCStringCopy(source, count);
+    auto* copy = static_cast<char*>(AllocateCopy(1));
+    if (copy) copy[0] = 0;
+    return copy;
+}
+
 void NumberToPString(std::int32_t number, unsigned char* destination) {
     char text[16];
     auto [end, ec] = std::to_chars(text, text + sizeof text, number);

@@ -43,6 +43,11 @@ unsigned char* NewPStringCopy(const void* source, std::int32_t count);
 // A negative count measures the source up to its NUL. Null for a null source,
 // a count of 0, and when memory runs out.
 char* NewCStringCopy(const char* source, std::int32_t count);
+// The same, but an empty source (a count of 0, or an empty string with -1)
+// gives an empty copy: only a null source gives null. For values where
+// empty and absent differ (an attribute written as NAME="").
+unsigned char* NewPStringCopyKeepingEmpty(const void* source, std::int32_t count);
+char* NewCStringCopyKeepingEmpty(const char* source, std::int32_t count);
 
 void NumberToPString(std::int32_t number, unsigned char* destination);
 

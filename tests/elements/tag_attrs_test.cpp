@@ -69,8 +69,8 @@ TEST(TagAttrs, ScannerCutsNamesAndValues) {
 TEST(TagAttrs, UnhandledAttributesGoToTheExtraListInOrder) {
     std::string extras;
     Offered(" one=1 KNOWN=2 two three=\"\" Known four='x y'>", nullptr, &extras);
-    // An empty quoted value is kept as no value, as if there were no "=".
-    EXPECT_EQ(extras, "one=1 two three four=x y");
+    // An empty quoted value stays an empty value, told apart from none.
+    EXPECT_EQ(extras, "one=1 two three= four=x y");
     Offered(" known KNOWNS=1>", nullptr, &extras);
     EXPECT_EQ(extras, "KNOWNS=1");
 }

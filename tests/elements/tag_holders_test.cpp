@@ -162,7 +162,7 @@ TEST(TagHolders, RecognisedValuesByTag) {
         {"BASEFONT", " SIZE=0>", "size 1"},
         {"BASEFONT", " SIZE=4>", "size 4"},
         {"BASEFONT", " SIZE>", "size -; extra SIZE"},
-        {"BASEFONT", " SIZE=\"\">", "size -; extra SIZE"},
+        {"BASEFONT", " SIZE=\"\">", "size -; extra SIZE="},
         // FONT, base size 3
         {"FONT", " SIZE=+2>", "size 5"},
         {"FONT", " SIZE=+9>", "size 7"},
@@ -215,8 +215,9 @@ TEST(TagHolders, RecognisedValuesByTag) {
         {"UL", " type=Circle>", "listType 8"},
         {"UL", " type=square>", "listType 9"},
         {"OL", " TYPE=foo>", "listType -"},
-        {"OL", " START=10>", "start 10"},
-        {"OL", " START=123456>", "start 123456"},
+        // START is kept for writing back as well: the list has no field.
+        {"OL", " START=10>", "start 10; extra START=10"},
+        {"OL", " START=123456>", "start 123456; extra START=123456"},
         // META
         {"META", " NAME=Generator CONTENT=\"x\">", "isGenerator 1; name \"Generator\""},
         {"META", " NAME=Generators>", "isGenerator 0"},

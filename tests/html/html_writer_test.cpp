@@ -140,11 +140,13 @@ TEST_F(WriterTest, EscapingOfTextBytes) {
     } cases[] = {
         {"\xA0", "&nbsp;"},          {"\xE9", "&eacute;"},        {"\xAD", "&#173;"},
         {"\x96", "\x96"},            {"<a>", "&lt;a&gt;"},        {"\"q\"", "&quot;q&quot;"},
-        // An ampersand stays plain exactly when our reader would keep what
-        // follows as text; the line end after a block ends any name.
+        // An ampersand stays plain before what cannot begin a name, and
+        // before a whole reference our reader kept as text; the line end
+        // after a block ends any name.
         {"&alpha; x", "&alpha; x"},  {"&amp; x", "&amp;amp; x"},  {"&lt x", "&amp;lt x"},
         {"&#x41; x", "&#x41; x"},    {"&#10; x", "&#10; x"},      {"&#65; x", "&amp;#65; x"},
-        {"AT&T x", "AT&T x"},        {"a & b", "a & b"},          {"a&", "a&"},
+        {"AT&T x", "AT&amp;T x"},    {"a & b", "a & b"},          {"a&", "a&"},
+        {"Q&A, x", "Q&amp;A, x"},    {"&copyright x", "&amp;copyright x"},
     };
     for (const auto& c : cases) {
         cPageBuilder page;
@@ -404,8 +406,8 @@ TEST_F(WriterTest, LinkedImagesShareOneAnchorAndMapsFollowTheBody) {
                        "<IMG SRC=\"b.gif\" WIDTH=\"100\" USEMAP=\"#NAV\"><IMG\nSRC=\"c.gif\""),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("</A>\n\n<MAP Name=\"nav\">\n<AREA Shape=\"Rect\" coords = \"10,20,30,40\""
-                       "  HREF=\"r.htm\" alt=\"Home\">\n<AREA Shape=\"Circle\" coords = \"50,50,5\" >\n</MAP>\n"
+    EXPECT_NE(out.find("</A>\n\n<MAP Name=\"nav\">\n<AREA Shape=\"RECT\" coords = \"10,20,30,40\""
+                       "  HREF=\"r.htm\" alt=\"Home\">\n<AREA Shape=\"CIRCLE\" coords = \"50,50,5\" >\n</MAP>\n"
                        "\n<MAP Name=\"" +
                            std::string(62, 'm') + "\">\n</MAP>\n\n\n</BODY>"),
               std::string::npos)

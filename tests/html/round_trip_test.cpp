@@ -75,7 +75,7 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         {"<P><A HREF=\"a.htm\"><B>b</B> <IMG SRC=\"i.gif\"></A>",
          "<P><A HREF=\"a.htm\"><B>b</B> <IMG SRC=\"i.gif\" ALIGN=\"BOTTOM\" BORDER=\"2\"></A>"},
         // A FORM without METHOD gets none; one with it keeps it.
-        {"<FORM ACTION=\"go.cgi\"><P>f</FORM>", "<FORM ACTION=\"go.cgi\"></P>"},
+        {"<FORM ACTION=\"go.cgi\"><P>f</FORM>", "<P><FORM ACTION=\"go.cgi\">\n<P>f"},
         {"<FORM METHOD=get><P>f</FORM>", "<FORM METHOD=\"GET\">"},
         // The LANGUAGE a script file is given is read back as its own.
         {"<P><SCRIPT SRC=\"s.js\"></SCRIPT>", "<SCRIPT  SRC=\"s.js\" LANGUAGE=\"JavaScript\"></SCRIPT>"},
@@ -89,7 +89,7 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         // The line ends written around a rule and before a FORM that closes
         // another are no blanks of the text.
         {"<P>a <HR> b", "<P>a\n<HR ALIGN=\"CENTER\">\nb"},
-        {"<FORM><P>a</FORM> <FORM METHOD=post><P>b", "<P>a</FORM>\n<FORM METHOD=\"POST\"></P>"},
+        {"<FORM><P>a</FORM> <FORM METHOD=post><P>b", "<P>a</FORM>\n<FORM METHOD=\"POST\">\n<P>b"},
         // No tags are written for the unwritten mark that ends a block, and
         // a blank before a line break that ends it is dropped.
         {"<P>a<EM>\n<P>b", "<P>a</P>\n<P><EM>b</EM>"},
@@ -110,7 +110,7 @@ TEST_F(RoundTripTest, WhatTheReaderKeepsIsWrittenBack) {
         // of its areas.
         {"<P><IMG SRC=\"i.gif\" USEMAP=\"#m\"><MAP NAME=m><AREA SHAPE=rect COORDS=\"1,2,3,4\" "
          "HREF=\"a.htm\" ALT=\"A\" x=y></MAP>",
-         "<MAP Name=\"m\">\n<AREA Shape=\"Rect\" coords = \"1,2,3,4\"  HREF=\"a.htm\" ALT=\"A\" "
+         "<MAP Name=\"m\">\n<AREA Shape=\"RECT\" coords = \"1,2,3,4\"  HREF=\"a.htm\" ALT=\"A\" "
          "x=\"y\">\n</MAP>\n\n\n</BODY>"},
     };
     for (const auto& c : cases) {

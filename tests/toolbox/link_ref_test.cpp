@@ -11,6 +11,7 @@
 #include "scratch_folder.h"
 #include "toolbox/file_types.h"
 #include "toolbox/memory.h"
+#include "toolbox/paths.h"
 #include "toolbox/preferences.h"
 #include "toolbox/site_mappings.h"
 #include "toolbox/url.h"
@@ -207,6 +208,13 @@ protected:
         SetUrl(source, url);
         const ResultCode r = link.MakeRelative(source, PStr(base), mappings);
         if (r != kNoErr) return "error " + std::to_string(r);
+        // Made against a base link built once, as the writer does, the
+        // result is the same.
+        cLinkRef baseLink, again;
+        EXPECT_EQ(baseLink.SetFromPath(PStr(base), nullptr, 0), kNoErr);
+        EXPECT_EQ(again.MakeRelativeToBase(source, baseLink, IsPosixPath(base.c_str()), mappings),
+                  kNoErr);
+        EXPECT_EQ(Url(again), Url(link)) << url << " against " << base;
         return Url(link);
     }
 

@@ -14,6 +14,10 @@ struct Command {
     const char* usage;
     const char* summary;
     int (*run)(const Args& args);
+    // Set for the commands that neither draw nor measure text: they run
+    // without an application, whose start-up costs more than a small page's
+    // whole round trip.
+    bool headless = false;
 };
 
 // Registers a topic's commands at start-up.

@@ -89,8 +89,8 @@ int Attrs(const Args& args) {
 }
 
 const Registrar registrar({
-    {"tokens", "tokens FILE", "the HTML tokens of FILE, one a line", Tokens},
-    {"attrs", "attrs TAG 'TEXT'", "the fields the holder of TAG reads from TEXT", Attrs},
+    {"tokens", "tokens FILE", "the HTML tokens of FILE, one a line", Tokens, true},
+    {"attrs", "attrs TAG 'TEXT'", "the fields the holder of TAG reads from TEXT", Attrs, true},
 });
 
 }  // namespace

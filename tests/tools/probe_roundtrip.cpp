@@ -79,7 +79,7 @@ int Roundtrip(const Args& args) {
 }
 
 const Registrar registrar({
-    {"roundtrip", kUsage, "reads a page and writes it back as saving does", Roundtrip},
+    {"roundtrip", kUsage, "reads a page and writes it back as saving does", Roundtrip, true},
 });
 
 } // namespace

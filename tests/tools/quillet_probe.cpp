@@ -26,15 +26,17 @@ int Help(FILE* out) {
 }  // namespace probe
 
 int main(int argc, char** argv) {
-    // Fonts and images need an application; the probe never shows a window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
     if (argc < 2) return probe::Help(stderr);
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") return probe::Help(stdout);
     for (const auto& c : probe::Commands()) {
-        if (name == c.name) return c.run(probe::Args(argv + 2, argv + argc));
+        if (name != c.name) continue;
+        if (c.headless) return c.run(probe::Args(argv + 2, argv + argc));
+        // Fonts and images need an application; the probe never shows a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        return c.run(probe::Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "quillet-probe: unknown subcommand '%s'\n", name.c_str());
     return probe::Help(stderr);

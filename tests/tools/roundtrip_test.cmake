@@ -3,7 +3,8 @@
 #   - W1 = roundtrip(X) is byte for byte its golden output, for "Line sep" 1,
 #     2 and 3 (golden/NAME.N.htm), and roundtrip(W1) is W1 again;
 #   - with "Gen time" on (the clock fixed by SOURCE_DATE_EPOCH) as well;
-#   - every line of NAME.keep (text, raw items, attributes of X) is in W1;
+#   - every line of NAME.keep (text, raw items, attributes of X) is in W1,
+#     and no line of NAME.drop;
 #   - X and W1 read to the same text (the engine dump's text line);
 #   - prefixes of X cut at a few offsets are written back without failing.
 # -DUPDATE=1 writes the golden outputs instead of comparing them.
@@ -27,6 +28,30 @@ function(expect_same a b what)
   if(NOT rc EQUAL 0)
     fail("${what}: ${a} and ${b} differ")
   endif()
+endfunction()
+
+# Each line of the item file (when there is one) must be in the written text
+# (wanted TRUE), or must not be (FALSE). Semicolons are list separators in
+# CMake, so they travel as a placeholder until each item is looked for.
+function(expect_items file written where wanted)
+  if(NOT EXISTS "${file}")
+    return()
+  endif()
+  file(READ "${file}" items)
+  string(REPLACE ";" "<semicolon>" items "${items}")
+  string(REPLACE "\n" ";" items "${items}")
+  foreach(item IN LISTS items)
+    if(item STREQUAL "")
+      continue()
+    endif()
+    string(REPLACE "<semicolon>" ";" item "${item}")
+    string(FIND "${written}" "${item}" at)
+    if(wanted AND at EQUAL -1)
+      fail("[${item}] is not in ${where}")
+    elseif(NOT wanted AND NOT at EQUAL -1)
+      fail("[${item}] is in ${where}")
+    endif()
+  endforeach()
 endfunction()
 
 # Two dumps that both failed would compare equal: a failed one fails the test.
@@ -73,23 +98,9 @@ foreach(source ${pages})
 
   set(w1 "${WORK}/${name}.3.w1.htm")
   file(READ "${w1}" written)
-  if(EXISTS "${DATA}/roundtrip/${name}.keep")
-    # One item a line; semicolons are list separators in CMake, so they
-    # travel as a placeholder until each item is looked for.
-    file(READ "${DATA}/roundtrip/${name}.keep" keep)
-    string(REPLACE ";" "<semicolon>" keep "${keep}")
-    string(REPLACE "\n" ";" kept "${keep}")
-    foreach(item IN LISTS kept)
-      if(item STREQUAL "")
-        continue()
-      endif()
-      string(REPLACE "<semicolon>" ";" item "${item}")
-      string(FIND "${written}" "${item}" at)
-      if(at EQUAL -1)
-        fail("${name}: [${item}] is not in ${w1}")
-      endif()
-    endforeach()
-  endif()
+  # NAME.keep: what must be written; NAME.drop: what must not be.
+  expect_items("${DATA}/roundtrip/${name}.keep" "${written}" "${w1}" TRUE)
+  expect_items("${DATA}/roundtrip/${name}.drop" "${written}" "${w1}" FALSE)
   text_line("${x}" text_x)
   text_line("${w1}" text_w1)
   if(NOT text_x STREQUAL text_w1)
