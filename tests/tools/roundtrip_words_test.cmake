@@ -12,7 +12,16 @@ list(FILTER pages EXCLUDE REGEX "/golden/")
 # Left out, with the reason: the form fields keep their text only, so a
 # comment inside an OPTION is dropped, and an unterminated TEXTAREA ends
 # where the form reader ends it, not at the end of the page.
-set(left_out "roundtrip/forms.htm")
+#
+# Also left out: pages where the words tool reads the input as no browser
+# does, the editor keeping what a browser shows: a heading's text and the
+# paragraph after it glued into one word (legacy_02), an unterminated TITLE
+# taken as the title of the whole page (legacy_04_title_open), a DOCTYPE's
+# internal subset shown as text (legacy_07), and text nested deeper than the
+# tool reads (legacy_24).
+set(left_out "roundtrip/forms.htm" "roundtrip/legacy_02_heading_item.htm"
+  "roundtrip/legacy_04_title_open.htm" "roundtrip/legacy_07_doctype_subset.htm"
+  "roundtrip/legacy_24_deep_nesting.htm")
 set(count 0)
 foreach(source ${pages})
   file(RELATIVE_PATH rel "${DATA}" "${source}")
