@@ -33,6 +33,11 @@ bool cWinDlg::MakeDialog() {
     return true;
 }
 
+platform::Dialog& cWinDlg::PrepareDialog() {
+    MakeDialog();
+    return *dialog_;
+}
+
 bool cWinDlg::CreateModeless() {
     MakeDialog();
     return dialog_->Create();

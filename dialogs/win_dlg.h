@@ -11,7 +11,7 @@
 
 class cLinkRef;
 
-class cWinDlg : protected platform::DialogListener {
+class cWinDlg : public platform::DialogListener {
 public:
     explicit cWinDlg(std::uint32_t templateId);
     ~cWinDlg() override;
@@ -45,6 +45,9 @@ public:
     void DestroyWindow();
 
 protected:
+    // The dialog object of the current template, its window not yet built
+    // when there was none.
+    platform::Dialog& PrepareDialog();
     // The window's items exist; the dialog fills them here.
     virtual void OnInitDialog() {}
     // False refuses; the base has nothing to exchange.

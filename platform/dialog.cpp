@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <charconv>
 
+#include "platform/dialog_internal.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -88,8 +89,6 @@ struct Item {
 
 }  // namespace
 
-struct Dialog::Impl;
-
 class DialogWindow : public QDialog {
 public:
     DialogWindow(Dialog::Impl& impl) : impl_(impl) {}
@@ -104,12 +103,13 @@ private:
 struct Dialog::Impl {
     Dialog& owner;
     QPointer<DialogWindow> window;
+    QPointer<QWidget> host;  // a tool frame the window sits in, else none
     std::vector<Item> items;
     QEventLoop* loop = nullptr;
 
     explicit Impl(Dialog& o) : owner(o) {}
     Item* Find(std::int32_t id) {
-        if (id < 0) return nullptr;
+        if (id < 0 || !window) return nullptr;
         for (Item& item : items)
             if (item.source->id == id) return &item;
         return nullptr;
@@ -117,6 +117,17 @@ struct Dialog::Impl {
     const Item* Find(std::int32_t id) const { return const_cast<Impl*>(this)->Find(id); }
     void Notice(std::int32_t id, int code) { owner.listener_.OnDialogNotice(owner, id, code); }
     void Help() { owner.listener_.OnDialogHelp(owner); }
+    bool TakeKey(const QKeyEvent& key) {
+        using Key = DialogListener::Key;
+        const auto mods = key.modifiers() & ~Qt::KeypadModifier;
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier)
+            return owner.listener_.OnDialogKey(owner, Key::Enter);
+        if (key.key() == Qt::Key_Escape && mods == Qt::NoModifier)
+            return owner.listener_.OnDialogKey(owner, Key::Escape);
+        if (key.key() == Qt::Key_Z && mods == Qt::ControlModifier)
+            return owner.listener_.OnDialogKey(owner, Key::Undo);
+        return false;
+    }
     void Build();
     void Spin(Item& spin, bool up);
     void ClickRadio(Item& radio);
@@ -131,6 +142,7 @@ void DialogWindow::reject() {
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* e) {
+    if (impl_.TakeKey(*e)) return;
     if (e->key() == Qt::Key_F1) {
         impl_.Help();
         return;
@@ -139,6 +151,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && impl_.TakeKey(*static_cast<QKeyEvent*>(e))) return true;
     if (e->type() == QEvent::FocusOut) {
         const auto* focus = static_cast<QFocusEvent*>(e);
         if (focus->reason() != Qt::PopupFocusReason)
@@ -165,6 +178,10 @@ void Dialog::Impl::Build() {
     auto px = [&](int x) { return x * bx / 4; };
     auto py = [&](int y) { return y * h / 8; };
     window = new DialogWindow(*this);
+    if (host) {
+        window->setParent(host, Qt::Widget);
+        window->move(0, 0);
+    }
     window->setFont(DialogFont());
     window->setWindowTitle(ToQ(owner.template_.caption));
     window->setFixedSize(px(owner.template_.cx), py(owner.template_.cy));
@@ -606,12 +623,14 @@ bool Dialog::UserKey(const std::string& key) {
     else if (key == "Escape") code = Qt::Key_Escape;
     else if (key == "Tab") code = Qt::Key_Tab;
     else if (key == "F1") code = Qt::Key_F1;
+    else if (key == "Ctrl+Z") code = Qt::Key_Z;
     else return false;
+    const Qt::KeyboardModifiers mods = code == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier;
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != impl_->window) target = impl_->window;
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, code, mods);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, code, mods);
     QApplication::sendEvent(target, &release);
     return true;
 }
@@ -623,6 +642,9 @@ bool Dialog::RenderPng(const std::string& path) {
     impl_->window->render(&image);
     return image.save(QString::fromStdString(path), "PNG");
 }
+
+void SetDialogHost(Dialog& dialog, QWidget* host) { dialog.Internals().host = host; }
+QWidget* DialogWidget(Dialog& dialog) { return dialog.Internals().window.data(); }
 
 void InstallModalRunHook(ModalRunHook* hook) { gModalHook = hook; }
 ModalRunHook* CurrentModalRunHook() { return gModalHook; }

@@ -39,6 +39,15 @@ public:
     // button (when the dialog has one).
     virtual void OnDialogNotice(Dialog& dialog, std::int32_t id, int notice) = 0;
     virtual void OnDialogHelp(Dialog& dialog) = 0;
+    // Enter, Escape and Ctrl+Z pressed in the dialog or one of its items,
+    // before the dialog's own handling (not while a list is open); true
+    // takes the key.
+    enum class Key { Enter, Escape, Undo };
+    virtual bool OnDialogKey(Dialog& dialog, Key key) {
+        static_cast<void>(dialog);
+        static_cast<void>(key);
+        return false;
+    }
 };
 
 class Dialog {
@@ -104,13 +113,15 @@ public:
     bool UserChooseCombo(std::int32_t id, int index);
     bool UserSpin(std::int32_t id, bool up);
     bool UserChooseColor(std::int32_t id, std::uint32_t value);
-    // A key to the focused item or the dialog: "Return", "Escape", "Tab", "F1".
+    // A key to the focused item or the dialog: "Return", "Escape", "Tab",
+    // "F1", "Ctrl+Z".
     bool UserKey(const std::string& key);
 
     // Renders the window as it would show (building it hidden when needed).
     bool RenderPng(const std::string& path);
 
     struct Impl;
+    Impl& Internals() { return *impl_; }
 
 private:
     const DialogTemplate& template_;

@@ -55,13 +55,18 @@ TEST(DialogTemplates, AreConsistent) {
         std::int32_t lastKind = -1;
         for (const DialogItemTemplate& item : t.items) {
             SCOPED_TRACE(item.id);
-            if (item.id >= 0) EXPECT_TRUE(ids.insert(item.id).second) << "duplicate id";
-            if (item.kind == DialogItemKind::Spin)
+            if (item.id >= 0) {
+                EXPECT_TRUE(ids.insert(item.id).second) << "duplicate id";
+            }
+            if (item.kind == DialogItemKind::Spin) {
                 EXPECT_EQ(lastKind, static_cast<std::int32_t>(DialogItemKind::Edit)) << "spin without its edit";
+            }
             EXPECT_GE(item.x, 0);
             EXPECT_GE(item.y, 0);
             EXPECT_LE(item.x + item.cx, t.cx);
-            if (item.kind != DialogItemKind::Combo) EXPECT_LE(item.y + item.cy, t.cy);
+            if (item.kind != DialogItemKind::Combo) {
+                EXPECT_LE(item.y + item.cy, t.cy);
+            }
             if (item.kind == DialogItemKind::Label || item.kind == DialogItemKind::Check ||
                 item.kind == DialogItemKind::Radio) {
                 const int room = item.cx * bx / 4 - (item.kind == DialogItemKind::Label ? 0 : 18);
@@ -72,9 +77,12 @@ TEST(DialogTemplates, AreConsistent) {
         }
         EXPECT_TRUE(ids.count(kOkItem));
         EXPECT_TRUE(ids.count(kCancelItem));
-        for (const Named& named : kNamed)
-            if (named.dialog == t.id)
-                for (std::int32_t id : named.ids) EXPECT_TRUE(ids.count(id)) << "missing " << id;
+        for (const Named& named : kNamed) {
+            if (named.dialog != t.id) continue;
+            for (std::int32_t id : named.ids) {
+                EXPECT_TRUE(ids.count(id)) << "missing " << id;
+            }
+        }
     }
     for (const Named& named : kNamed) EXPECT_TRUE(FindDialogTemplate(named.dialog)) << named.dialog;
 }

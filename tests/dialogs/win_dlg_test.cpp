@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,8 +52,6 @@ public:
 private:
     std::function<void(platform::Dialog&)> act_;
 };
-
-std::string P(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 }  // namespace
 
@@ -224,6 +223,7 @@ TEST(DialogItems, NoticesComeOnlyFromUserActs) {
     ASSERT_TRUE(dlg.CreateModeless());
     platform::Dialog& w = *dlg.Window();
     w.Show(true);
+    QApplication::processEvents();  // focus moves only in an active window
     dlg.SetItemInt(kRuleHeightItem, 5);
     dlg.SetItemCheck(kRuleShadeItem, true);
     dlg.SetComboSelection(kRuleWidthUnitItem, 2);
@@ -235,6 +235,7 @@ TEST(DialogItems, NoticesComeOnlyFromUserActs) {
     std::vector<std::pair<std::int32_t, int>> got;
     for (const Notice& n : dlg.notices) got.emplace_back(n.id, n.code);
     const std::vector<std::pair<std::int32_t, int>> want = {
+        {kRuleWidthItem, platform::kNoticeFocusLost},  // it had the first focus
         {kRuleHeightItem, platform::kNoticeTextChanged},
         {kRuleHeightItem, platform::kNoticeFocusLost},
         {kRuleWidthUnitItem, platform::kNoticeSelectionEnded},
