@@ -11,7 +11,9 @@ bool PaneClickFlag() { return gPaneClick; }
 void SetPaneClickFlag(bool set) { gPaneClick = set; }
 
 cPropertyPane::cPropertyPane(std::uint32_t templateId, platform::ToolFrame* frame, bool keepWhenEmpty)
-    : cItemDlg(templateId), keepWhenEmpty_(keepWhenEmpty), frame_(frame) {}
+    : cItemDlg(templateId), keepWhenEmpty_(keepWhenEmpty), frame_(frame) {
+    platform::SetToolFramePressObserver(SetPaneClickFlag);
+}
 
 bool cPropertyPane::CreatePane() {
     if (HasWindow()) return true;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,7 +35,39 @@ private:
     bool closing_ = false;
 };
 
+std::function<void(bool)>& PressObserver() {
+    static std::function<void(bool)> observer;
+    return observer;
+}
+
+// Sees presses before the widget under the pointer does; the end of the
+// press is posted, so it arrives once the press has been handled.
+class PressFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress || !PressObserver()) return false;
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !dynamic_cast<FrameWidget*>(widget->window()) || widget == widget->window()) return false;
+        PressObserver()(true);
+        QTimer::singleShot(0, this, [] {
+            if (PressObserver()) PressObserver()(false);
+        });
+        return false;
+    }
+};
+
+void InstallPressFilter() {
+    static PressFilter* filter = nullptr;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new PressFilter;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 }  // namespace
+
+void SetToolFramePressObserver(std::function<void(bool)> observer) { PressObserver() = std::move(observer); }
 
 struct ToolFrame::Impl {
     QPointer<FrameWidget> widget;
@@ -42,6 +76,7 @@ struct ToolFrame::Impl {
 ToolFrame::ToolFrame(ToolFrameListener& listener, const std::string& caption)
     : listener_(listener), impl_(std::make_unique<Impl>()) {
     impl_->widget = new FrameWidget(*this, listener);
+    InstallPressFilter();
     impl_->widget->setWindowTitle(QString::fromStdString(Utf8FromCp1252(caption)));
 }
 

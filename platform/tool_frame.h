@@ -2,6 +2,7 @@
 // dialog: it moves, and it asks its listener before it closes. Property
 // panes live in these.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,5 +48,9 @@ private:
     ToolFrameListener& listener_;
     std::unique_ptr<Impl> impl_;
 };
+
+// Told of every left-button press on what a tool frame holds: true before
+// the press is handled, false once it has been. Null for none.
+void SetToolFramePressObserver(std::function<void(bool)> observer);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <memory>
 
 #include "dialogs/property_pane.h"
@@ -167,4 +169,31 @@ TEST(PropertyPane, KeysApplyCloseAndUndoThroughTheTarget) {
     ASSERT_TRUE(lone->Window()->UserKey("Return"));
     EXPECT_EQ(lone->applies, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(PropertyPane, APressOnThePaneRaisesTheClickFlagWhileItIsHandled) {
+    auto pane = MakePane(false);
+    QWidget* frame = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == "Pane" && top->isVisible()) frame = top;
+    ASSERT_NE(frame, nullptr);
+    QWidget* child = frame->childAt(frame->width() / 2, 5);
+    ASSERT_NE(child, nullptr);
+
+    struct Seen : QObject {
+        bool flagAtPress = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) flagAtPress = PaneClickFlag();
+            return false;
+        }
+    } seen;
+    child->installEventFilter(&seen);
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, child->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(child, &press);
+    EXPECT_TRUE(seen.flagAtPress);
+    QApplication::processEvents();
+    EXPECT_FALSE(PaneClickFlag());
+    child->removeEventFilter(&seen);
 }
