@@ -354,6 +354,7 @@ bool Dialog::IsShown() const { return HasWindow() && impl_->window->isVisible();
 int Dialog::RunModal() {
     if (inModalRun_) return kDialogCancel;
     result_ = kDialogCancel;
+    ended_ = false;
     if (!Create()) return kDialogCancel;
     inModalRun_ = true;
     if (gModalHook) {
@@ -379,6 +380,7 @@ int Dialog::RunModal() {
 void Dialog::End(int result) {
     if (!inModalRun_) return;
     result_ = result;
+    ended_ = true;
     if (impl_->loop) impl_->loop->exit(result);
 }
 

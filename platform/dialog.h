@@ -70,6 +70,9 @@ public:
     // the result End gave, else kDialogCancel.
     int RunModal();
     bool InModalRun() const { return inModalRun_; }
+    // Whether End was called in the current modal run, and with what.
+    bool Ended() const { return ended_; }
+    int Result() const { return result_; }
     // Ends the modal run with the result (the window stays until the run
     // returns).
     void End(int result);
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<Impl> impl_;
     int result_ = kDialogCancel;
     bool inModalRun_ = false;
+    bool ended_ = false;
 };
 
 // Answers modal runs instead of the window system's loop. The hook gets
