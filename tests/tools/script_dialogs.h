@@ -1,6 +1,6 @@
 // The script tool's side of dialogs: modal runs answered by the script's
 // next lines, and the verbs that act in the dialog in front (`dialog`,
-// `set`, `press`, `spin`, `focus`, `key`). Header-only so that the unit
+// `set`, `press`, `spin`, `focus`, `key`, `screenshot`). Header-only so that the unit
 // tests drive the same code with a list of lines.
 #pragma once
 #include <charconv>
@@ -113,6 +113,10 @@ public:
                 return true;
             }
             for (const std::string& line : dialogdump::Lines(*front, Escape)) out_ << line << '\n';
+            return true;
+        }
+        if (verb == "screenshot" && front) {
+            ok = !rest.empty() && front->RenderPng(rest);
             return true;
         }
         if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key") return false;
