@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dialogs/win_dlg.h"
+#include "engine/flow_engine.h"
+#include "engine/scrap_stream.h"
+#include "tests/support/engine_text.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "toolbox/pstring.h"
 
@@ -271,4 +275,19 @@ TEST(DialogItems, SpinsWriteDigitsWithinTheirRangeAndReportLater) {
         EXPECT_EQ(dlg.notices[0].id, kFirstSpinItem);
         EXPECT_EQ(dlg.notices[0].code, platform::kNoticeSpinMoved);
     }
+}
+
+TEST(ItemDlg, BuildingADialogPutsThePrivateCopyOnTheClipboard) {
+    QGuiApplication::clipboard()->clear();
+    ASSERT_EQ(StartEngineScrap(), kNoErr);
+    cFlowEngine page{nullptr, 0, nullptr, kBlockNormal};
+    PutEngineText(page, "copied here");
+    page.SetSelection(cTextRange(0, 6));
+    ASSERT_EQ(GetEngineScrap()->CopySelection(page), kNoErr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    {
+        cTestDlg dlg;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("copied"));
+    }
+    StopEngineScrap();
 }
