@@ -60,32 +60,24 @@ TEST(ScriptDialogs, AnswerAModalRunLineByLine) {
     const std::string out = RunScript({"dialog", "set 2217 4\\x35", "set 2215 Pixels", "set 2213 on", "spin 2031 up",
                                  "press 4242", "key F1", "dialog", "press 1"},
                                 result, width, unanswered);
-    EXPECT_EQ(out,
-              "dialog 335 \"Line Properties\" open\n"
-              "dialog 335 \"Line Properties\"\n"
-              "item 1 button \"OK\"\n"
-              "item 2 button \"Cancel\"\n"
-              "item 2031 spin 0 32767 buddy 2217\n"
-              "item 2032 spin 1 100 buddy 2216\n"
-              "item 2213 check 0 disabled\n"
-              "item 2214 combo 0 \"\"\n"
-              "item 2215 combo 2 \"Percent\"\n"
-              "item 2216 edit \"\"\n"
-              "item 2217 edit \"100\" focus\n"
-              "disabled 2213\n"
-              "bad line press 4242\n"
-              "help 0x2014F\n"
-              "dialog 335 \"Line Properties\"\n"
-              "item 1 button \"OK\"\n"
-              "item 2 button \"Cancel\"\n"
-              "item 2031 spin 0 32767 buddy 2217\n"
-              "item 2032 spin 1 100 buddy 2216\n"
-              "item 2213 check 0 disabled\n"
-              "item 2214 combo 0 \"\"\n"
-              "item 2215 combo 1 \"Pixels\" focus\n"
-              "item 2216 edit \"\"\n"
-              "item 2217 edit \"46\" modified\n"
-              "dialog 335 end 1\n");
+    // The dump, with the lines that the acts between the two dumps change.
+    auto dump = [](const char* unit, const char* width) {
+        return std::string("dialog 335 \"Line Properties\"\n"
+                           "item 1 button \"OK\"\n"
+                           "item 2 button \"Cancel\"\n"
+                           "item 2031 spin 0 32767 buddy 2217\n"
+                           "item 2032 spin 1 100 buddy 2216\n"
+                           "item 2213 check 0 disabled\n"
+                           "item 2214 combo 0 \"\"\n") +
+               unit + "item 2216 edit \"\"\n" + width;
+    };
+    EXPECT_EQ(out, "dialog 335 \"Line Properties\" open\n" +
+                       dump("item 2215 combo 2 \"Percent\"\n", "item 2217 edit \"100\" focus\n") +
+                       "disabled 2213\n"
+                       "bad line press 4242\n"
+                       "help 0x2014F\n" +
+                       dump("item 2215 combo 1 \"Pixels\" focus\n", "item 2217 edit \"46\" modified\n") +
+                       "dialog 335 end 1\n");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(width, 46);
     EXPECT_FALSE(unanswered);

@@ -12,28 +12,11 @@
 #include "platform/dialog.h"
 #include "platform/text_codec.h"
 #include "tests/tools/dialog_dump.h"
+#include "tests/tools/text_escape.h"
 
 namespace scriptdialogs {
 
-// Backslash escapes of the probe's dumps, in Windows-1252, for one line.
-inline std::string Escape(const std::string& cp1252) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : cp1252) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 32 || c == 127) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return platform::Utf8FromCp1252(out);
-}
+inline std::string Escape(const std::string& cp1252) { return textescape::Escape(cp1252.data(), cp1252.size()); }
 
 // A script's UTF-8 text with \\, \n, \r, \t and \xNN into Windows-1252.
 inline std::string Unescape(const std::string& utf8) {
