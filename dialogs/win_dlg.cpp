@@ -49,7 +49,6 @@ void cWinDlg::DestroyWindow() {
 
 int cWinDlg::Run() {
     if (HasWindow()) {
-        if (dialog_->InModalRun()) return platform::kDialogOk;
         dialog_->Show(true);
         return 1;
     }

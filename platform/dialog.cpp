@@ -213,6 +213,13 @@ void Dialog::Impl::Build() {
             auto* edit = new QPlainTextEdit(text, window);
             edit->setTabChangesFocus(true);
             item.multiBytes = t.text ? t.text : "";
+            const std::int32_t id = t.id;
+            // Sets block the signal, so this is the user's typing: from now
+            // on the text is the widget's.
+            QObject::connect(edit, &QPlainTextEdit::textChanged, window, [this, id] {
+                if (Item* self = Find(id)) self->multiEdited = true;
+                Notice(id, kNoticeTextChanged);
+            });
             w = edit;
             break;
         }
@@ -573,9 +580,7 @@ bool Dialog::UserType(std::int32_t id, const std::string& text) {
         return true;
     }
     if (auto* multi = qobject_cast<QPlainTextEdit*>(item->widget)) {
-        multi->setPlainText(ToQ(text));
-        item->multiEdited = true;
-        impl_->Notice(id, kNoticeTextChanged);
+        multi->setPlainText(ToQ(text));  // reported as typing
         return true;
     }
     return false;

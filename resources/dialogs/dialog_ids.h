@@ -8,6 +8,7 @@ inline constexpr std::int32_t kOkItem = 1;
 inline constexpr std::int32_t kCancelItem = 2;
 
 // Templates.
+inline constexpr std::uint32_t kNoteDialog = 315;
 inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
 inline constexpr std::uint32_t kLinePropertiesDialog = 335;
 inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
@@ -15,6 +16,9 @@ inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
 // Spins, each the buddy of the edit just before it.
 inline constexpr std::int32_t kFirstSpinItem = 2031;
 inline constexpr std::int32_t kSecondSpinItem = 2032;
+
+// Raw texts.
+inline constexpr std::int32_t kRawTextItem = 2164;
 
 // Form fields.
 inline constexpr std::int32_t kFieldNameItem = 2160;

@@ -9,6 +9,13 @@ namespace {
 
 using K = DialogItemKind;
 
+constexpr DialogItemTemplate kNoteItems[] = {
+    {K::Label, -1, "&Note:", 7, 7, 60, 8},
+    {K::MultiEdit, kRawTextItem, "", 7, 18, 170, 60},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
 constexpr DialogItemTemplate kTextFieldItems[] = {
     {K::Group, -1, "Dimensions", 7, 24, 170, 48},
     {K::Label, -1, "&Name:", 7, 9, 50, 8},
@@ -56,6 +63,7 @@ constexpr DialogItemTemplate kSpacerItems[] = {
 };
 
 constexpr std::array kTemplates = {
+    DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
                    kTextFieldPropertiesDialog, kTextFieldItems},
     DialogTemplate{kLinePropertiesDialog, "Line Properties", 241, 97, kLinePropertiesDialog,

@@ -20,6 +20,7 @@ struct Named {
 
 // What the dialogs' code reads and writes in each template.
 const Named kNamed[] = {
+    {kNoteDialog, {kRawTextItem}},
     {kTextFieldPropertiesDialog,
      {kFieldNameItem, kFieldDisplayWidthItem, kFieldMaxLengthItem, kFieldHiddenItem, kFieldPasswordItem,
       kFirstSpinItem, kSecondSpinItem}},

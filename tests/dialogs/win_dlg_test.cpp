@@ -126,6 +126,21 @@ TEST(ItemDlg, TextsAreCutAndCopiedByLength) {
     EXPECT_EQ(std::string(out, 6), std::string("a\xE9" "b\0\0?", 6));
 }
 
+TEST(ItemDlg, AMultiLineEditGivesBackItsBytesUntilTheUserEdits) {
+    cTestDlg dlg(kNoteDialog);
+    ASSERT_TRUE(dlg.CreateModeless());
+    const std::string bytes = "one\r\ntwo\rthree\n";
+    dlg.SetItemText(kRawTextItem, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(dlg.GetItemTextLength(kRawTextItem), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_FALSE(dlg.Window()->ItemModified(kRawTextItem));
+    EXPECT_TRUE(dlg.notices.empty());
+    ASSERT_TRUE(dlg.Window()->UserType(kRawTextItem, "typed"));
+    EXPECT_EQ(dlg.Window()->ItemText(kRawTextItem), "typed");
+    EXPECT_TRUE(dlg.Window()->ItemModified(kRawTextItem));
+    ASSERT_EQ(dlg.notices.size(), 1u);
+    EXPECT_EQ(dlg.notices[0].code, platform::kNoticeTextChanged);
+}
+
 TEST(ItemDlg, ChecksColoursVisibilityAndFocus) {
     cTestDlg dlg;
     ASSERT_TRUE(dlg.CreateModeless());
