@@ -89,15 +89,30 @@ struct Item {
 
 }  // namespace
 
+// The window outlives its dialog object when the program lets the dialog
+// go inside one of the window's own handlers: it is then detached (its
+// handlers do nothing) and deleted once the handler has returned.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(Dialog::Impl& impl) : impl_(impl) {}
+    explicit DialogWindow(Dialog::Impl& impl) : impl_(&impl) {}
     void reject() override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    Dialog::Impl* Owner() const { return impl_; }
+    void Detach() { impl_ = nullptr; }
+    bool Dispatching() const { return depth_ > 0; }
+
+    struct Busy {
+        explicit Busy(DialogWindow* w) : window(w) { ++window->depth_; }
+        ~Busy() { --window->depth_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        DialogWindow* window;
+    };
 
 private:
-    Dialog::Impl& impl_;
+    Dialog::Impl* impl_;
+    int depth_ = 0;
 };
 
 struct Dialog::Impl {
@@ -136,28 +151,34 @@ struct Dialog::Impl {
 void DialogWindow::reject() {
     // Escape and the close box act as the Cancel button; a dialog without
     // one stays.
-    if (Item* cancel = impl_.Find(kDialogCancel); cancel && cancel->source->kind == DialogItemKind::Button) {
-        if (cancel->widget->isEnabled()) impl_.Notice(kDialogCancel, kNoticeClicked);
+    Busy busy(this);
+    if (!impl_) return;
+    if (Item* cancel = impl_->Find(kDialogCancel); cancel && cancel->source->kind == DialogItemKind::Button) {
+        if (cancel->widget->isEnabled()) impl_->Notice(kDialogCancel, kNoticeClicked);
     }
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* e) {
-    if (impl_.TakeKey(*e)) return;
+    Busy busy(this);
+    if (!impl_) return;
+    if (impl_->TakeKey(*e)) return;
     if (e->key() == Qt::Key_F1) {
-        impl_.Help();
+        impl_->Help();
         return;
     }
     QDialog::keyPressEvent(e);
 }
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && impl_.TakeKey(*static_cast<QKeyEvent*>(e))) return true;
-    if (e->type() == QEvent::FocusOut) {
+    Busy busy(this);
+    if (!impl_) return QDialog::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress && impl_->TakeKey(*static_cast<QKeyEvent*>(e))) return true;
+    if (impl_ && e->type() == QEvent::FocusOut) {
         const auto* focus = static_cast<QFocusEvent*>(e);
         if (focus->reason() != Qt::PopupFocusReason)
-            for (const Item& item : impl_.items)
+            for (const Item& item : impl_->items)
                 if (item.widget == watched && item.source->id >= 0) {
-                    impl_.Notice(item.source->id, kNoticeFocusLost);
+                    impl_->Notice(item.source->id, kNoticeFocusLost);
                     break;
                 }
     }
@@ -205,7 +226,10 @@ void Dialog::Impl::Build() {
         case DialogItemKind::Edit: {
             auto* edit = new QLineEdit(text, window);
             const std::int32_t id = t.id;
-            QObject::connect(edit, &QLineEdit::textEdited, window, [this, id] { Notice(id, kNoticeTextChanged); });
+            QObject::connect(edit, &QLineEdit::textEdited, window, [w = window.data(), id] {
+                DialogWindow::Busy busy(w);
+                if (Impl* self = w->Owner()) self->Notice(id, kNoticeTextChanged);
+            });
             w = edit;
             break;
         }
@@ -216,9 +240,12 @@ void Dialog::Impl::Build() {
             const std::int32_t id = t.id;
             // Sets block the signal, so this is the user's typing: from now
             // on the text is the widget's.
-            QObject::connect(edit, &QPlainTextEdit::textChanged, window, [this, id] {
-                if (Item* self = Find(id)) self->multiEdited = true;
-                Notice(id, kNoticeTextChanged);
+            QObject::connect(edit, &QPlainTextEdit::textChanged, window, [w = window.data(), id] {
+                DialogWindow::Busy busy(w);
+                Impl* self = w->Owner();
+                if (!self) return;
+                if (Item* item = self->Find(id)) item->multiEdited = true;
+                self->Notice(id, kNoticeTextChanged);
             });
             w = edit;
             break;
@@ -240,7 +267,10 @@ void Dialog::Impl::Build() {
             }
             combo->setCurrentIndex(-1);
             const std::int32_t id = t.id;
-            QObject::connect(combo, &QComboBox::activated, window, [this, id] { Notice(id, kNoticeSelectionEnded); });
+            QObject::connect(combo, &QComboBox::activated, window, [w = window.data(), id] {
+                DialogWindow::Busy busy(w);
+                if (Impl* self = w->Owner()) self->Notice(id, kNoticeSelectionEnded);
+            });
             w = combo;
             break;
         }
@@ -248,8 +278,14 @@ void Dialog::Impl::Build() {
             auto* arrows = new SpinArrows(window);
             item.buddy = lastEdit;
             const std::int32_t id = t.id;
-            QObject::connect(arrows->up, &QToolButton::clicked, window, [this, id] { if (Item* s = Find(id)) Spin(*s, true); });
-            QObject::connect(arrows->down, &QToolButton::clicked, window, [this, id] { if (Item* s = Find(id)) Spin(*s, false); });
+            for (const bool up : {true, false}) {
+                QObject::connect(up ? arrows->up : arrows->down, &QToolButton::clicked, window,
+                                 [w = window.data(), id, up] {
+                                     DialogWindow::Busy busy(w);
+                                     if (Impl* self = w->Owner())
+                                         if (Item* spin = self->Find(id)) self->Spin(*spin, up);
+                                 });
+            }
             w = arrows;
             break;
         }
@@ -272,10 +308,13 @@ void Dialog::Impl::Build() {
             t.kind == DialogItemKind::Button || t.kind == DialogItemKind::ColorButton) {
             const std::int32_t id = t.id;
             auto* button = static_cast<QAbstractButton*>(w);
-            QObject::connect(button, &QAbstractButton::clicked, window, [this, id] {
-                Item* self = Find(id);
-                if (self && self->source->kind == DialogItemKind::Radio) ClickRadio(*self);
-                Notice(id, kNoticeClicked);
+            QObject::connect(button, &QAbstractButton::clicked, window, [w = window.data(), id] {
+                DialogWindow::Busy busy(w);
+                Impl* self = w->Owner();
+                if (!self) return;
+                Item* item = self->Find(id);
+                if (item && item->source->kind == DialogItemKind::Radio) self->ClickRadio(*item);
+                self->Notice(id, kNoticeClicked);
             });
         }
         w->setGeometry(px(t.x), py(t.y), px(t.cx), t.kind == DialogItemKind::Combo ? py(12) : py(t.cy));
@@ -316,7 +355,10 @@ void Dialog::Impl::Spin(Item& spin, bool up) {
     edit->setModified(true);
     const std::int32_t id = spin.source->id;
     // The spin's report arrives after the click has been handled.
-    QTimer::singleShot(0, window, [this, id] { Notice(id, kNoticeSpinMoved); });
+    QTimer::singleShot(0, window, [w = window.data(), id] {
+        DialogWindow::Busy busy(w);
+        if (Impl* self = w->Owner()) self->Notice(id, kNoticeSpinMoved);
+    });
 }
 
 void Dialog::Impl::ClickRadio(Item& radio) {
@@ -347,7 +389,16 @@ bool Dialog::HasWindow() const { return !impl_->window.isNull(); }
 void Dialog::Destroy() {
     if (impl_->loop) impl_->loop->exit(kDialogCancel);
     impl_->items.clear();
-    delete impl_->window.data();
+    DialogWindow* window = impl_->window.data();
+    impl_->window = nullptr;
+    if (!window) return;
+    window->Detach();
+    if (window->Dispatching()) {
+        window->hide();
+        window->deleteLater();
+    } else {
+        delete window;
+    }
 }
 
 void Dialog::Show(bool show) {
@@ -633,12 +684,16 @@ bool Dialog::UserKey(const std::string& key) {
     else if (key == "Ctrl+Z") code = Qt::Key_Z;
     else return false;
     const Qt::KeyboardModifiers mods = code == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier;
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != impl_->window) target = impl_->window;
+    QPointer<QWidget> target = QApplication::focusWidget();
+    if (!target || target->window() != impl_->window) target = impl_->window.data();
+    // The key may end the dialog and this object with it: nothing of it is
+    // touched after the press.
     QKeyEvent press(QEvent::KeyPress, code, mods);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, mods);
-    QApplication::sendEvent(target, &release);
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, code, mods);
+        QApplication::sendEvent(target, &release);
+    }
     return true;
 }
 

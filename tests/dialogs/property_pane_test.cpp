@@ -197,3 +197,30 @@ TEST(PropertyPane, APressOnThePaneRaisesTheClickFlagWhileItIsHandled) {
     EXPECT_FALSE(PaneClickFlag());
     child->removeEventFilter(&seen);
 }
+
+// Concrete panes delete themselves when their frame goes, which happens
+// inside the pane's own key handling.
+TEST(PropertyPane, APaneThatDeletesItselfOnEscapeLeavesNothingBehind) {
+    struct SelfDeleting final : cPropertyPane, platform::ToolFrameListener {
+        explicit SelfDeleting(bool* gone) : cPropertyPane(kLinePropertiesDialog, &frame, false), frame(*this, "Pane"), gone_(gone) {
+            EXPECT_TRUE(CreatePane());
+        }
+        void OnItem(std::uint32_t, void*) override {}
+        bool OnFrameCloseRequest() override { return true; }
+        void OnFrameDestroyed() override {
+            *gone_ = true;
+            delete this;
+        }
+        platform::ToolFrame frame;
+        bool* gone_;
+    };
+    bool gone = false;
+    auto* pane = new SelfDeleting(&gone);
+    pane->frame.Show(true);
+    pane->Window()->Show(true);
+    QApplication::processEvents();
+    pane->Window()->FocusItem(kRuleWidthItem);
+    ASSERT_TRUE(pane->Window()->UserKey("Escape"));
+    EXPECT_TRUE(gone);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
