@@ -9,6 +9,7 @@
 
 #include "platform/text_codec.h"
 #include "probe.h"
+#include "tests/tools/text_escape.h"
 
 namespace probe {
 
@@ -51,29 +52,7 @@ void PrintCp1252Line(const std::string& text) {
     std::fputc('\n', stdout);
 }
 
-std::string Escaped(const char* bytes, std::size_t count) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 32 || c == 127) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return platform::Utf8FromCp1252(out);
-}
+std::string Escaped(const char* bytes, std::size_t count) { return textescape::Escape(bytes, count); }
 
 int Usage(const char* usage) {
     std::fprintf(stderr, "usage: quillet-probe %s\n", usage);

@@ -50,6 +50,7 @@
 #include "platform/windows.h"
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_window.h"
 #include "toolbox/stream.h"
 
@@ -792,23 +793,43 @@ int main(int argc, char** argv) {
         } else {
             Runner runner(*app, prompts);
             runner.Settle(0);
-            bool closed = false;
-            for (std::size_t n = 0; n < lines.size() && !closed; ++n) {
-                const std::string& line = lines[n];
-                const std::size_t first = line.find_first_not_of(" \t");
-                if (first == std::string::npos || line[first] == '#') continue;
-                std::string body = line.substr(first);
-                while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
-                const std::size_t blank = body.find(' ');
-                const std::string verb = body.substr(0, blank);
-                const std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
-                if (!runner.Line(verb, rest)) {
-                    std::cerr << script << ":" << n + 1 << ": bad line: " << line << '\n';
-                    status = 2;
-                    break;
+            bool closed = false, stopped = false;
+            std::size_t n = 0;
+            scriptdialogs::ScriptDialogs* dialogs = nullptr;
+            // Runs the next line; false when none is left or the script
+            // stops. A modal dialog's run calls it for the lines inside it.
+            auto nextLine = [&]() -> bool {
+                while (n < lines.size() && !closed && !stopped) {
+                    const std::string& line = lines[n++];
+                    const std::size_t first = line.find_first_not_of(" \t");
+                    if (first == std::string::npos || line[first] == '#') continue;
+                    std::string body = line.substr(first);
+                    while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
+                    const std::size_t blank = body.find(' ');
+                    const std::string verb = body.substr(0, blank);
+                    const std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
+                    bool ok = true;
+                    if (dialogs->Verb(verb, rest, ok)) {
+                        if (ok) runner.Settle(0);
+                    } else {
+                        ok = runner.Line(verb, rest);
+                    }
+                    if (!ok) {
+                        std::cerr << script << ":" << n << ": bad line: " << line << '\n';
+                        status = 2;
+                        stopped = true;
+                        return false;
+                    }
+                    if (!app->GetMainWindow()) closed = true;
+                    return true;
                 }
-                if (!app->GetMainWindow()) closed = true;
+                return false;
+            };
+            scriptdialogs::ScriptDialogs scriptDialogs(std::cout, nextLine);
+            dialogs = &scriptDialogs;
+            while (nextLine()) {
             }
+            if (scriptDialogs.unanswered && status == 0) status = 3;
             if (closed) {
                 std::cout << "closed\n";
                 const std::size_t mark = ServiceLog().size();

@@ -1,0 +1,158 @@
+// Dialogs built from templates (resources/dialogs): a window whose items
+// are found by control id. The program's dialog classes listen to it; the
+// window tells them only of what the user did (clicks, list choices, typing,
+// focus leaving, spins), never of what the program set. Modal runs go
+// through one hook so that tests and scripts drive dialogs without a modal
+// loop of the window system.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/dialogs/dialog_template.h"
+
+namespace platform {
+
+// Notice codes, as the dialogs' code knows them.
+inline constexpr int kNoticeClicked = 0;
+inline constexpr int kNoticeSelectionEnded = 9;
+inline constexpr int kNoticeFocusLost = 0x200;
+inline constexpr int kNoticeTextChanged = 0x300;
+inline constexpr int kNoticeSpinMoved = 1124;
+inline constexpr int kNoticeColorChosen = 25694;
+
+// Modal results.
+inline constexpr int kDialogOk = 1;
+inline constexpr int kDialogCancel = 2;
+
+class Dialog;
+
+class DialogListener {
+public:
+    virtual ~DialogListener() = default;
+    // The window exists and its items are built; before it is shown.
+    virtual void OnDialogInit(Dialog& dialog) = 0;
+    // A user action on an item. OK (1) and Cancel (2) clicks come as
+    // notices too; Enter presses the default button, Escape the Cancel
+    // button (when the dialog has one).
+    virtual void OnDialogNotice(Dialog& dialog, std::int32_t id, int notice) = 0;
+    virtual void OnDialogHelp(Dialog& dialog) = 0;
+    // Enter, Escape and Ctrl+Z pressed in the dialog or one of its items,
+    // before the dialog's own handling (not while a list is open); true
+    // takes the key.
+    enum class Key { Enter, Escape, Undo };
+    virtual bool OnDialogKey(Dialog& dialog, Key key) {
+        static_cast<void>(dialog);
+        static_cast<void>(key);
+        return false;
+    }
+};
+
+class Dialog {
+public:
+    Dialog(const DialogTemplate& source, DialogListener& listener);
+    ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    const DialogTemplate& Template() const { return template_; }
+
+    // Builds the window (hidden) and calls OnDialogInit; true when it
+    // exists afterwards.
+    bool Create();
+    bool HasWindow() const;
+    void Destroy();
+    void Show(bool show);
+    bool IsShown() const;
+    // Builds the window, runs it modally through the hook and destroys it;
+    // the result End gave, else kDialogCancel.
+    int RunModal();
+    bool InModalRun() const { return inModalRun_; }
+    // Whether End was called in the current modal run, and with what.
+    bool Ended() const { return ended_; }
+    int Result() const { return result_; }
+    // Ends the modal run with the result (the window stays until the run
+    // returns).
+    void End(int result);
+
+    // Items by id; calls with an id the template lacks do nothing and
+    // read as empty.
+    bool HasItem(std::int32_t id) const;
+    std::vector<std::int32_t> ItemIds() const;  // template order, ids >= 0 only
+    DialogItemKind ItemKind(std::int32_t id) const;
+    std::string ItemText(std::int32_t id) const;  // Windows-1252
+    void SetItemText(std::int32_t id, const std::string& text);
+    bool ItemChecked(std::int32_t id) const;
+    void SetItemChecked(std::int32_t id, bool checked);
+    // Entries from 0; -1 when none is selected.
+    int ComboSelection(std::int32_t id) const;
+    void SetComboSelection(std::int32_t id, int index);
+    int ComboCount(std::int32_t id) const;
+    std::string ComboEntry(std::int32_t id, int index) const;
+    void ShowItem(std::int32_t id, bool show);
+    bool ItemShown(std::int32_t id) const;
+    void EnableItem(std::int32_t id, bool enable);
+    bool ItemEnabled(std::int32_t id) const;
+    // Focus with the caret after the text and nothing selected.
+    void FocusItem(std::int32_t id);
+    bool ItemHasFocus(std::int32_t id) const;
+    // Set by typing and by the spin; cleared by SetItemText.
+    bool ItemModified(std::int32_t id) const;
+    void SetItemModified(std::int32_t id, bool modified);
+    void SetSpinRange(std::int32_t id, int minimum, int maximum);
+    void SpinRange(std::int32_t id, int& minimum, int& maximum) const;
+    // The edit a spin writes to; -1 for none.
+    std::int32_t SpinBuddy(std::int32_t id) const;
+    // A colour button's 32-bit colour value (0x02575757 for the default).
+    std::uint32_t ItemColor(std::int32_t id) const;
+    void SetItemColor(std::int32_t id, std::uint32_t value);
+
+    // What a user does, for scripts and tests; each gives the notices the
+    // real act gives. False for an item that is missing, hidden or disabled.
+    bool UserType(std::int32_t id, const std::string& text);
+    bool UserClick(std::int32_t id);
+    bool UserChooseCombo(std::int32_t id, int index);
+    bool UserSpin(std::int32_t id, bool up);
+    bool UserChooseColor(std::int32_t id, std::uint32_t value);
+    // A key to the focused item or the dialog: "Return", "Escape", "Tab",
+    // "F1", "Ctrl+Z".
+    bool UserKey(const std::string& key);
+
+    // Renders the window as it would show (building it hidden when needed).
+    bool RenderPng(const std::string& path);
+
+    struct Impl;
+    Impl& Internals() { return *impl_; }
+
+private:
+    const DialogTemplate& template_;
+    DialogListener& listener_;
+    std::unique_ptr<Impl> impl_;
+    int result_ = kDialogCancel;
+    bool inModalRun_ = false;
+    bool ended_ = false;
+};
+
+// Answers modal runs instead of the window system's loop. The hook gets
+// the built dialog and acts on it (its acts end the run through End); when
+// it returns without an end the run gives kDialogCancel.
+class ModalRunHook {
+public:
+    virtual ~ModalRunHook() = default;
+    virtual void RunModal(Dialog& dialog) = 0;
+};
+// Not owned; null goes back to the window system's modal loop.
+void InstallModalRunHook(ModalRunHook* hook);
+ModalRunHook* CurrentModalRunHook();
+
+// The help topic of a context. There are no help files: nothing is shown;
+// the observer (scripts, tests) learns of the request.
+void ShowHelp(std::uint32_t context);
+void SetHelpObserver(std::function<void(std::uint32_t)> observer);
+
+// Dialog units in pixels of the dialog font (Liberation Sans 8 pt).
+void DialogUnitScale(int& baseX, int& height);
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Dialog template ids and the control ids the dialogs' code names, shared by
+// the templates and the dialog classes.
+#pragma once
+#include <cstdint>
+
+// Standard buttons.
+inline constexpr std::int32_t kOkItem = 1;
+inline constexpr std::int32_t kCancelItem = 2;
+
+// Templates.
+inline constexpr std::uint32_t kNoteDialog = 315;
+inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
+inline constexpr std::uint32_t kLinePropertiesDialog = 335;
+inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
+
+// Spins, each the buddy of the edit just before it.
+inline constexpr std::int32_t kFirstSpinItem = 2031;
+inline constexpr std::int32_t kSecondSpinItem = 2032;
+
+// Raw texts.
+inline constexpr std::int32_t kRawTextItem = 2164;
+
+// Form fields.
+inline constexpr std::int32_t kFieldNameItem = 2160;
+inline constexpr std::int32_t kFieldHiddenItem = 2165;
+inline constexpr std::int32_t kFieldPasswordItem = 2166;
+inline constexpr std::int32_t kFieldMaxLengthItem = 2167;
+inline constexpr std::int32_t kFieldDisplayWidthItem = 2168;
+
+// Rules.
+inline constexpr std::int32_t kRuleShadeItem = 2213;
+inline constexpr std::int32_t kRuleAlignItem = 2214;
+inline constexpr std::int32_t kRuleWidthUnitItem = 2215;
+inline constexpr std::int32_t kRuleHeightItem = 2216;
+inline constexpr std::int32_t kRuleWidthItem = 2217;
+
+// Spacers.
+inline constexpr std::int32_t kSpacerSizeItem = 2223;
+inline constexpr std::int32_t kSpacerHorizontalItem = 2224;
+inline constexpr std::int32_t kSpacerVerticalItem = 2225;
+
+// Help contexts are this plus the dialog's help id.
+inline constexpr std::uint32_t kDialogHelpBase = 0x20000;

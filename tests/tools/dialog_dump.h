@@ -1,0 +1,70 @@
+// The text form of a dialog shown by the probe and the script tool:
+// `dialog ID "CAPTION"`, then one `item` line per control with an id, by id.
+#pragma once
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace dialogdump {
+
+// Texts as the probe's dumps show them; the caller passes its escaper.
+template <class Escape>
+std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
+    std::vector<std::string> out;
+    auto quoted = [&](const std::string& text) { return "\"" + escape(text) + "\""; };
+    out.push_back("dialog " + std::to_string(dialog.Template().id) + " " + quoted(dialog.Template().caption));
+    std::vector<std::int32_t> ids = dialog.ItemIds();
+    std::sort(ids.begin(), ids.end());
+    for (std::int32_t id : ids) {
+        std::string line = "item " + std::to_string(id) + " ";
+        switch (dialog.ItemKind(id)) {
+        case DialogItemKind::Edit:
+        case DialogItemKind::MultiEdit:
+            line += "edit " + quoted(dialog.ItemText(id));
+            break;
+        case DialogItemKind::Check:
+            line += std::string("check ") + (dialog.ItemChecked(id) ? "1" : "0");
+            break;
+        case DialogItemKind::Radio:
+            line += std::string("radio ") + (dialog.ItemChecked(id) ? "1" : "0");
+            break;
+        case DialogItemKind::Combo: {
+            const int at = dialog.ComboSelection(id);
+            line += "combo " + std::to_string(at + 1) + " " + quoted(at >= 0 ? dialog.ComboEntry(id, at) : "");
+            break;
+        }
+        case DialogItemKind::Spin: {
+            int low = 0, high = 0;
+            dialog.SpinRange(id, low, high);
+            line += "spin " + std::to_string(low) + " " + std::to_string(high) + " buddy " +
+                    std::to_string(dialog.SpinBuddy(id));
+            break;
+        }
+        case DialogItemKind::Button:
+            line += "button " + quoted(dialog.ItemText(id));
+            break;
+        case DialogItemKind::ColorButton: {
+            const std::uint32_t value = dialog.ItemColor(id);
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X%02X%02X", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+            line += std::string("color ") + (value == 0x02575757 ? "default" : hex);
+            break;
+        }
+        case DialogItemKind::Label:
+        case DialogItemKind::Group:
+            line += "text " + quoted(dialog.ItemText(id));
+            break;
+        }
+        if (!dialog.ItemEnabled(id)) line += " disabled";
+        if (!dialog.ItemShown(id)) line += " hidden";
+        if (dialog.ItemHasFocus(id)) line += " focus";
+        if (dialog.ItemModified(id)) line += " modified";
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace dialogdump

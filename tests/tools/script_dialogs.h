@@ -1,0 +1,175 @@
+// The script tool's side of dialogs: modal runs answered by the script's
+// next lines, and the verbs that act in the dialog in front (`dialog`,
+// `set`, `press`, `spin`, `focus`, `key`, `screenshot`). Header-only so that the unit
+// tests drive the same code with a list of lines.
+#pragma once
+#include <charconv>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/text_codec.h"
+#include "tests/tools/dialog_dump.h"
+#include "tests/tools/text_escape.h"
+
+namespace scriptdialogs {
+
+inline std::string Escape(const std::string& cp1252) { return textescape::Escape(cp1252.data(), cp1252.size()); }
+
+// A script's UTF-8 text with \\, \n, \r, \t and \xNN into Windows-1252.
+inline std::string Unescape(const std::string& utf8) {
+    const std::string text = platform::Cp1252FromUtf8(utf8);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        if (next == 'n') out += '\n';
+        else if (next == 'r') out += '\r';
+        else if (next == 't') out += '\t';
+        else if (next == 'x' && i + 2 < text.size()) {
+            unsigned value = 0;
+            const auto r = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+            if (r.ec == std::errc() && r.ptr == text.data() + i + 3) {
+                out += static_cast<char>(value);
+                i += 2;
+            } else {
+                out += next;
+            }
+        } else {
+            out += next;
+        }
+    }
+    return out;
+}
+
+class ScriptDialogs final : public platform::ModalRunHook {
+public:
+    // nextLine runs the script's next line and gives false when there is
+    // none left (or the line was bad: the script stops either way).
+    ScriptDialogs(std::ostream& out, std::function<bool()> nextLine) : out_(out), nextLine_(std::move(nextLine)) {
+        platform::InstallModalRunHook(this);
+        platform::SetHelpObserver([this](std::uint32_t context) {
+            char hex[16];
+            const auto r = std::to_chars(hex, hex + sizeof hex, context, 16);
+            std::string digits(hex, r.ptr);
+            for (char& c : digits)
+                if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+            out_ << "help 0x" << digits << '\n';
+        });
+    }
+    ~ScriptDialogs() override {
+        platform::InstallModalRunHook(nullptr);
+        platform::SetHelpObserver(nullptr);
+    }
+
+    bool unanswered = false;
+
+    void RunModal(platform::Dialog& dialog) override {
+        const std::uint32_t id = dialog.Template().id;
+        out_ << "dialog " << id << " \"" << Escape(dialog.Template().caption) << "\" open\n";
+        open_.push_back(&dialog);
+        while (!dialog.Ended()) {
+            if (!nextLine_()) {
+                out_ << "unanswered dialog " << id << '\n';
+                unanswered = true;
+                dialog.End(platform::kDialogCancel);
+                break;
+            }
+        }
+        open_.pop_back();
+        out_ << "dialog " << id << " end " << dialog.Result() << '\n';
+    }
+
+    // True when the verb is one of ours and a dialog can take it; ok tells
+    // whether the line was good.
+    bool Verb(const std::string& verb, const std::string& rest, bool& ok) {
+        ok = true;
+        platform::Dialog* front = open_.empty() ? nullptr : open_.back();
+        if (verb == "dialog") {
+            if (!front) {
+                out_ << "dialog none\n";
+                return true;
+            }
+            for (const std::string& line : dialogdump::Lines(*front, Escape)) out_ << line << '\n';
+            return true;
+        }
+        if (verb == "screenshot" && front) {
+            ok = !rest.empty() && front->RenderPng(rest);
+            return true;
+        }
+        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key") return false;
+        if (!front) {
+            if (verb == "key") return false;  // the page's own keys
+            ok = false;
+            return true;
+        }
+        if (verb == "key") {
+            ok = front->UserKey(rest);
+            return true;
+        }
+        const std::size_t blank = rest.find(' ');
+        const std::string idText = rest.substr(0, blank);
+        const std::string value = blank == std::string::npos ? "" : rest.substr(blank + 1);
+        std::int32_t id = 0;
+        const auto r = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (r.ec != std::errc() || r.ptr != idText.data() + idText.size() || !front->HasItem(id)) {
+            ok = false;
+            return true;
+        }
+        if (!front->ItemEnabled(id) || !front->ItemShown(id)) {
+            out_ << "disabled " << id << '\n';
+            return true;
+        }
+        if (verb == "press") ok = value.empty() && front->UserClick(id);
+        else if (verb == "focus") {
+            ok = value.empty();
+            if (ok) front->FocusItem(id);
+        } else if (verb == "spin") ok = (value == "up" || value == "down") && front->UserSpin(id, value == "up");
+        else ok = Set(*front, id, value);
+        return true;
+    }
+
+private:
+    bool Set(platform::Dialog& dialog, std::int32_t id, const std::string& value) {
+        switch (dialog.ItemKind(id)) {
+        case DialogItemKind::Edit:
+        case DialogItemKind::MultiEdit:
+            return dialog.UserType(id, Unescape(value));
+        case DialogItemKind::Check:
+        case DialogItemKind::Radio:
+            if (value != "on" && value != "off") return false;
+            if (dialog.ItemChecked(id) == (value == "on")) return true;
+            return dialog.UserClick(id);
+        case DialogItemKind::Combo: {
+            int n = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (r.ec == std::errc() && r.ptr == value.data() + value.size()) return dialog.UserChooseCombo(id, n - 1);
+            const std::string wanted = Unescape(value);
+            for (int i = 0; i < dialog.ComboCount(id); ++i)
+                if (dialog.ComboEntry(id, i) == wanted) return dialog.UserChooseCombo(id, i);
+            return false;
+        }
+        case DialogItemKind::ColorButton: {
+            if (value == "default") return dialog.UserChooseColor(id, 0x02575757);
+            std::uint32_t rgb = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+            if (value.size() != 6 || r.ec != std::errc() || r.ptr != value.data() + value.size()) return false;
+            const std::uint32_t ref = 0x02000000 | (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+            return dialog.UserChooseColor(id, ref);
+        }
+        default:
+            return false;
+        }
+    }
+
+    std::ostream& out_;
+    std::function<bool()> nextLine_;
+    std::vector<platform::Dialog*> open_;
+};
+
+}  // namespace scriptdialogs

@@ -1,0 +1,73 @@
+// Window-system test: dialog templates as real windows on their own X
+// server. The screen grab must equal the dialog's own rendering and the
+// checked-in picture of it, pixel for pixel.
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "resources/dialogs/dialog_ids.h"
+
+namespace {
+
+class Silent final : public platform::DialogListener {
+    void OnDialogInit(platform::Dialog&) override {}
+    void OnDialogNotice(platform::Dialog&, std::int32_t, int) override {}
+    void OnDialogHelp(platform::Dialog&) override {}
+};
+
+QWidget* WindowTitled(const char* caption) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == caption) return top;
+    return nullptr;
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return differ;
+}
+
+}  // namespace
+
+TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    const struct {
+        std::uint32_t id;
+        const char* picture;
+    } cases[] = {
+        {kLinePropertiesDialog, "line_properties.png"},
+        {kTextFieldPropertiesDialog, "text_field_properties.png"},
+    };
+    for (const auto& c : cases) {
+        const DialogTemplate* source = FindDialogTemplate(c.id);
+        ASSERT_NE(source, nullptr);
+        SCOPED_TRACE(source->caption);
+        Silent listener;
+        platform::Dialog dialog(*source, listener);
+        ASSERT_TRUE(dialog.Create());
+        dialog.Show(true);
+        QWidget* window = WindowTitled(source->caption);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // The default button holds the focus: no caret blinks in the pictures.
+        dialog.FocusItem(kOkItem);
+        QTest::qWait(200);
+        const QImage shot =
+            window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const std::string rendered = testing::TempDir() + "dialog_" + std::to_string(c.id) + ".png";
+        ASSERT_TRUE(dialog.RenderPng(rendered));
+        const QImage own(QString::fromStdString(rendered));
+        EXPECT_EQ(Differences(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
+        const QImage golden(QString(QUILLET_TEST_DATA_DIR "/dialogs/") + c.picture);
+        const int differ = golden.isNull() ? -1 : Differences(shot, golden.convertToFormat(QImage::Format_RGB32));
+        if (differ != 0) shot.save(QString::fromStdString(testing::TempDir()) + c.picture);
+        EXPECT_EQ(differ, 0) << "the grab is in " << testing::TempDir() << c.picture;
+    }
+}
