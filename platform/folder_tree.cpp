@@ -126,8 +126,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::RightButton) {
-            FolderTree::Node* node = NodeOf(itemAt(event->position().toPoint()));
-            static_cast<void>(Guarded([&] { owner_.OnRightPress(node); }));
+            owner_.RightPress(NodeOf(itemAt(event->position().toPoint())));
             return;
         }
         QTreeWidget::mousePressEvent(event);
@@ -153,7 +152,8 @@ FolderTree::FolderTree() : impl_(new Impl) {
     impl_->widget = new FolderTreeWidget(*this);
     QObject::connect(impl_->widget, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
         Node* node = NodeOf(item);
-        if (!node || node->listed) return;
+        // Only a folder is listed; a page opens to show its anchors.
+        if (!node || !node->folder || node->listed) return;
         node->listed = true;
         // A failed listing was reported by the guard; the folder stays empty.
         static_cast<void>(Guarded([&] { ExploreDirectory(GetFullPath(node), node, 0); }));
@@ -353,6 +353,8 @@ bool FolderTree::PressReturn(Item item) {
     static_cast<void>(Guarded([&] { handled = OnReturn(item); }));
     return handled;
 }
+
+void FolderTree::RightPress(Item item) { static_cast<void>(Guarded([&] { OnRightPress(item); })); }
 
 std::string CleanFolderPath(const std::string& folder) {
     std::string absolute = folder;

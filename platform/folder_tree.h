@@ -89,6 +89,7 @@ public:
     // Drive the same paths as the user's actions, for scripted runs.
     bool DoubleClick(Item item);
     bool PressReturn(Item item);
+    void RightPress(Item item);
 
 private:
     struct Impl;

@@ -43,6 +43,7 @@
 #include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
+#include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "toolbox/stream.h"
 
@@ -154,6 +155,24 @@ public:
         return 1;
     }
 
+    int ChooseFolder(const std::string& start, std::string& folder) override {
+        std::string shown = start;
+        const std::string here = Utf8(WorkingFolder());
+        if (!here.empty() && shown.compare(0, here.size(), here) == 0) shown = "./" + shown.substr(here.size());
+        const std::string line = "folderdialog start \"" + shown + "\" -> ";
+        if (answers.empty()) {
+            unanswered = true;
+            Print(line + "unanswered");
+            return 0;
+        }
+        const std::string word = answers.front();
+        answers.pop_front();
+        Print(line + word);
+        if (word == "cancel") return 0;
+        folder = fs::absolute(word).string();
+        return 1;
+    }
+
     void Beep() override { std::cout << "beep\n"; }
 };
 
@@ -206,6 +225,14 @@ std::string ShownPath(const std::string& cp1252) {
     const std::string here = WorkingFolder();
     if (!here.empty() && cp1252.compare(0, here.size(), here) == 0) return Utf8("./" + cp1252.substr(here.size()));
     return Utf8(cp1252);
+}
+
+// A title that names a folder inside the working folder shows it as "./REST".
+std::string ShownTitle(const std::string& cp1252) {
+    const std::string here = WorkingFolder();
+    const std::size_t at = here.empty() ? std::string::npos : cp1252.find(here);
+    if (at == std::string::npos) return Utf8(cp1252);
+    return Utf8(cp1252.substr(0, at) + "./" + cp1252.substr(at + here.size()));
 }
 
 void DumpDocuments() {
@@ -393,6 +420,8 @@ public:
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "site") {
+                script_site::DumpSite(Utf8(WorkingFolder()));
             } else if (rest == "prompts") {
                 const std::vector<std::string> lines = std::move(prompts_.shown);
                 prompts_.shown.clear();
@@ -418,7 +447,7 @@ public:
                     std::cout << "child " << (child->ClassGuid().empty() ? "-" : child->ClassGuid())
                               << ' ' << StateName(child->GetShowState()) << ' '
                               << RectText(child->NormalRect()) << ' '
-                              << (child->IsActive() ? "active" : "-") << ' ' << Utf8(child->Title())
+                              << (child->IsActive() ? "active" : "-") << ' ' << ShownTitle(child->Title())
                               << '\n';
             } else if (rest == "workspace") {
                 if (!app_.MainFrame()) return false;
@@ -440,6 +469,8 @@ public:
             }
         } else if (verb == "syntaxcolor") {
             if (!SyntaxColorVerb(rest)) return false;
+        } else if (verb == "site") {
+            if (!script_site::SiteVerb(rest)) return false;
         } else if (verb == "window") {
             if (!main || !WindowVerb(*main, rest)) return false;
         } else if (verb == "workspace") {
