@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "app/window_state.h"
+#include "platform/drag.h"
 #include "platform/windows.h"
+#include "toolbox/clipboard.h"
 #include "sites/site_frame.h"
 
 namespace {
@@ -169,6 +171,39 @@ TEST(SiteFrame, TheFolderIsItsRecordComparedExactly) {
     }
     CSiteFrame empty(main, "");
     EXPECT_TRUE(empty.GetState().empty());
+}
+
+TEST(SiteFrame, DragsAPageOrAnAnchorAsALinkAndNoFolder) {
+    Folder f;
+    f.File("index.htm", "<A NAME=\"a/b\">");
+    f.File("line\nend.htm");
+    f.Dir("img");
+    platform::MainWindow main;
+    ASSERT_TRUE(main.Create(128, "Test"));
+    auto* frame = new CSiteFrame(main, f.Path());
+    ASSERT_TRUE(frame->CreateSite());
+    cSiteTreeCtrl& tree = frame->Tree();
+    std::vector<std::string> urls;
+    std::vector<FourCC> offered;
+    platform::SetDragLoopHook([&](const platform::DropData& data) {
+        for (FourCC flavor : {kFlavorUrl, kFlavorTextKind, kFlavorFile})
+            if (data.Has(flavor)) offered.push_back(flavor);
+        std::string url;
+        EXPECT_TRUE(data.Get(kFlavorUrl, &url));
+        urls.push_back(url.substr(0, url.find('\0')));
+        return platform::kDropEffectLink;
+    });
+    cSiteTreeCtrl::Item page = Find(tree, nullptr, "index.htm");
+    frame->DragItem(Find(tree, page, "a/b"));
+    frame->DragItem(Find(tree, nullptr, "line\nend.htm"));
+    frame->DragItem(Find(tree, nullptr, "img"));
+    platform::SetDragLoopHook(nullptr);
+    EXPECT_EQ(urls, (Lines{"file://" + f.Path() + "/index.htm#a/b", "file://" + f.Path() + "/line%0Aend.htm"}));
+    EXPECT_EQ(offered, (std::vector<FourCC>{kFlavorUrl, kFlavorTextKind, kFlavorFile, kFlavorUrl, kFlavorTextKind,
+                                            kFlavorFile}));
+    EXPECT_EQ(tree.Name(tree.Selected()), "line\nend.htm");  // the dragged item became the selection
+    frame->Destroy();
+    delete frame;
 }
 
 }  // namespace
