@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
+
 #include "app/application.h"
 #include "app/class_guid.h"
 #include "app/preferences.h"
@@ -44,21 +46,22 @@ bool IsExistingFolder(const std::string& native) {
 
 }  // namespace
 
+namespace {
+
+// The tree's kind image of each kind, in the order of SiteKind.
+constexpr int kKindImages[] = {
+    platform::FolderTree::kFolderImage, platform::FolderTree::kPageImage,  platform::FolderTree::kPictureImage,
+    platform::FolderTree::kFileImage,   platform::FolderTree::kOtherImage, platform::FolderTree::kAnchorImage,
+};
+
+int ImageOfKind(SiteKind kind) { return kKindImages[static_cast<int>(kind)]; }
+
+}  // namespace
+
 SiteKind SiteKindOfImage(int image) {
-    switch (image) {
-        case platform::FolderTree::kFolderImage:
-            return SiteKind::Folder;
-        case platform::FolderTree::kPageImage:
-            return SiteKind::Page;
-        case platform::FolderTree::kPictureImage:
-            return SiteKind::Image;
-        case platform::FolderTree::kFileImage:
-            return SiteKind::File;
-        case platform::FolderTree::kAnchorImage:
-            return SiteKind::Anchor;
-        default:
-            return SiteKind::Other;
-    }
+    for (int k = 0; k < static_cast<int>(std::size(kKindImages)); ++k)
+        if (kKindImages[k] == image) return static_cast<SiteKind>(k);
+    return SiteKind::Other;
 }
 
 const char* SiteKindName(SiteKind kind) {
@@ -117,23 +120,7 @@ cSiteTreeCtrl::Item cSiteTreeCtrl::AddItem(Item parent, const std::string& name,
     else if (entry == Entry::File) kind = SiteKindOfFileName(name);
     if (!FullSiteWindow() && kind != SiteKind::Folder && kind != SiteKind::Page && kind != SiteKind::Image)
         return nullptr;
-    int image = kOtherImage;
-    switch (kind) {
-        case SiteKind::Folder:
-            image = kFolderImage;
-            break;
-        case SiteKind::Page:
-            image = kPageImage;
-            break;
-        case SiteKind::Image:
-            image = kPictureImage;
-            break;
-        case SiteKind::File:
-            image = kFileImage;
-            break;
-        default:
-            break;
-    }
+    const int image = ImageOfKind(kind);
     const int data = kind == SiteKind::Folder ? kFolderData : entry == Entry::File ? kFileData : kOtherData;
     Item item = InsertItem(parent, name, image, data, kind == SiteKind::Folder);
     if (kind != SiteKind::Page || !VisibleAnchors()) return item;
@@ -230,19 +217,24 @@ bool CSiteFrame::CanOpen() {
     return item && tree_.DataOf(item) != kFolderData;
 }
 
+bool CSiteFrame::ItemForProgram(cSiteTreeCtrl::Item item, std::string& path, std::string& anchor) {
+    std::string documentPath, name;
+    if (!tree_.SplitItemPath(item, documentPath, name)) return false;
+    if (const ResultCode r = SitePathsForProgram(documentPath, name, path, anchor); r != kNoErr) {
+        ReportError(r);
+        return false;
+    }
+    return true;
+}
+
 void CSiteFrame::OpenSelected() {
     cSiteTreeCtrl::Item item = tree_.Selected();
     if (item && tree_.DataOf(item) == kFolderData) {
         tree_.Toggle(item);
         return;
     }
-    std::string documentPath, anchor;
-    if (!tree_.SplitItemPath(item, documentPath, anchor)) return;
     std::string path, cpAnchor;
-    if (const ResultCode r = SitePathsForProgram(documentPath, anchor, path, cpAnchor); r != kNoErr) {
-        ReportError(r);
-        return;
-    }
+    if (!ItemForProgram(item, path, cpAnchor)) return;
     cHtmlApp* app = GetApp();
     if (!app) return;
     cBusyCursor busy;
@@ -256,13 +248,8 @@ void CSiteFrame::OpenSelected() {
 }
 
 void CSiteFrame::DragItem(cSiteTreeCtrl::Item item) {
-    std::string documentPath, anchor;
-    if (!tree_.SplitItemPath(item, documentPath, anchor)) return;
     std::string path, cpAnchor;
-    if (const ResultCode r = SitePathsForProgram(documentPath, anchor, path, cpAnchor); r != kNoErr) {
-        ReportError(r);
-        return;
-    }
+    if (!ItemForProgram(item, path, cpAnchor)) return;
     tree_.Select(item);
     cEventRecord event{};
     GetMouseEvent(&event);

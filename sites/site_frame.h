@@ -83,6 +83,10 @@ public:
     bool CanOpen();
 
 private:
+    // The item's document and anchor as the program takes them; false for
+    // a folder, and with -50 reported for a name that cannot be handed on.
+    bool ItemForProgram(cSiteTreeCtrl::Item item, std::string& path, std::string& anchor);
+
     std::string folder_;  // Windows-1252, as chosen
     cSiteTreeCtrl tree_;
 };

@@ -100,6 +100,20 @@ public:
         shown.push_back(line);
     }
 
+    // The next queued answer, printed after the chooser's line; false, with
+    // `unanswered` printed, when none is queued.
+    bool TakeAnswer(const std::string& line, std::string& word) {
+        if (answers.empty()) {
+            unanswered = true;
+            Print(line + "unanswered");
+            return false;
+        }
+        word = answers.front();
+        answers.pop_front();
+        Print(line + word);
+        return true;
+    }
+
     platform::BoxAnswer AnswerBox(platform::BoxIcon icon, platform::BoxButtons buttons,
                                   const std::string& text) override {
         if (buttons == platform::BoxButtons::Ok) {
@@ -120,16 +134,8 @@ public:
     }
 
     bool ChooseFile(const std::string& filter, std::string& path) override {
-        const std::string line = "chooser \"" + Utf8(filter) + "\" -> ";
-        if (answers.empty()) {
-            unanswered = true;
-            Print(line + "unanswered");
-            return false;
-        }
-        const std::string word = answers.front();
-        answers.pop_front();
-        Print(line + word);
-        if (word == "cancel") return false;
+        std::string word;
+        if (!TakeAnswer("chooser \"" + Utf8(filter) + "\" -> ", word) || word == "cancel") return false;
         path = platform::Cp1252FromUtf8(fs::absolute(word).string());
         return true;
     }
@@ -139,15 +145,8 @@ public:
                                  Utf8(request.title) + "\" name \"" + Utf8(request.initialName) + "\" filters \"" +
                                  Utf8(platform::BarFilter(request.filter)) + "\" -> ";
         request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
-        if (answers.empty()) {
-            unanswered = true;
-            Print(line + "unanswered");
-            return 0;
-        }
-        const std::string word = answers.front();
-        answers.pop_front();
-        Print(line + word);
-        if (word == "cancel") return 0;
+        std::string word;
+        if (!TakeAnswer(line, word) || word == "cancel") return 0;
         // As the dialog takes a name: one Windows-1252 cannot spell is
         // refused, never turned into another file's name.
         if (!platform::Cp1252FromUtf8Exact(fs::absolute(word).lexically_normal().string(), request.fileName))
@@ -159,16 +158,8 @@ public:
         std::string shown = start;
         const std::string here = Utf8(WorkingFolder());
         if (!here.empty() && shown.compare(0, here.size(), here) == 0) shown = "./" + shown.substr(here.size());
-        const std::string line = "folderdialog start \"" + shown + "\" -> ";
-        if (answers.empty()) {
-            unanswered = true;
-            Print(line + "unanswered");
-            return 0;
-        }
-        const std::string word = answers.front();
-        answers.pop_front();
-        Print(line + word);
-        if (word == "cancel") return 0;
+        std::string word;
+        if (!TakeAnswer("folderdialog start \"" + shown + "\" -> ", word) || word == "cancel") return 0;
         folder = fs::absolute(word).string();
         return 1;
     }
