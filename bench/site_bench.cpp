@@ -16,12 +16,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/application.h"
 #include "app/preferences.h"
-#include "platform/profile.h"
 #include "platform/secret_store.h"
 #include "sites/site_frame.h"
 
-extern cPreferences* gPreferences;
 
 namespace {
 
@@ -47,11 +46,12 @@ const std::string& SiteFolder() {
 
 void Ours(benchmark::State& state) {
     const std::string& folder = SiteFolder();
-    platform::Profile profile(folder + "/../quillet-site-bench.ini");
-    platform::MemorySecretStore secrets;
-    cPreferences prefs(profile, secrets);
-    prefs.misc.visibleAnchor = static_cast<std::uint8_t>(state.range(0));
-    gPreferences = &prefs;
+    cPreferences* prefs = GetAppPreferences();
+    if (!prefs) {
+        state.SkipWithError("no preferences");
+        return;
+    }
+    prefs->misc.visibleAnchor = static_cast<std::uint8_t>(state.range(0));
     for (auto _ : state) {
         cSiteTreeCtrl tree;
         auto* widget = static_cast<QTreeWidget*>(tree.Widget());
@@ -60,7 +60,7 @@ void Ours(benchmark::State& state) {
         tree.ExploreDirectory(tree.Root(), nullptr, 0);
         benchmark::DoNotOptimize(widget->grab());
     }
-    gPreferences = nullptr;
+    prefs->misc.visibleAnchor = 1;
 }
 BENCHMARK(Ours)->Name("site_open_2000")->Arg(1)->Arg(0)->ArgName("anchors")->Unit(benchmark::kMillisecond);
 
@@ -83,11 +83,28 @@ BENCHMARK(Peer)->Name("site_open_2000_peer")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// The program's own application, for its preferences, on a home of its own.
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    const std::string home = (std::filesystem::temp_directory_path() / "quillet-site-bench-home").string();
+    std::filesystem::remove_all(home);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     benchmark::Initialize(&argc, argv);
+    cHtmlApp::SetSecretStoreMaker(
+        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
+    int appArgc = 1;
+    char name[] = "quillet";
+    char* appArgv[] = {name, nullptr};
+    auto app = std::make_unique<cHtmlApp>(appArgc, appArgv);
+    if (!app->Start()) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    static_cast<QWidget*>(app->GetMainWindow()->Widget())->close();
+    QApplication::processEvents();
+    app->Loop();
+    const int code = app->Finish();
+    app.reset();
+    std::filesystem::remove_all(home);
+    return code;
 }
