@@ -82,6 +82,8 @@ enum : CursorId {
     kCursorSizeDown = -5,
     kCursorSizeDiagonal = -6,
     kCursorCross = -7,
+    // A select list's mark strip (resource 16129): a shape of our own.
+    kCursorOptionMark = 16129,
 };
 
 CursorId CurrentCursor();
