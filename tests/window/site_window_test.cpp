@@ -17,23 +17,16 @@
 #include "app/class_guid.h"
 #include "app/window_registry.h"
 #include "app/window_state.h"
-#include "platform/secret_store.h"
 #include "sites/site_frame.h"
+#include "tests/support/program_window.h"
 
 namespace {
 
 TEST(SiteWindow, ScreenShowsTheTreeAsTheWidgetsRenderIt) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
-    int argc = 1;
-    char name[] = "quillet";
-    char* argv[] = {name, nullptr};
-    cHtmlApp::SetSecretStoreMaker(
-        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-    auto app = std::make_unique<cHtmlApp>(argc, argv);
-    ASSERT_TRUE(app->Start());
+    auto app = StartProgramInHome(home);
+    ASSERT_TRUE(app);
     auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
 
@@ -48,19 +41,7 @@ TEST(SiteWindow, ScreenShowsTheTreeAsTheWidgetsRenderIt) {
     EXPECT_EQ(tree->topLevelItemCount(), 8);  // img and seven files, no hidden page
     QTest::qWait(300);
 
-    const QImage rendered = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot =
-        widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), rendered.size());
-    int differ = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            differ += (shot.pixel(x, y) & 0xFFFFFF) != (rendered.pixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(differ, 0);
-    if (differ != 0) {
-        shot.save(home.path() + "/../site-shot.png");
-        rendered.save(home.path() + "/../site-rendered.png");
-    }
+    EXPECT_EQ(PixelsScreenDiffers(widget), 0);
     widget->close();
     QApplication::processEvents();
     app->Loop();
