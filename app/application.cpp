@@ -14,6 +14,7 @@
 #include "app/service_log.h"
 #include "app/window_registry.h"
 #include "engine/engine_globals.h"
+#include "sites/site_frame.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
@@ -403,6 +404,7 @@ void RegisterDocTemplates() {
         "HtmlEditor.Document\nGif Document");
     registry->RegisterTemplate(kImageWindowClass, image.get());
     app->AddDocTemplate(std::move(image));
+    RegisterLocalSiteWindowClass(*registry);
     registry->Release();
 }
 

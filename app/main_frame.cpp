@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
+#include "sites/site_frame.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -15,7 +16,11 @@ bool cHtmlMainFrame::Create() {
 }
 
 const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
-    static const platform::CommandMap map(&MainWindow::BaseCommandMap());
+    static const platform::CommandMap map = [] {
+        platform::CommandMap m(&MainWindow::BaseCommandMap());
+        m.OnDo(kOpenLocalSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenLocalSite(); });
+        return m;
+    }();
     return &map;
 }
 

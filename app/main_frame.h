@@ -13,6 +13,7 @@ inline constexpr std::uint32_t kStatusBarId = 59393;
 inline constexpr std::uint32_t kPeriodicTimer = 5026;
 inline constexpr int kPeriodicInterval = 166;
 inline constexpr std::uint32_t kBarContextMenu = 27109;
+inline constexpr std::uint32_t kOpenLocalSiteCommand = 25885;
 
 // True while the main window's close request runs.
 inline bool gAppClosing = false;

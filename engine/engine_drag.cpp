@@ -217,9 +217,27 @@ bool DragUrlOut(const unsigned char* path, const char* fragment, std::int32_t fr
                 const cEventRecord& event) {
     cDragRef drag(nullptr, nullptr);
     if (!drag.BeginDrag(cShortPoint{event.v, event.h})) return false;
+    // A control byte of the anchor kept raw would end the URL, and start a
+    // second one, in the lists the URL goes into.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string anchor;
+    const std::size_t given = fragment ? (fragmentLength < 0 ? std::strlen(fragment) : static_cast<std::size_t>(fragmentLength)) : 0;
+    for (std::size_t i = 0; i < given; ++i) {
+        const auto c = static_cast<unsigned char>(fragment[i]);
+        if (c < 0x20 || c == 0x7F) {
+            anchor += '%';
+            anchor += kHex[c >> 4];
+            anchor += kHex[c & 15];
+        } else {
+            anchor += static_cast<char>(c);
+        }
+    }
     cLinkRef link;
     // A path that names no file has no URL to offer.
-    if (link.SetFromPath(path, fragment, fragmentLength) != kNoErr || !link.URL()) return true;
+    if (link.SetFromPath(path, anchor.empty() ? nullptr : anchor.c_str(), static_cast<std::int32_t>(anchor.size())) !=
+            kNoErr ||
+        !link.URL())
+        return true;
     const std::int32_t length = link.URLLength();
     const std::string url(link.URL(), static_cast<std::size_t>(length));
     if (AddDragFlavor(&drag, 1, kFlavorUrl, url.c_str(), length + 1) != kNoErr) return true;

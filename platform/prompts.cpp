@@ -36,6 +36,7 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 }  // namespace
 
 int PromptHook::AnswerFileDialog(FileDialogRequest&) { return 0; }
+int PromptHook::ChooseFolder(const std::string&, std::string&) { return 0; }
 
 void InstallPromptHook(PromptHook* hook) { gHook = hook; }
 PromptHook* CurrentPromptHook() { return gHook; }

@@ -25,6 +25,9 @@ public:
     // -50 for a name that cannot be had. Hooks that answer no file dialog
     // cancel it.
     virtual int AnswerFileDialog(FileDialogRequest& request);
+    // A run of the folder chooser (folder_tree.h): 1 with the folder (the
+    // file system's bytes), 0 cancelled. Hooks that answer none cancel it.
+    virtual int ChooseFolder(const std::string& start, std::string& folder);
 };
 
 // Installs a hook (not owned); null goes back to the real boxes.

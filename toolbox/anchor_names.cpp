@@ -5,11 +5,26 @@
 #include "toolbox/file_io.h"
 #include "toolbox/memory.h"
 
+namespace {
+
+// Only a regular file is read: opening a FIFO or a device named like a page
+// waits for a writer, or reads, for ever.
+ResultCode ReadPageText(const unsigned char* path, char** text) {
+    *text = nullptr;
+    bool regular = false;
+    const ResultCode r = FileStatus(path, &regular, nullptr);
+    if (r != kNoErr) return r;
+    if (!regular) return kParamErr;
+    return ReadWholeFile(path, text);
+}
+
+}  // namespace
+
 ResultCode ReadAnchorNames(const unsigned char* path, char** names, std::int32_t* count) {
     *names = nullptr;
     *count = 0;
     char* text = nullptr;
-    ResultCode r = ReadWholeFile(path, &text);
+    ResultCode r = ReadPageText(path, &text);
     if (r != kNoErr) return r;
     const std::int32_t length = static_cast<std::int32_t>(SizedBlockSize(text)) - 1;
 
@@ -48,7 +63,7 @@ ResultCode ReadAnchorNames(const unsigned char* path, char** names, std::int32_t
 
 bool FileHasAnchorNames(const unsigned char* path) {
     char* text = nullptr;
-    if (ReadWholeFile(path, &text) != kNoErr) return false;
+    if (ReadPageText(path, &text) != kNoErr) return false;
     bool found = false;
     ScanAnchorNames(text, static_cast<std::int32_t>(SizedBlockSize(text)) - 1,
                     [&](const char*, std::int32_t) {

@@ -135,7 +135,8 @@ ResultCode PathToFileURL(const char* path, const char* fragment, std::int32_t fr
     if (posix) ++p;  // the path's own root is the URL's third "/"
     for (; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        bool escape = c >= 0x80 || c == '\t' || c == '%' ||
+        // A control byte kept raw would end the URL inside a URI list.
+        bool escape = c >= 0x7F || c < 0x20 || c == '%' ||
                       std::strchr(" \"#<=>?[]^`{|}~", c) != nullptr;
         if (posix) {
             escape = escape || c == ':' || c == '\\';

@@ -235,6 +235,12 @@ TEST(DragUrlOutTest, OffersUrlTextAndFileOnlyForAFileThatExists) {
     EXPECT_EQ(url, "file://" + file.path + "#top" + '\0');
     EXPECT_EQ(text, "file://" + file.path + "#top" + '\0');
 
+    // A line end in the anchor must not split the URL in two.
+    EXPECT_TRUE(DragUrlOut(path, "a\r\nb\x7F", 5, event));
+    EXPECT_EQ(url, "file://" + file.path + "#a%0D%0Ab%7F" + '\0');
+    EXPECT_EQ(text, url);
+    loops = 1;
+
     EXPECT_TRUE(DragUrlOut(missing, nullptr, 0, event));  // begun, but nothing to drag
     EXPECT_EQ(loops, 1);
     platform::SetDragStartHook([] { return false; });      // released inside the start rectangle

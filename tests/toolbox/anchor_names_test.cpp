@@ -1,5 +1,8 @@
 #include "toolbox/anchor_names.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,6 +55,30 @@ TEST(AnchorNames, FromAFile) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(names, nullptr);
     EXPECT_EQ(ReadAnchorNames(PStr(folder.File("x")), &names, &count), kFileNotFoundErr);
+}
+
+TEST(AnchorNames, OnlyARegularFileIsRead) {
+    // A FIFO would block the open for ever; a folder and a link to a page
+    // must behave as what they name.
+    ScratchFolder folder;
+    const std::string page = folder.Write("page.htm", "<a name=one>");
+    ASSERT_EQ(mkfifo(folder.File("pipe.htm").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.File("dir.htm").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(page.c_str(), folder.File("in.htm").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::int32_t count;
+    };
+    for (const Case c : {Case{"pipe.htm", 0}, Case{"dir.htm", 0}, Case{"in.htm", 1}}) {
+        SCOPED_TRACE(c.name);
+        char* names = nullptr;
+        std::int32_t count = -1;
+        const ResultCode r = ReadAnchorNames(PStr(folder.File(c.name)), &names, &count);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(r == kNoErr, c.count > 0);
+        EXPECT_EQ(FileHasAnchorNames(PStr(folder.File(c.name))), c.count > 0);
+        FreeSizedBlock(names);
+    }
 }
 
 }  // namespace

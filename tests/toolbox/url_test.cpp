@@ -98,6 +98,8 @@ TEST(Url, PathsAndFileUrlsRoundTrip) {
         {"C:\\100%\\x.htm", "file:///C|/100%25/x.htm"},
         {"/home/u/caf\xE9 #1?.htm", "file:///home/u/caf%E9%20%231%3F.htm"},
         {"/home/u/site/", "file:///home/u/site/"},
+        // Control bytes and DEL: a raw line end would start a second URL in a list.
+        {"/home/u/a\nb\rc\td\x01\x1F\x7F.htm", "file:///home/u/a%0Ab%0Dc%09d%01%1F%7F.htm"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToUrl(c.path), c.url) << c.path;

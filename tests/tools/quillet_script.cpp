@@ -51,6 +51,7 @@
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "toolbox/stream.h"
 
@@ -107,6 +108,20 @@ public:
         shown.push_back(line);
     }
 
+    // The next queued answer, printed after the chooser's line; false, with
+    // `unanswered` printed, when none is queued.
+    bool TakeAnswer(const std::string& line, std::string& word) {
+        if (answers.empty()) {
+            unanswered = true;
+            Print(line + "unanswered");
+            return false;
+        }
+        word = answers.front();
+        answers.pop_front();
+        Print(line + word);
+        return true;
+    }
+
     platform::BoxAnswer AnswerBox(platform::BoxIcon icon, platform::BoxButtons buttons,
                                   const std::string& text) override {
         if (buttons == platform::BoxButtons::Ok) {
@@ -127,16 +142,8 @@ public:
     }
 
     bool ChooseFile(const std::string& filter, std::string& path) override {
-        const std::string line = "chooser \"" + Utf8(filter) + "\" -> ";
-        if (answers.empty()) {
-            unanswered = true;
-            Print(line + "unanswered");
-            return false;
-        }
-        const std::string word = answers.front();
-        answers.pop_front();
-        Print(line + word);
-        if (word == "cancel") return false;
+        std::string word;
+        if (!TakeAnswer("chooser \"" + Utf8(filter) + "\" -> ", word) || word == "cancel") return false;
         path = platform::Cp1252FromUtf8(fs::absolute(word).string());
         return true;
     }
@@ -146,19 +153,22 @@ public:
                                  Utf8(request.title) + "\" name \"" + Utf8(request.initialName) + "\" filters \"" +
                                  Utf8(platform::BarFilter(request.filter)) + "\" -> ";
         request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
-        if (answers.empty()) {
-            unanswered = true;
-            Print(line + "unanswered");
-            return 0;
-        }
-        const std::string word = answers.front();
-        answers.pop_front();
-        Print(line + word);
-        if (word == "cancel") return 0;
+        std::string word;
+        if (!TakeAnswer(line, word) || word == "cancel") return 0;
         // As the dialog takes a name: one Windows-1252 cannot spell is
         // refused, never turned into another file's name.
         if (!platform::Cp1252FromUtf8Exact(fs::absolute(word).lexically_normal().string(), request.fileName))
             return -50;
+        return 1;
+    }
+
+    int ChooseFolder(const std::string& start, std::string& folder) override {
+        std::string shown = start;
+        const std::string here = Utf8(WorkingFolder());
+        if (!here.empty() && shown.compare(0, here.size(), here) == 0) shown = "./" + shown.substr(here.size());
+        std::string word;
+        if (!TakeAnswer("folderdialog start \"" + shown + "\" -> ", word) || word == "cancel") return 0;
+        folder = fs::absolute(word).string();
         return 1;
     }
 
@@ -225,6 +235,14 @@ std::string ShownPath(const std::string& cp1252) {
     const std::string here = WorkingFolder();
     if (!here.empty() && cp1252.compare(0, here.size(), here) == 0) return Utf8("./" + cp1252.substr(here.size()));
     return Utf8(cp1252);
+}
+
+// A title that names a folder inside the working folder shows it as "./REST".
+std::string ShownTitle(const std::string& cp1252) {
+    const std::string here = WorkingFolder();
+    const std::size_t at = here.empty() ? std::string::npos : cp1252.find(here);
+    if (at == std::string::npos) return Utf8(cp1252);
+    return Utf8(cp1252.substr(0, at) + "./" + cp1252.substr(at + here.size()));
 }
 
 void DumpDocuments() {
@@ -424,6 +442,8 @@ public:
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "site") {
+                script_site::DumpSite(Utf8(WorkingFolder()));
             } else if (rest == "prompts") {
                 const std::vector<std::string> lines = std::move(prompts_.shown);
                 prompts_.shown.clear();
@@ -449,7 +469,7 @@ public:
                     std::cout << "child " << (child->ClassGuid().empty() ? "-" : child->ClassGuid())
                               << ' ' << StateName(child->GetShowState()) << ' '
                               << RectText(child->NormalRect()) << ' '
-                              << (child->IsActive() ? "active" : "-") << ' ' << Utf8(child->Title())
+                              << (child->IsActive() ? "active" : "-") << ' ' << ShownTitle(child->Title())
                               << '\n';
             } else if (rest == "workspace") {
                 if (!app_.MainFrame()) return false;
@@ -504,6 +524,8 @@ public:
             app_.SimulateActivation(rest == "focus");
         } else if (verb == "syntaxcolor") {
             if (!SyntaxColorVerb(rest)) return false;
+        } else if (verb == "site") {
+            if (!script_site::SiteVerb(rest)) return false;
         } else if (verb == "window") {
             if (!main || !WindowVerb(*main, rest)) return false;
         } else if (verb == "workspace") {

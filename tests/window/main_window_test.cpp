@@ -19,6 +19,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "platform/secret_store.h"
+#include "tests/support/program_window.h"
 #include "views/periodical.h"
 
 namespace {
@@ -31,30 +32,13 @@ struct Counter : cPeriodical {
 TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
-    int argc = 1;
-    char name[] = "quillet";
-    char* argv[] = {name, nullptr};
-    cHtmlApp::SetSecretStoreMaker(
-        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-    auto app = std::make_unique<cHtmlApp>(argc, argv);
-    ASSERT_TRUE(app->Start());
+    auto app = StartProgramInHome(home);
+    ASSERT_TRUE(app);
     auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
     QTest::qWait(200);
 
-    const QImage rendered = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot = widget->screen()
-                            ->grabWindow(widget->winId())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), rendered.size());
-    int differ = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            differ += (shot.pixel(x, y) & 0xFFFFFF) != (rendered.pixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(PixelsScreenDiffers(widget), 0);
 
     Counter counter;
     counter.StartIdling();
