@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "app/command_handler.h"
+#include "toolbox/result.h"
 #include "views/periodical.h"
 
+class cAction;
 class PCommonWindow;
 
 // View flags (GetFlags): 0 a WYSIWYG page, 2 source text, 4 the Java console.
@@ -119,6 +121,28 @@ public:
     virtual void HandleKeyPress(const cKeyEvent& event) = 0;
     virtual void Click(const cMouseEvent& event) = 0;
     virtual void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) = 0;
+
+    // ---- Undo: the view's side of the frame's one last action ----
+    // Makes the action the frame's last action, owned by this view, counts
+    // the change and, with perform, does it (a typing action is never done
+    // here: its first key is applied by the caller). A null action or a
+    // non-zero code is reported and leaves no last action.
+    virtual void PostAction(cAction* action, ResultCode code, bool perform);
+    // The frame's Undo (done) or Redo of this view's action.
+    void UndoRedo(bool done);
+    // Drops the frame's last action when this view owns it, or with force.
+    virtual void ClearLastAction(bool force);
+    // The frame's last action when this view owns it.
+    virtual cAction* GetLastAction() const;
+    // A failure is reported and the last action dropped.
+    virtual void ActionDone(ResultCode code, bool undoing);
+
+    // ---- Keys from the window ----
+    // A key as the window surface gives it: characters and control codes,
+    // the arrows (28-31), Delete (127) and the page keys (platform codes).
+    void WindowKey(std::uint32_t code, std::uint16_t keyboardModifiers);
+    // Page Up, Page Down, Home and End (the platform's key codes).
+    virtual void ScrollForKey(std::uint32_t) {}
 
 protected:
     cMouseEvent MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,

@@ -8,6 +8,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "tests/support/test_frame.h"
 #include "platform/recent_files.h"
 #include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
@@ -31,7 +32,7 @@ struct Window {
         doc.SetFrame(&frame);
         doc.MakeDefaultTitle();
     }
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
 };
 
@@ -83,7 +84,7 @@ TEST_F(UntitledTitles, WithoutAFrameTheDocumentIsNamedAllTheSame) {
     TestDoc doc;
     doc.MakeDefaultTitle();
     EXPECT_EQ(doc.GetTitle(), "untitled.htm");
-    PCommonWindow frame;
+    TestFrame frame;
     Str255 path;
     PStringAssignC(path, "/home/user/site/index.htm");
     frame.SetTitleFromPath(path);
@@ -91,7 +92,7 @@ TEST_F(UntitledTitles, WithoutAFrameTheDocumentIsNamedAllTheSame) {
 }
 
 TEST(CommonDoc, ModifiedFollowsTheFlagAndTheFrameCounter) {
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
     EXPECT_FALSE(doc.IsModified());
     doc.SetFrame(&frame);
@@ -111,7 +112,7 @@ TEST(CommonDoc, ModifiedFollowsTheFlagAndTheFrameCounter) {
 }
 
 TEST(CommonDoc, SetChangedRaisesOnlyAZeroCounter) {
-    PCommonWindow frame;
+    TestFrame frame;
     for (int i = 0; i < 3; ++i) frame.SetChanged(true);
     EXPECT_EQ(frame.ChangeCount(), 1);
 }
@@ -138,7 +139,7 @@ struct View : PCommonView {
 };
 
 TEST(CommonDoc, ActiveViewReachesTheFrame) {
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
     View view;
     doc.SetFrame(&frame);
@@ -149,7 +150,7 @@ TEST(CommonDoc, ActiveViewReachesTheFrame) {
 }
 
 TEST(DocumentIterator, PagesBeforeImagesEachInTheOrderMade) {
-    PCommonWindow frames[4];
+    TestFrame frames[4];
     auto image = std::make_unique<TestDoc>(kImageDocument);
     auto page = std::make_unique<TestDoc>(kPageDocument);
     auto source = std::make_unique<TestDoc>(kSourceDocument);

@@ -50,6 +50,7 @@ struct WindowFixture : ::testing::Test {
     void Key(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(widget(), &event);
+        window.FlushKeys();
     }
     ScopedInputState input;
     Recorder recorder;
@@ -136,6 +137,7 @@ TEST_F(WindowFixture, ComposedTextFromTheInputMethodIsTyped) {
     QInputMethodEvent event;
     event.setCommitString(QString::fromUtf8("\xC3\xBC")); // ü from a dead key
     QApplication::sendEvent(widget(), &event);
+    window.FlushKeys();
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].record.message, 0xFCu);
 }
