@@ -1,5 +1,6 @@
 #include "views/action.h"
 
+#include <algorithm>
 #include <new>
 
 #include "elements/flow_host.h"
@@ -107,10 +108,20 @@ ResultCode cTextEditAction::Prepare() {
             return kNoErr;
         }
     }
-    if (code_ == kActionTyping || code_ == kActionReplace) extraLength_ = engine_->Tree().HasBlockAttrs(range_) ? 1 : 0;
+    if (code_ == kActionTyping || code_ == kActionReplace) {
+        extraLength_ = engine_->Tree().HasBlockAttrs(range_) ? 1 : 0;
+        // When the edit can join two paragraphs, the later one's block is
+        // lost from the text; saving the rest of that paragraph keeps it.
+        if (MayJoinParagraphs())
+            extraLength_ = std::max<std::int32_t>(
+                extraLength_, static_cast<std::int32_t>(engine_->Text().ParagraphEnd(range_.end.offset)));
+        // A block cut in the middle would not take its attributes back.
+        if (extraLength_ > 0) head_ = engine_->Text().ParagraphStart(range_.start.offset);
+    }
     bool saved = false;
     if (working.start.offset != working.end.offset) {
         cTextRange widened = working;
+        widened.start.offset -= head_;
         widened.end.offset += static_cast<std::uint32_t>(extraLength_);
         oldContent_ = SaveRangeToStream(*engine_, widened, mask);
         if (!oldContent_) return kMemFullErr;
@@ -139,7 +150,12 @@ ResultCode cTextEditAction::Do() {
 
 cTextRange cTextEditAction::Reach() const {
     if (code_ == kActionBlocks) return paragraphRange_;
-    return cTextRange(range_.start.offset, endAfter_.offset + static_cast<std::uint32_t>(extraLength_));
+    return cTextRange(range_.start.offset - head_, endAfter_.offset + tail_ + static_cast<std::uint32_t>(extraLength_));
+}
+
+bool cTextEditAction::MayJoinParagraphs() const {
+    const std::uint32_t length = range_.end.offset - range_.start.offset;
+    return length > 0 && engine_->Text().FindNextMark(range_.start.offset, length) >= 0;
 }
 
 cTextRange cTextEditAction::SelectionBefore() const { return range_; }
@@ -190,9 +206,10 @@ ResultCode cTextEditAction::Redo() {
     BeginShow(SelectionAfter());
     ResultCode r;
     if (code_ == kActionTyping || code_ == kActionReplace) {
-        r = ReplaceFromStream(*engine_,
-                              cTextRange(range_.start.offset, range_.end.offset + static_cast<std::uint32_t>(extraLength_)),
-                              newContent_);
+        r = ReplaceFromStream(
+            *engine_,
+            cTextRange(range_.start.offset - head_, range_.end.offset + static_cast<std::uint32_t>(extraLength_)),
+            newContent_);
     } else {
         engine_->SetSelection(range_, true);
         r = Do();
@@ -224,7 +241,22 @@ ResultCode cTypingAction::Init(cFlowEngine* engine, const unsigned char*, std::i
     return cTextEditAction::Init(engine, kActionTyping, nullptr);
 }
 
+ResultCode cTypingAction::InitCovering(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count,
+                                       const cTextRange& cover) {
+    cover_ = cover;
+    cover_.Order();
+    covering_ = true;
+    return Init(engine, bytes, count);
+}
+
 ResultCode cTypingAction::Prepare() {
+    before_ = range_;
+    if (covering_) {
+        const std::uint32_t end = std::max(range_.end.offset, cover_.end.offset);
+        tail_ = end - range_.end.offset;
+        range_.start = {std::min(range_.start.offset, cover_.start.offset), 0};
+        range_.end = {end, 0};
+    }
     if (lowestStart_ >= 0) {
         // Backspace may go on into the line before: its characters are saved too.
         std::int32_t line = engine_->Lines().LineOfOffset(range_.start.offset);
@@ -254,57 +286,19 @@ bool cTypingAction::AddKey(const unsigned char* bytes, std::int32_t count) {
     return true;
 }
 
-bool cTypingAction::KeepParagraphsBeforeFormat(const cTextRange& paragraphs, const cBlockFormat& format) {
-    if (paragraphsBefore_) return false;
-    paragraphFormat_ = NewObject<cBlockFormat>();
-    if (!paragraphFormat_) return false;
-    *paragraphFormat_ = format;
-    paragraphs_ = paragraphs;
-    paragraphsBefore_ = SaveRangeToStream(*engine_, paragraphs_, kMaskAll);
-    if (!paragraphsBefore_) {
-        delete paragraphFormat_;
-        paragraphFormat_ = nullptr;
-        return false;
-    }
-    closed_ = 1;
-    return true;
-}
-
 ResultCode cTypingAction::Undo() {
     closed_ = 1;
-    if (paragraphsBefore_) {
-        // The format came after the keys: it is taken back first, so that
-        // the keys' own saved content meets the text they left.
-        if (!HasFreeMemory(0)) return kMemFullErr;
-        const ResultCode r = ReplaceFromStream(*engine_, paragraphs_, paragraphsBefore_);
-        if (r != kNoErr) return r;
-    }
     return cTextEditAction::Undo();
 }
 
-ResultCode cTypingAction::Redo() {
-    ResultCode r = cTextEditAction::Redo();
-    if (r == kNoErr && paragraphFormat_) {
-        const cTextRange keep = engine_->Selection().Range();
-        r = engine_->SetBlockFormat(paragraphs_, *paragraphFormat_);
-        if (r == kNoErr) engine_->SetSelection(keep, true);
-    }
-    return r;
-}
-
-cTypingAction::~cTypingAction() {
-    DiscardSavedStream(paragraphsBefore_);
-    delete paragraphFormat_;
-}
-
 cTextRange cTypingAction::SelectionBefore() const {
-    if (lowestStart_ < 0) return range_;
-    return cTextRange(static_cast<std::uint32_t>(lowestStart_), range_.end.offset, 0, 1);
+    if (lowestStart_ < 0) return before_;
+    return cTextRange(static_cast<std::uint32_t>(lowestStart_), before_.end.offset, 0, 1);
 }
 
 cTextRange cTypingAction::SelectionAfter() const {
-    if (lowestStart_ < 0) return cTextEditAction::SelectionAfter();
-    return cTextRange(static_cast<std::uint32_t>(lowestStart_), endAfter_.offset, 0, 1);
+    const std::uint32_t start = lowestStart_ < 0 ? before_.start.offset : static_cast<std::uint32_t>(lowestStart_);
+    return cTextRange(start, endAfter_.offset, 0, 1);
 }
 
 // cMoveTextAction

@@ -86,6 +86,8 @@ class cTextEditAction : public cEditActionBase {
     virtual ResultCode Prepare();
     virtual cTextRange SelectionBefore() const;
     virtual cTextRange SelectionAfter() const;
+    // Whether the change may take away the mark between two paragraphs.
+    virtual bool MayJoinParagraphs() const;
     // Where the change reaches now: from the range's start to where the
     // selection ended plus the extra character (whole paragraphs for "blks").
     cTextRange Reach() const;
@@ -105,6 +107,12 @@ class cTextEditAction : public cEditActionBase {
     std::int32_t extraLength_ = 0;
     cTextRange range_;
     cTextPos endAfter_;
+    // Characters of the range after the selection's end that the change
+    // does not touch (an action covering more than the selection).
+    std::uint32_t tail_ = 0;
+    // Characters before the range's start saved with it, so that a block
+    // with attributes of its own is put back whole.
+    std::uint32_t head_ = 0;
 
   private:
     cTextRange show_;
@@ -128,15 +136,18 @@ class cReplaceTextAction : public cTextEditAction {
 
 class cTypingAction : public cTextEditAction {
   public:
-    ~cTypingAction() override;
     // count 0: the first key deletes (Backspace, Escape over a selection).
     ResultCode Init(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count);
     // Offers the action one more key: the first is always taken; later
     // ones only at the caret where the last one left it (a deleting key not
     // at the range's start). A taken key is typed.
     bool AddKey(const unsigned char* bytes, std::int32_t count);
+    // The same over a wider range than the selection (cover: whole blocks
+    // around it) when the key goes on to reformat them: Undo then gives
+    // back those blocks as they were.
+    ResultCode InitCovering(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count,
+                            const cTextRange& cover);
     ResultCode Undo() override;
-    ResultCode Redo() override;
 
     // No later key joins the action.
     void Close() { closed_ = 1; }
@@ -144,26 +155,21 @@ class cTypingAction : public cTextEditAction {
     std::int32_t LowestStart() const { return lowestStart_; }
     std::int32_t KeysTaken() const { return keysTaken_; }
 
-    // A format applied to the paragraphs around the caret right after the
-    // last key (a list item continued after Return): their content before
-    // it is saved so that Undo gives back the blocks exactly, and no key
-    // joins afterwards. False when it cannot be saved (the format is then
-    // not applied).
-    bool KeepParagraphsBeforeFormat(const cTextRange& paragraphs, const cBlockFormat& format);
-
   protected:
     ResultCode Prepare() override;
     cTextRange SelectionBefore() const override;
     cTextRange SelectionAfter() const override;
+    // Deleting keys may go back across any mark before the caret.
+    bool MayJoinParagraphs() const override { return lowestStart_ >= 0 || cTextEditAction::MayJoinParagraphs(); }
 
   private:
     std::uint8_t firstKey_ = 1;
     std::int32_t lowestStart_ = -1;
     std::uint8_t closed_ = 0;
     std::int32_t keysTaken_ = 0;
-    cMemoryStream* paragraphsBefore_ = nullptr;
-    cTextRange paragraphs_;
-    cBlockFormat* paragraphFormat_ = nullptr;
+    cTextRange cover_;
+    bool covering_ = false;
+    cTextRange before_;  // the selection the keys began on
 };
 
 // Text moved (or copied) by a drag between or within engines of one page.

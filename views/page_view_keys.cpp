@@ -49,6 +49,24 @@ cTextRange OrderedSelection(const cFlowEngine& engine) {
     return range;
 }
 
+// Whether a line break typed at the selection goes on to reformat its
+// paragraph (a list item continued, a definition after a term).
+bool ContinuesList(cFlowEngine& engine) {
+    const std::int8_t kind = BlockKindAt(engine, OrderedSelection(engine).start);
+    return kind == kBlockListItem || kind == kBlockTerm;
+}
+
+// The whole top-level blocks (a whole list) around the selection.
+cTextRange TopBlocksAround(const cFlowEngine& engine) {
+    const cTextRange selection = OrderedSelection(engine);
+    const cBlockList& top = engine.Tree().Top();
+    if (top.Count() == 0) return selection;
+    const std::int32_t first = top.IndexOf(selection.start.offset, false);
+    const std::int32_t last = top.IndexOf(selection.end.offset, true);
+    if (first < 0 || last < 0) return selection;
+    return cTextRange(top.EntryStart(first), top.EntryEnd(last));
+}
+
 } // namespace
 
 cFlowEngine* PPageView::GetEditContext() const { return engine_ ? GetEditingEngine(engine_.get()) : nullptr; }
@@ -97,9 +115,13 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
         ForwardDelete();
         return;
     }
+    // A Return that reformats the list is an edit of the whole list, so
+    // that Undo gives its blocks back exactly: it starts an action of its own.
+    const bool continuesList =
+        control && bytes[0] == kLineBreak && !(modifiers & kModControl) && ContinuesList(*engine);
     auto* typing = dynamic_cast<cTypingAction*>(GetLastAction());
     bool taken = false;
-    if (typing && typing->Engine() == engine) {
+    if (typing && typing->Engine() == engine && !continuesList) {
         taken = typing->AddKey(bytes, count);
         // The key changed the text without a new action: after a save the
         // page must still read as changed.
@@ -108,7 +130,14 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
     }
     if (!taken) {
         platform::SetCursor(platform::kCursorHidden);
-        PostTypingAction(engine, bytes, count);
+        if (continuesList) {
+            ClearLastAction(false);
+            auto* action = NewAction<cTypingAction>();
+            const ResultCode r = action ? action->InitCovering(engine, bytes, count, TopBlocksAround(*engine)) : kMemFullErr;
+            PostAction(action, r, true);
+        } else {
+            PostTypingAction(engine, bytes, count);
+        }
         if (auto* posted = dynamic_cast<cTypingAction*>(GetLastAction())) {
             static_cast<void>(posted->AddKey(bytes, count));  // the first key is always taken
         } else if (!GetParentFrame()) {
@@ -232,10 +261,6 @@ void PPageView::ContinueListItem() {
     SetBlockFormatKind(&format, kind == kBlockListItem ? kBlockListItem : kBlockDefinition);
     cTextRange paragraphs = selection;
     engine->Tree().GetParagraphRange(format, &paragraphs);
-    // The format belongs to the typing edit: Undo must give the blocks
-    // back too, and it reaches beyond what the keys changed.
-    if (auto* typing = dynamic_cast<cTypingAction*>(GetLastAction()); typing && typing->Engine() == engine)
-        if (!typing->KeepParagraphsBeforeFormat(paragraphs, format)) return;
     if (const ResultCode r = engine->SetBlockFormat(paragraphs, format); r != kNoErr) ReportError(r);
     SelectionChanged(false);
 }
