@@ -90,6 +90,8 @@ struct PageFixture : ::testing::Test {
     void Load(const std::string& html) {
         static const unsigned char path[] = "\x0a/tmp/a.htm";
         ASSERT_EQ(view.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+        // Nothing lays the page out in a window yet: the lines are broken here.
+        ASSERT_EQ(view.Engine()->RecalcRange(0, -1), kNoErr);
         view.SetChangeCount(0, true);
         frame.SetChanged(false);
         frame.NoteSaved();
