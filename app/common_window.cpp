@@ -103,6 +103,19 @@ void PCommonWindow::BringToFront() {
     Activate();
 }
 
+bool PCommonWindow::LoadFrame(const std::string& classGuid, std::uint32_t menuId, const std::string& title,
+                              PCommonDoc* document, PCommonView* view) {
+    if (!Create(classGuid, menuId, title)) return false;
+    if (view) view->SetParentFrame(this);
+    if (document) {
+        document->SetFrame(this);
+        if (view) document->SetActiveView(view);
+    } else if (view) {
+        SetActiveView(view);
+    }
+    return true;
+}
+
 void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
     // Room for a whole file name of 255 bytes and its NUL.
     char name[256];

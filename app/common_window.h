@@ -63,6 +63,12 @@ public:
     // Puts the window on top of its siblings and shows it.
     void BringToFront();
 
+    // Makes the window in the main window; with a document the document
+    // takes the frame and hands it the view, otherwise the view becomes
+    // the frame's active view.
+    virtual bool LoadFrame(const std::string& classGuid, std::uint32_t menuId, const std::string& title,
+                           PCommonDoc* document, PCommonView* view);
+
     // The path's file name becomes the active document's title, or the
     // window text when the frame has no document.
     void SetTitleFromPath(const unsigned char* path);
