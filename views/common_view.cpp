@@ -163,6 +163,16 @@ void PCommonView::ActionDone(ResultCode code, bool) {
 }
 
 void PCommonView::WindowKey(std::uint32_t code, std::uint16_t keyboardModifiers) {
+    // What a key runs may throw a code (a command it starts): it is shown
+    // here, once, and the next key is handled as usual.
+    try {
+        DispatchKey(code, keyboardModifiers);
+    } catch (ResultCode thrown) {
+        ReportError(thrown);
+    }
+}
+
+void PCommonView::DispatchKey(std::uint32_t code, std::uint16_t keyboardModifiers) {
     switch (code) {
     case platform::kKeyPageUp:
     case platform::kKeyPageDown:

@@ -144,6 +144,11 @@ public:
     // Page Up, Page Down, Home and End (the platform's key codes).
     virtual void ScrollForKey(std::uint32_t) {}
 
+private:
+    void DispatchKey(std::uint32_t code, std::uint16_t keyboardModifiers);
+
+public:
+
 protected:
     cMouseEvent MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
                            std::uint16_t modifiers) const;
