@@ -32,14 +32,6 @@ struct FakeAction : cAction {
     ResultCode result_;
 };
 
-struct TestDoc : PCommonDoc {
-    void Revert() override {}
-    void Save(const unsigned char*) override {}
-    bool GetPathSpec(unsigned char* path) override {
-        path[0] = 0;
-        return false;
-    }
-};
 
 std::string Item(PCommonWindow& frame) {
     bool enabled = false, usesCheck = true;
@@ -162,7 +154,7 @@ struct ModifiedTest : PageFixture {
         document.SetModified(false);
         view.SetChangeCount(0, false);
     }
-    TestDoc document;
+    TestDocument document;
 };
 
 TEST_F(ModifiedTest, AroundSavesThePageReadsModifiedUnlessItsTextIsTheSavedOne) {

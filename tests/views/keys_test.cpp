@@ -146,13 +146,6 @@ struct Recorder : cEditListener {
     std::vector<std::int32_t> inserted;
 };
 
-struct KeysToView : platform::WindowEvents {
-    explicit KeysToView(PPageView& view) : view_(view) {}
-    void KeyDown(platform::WindowSurface*, const platform::EventRecord& record) override {
-        view_.WindowKey(record.message, record.modifiers);
-    }
-    PPageView& view_;
-};
 
 struct BatchTest : ::testing::Test {
     void SetUp() override {

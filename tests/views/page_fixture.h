@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "app/common_doc.h"
 #include "engine/flow_engine.h"
+#include "platform/window_surface.h"
 #include "engine/text_style.h"
 #include "html/html_writer.h"
 #include "toolbox/stream.h"
@@ -79,6 +81,26 @@ inline std::string EngineDump(cFlowEngine& engine, bool withSelection = true) {
 inline std::string EngineString(const cFlowEngine& engine) {
     return std::string(reinterpret_cast<const char*>(engine.Text().Bytes()), engine.Text().Length());
 }
+
+// A document of a kind that saves and reverts nothing.
+struct TestDocument : PCommonDoc {
+    explicit TestDocument(std::uint32_t kind = kPageDocument) { SetKind(kind); }
+    void Revert() override {}
+    void Save(const unsigned char*) override {}
+    bool GetPathSpec(unsigned char* path) override {
+        path[0] = 0;
+        return false;
+    }
+};
+
+// Hands a window's keys to a page view, as its page window will.
+struct KeysToView : platform::WindowEvents {
+    explicit KeysToView(PPageView& view) : view_(view) {}
+    void KeyDown(platform::WindowSurface*, const platform::EventRecord& record) override {
+        view_.WindowKey(record.message, record.modifiers);
+    }
+    PPageView& view_;
+};
 
 struct PageFixture : ::testing::Test {
     void SetUp() override {

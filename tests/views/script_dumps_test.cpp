@@ -17,22 +17,7 @@
 
 namespace {
 
-struct Doc : PCommonDoc {
-    void Revert() override {}
-    void Save(const unsigned char*) override {}
-    bool GetPathSpec(unsigned char* path) override {
-        path[0] = 0;
-        return false;
-    }
-};
 
-struct KeysToView : platform::WindowEvents {
-    explicit KeysToView(PPageView& view) : view_(view) {}
-    void KeyDown(platform::WindowSurface*, const platform::EventRecord& record) override {
-        view_.WindowKey(record.message, record.modifiers);
-    }
-    PPageView& view_;
-};
 
 struct ScriptDumps : ::testing::Test {
     void SetUp() override {
@@ -72,7 +57,7 @@ struct ScriptDumps : ::testing::Test {
     platform::ScopedTestFonts fonts;
     cDefaultPreferences preferences;
     TestFrame frame;
-    Doc document;
+    TestDocument document;
     cTextView view;
     KeysToView events{view};
     platform::WindowSurface window{400, 200, nullptr};

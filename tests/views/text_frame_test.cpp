@@ -13,15 +13,6 @@
 
 namespace {
 
-struct Doc : PCommonDoc {
-    explicit Doc(std::uint32_t kind) { SetKind(kind); }
-    void Revert() override {}
-    void Save(const unsigned char*) override {}
-    bool GetPathSpec(unsigned char* path) override {
-        path[0] = 0;
-        return false;
-    }
-};
 
 struct Frame : cTextFrame {
     explicit Frame(platform::MainWindow& main = UnshownMainWindow()) : cTextFrame(main) {}
@@ -35,7 +26,7 @@ TEST(TextFrame, StateIsTheKindAndPathOfThePageFileOrNothing) {
     for (const std::uint32_t kind : {kPageDocument, kSourceDocument}) {
         Frame frame;
         EXPECT_TRUE(frame.GetState().empty());  // no document
-        Doc document(kind);
+        TestDocument document(kind);
         document.SetFrame(&frame);
         cTextView view;
         ASSERT_EQ(view.Init(nullptr), kNoErr);
