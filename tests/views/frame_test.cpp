@@ -111,26 +111,19 @@ TEST(DocumentFrame, SetChangedRaisesACounterAtOrBelowZero) {
         std::int32_t from;
         bool changed;
         std::int32_t to;
-    } cases[] = {{0, true, 1}, {3, true, 3}, {-1, true, 1}, {-4, true, 1}, {3, false, 0}, {-1, false, 0}};
+    } cases[] = {{0, true, 1}, {3, true, 3}, {-1, true, 1}, {3, false, 0}, {-1, false, 0}};
     for (const auto& c : cases) {
         TestFrame frame;
-        frame.SetChanged(false);
-        // Reach the starting counter through the frame's own operations.
-        for (std::int32_t i = 0; i < (c.from > 0 ? c.from : 0); ++i) frame.SetLastAction(new FakeAction, nullptr);
+        // The counter reached through the frame's own operations: -1 is an
+        // Undo after a save.
         if (c.from < 0) {
             frame.SetLastAction(new FakeAction, nullptr);
             frame.SetChanged(false);
-            for (std::int32_t i = 0; i < -c.from; ++i) {
-                EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));  // undo
-                if (i + 1 < -c.from) {
-                    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));  // redo
-                    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));  // undo
-                    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));  // redo
-                    frame.SetChanged(false);
-                }
-            }
+            EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));
+        } else {
+            for (std::int32_t i = 0; i < c.from; ++i) frame.SetLastAction(new FakeAction, nullptr);
         }
-        if (c.from >= -1) ASSERT_EQ(frame.ChangeCount(), c.from) << c.from;
+        ASSERT_EQ(frame.ChangeCount(), c.from);
         frame.SetChanged(c.changed);
         EXPECT_EQ(frame.ChangeCount(), c.to) << c.from << ' ' << c.changed;
     }

@@ -147,41 +147,16 @@ struct Recorder : cEditListener {
 };
 
 
-struct BatchTest : ::testing::Test {
+struct BatchTest : WindowPageFixture {
     void SetUp() override {
-        InstallPreferences(&preferences);
-        window.SetEvents(&events);
-        view.SetParentFrame(&frame);
-        ASSERT_EQ(view.Init(&window), kNoErr);
-        static const unsigned char path[] = "\x0a/tmp/a.htm";
-        const std::string html = "<p>start</p>";
-        ASSERT_EQ(view.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
-        view.Engine()->SetSelection(cTextRange(5, 5), true);
+        WindowPageFixture::SetUp();
+        Load("<p>start</p>", 5);
         SetEditListener(&recorder);
     }
     void TearDown() override {
         SetEditListener(nullptr);
-        InstallPreferences(nullptr);
+        WindowPageFixture::TearDown();
     }
-    void Post(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* widget = static_cast<QWidget*>(window.Widget());
-        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
-        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
-    }
-    void PostText(const std::string& text) {
-        for (char c : text) Post(Qt::Key_A, QString(QChar(c)));
-    }
-    void Run() {
-        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-    }
-    std::string Text() { return EngineString(*view.Engine()); }
-
-    platform::ScopedTestFonts fonts;
-    cDefaultPreferences preferences;
-    TestFrame frame;
-    cTextView view;
-    KeysToView events{view};
-    platform::WindowSurface window{300, 200, nullptr};
     Recorder recorder;
 };
 

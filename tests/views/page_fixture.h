@@ -4,6 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <string>
 
 #include "app/common_doc.h"
@@ -147,4 +151,46 @@ struct PageFixture : ::testing::Test {
     cDefaultPreferences preferences;
     TestFrame frame;
     cTextView view;
+};
+
+// A page view whose port is a real window's, its keys through the window's
+// queue: keys posted before any runs arrive as fast typing does.
+struct WindowPageFixture : ::testing::Test {
+    void SetUp() override {
+        InstallPreferences(&preferences);
+        window.SetEvents(&events);
+        document.SetFrame(&frame);
+        document.SetActiveView(&view);
+        view.SetParentFrame(&frame);
+        ASSERT_EQ(view.Init(&window), kNoErr);
+    }
+    void TearDown() override { InstallPreferences(nullptr); }
+    // The page, its lines broken, the caret at `caret`, the page saved.
+    void Load(const std::string& html, std::uint32_t caret) {
+        static const unsigned char path[] = "\x0a/tmp/a.htm";
+        ASSERT_EQ(view.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+        ASSERT_EQ(view.Engine()->RecalcRange(0, -1), kNoErr);
+        view.Engine()->SetSelection(cTextRange(caret, caret), true);
+        document.SetModified(false);
+    }
+    void Post(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        auto* widget = static_cast<QWidget*>(window.Widget());
+        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+    }
+    void PostText(const std::string& text) {
+        for (char c : text) Post(Qt::Key_A, QString(QChar(c)));
+    }
+    void Run() {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    }
+    std::string Text() { return EngineString(*view.Engine()); }
+
+    platform::ScopedTestFonts fonts;
+    cDefaultPreferences preferences;
+    TestFrame frame;
+    TestDocument document;
+    cTextView view;
+    KeysToView events{view};
+    platform::WindowSurface window{400, 200, nullptr};
 };

@@ -19,48 +19,21 @@ namespace {
 
 
 
-struct ScriptDumps : ::testing::Test {
+struct ScriptDumps : WindowPageFixture {
     void SetUp() override {
-        InstallPreferences(&preferences);
-        window.SetEvents(&events);
-        document.SetFrame(&frame);
-        document.SetActiveView(&view);
-        view.SetParentFrame(&frame);
-        ASSERT_EQ(view.Init(&window), kNoErr);
-        static const unsigned char path[] = "\x0a/tmp/a.htm";
-        const std::string html = "<p>Hello world</p>";
-        ASSERT_EQ(view.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
-        ASSERT_EQ(view.Engine()->RecalcRange(0, -1), kNoErr);
-        view.Engine()->SetSelection(cTextRange(0, 0), true);
-        document.SetModified(false);
-    }
-    void TearDown() override { InstallPreferences(nullptr); }
-    void Post(int key, const QString& text) {
-        auto* widget = static_cast<QWidget*>(window.Widget());
-        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        WindowPageFixture::SetUp();
+        Load("<p>Hello world</p>", 0);
     }
     void Type(const std::string& text) {
-        for (char c : text) Post(Qt::Key_A, QString(QChar(c)));
-        Settle();
+        PostText(text);
+        Run();
     }
     void Key(int key, const char* text = "") {
         Post(key, QString::fromLatin1(text));
-        Settle();
-    }
-    void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        Run();
     }
     void Undo() { EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0)); }
     std::vector<std::string> Dump() { return DumpUndo(frame, "&Undo\tCtrl+Z"); }
-
-    platform::ScopedTestFonts fonts;
-    cDefaultPreferences preferences;
-    TestFrame frame;
-    TestDocument document;
-    cTextView view;
-    KeysToView events{view};
-    platform::WindowSurface window{400, 200, nullptr};
 };
 
 using Lines = std::vector<std::string>;
@@ -84,7 +57,7 @@ TEST_F(ScriptDumps, TypedUndoRedoUndo) {
 TEST_F(ScriptDumps, FourBackspacesAndOneUndo) {
     Key(Qt::Key_End);
     for (int i = 0; i < 4; ++i) Post(Qt::Key_Backspace, "\b");
-    Settle();
+    Run();
     EXPECT_EQ(EngineString(*view.Engine()), "Hello w");
     EXPECT_EQ(Dump(), (Lines{"action \"key \" done undoable 1", "typing range 0 11 lowest 7 end 7 closed 0 keys 4",
                              "item \"&Undo\\tCtrl+Z\" enabled", "counter 1", "changes 5", "modified 1"}));
