@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <string>
@@ -190,6 +191,18 @@ TEST_F(BatchTest, AKeyOfAnotherKindEndsTheBatchAndComesOnceInItsPlace) {
     // "abc", "d", the paragraph break, "e".
     EXPECT_EQ(recorder.inserted, (std::vector<std::int32_t>{3, 1, 1, 1}));
     EXPECT_EQ(window.WaitingKeys(), 0u);
+}
+
+TEST_F(BatchTest, TypingHidesTheMouseCursorUntilTheMouseMoves) {
+    platform::SetCursor(platform::kCursorNone);
+    PostText("x");
+    Run();
+    EXPECT_EQ(platform::CurrentCursor(), platform::kCursorHidden);
+    auto* widget = static_cast<QWidget*>(window.Widget());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    EXPECT_EQ(platform::CurrentCursor(), platform::kCursorNone);
 }
 
 TEST_F(BatchTest, ControlLettersAndBreakAreControlCharacters) {
