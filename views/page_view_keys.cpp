@@ -78,8 +78,11 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
     if (!engine_) return;
     cFlowEngine* engine = GetEditContext();
     if (!engine) {
-        // An element without text of its own has the keys (cells of a
-        // table are cleared with it).
+        if (c == kCommitKey) {
+            static_cast<void>(CommitPage(false, false));  // a failure was shown where it arose
+            return;
+        }
+        // An element without text of its own has the keys.
         if (cEmbeddedElement* active = engine_->ActiveObject()) {
             static_cast<void>(active->KeyDown(c, cShortPoint{}, modifiers));
             SelectionChanged(false);
@@ -290,7 +293,12 @@ void PPageView::ScrollForKey(std::uint32_t key) {
 
 void PPageView::ActionDone(ResultCode code, bool undoing) {
     PCommonView::ActionDone(code, undoing);
-    if (code == kNoErr) SelectionChanged(false);
+    if (code != kNoErr) return;
+    // A typing action just posted has no key yet: the key's own handling
+    // follows.
+    const cAction* last = GetLastAction();
+    if (!undoing && last && last->Code() == kActionTyping) return;
+    SelectionChanged(false);
 }
 
 // Posting routines.
