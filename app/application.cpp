@@ -1,8 +1,11 @@
 #include "app/application.h"
 
+#include <new>
 #include <string>
 
 #include "app/app_object_cache.h"
+#include "app/doc_manager.h"
+#include "app/html_doc.h"
 #include "app/main_frame.h"
 #include "app/periodic.h"
 #include "app/preferences.h"
@@ -13,6 +16,8 @@
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
+#include "elements/scrap_objects.h"
+#include "engine/scrap_stream.h"
 #include "html/entities.h"
 #include "platform/document_template.h"
 #include "platform/guard.h"
@@ -30,6 +35,9 @@ namespace {
 
 constexpr std::uint32_t kJavaConsoleCommand = 25887;
 constexpr std::uint32_t kAppExitCommand = 57665;
+constexpr std::uint32_t kFileNewCommand = 57600;
+constexpr std::uint32_t kFileOpenCommand = 57601;
+constexpr std::uint32_t kLastRecentFile = platform::kFirstRecentFile + 15;
 constexpr int kRecentFileCount = 8;
 // Menu texts that change with the state: string kStateTexts + n.
 constexpr int kStateTexts = 26859;
@@ -66,10 +74,19 @@ void StartEngineServices() {
     LogCreate("cAppObjectCache");
     EnableJavaPreview();
     LogCreate("applet switch");
-    LogSkip("cEngineScrap");
+    // A scrap that cannot start leaves copy and paste without their store;
+    // its users check for it.
+    if (StartEngineScrap() == kNoErr) {
+        InstallScrapObjectMakers();
+        LogCreate("cEngineScrap");
+    } else {
+        LogSkip("cEngineScrap");
+    }
 }
 
 }  // namespace
+
+bool NewPageAtStart();
 
 cHtmlApp* GetApp() { return gApp; }
 cPreferences* GetAppPreferences() { return gPreferences; }
@@ -106,7 +123,13 @@ void PApplication::StartServices() {
 void PApplication::DeleteServices() {
     if (!gServicesStarted) return;
     gServicesStarted = false;
-    LogSkip("cEngineScrap");
+    // Stopping puts what the scrap holds on the clipboard for other programs.
+    if (GetEngineScrap()) {
+        StopEngineScrap();
+        LogDelete("cEngineScrap");
+    } else {
+        LogSkip("cEngineScrap");
+    }
     LogSkip("cViewSynchronizer");
     LogSkip("source-mode styles");
     FreeEntityTable();
@@ -154,8 +177,20 @@ void PApplication::RunPeriodicTasks() {
 }
 
 // The private copy buffer follows the clipboard once it exists.
-void PApplication::OnAppActivate() {}
-void PApplication::OnAppDeactivate() {}
+// What was copied in another program meanwhile replaces the scrap; what the
+// scrap holds goes to the clipboard when another program comes forward.
+// Nothing to import or export is no failure.
+void PApplication::OnAppActivate() {
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode r = scrap->ImportFromClipboard(); r != kNoErr && r != kFlavorNotAvailableErr)
+            ReportError(r);
+}
+
+void PApplication::OnAppDeactivate() {
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode r = scrap->ExportToClipboard(); r != kNoErr && r != kFlavorNotAvailableErr)
+            ReportError(r);
+}
 
 std::int32_t PApplication::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck,
                                            std::uint16_t& mark, unsigned char* itemText) {
@@ -183,6 +218,7 @@ cHtmlApp::~cHtmlApp() {
     // Windows go before the services they use.
     DestroyWindows();
     InstallWindowRegistry(nullptr);
+    if (platform::CurrentDocumentManager() == docManager_.get()) platform::InstallDocumentManager(nullptr);
     DeleteServices();
     platform::InstallRecentFiles(nullptr);
     SaveProfileIfChanged();
@@ -204,6 +240,35 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
             if (platform::MainWindow* main = app.GetMainWindow()) main->RequestClose();
         });
         cCommandHandler::Bridge<cHtmlApp>(m, kJavaConsoleCommand, kJavaConsoleCommand);
+        auto enabled = [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); };
+        m.OnDo(kFileNewCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cHtmlApp&>(target).OnFileNew();
+        });
+        m.OnState(kFileNewCommand, enabled);
+        m.OnDo(kFileOpenCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cHtmlApp&>(target).OnFileOpen();
+        });
+        m.OnState(kFileOpenCommand, enabled);
+        m.OnDo(platform::kFirstRecentFile, kLastRecentFile, [](platform::CommandTarget& target, std::uint32_t id) {
+            platform::RecentFiles* recent = platform::CurrentRecentFiles();
+            const int index = static_cast<int>(id - platform::kFirstRecentFile);
+            if (!recent || index >= static_cast<int>(recent->Paths().size())) return;
+            const std::string path = recent->Paths()[static_cast<std::size_t>(index)];
+            // An entry that does not open leaves the list.
+            if (!static_cast<cHtmlApp&>(target).OpenDocumentFile(path.c_str())) {
+                const auto& paths = recent->Paths();
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    if (paths[i] == path) {
+                        recent->Remove(static_cast<int>(i));
+                        break;
+                    }
+            }
+        });
+        // The placeholder of an empty list stays disabled.
+        m.OnState(platform::kFirstRecentFile, kLastRecentFile, [](platform::CommandTarget&, platform::CommandState& state) {
+            const platform::RecentFiles* recent = platform::CurrentRecentFiles();
+            state.Enable(recent && state.Id() - platform::kFirstRecentFile < recent->Paths().size());
+        });
         return m;
     }();
     return &map;
@@ -227,6 +292,8 @@ bool cHtmlApp::InitInstance() {
         return main ? main->ChildrenByCreation() : std::vector<platform::ChildWindow*>{};
     });
     InstallWindowRegistry(registry_.get());
+    docManager_ = std::make_unique<cTolDocManager>();
+    platform::InstallDocumentManager(docManager_.get());
     auto* frame = new cHtmlMainFrame;
     if (!frame->Create()) {
         delete frame;
@@ -236,9 +303,26 @@ bool cHtmlApp::InitInstance() {
     RegisterDocTemplates();
     if (gClassRegistrar) gClassRegistrar(*registry_);
     frame->Show(platform::kShowNormal);
-    frame->LoadWorkspace();
+    const int restored = frame->LoadWorkspace();
+    OpenAtStart(restored);
     SaveProfileIfChanged();
     return true;
+}
+
+void cHtmlApp::OpenAtStart(int restored) {
+    const std::vector<std::string>& named = NativeArguments();
+    if (named.empty()) {
+        if (restored == 0 && NewPageAtStart()) OnFileNew();
+        return;
+    }
+    // A file that does not open is reported once, and the program goes on
+    // without it.
+    std::string path;
+    if (const ResultCode code = PathFromCommandLine(named.front(), path); code != kNoErr) {
+        ReportError(code);
+        return;
+    }
+    static_cast<void>(OpenDocumentFile(path.c_str()));
 }
 
 int cHtmlApp::ExitInstance() {
@@ -278,6 +362,7 @@ platform::ChildWindow* cHtmlApp::CreateRegisteredWindow(const cClassGuid& guid, 
 bool cHtmlApp::ActivateFrame(platform::ChildWindow* frame, bool) { return ::ActivateFrame(frame); }
 
 void cHtmlApp::AddDocTemplate(std::unique_ptr<platform::DocumentTemplate> documentTemplate) {
+    if (docManager_) docManager_->AddTemplate(documentTemplate.get());
     templates_.push_back(std::move(documentTemplate));
 }
 
@@ -285,13 +370,14 @@ void RegisterDocTemplates() {
     cHtmlApp* app = GetApp();
     IWindowRegistry* registry = app ? app->QueryWindowRegistry() : nullptr;
     if (!registry) return;
-    // The documents, frames and views of the two templates, and the two
-    // site windows' factories, are given by the subsystems that make them;
-    // until then a template makes no document.
+    // The image template's documents and the two site windows' factories
+    // are given by the subsystems that make them; until then the image
+    // template makes no document.
     auto page = std::make_unique<platform::DocumentTemplate>(
         kPageTemplateId,
         "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm; *.html; *.shtml)|*.htm;*.html;*.shtml\n.htm\n"
-        "HtmlEditor.Document\nHTML Document");
+        "HtmlEditor.Document\nHTML Document",
+        []() -> platform::Document* { return new (std::nothrow) cTextDoc; }, MakePageWindow);
     registry->RegisterTemplate(kPageWindowClass, page.get());
     app->AddDocTemplate(std::move(page));
     auto image = std::make_unique<platform::DocumentTemplate>(
@@ -309,8 +395,8 @@ cHtmlMainFrame* cHtmlApp::MainFrame() const {
 
 cPreferences* cHtmlApp::Preferences() const { return gPreferences; }
 
-void cHtmlApp::OpenLink(const cLinkRef&, std::uint32_t, const unsigned char*) {
-    // Opening documents comes with the documents.
+void cHtmlApp::OpenLink(const cLinkRef& link, std::uint32_t, const unsigned char*) {
+    PApplication::OpenLink(link, nullptr, nullptr);
 }
 
 cJavaConsole* cHtmlApp::GetJavaConsole(bool) { return nullptr; }

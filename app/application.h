@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "toolbox/app_services.h"
 #include "toolbox/geometry.h"
+#include "toolbox/result.h"
 
 namespace platform {
 class ChildWindow;
@@ -24,6 +25,12 @@ class SecretStore;
 }  // namespace platform
 
 class cBusyCursor;
+class cLinkRef;
+class cPageFile;
+class cTolDocManager;
+class PCommonDoc;
+class PHtmlDoc;
+class PPageView;
 class cWindowRegistry;
 class IWindowRegistry;
 class cAppObjectCache;
@@ -48,6 +55,34 @@ public:
     // no applet session could be opened).
     static bool AppletsMayRun();
 
+    // Opening documents. A path already open (any kind but a source
+    // window) brings its window forward; else a page or an image opens by
+    // the file's type. Failures are shown once; none then.
+    PCommonDoc* OpenDocument(const unsigned char* path, PPageView* frameView);
+    virtual PCommonDoc* OpenFile(const unsigned char* path);
+    // Then the view selects and shows the anchor, once views go to anchors.
+    PCommonDoc* OpenDocumentAt(const unsigned char* path, const unsigned char* anchor, std::int32_t anchorLength,
+                               PPageView* frameView);
+    // The link's local file at its fragment, else a download of it.
+    void OpenLink(const cLinkRef& link, PPageView* frameView, const unsigned char* localPath);
+    // The first page view of a document of the kinds whose page file has
+    // the path (paths compared as PathsEqual compares them).
+    PPageView* FindDocumentByPath(const unsigned char* path, std::uint32_t kindMask, const PPageView* skip);
+    // The document of the active child window, or none.
+    PCommonDoc* GetActiveDocument();
+    void InvalidateWindows(std::uint32_t kindMask);
+    // Rewrites the page's source window from the page view (opening one
+    // when none is open); without a view, from the active frame set's
+    // NOFRAMES page. With onlyIfChanged nothing happens while both sides
+    // count the same changes. A failure is shown and the source window
+    // closed.
+    void ReloadPage(PPageView* pageView, bool onlyIfChanged);
+
+    virtual PHtmlDoc* NewPage(const unsigned char* source, bool show) = 0;
+    virtual PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) = 0;
+    virtual PHtmlDoc* OpenSourceWindow(cPageFile* file) = 0;
+    virtual void DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) = 0;
+
 protected:
     void DeleteServices();
     bool ticking_ = false;
@@ -61,12 +96,30 @@ public:
     const platform::CommandMap* GetCommandMap() const override;
 
     // cAppShell.
+    using PApplication::OpenLink;
     void OpenLink(const cLinkRef& link, std::uint32_t flags, const unsigned char* name) override;
     cJavaConsole* GetJavaConsole(bool create) override;
     void* GetActiveChildFrame() override;
     bool AppHasFocus() override;
     bool ActivateMainWindow() override;
     void Beep() override;
+
+    // The framework's open hook (recent files, command line, File Open):
+    // the path as Windows-1252 text.
+    PCommonDoc* OpenDocumentFile(const char* path);
+    PHtmlDoc* NewPage(const unsigned char* source, bool show) override;
+    PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) override;
+    PHtmlDoc* OpenSourceWindow(cPageFile* file) override;
+    void DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) override;
+    // File New (57600) and File Open (57601).
+    void OnFileNew();
+    void OnFileOpen();
+    // A file named on the command line as the program names files: -50
+    // for a name Windows-1252 cannot spell or longer than 255 bytes.
+    static ResultCode PathFromCommandLine(const std::string& native, std::string& path);
+    // Whether start-up opens a new page when nothing was restored and no
+    // file named (tools that start empty turn it off).
+    static void SetNewPageAtStart(bool newPage);
 
     cHtmlMainFrame* MainFrame() const;
     cPreferences* Preferences() const;
@@ -100,10 +153,15 @@ protected:
     void OnIdle() override;
 
 private:
+    // Start-up's last step: the file named on the command line, else a new
+    // page when no window was restored.
+    void OpenAtStart(int restored);
+
     std::uint32_t updateAtExit_ = 0;
     std::unique_ptr<platform::Profile> profile_;
     std::unique_ptr<platform::RecentFiles> recentFiles_;
     std::unique_ptr<cWindowRegistry> registry_;
+    std::unique_ptr<cTolDocManager> docManager_;
     std::vector<std::unique_ptr<platform::DocumentTemplate>> templates_;
 };
 

@@ -17,22 +17,15 @@ constexpr std::int32_t kGifTypeIndex = 4;
 
 std::int32_t gUntitledCount = 0;
 
-std::vector<PCommonDoc*>& OpenDocuments() {
-    static std::vector<PCommonDoc*> documents;
-    return documents;
-}
-
 bool InImageTemplate(const PCommonDoc* document) {
     return (document->GetKind() & kImageDocument) != 0;
 }
 
 }  // namespace
 
-PCommonDoc::PCommonDoc() { OpenDocuments().push_back(this); }
+PCommonDoc::PCommonDoc() = default;
 
 PCommonDoc::~PCommonDoc() {
-    auto& documents = OpenDocuments();
-    documents.erase(std::remove(documents.begin(), documents.end(), this), documents.end());
     if (frame_ && frame_->GetActiveDocument() == this) frame_->SetActiveDocument(nullptr);
 }
 
@@ -89,6 +82,11 @@ void PCommonDoc::SetPathNameP(const unsigned char* path) {
         recent->Add(pathName_);
 }
 
+void PCommonDoc::SetTitle(const std::string& title) {
+    title_ = title;
+    if (frame_ && frame_->GetActiveDocument() == this) frame_->ShowTitle(title);
+}
+
 void PCommonDoc::SetActiveView(PCommonView* view) {
     view_ = view;
     if (frame_) frame_->SetActiveView(view);
@@ -114,13 +112,27 @@ std::int32_t PCommonDoc::UntitledCount() { return gUntitledCount; }
 void PCommonDoc::SetUntitledCountForTest(std::int32_t count) { gUntitledCount = count; }
 
 PCommonDoc* cDocumentIterator::Next() {
-    const auto& documents = OpenDocuments();
-    while (pass_ < 2) {
-        while (index_ < documents.size()) {
-            PCommonDoc* document = documents[index_++];
-            if (InImageTemplate(document) == (pass_ == 1)) return document;
+    platform::DocumentManager* manager = platform::CurrentDocumentManager();
+    if (!manager) return nullptr;
+    const auto& templates = manager->Templates();
+    while (template_ < templates.size()) {
+        const auto& documents = templates[template_]->Documents();
+        // The one returned last may have closed since: the next then stands
+        // where it stood.
+        if (last_) {
+            const auto at = std::find(documents.begin(), documents.end(), last_);
+            if (at != documents.end()) index_ = static_cast<std::size_t>(at - documents.begin()) + 1;
+            else if (index_ > 0) --index_;
+            last_ = nullptr;
         }
-        ++pass_;
+        while (index_ < documents.size()) {
+            platform::Document* document = documents[index_++];
+            if (auto* common = dynamic_cast<PCommonDoc*>(document)) {
+                last_ = document;
+                return common;
+            }
+        }
+        ++template_;
         index_ = 0;
     }
     return nullptr;

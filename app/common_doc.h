@@ -2,25 +2,21 @@
 // windows, frame sets, images). It knows its frame window, its active view
 // and its kind, keeps its modified state in step with the frame's change
 // counter, and names untitled documents from one program-wide counter.
-// cDocumentIterator walks every open document; FindDocumentByFrame finds
-// the one a frame window shows.
-//
-// Until the framework's document template holds them, documents register
-// themselves in one list; the iterator visits the page template's
-// documents (pages, source windows, frame sets) before the image
-// template's, each in the order they were made, as the templates will.
+// cDocumentIterator walks every open document: the documents of each
+// template of the document manager, templates in the order they were
+// added (the page template's pages, source windows and frame sets before
+// the image template's images), each in the order they were made.
+// FindDocumentByFrame finds the one a frame window shows.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/command_handler.h"
+#include "platform/document_template.h"
 
 class PCommonView;
 class PCommonWindow;
-namespace platform {
-class DocumentTemplate;
-}
 
 // Document kinds, single bits tested as masks.
 inline constexpr std::uint32_t kPageDocument = 1;
@@ -28,7 +24,7 @@ inline constexpr std::uint32_t kSourceDocument = 2;
 inline constexpr std::uint32_t kFrameSetDocument = 4;
 inline constexpr std::uint32_t kImageDocument = 8;
 
-class PCommonDoc : public cCommandHandler {
+class PCommonDoc : public platform::Document, public cCommandHandler {
 public:
     PCommonDoc();
     ~PCommonDoc() override;
@@ -53,7 +49,8 @@ public:
     // Sets the path name and puts it on the recent-file list.
     void SetPathNameP(const unsigned char* path);
     const std::string& GetPathName() const { return pathName_; }
-    void SetTitle(const std::string& title) { title_ = title; }
+    // The frame's window shows the title too.
+    void SetTitle(const std::string& title);
     const std::string& GetTitle() const { return title_; }
     // The stored flag alone, without the frame's counter.
     bool ModifiedFlag() const { return modified_; }
@@ -74,9 +71,9 @@ public:
     void RemoveView(PCommonView* view);
     const std::vector<PCommonView*>& Views() const { return views_; }
 
-    // Left for the template that makes the document.
-    platform::DocumentTemplate* GetDocTemplate() const { return template_; }
-    void SetDocTemplate(platform::DocumentTemplate* docTemplate) { template_ = docTemplate; }
+    // The template that made the document; none for one made outside a
+    // template, which no walk finds.
+    platform::DocumentTemplate* GetDocTemplate() const { return Template(); }
 
     // The untitled counter: 0 at start and never reset by the program;
     // tests set it to start from a known state.
@@ -93,7 +90,6 @@ private:
     std::string pathName_;
     bool modified_ = false;
     std::vector<PCommonView*> views_;
-    platform::DocumentTemplate* template_ = nullptr;
 };
 
 class cDocumentIterator {
@@ -104,8 +100,9 @@ public:
     PCommonDoc* Next();
 
 private:
-    int pass_ = 0;  // 0 the page template's documents, 1 the image template's
-    std::size_t index_ = 0;
+    std::size_t template_ = 0;
+    std::size_t index_ = 0;              // where the next one stands
+    platform::Document* last_ = nullptr;  // the one returned last
 };
 
 PCommonDoc* FindDocumentByFrame(const PCommonWindow* frame);

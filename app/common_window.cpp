@@ -1,6 +1,7 @@
 #include "app/common_window.h"
 
 #include "app/common_doc.h"
+#include "app/window_registry.h"
 #include "toolbox/error_report.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
@@ -98,10 +99,7 @@ bool PCommonWindow::AtSavedText() const {
 
 bool PCommonWindow::HasUnsavedChanges() const { return changeCount_ > 0 || !AtSavedText(); }
 
-void PCommonWindow::BringToFront() {
-    Show(GetShowState() == platform::kShowMinimized ? platform::kShowNormal : GetShowState());
-    Activate();
-}
+void PCommonWindow::BringToFront() { static_cast<void>(ActivateFrame(this)); }
 
 bool PCommonWindow::LoadFrame(const std::string& classGuid, std::uint32_t menuId, const std::string& title,
                               PCommonDoc* document, PCommonView* view) {
@@ -123,8 +121,10 @@ void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
     if (ExtractFileName(text.c_str(), name, sizeof name) != 0) name[0] = 0;
     if (document_)
         document_->SetTitle(name);
-    else
+    else {
         windowText_ = name;
+        ShowTitle(windowText_);
+    }
 }
 
 cChildViewIter::cChildViewIter(const PCommonWindow& frame) : single_(frame.GetActiveView()) {}

@@ -73,6 +73,10 @@ public:
     // window text when the frame has no document.
     void SetTitleFromPath(const unsigned char* path);
     const std::string& WindowText() const { return windowText_; }
+    // The window shows a new title (the document's or its own text).
+    virtual void ShowTitle(const std::string&) {}
+    // The window is drawn again.
+    virtual void InvalidateWindow() {}
 
     // The document the frame shows (set by the document when it takes the
     // frame).

@@ -108,6 +108,9 @@ cWorkspaceStorage::LoadStatus cWorkspaceStorage::Load(std::vector<cWorkspaceEntr
 }
 
 bool cWorkspaceStorage::Save(const std::vector<cWorkspaceEntry>& entries) const {
+    // No windows where no file is: the disk already says so, and most runs
+    // that open nothing then never load the compound-file library.
+    if (entries.empty() && !platform::CompoundFile::Exists(path_)) return true;
     const std::vector<unsigned char> bytes = EncodeWorkspaceStream(entries);
     std::string reason;
     const std::size_t cut = path_.rfind('/');

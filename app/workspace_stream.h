@@ -59,7 +59,7 @@ public:
     LoadStatus Load(std::vector<cWorkspaceEntry>& entries) const;
     // Replaces the file; on a failure the old one stays and one line goes to
     // standard error (saving happens while the program closes: there is
-    // nobody to ask).
+    // nobody to ask). No entries and no file leaves the disk alone.
     bool Save(const std::vector<cWorkspaceEntry>& entries) const;
 
 private:

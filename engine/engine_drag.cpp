@@ -1,11 +1,14 @@
 #include "engine/engine_drag.h"
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/run_object.h"
 #include "toolbox/clipboard.h"
+#include "toolbox/pstring.h"
 
 // cDragStream
 
@@ -160,4 +163,72 @@ bool CanAcceptEngineDrag(cDragRef* drag, std::uint32_t, cFlowEngine* engine) {
     for (FourCC kind : {kFlavorPicture, kFlavorValues, kFlavorAppletPreview})
         if (drag->HasFlavor(kind) == kNoErr) return true;
     return false;
+}
+
+// Dropped links and dragged files
+
+namespace {
+
+// The whole program form of a flavor the drop offers; false when absent.
+bool ReadDroppedFlavor(cDragRef* drag, FourCC flavor, std::string* bytes) {
+    bytes->clear();
+    std::int32_t size = 0;
+    if (drag->HasFlavor(flavor) != kNoErr || drag->GetFlavorSize(flavor, &size) != kNoErr || size < 0) return false;
+    bytes->resize(static_cast<std::size_t>(size));
+    std::int32_t count = size;
+    if (size > 0 && drag->GetFlavorData(flavor, bytes->data(), &count, 0) != kNoErr) return false;
+    bytes->resize(static_cast<std::size_t>(count));
+    return true;
+}
+
+} // namespace
+
+cLinkRef* ReadDroppedUrl(cDragRef* drag, std::uint32_t) {
+    auto* link = new (std::nothrow) cLinkRef;
+    if (!link) return nullptr;
+    {
+        cDragStream stream(drag);
+        if (link->CopyFrom(&stream.FindLink()) == kNoErr && link->URL()) return link;
+    }
+    link->Clear();
+    std::string bytes;
+    if (drag->HasFlavor(kFlavorText) == kNoErr && ReadDroppedFlavor(drag, kFlavorUrl, &bytes)) {
+        const std::size_t cr = bytes.find('\r');
+        const std::string url = bytes.substr(0, cr);
+        // With a title the stream's look-up above has already answered.
+        if (!url.empty() && (cr == std::string::npos || cr + 1 >= bytes.size()) &&
+            link->SetURL(url.data(), static_cast<std::int32_t>(url.size())) == kNoErr && link->URL())
+            return link;
+        link->Clear();
+    }
+    // The record starts with the length-prefixed path; the reader of the
+    // drop has checked that the length lies inside it.
+    if (ReadDroppedFlavor(drag, kFlavorFile, &bytes) && bytes.size() >= 256 &&
+        static_cast<unsigned char>(bytes[0]) > 0) {
+        Str255 path;
+        std::memcpy(path, bytes.data(), 256);
+        if (link->SetFromPath(path, nullptr, 0) == kNoErr && link->URL()) return link;
+    }
+    delete link;
+    return nullptr;
+}
+
+bool DragUrlOut(const unsigned char* path, const char* fragment, std::int32_t fragmentLength,
+                const cEventRecord& event) {
+    cDragRef drag(nullptr, nullptr);
+    if (!drag.BeginDrag(cShortPoint{event.v, event.h})) return false;
+    cLinkRef link;
+    // A path that names no file has no URL to offer.
+    if (link.SetFromPath(path, fragment, fragmentLength) != kNoErr || !link.URL()) return true;
+    const std::int32_t length = link.URLLength();
+    const std::string url(link.URL(), static_cast<std::size_t>(length));
+    if (AddDragFlavor(&drag, 1, kFlavorUrl, url.c_str(), length + 1) != kNoErr) return true;
+    if (AddDragFlavor(&drag, 1, kFlavorText, url.data(), length) != kNoErr) return true;
+    unsigned char record[kFileRecordSize] = {};
+    std::memcpy(record, path, static_cast<std::size_t>(path[0]) + 1);
+    std::memcpy(record + 256, "????????", 8);
+    if (AddDragFlavor(&drag, 1, kFlavorFile, record, kFileRecordSize) != kNoErr) return true;
+    // Whether a target took the URL is the target's business.
+    static_cast<void>(drag.TrackDrag());
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/scrap_stream.h"
 #include "toolbox/drag_ref.h"
 #include "toolbox/geometry.h"
+#include "toolbox/input.h"
 
 class cFlowEngine;
 
@@ -71,3 +72,15 @@ class cFlavorEnumerator {
 // Whether an engine takes what the drag offers; a plain-text engine takes
 // only text.
 bool CanAcceptEngineDrag(cDragRef* drag, std::uint32_t item, cFlowEngine* engine);
+
+// The link a drop carries, owned by the caller: the URL of "URLD" (split at
+// its first 13 into URL and title; a URL without a title only when the drop
+// offers "TEXT" too), else the dropped file as a "file:" URL; null when
+// neither gives one.
+cLinkRef* ReadDroppedUrl(cDragRef* drag, std::uint32_t item);
+
+// Drags a file's URL out of a list window: "URLD", "TEXT" and the file
+// record. False when the user did not start a drag; a path naming no file
+// runs no drag loop.
+bool DragUrlOut(const unsigned char* path, const char* fragment, std::int32_t fragmentLength,
+                const cEventRecord& event);

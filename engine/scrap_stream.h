@@ -40,6 +40,13 @@ class cScrapStream : public cFlavorStream {
     virtual ResultCode LoadFlavor(FourCC kind) = 0;
 
     const cLinkRef& Link() const { return link_; }
+    // The URL of the outside content, looked up first when not yet done;
+    // empty when it has none (a URL without a title counts only beside a
+    // picture).
+    const cLinkRef& FindLink() {
+        if (urlToLookUp_) LookUpUrl();
+        return link_;
+    }
 
   protected:
     ResultCode MakeObject(FourCC kind, cRunObject** object);

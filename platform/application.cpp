@@ -104,7 +104,10 @@ struct ApplicationAccess {
 Application::Application(int& argc, char** argv) : impl_(new Impl) {
     gInstance = this;
     if (!QCoreApplication::instance()) impl_->owned = std::make_unique<GuardedQApplication>(argc, argv);
-    for (int i = 1; i < argc; ++i) arguments_.push_back(Cp1252FromUtf8(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        arguments_.push_back(Cp1252FromUtf8(argv[i]));
+        nativeArguments_.emplace_back(argv[i]);
+    }
     impl_->filter = std::make_unique<PressFilter>(this);
     impl_->filter->offer = [this](const InputMessage& m) { return Offer(m); };
     qApp->installEventFilter(impl_->filter.get());

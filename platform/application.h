@@ -50,6 +50,9 @@ public:
 
     // The command line after the program's name, Windows-1252.
     const std::vector<std::string>& Arguments() const { return arguments_; }
+    // The same as the system gave them (UTF-8 names), for callers that must
+    // refuse what Windows-1252 cannot spell rather than take its "?".
+    const std::vector<std::string>& NativeArguments() const { return nativeArguments_; }
     MainWindow* GetMainWindow() const { return main_; }
     void SetMainWindow(MainWindow* window) { main_ = window; }
     bool IsActive() const;
@@ -87,6 +90,7 @@ private:
     struct Impl;
     Impl* impl_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> nativeArguments_;
     MainWindow* main_ = nullptr;
     bool active_ = false;
 };

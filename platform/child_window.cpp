@@ -16,7 +16,11 @@ ChildWindow::~ChildWindow() {
     if (impl_->widget) {
         impl_->widget->onClose = nullptr;
         impl_->widget->onGeometry = nullptr;
+        // The area activates another window when one goes, even one that
+        // was never active: the active window stays so.
+        ChildWindow* active = main_.ActiveChild();
         delete impl_->widget;
+        if (active && !active->IsDestroyed() && main_.ActiveChild() != active) active->Activate();
     }
 }
 

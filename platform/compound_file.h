@@ -25,6 +25,9 @@ public:
         kTooLarge,     // the stream is longer than the caller accepts
     };
 
+    // Whether anything (a file, a folder, a link) has that name.
+    static bool Exists(const std::string& path);
+
     // Replaces the file (a file system name) by a compound file whose root
     // holds only the stream. False on any failure, with the reason in
     // `error` when given; the old file is then untouched.

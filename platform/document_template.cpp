@@ -19,6 +19,7 @@ DocumentTemplate::DocumentTemplate(std::uint32_t resourceId, std::string documen
 
 DocumentTemplate::~DocumentTemplate() {
     for (Document* document : documents_) document->template_ = nullptr;
+    if (DocumentManager* manager = CurrentDocumentManager()) manager->RemoveTemplate(this);
 }
 
 bool DocumentTemplate::GetDocString(std::string& text, DocStringIndex index) const {
@@ -60,5 +61,31 @@ void DocumentTemplate::InitialUpdateFrame(ChildWindow& frame, Document&, bool ma
 void DocumentTemplate::RemoveDocument(Document* document) {
     documents_.erase(std::remove(documents_.begin(), documents_.end(), document), documents_.end());
 }
+
+namespace {
+DocumentManager* gManager = nullptr;
+}  // namespace
+
+DocumentManager::~DocumentManager() {
+    if (gManager == this) gManager = nullptr;
+}
+
+void DocumentManager::AddTemplate(DocumentTemplate* documentTemplate) {
+    if (documentTemplate && std::find(templates_.begin(), templates_.end(), documentTemplate) == templates_.end())
+        templates_.push_back(documentTemplate);
+}
+
+void DocumentManager::RemoveTemplate(DocumentTemplate* documentTemplate) {
+    templates_.erase(std::remove(templates_.begin(), templates_.end(), documentTemplate), templates_.end());
+}
+
+bool DocumentManager::DoPromptFileName(std::string& fileName, std::uint32_t, std::uint32_t, bool,
+                                       DocumentTemplate*) {
+    fileName.clear();
+    return false;
+}
+
+void InstallDocumentManager(DocumentManager* manager) { gManager = manager; }
+DocumentManager* CurrentDocumentManager() { return gManager; }
 
 }  // namespace platform

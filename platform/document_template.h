@@ -71,4 +71,26 @@ private:
     std::vector<Document*> documents_;  // not owned
 };
 
+// The framework's document manager: the document templates in the order
+// they were added (not owned), and the file-name prompt that File Open
+// and Save As run.
+class DocumentManager {
+public:
+    virtual ~DocumentManager();
+    void AddTemplate(DocumentTemplate* documentTemplate);
+    void RemoveTemplate(DocumentTemplate* documentTemplate);
+    const std::vector<DocumentTemplate*>& Templates() const { return templates_; }
+    // True when the user chose a name: fileName then holds the full path
+    // (Windows-1252). The base asks nothing.
+    virtual bool DoPromptFileName(std::string& fileName, std::uint32_t titleId, std::uint32_t flags, bool open,
+                                  DocumentTemplate* documentTemplate);
+
+private:
+    std::vector<DocumentTemplate*> templates_;
+};
+
+// The manager in force (not owned); null for none.
+void InstallDocumentManager(DocumentManager* manager);
+DocumentManager* CurrentDocumentManager();
+
 }  // namespace platform

@@ -40,6 +40,16 @@ std::uint32_t RunDrag(const DragOffer& offer);
 using DragLoopHook = std::function<std::uint32_t(const DropData& data)>;
 void SetDragLoopHook(DragLoopHook hook);
 
+// Waits, with the primary button held after a press, until the pointer
+// leaves the start rectangle (true: a drag begins) or the button comes up
+// inside it (false: an ordinary click, whose release then reaches its
+// window as usual). Mouse input meanwhile goes to no window. With a drag
+// loop hook installed, scripted drags begin at once; a start hook answers
+// in place of the pointer.
+bool WaitForDragStart();
+using DragStartHook = std::function<bool()>;
+void SetDragStartHook(DragStartHook hook);
+
 // A drop from another program: MIME types and their bytes.
 std::unique_ptr<DropData> MakeForeignDrop(std::vector<std::pair<std::string, std::string>> formats,
                                           std::uint32_t allowed);

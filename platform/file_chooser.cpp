@@ -57,7 +57,50 @@ public:
 
 FileChooser* gInstalled = nullptr;
 
+// The longest full name the 260-byte buffer holds with its NUL.
+constexpr std::size_t kMaxDialogName = 259;
+
+int RunQtFileDialog(FileDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(),
+                       QString::fromUtf8(Utf8FromCp1252(request.title).c_str()));
+    // The program's own panel goes into the dialog later, which the
+    // system's dialogs cannot take.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (request.open)
+        dialog.setFileMode((request.flags & (FileDialogRequest::kFileMustExist | FileDialogRequest::kPathMustExist))
+                                   ? QFileDialog::ExistingFile
+                                   : QFileDialog::AnyFile);
+    if (!(request.flags & FileDialogRequest::kOverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const std::string filters = Utf8FromCp1252(QtNameFilters(BarFilter(request.filter)));
+    if (!filters.empty()) dialog.setNameFilters(QString::fromUtf8(filters.c_str()).split(QStringLiteral(";;")));
+    if (!request.initialName.empty()) dialog.selectFile(QString::fromUtf8(Utf8FromCp1252(request.initialName).c_str()));
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    Cp1252FromUtf8Exact(dialog.directory().absolutePath().toUtf8().toStdString(), request.currentFolder);
+    if (!accepted) return 0;
+    if (!Cp1252FromUtf8Exact(dialog.selectedFiles().front().toUtf8().toStdString(), request.fileName)) return -50;
+    return 1;
+}
+
 }  // namespace
+
+std::string BarFilter(const std::string& nulFilter) {
+    std::string out = nulFilter;
+    for (char& c : out)
+        if (c == '\0') c = '|';
+    return out;
+}
+
+int RunFileDialog(FileDialogRequest& request) {
+    request.fileName.clear();
+    int result = 0;
+    if (PromptHook* hook = CurrentPromptHook()) result = hook->AnswerFileDialog(request);
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) result = RunQtFileDialog(request);
+    if (result == 1 && (request.fileName.empty() || request.fileName.size() > kMaxDialogName)) result = -50;
+    if (result != 1) request.fileName.clear();
+    return result;
+}
 
 std::string QtNameFilters(const std::string& programFilter) {
     const std::vector<std::string> items = SplitItems(programFilter);

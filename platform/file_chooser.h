@@ -27,6 +27,35 @@ public:
     virtual bool ChooseFileToOpen(const std::string& programFilter, std::string& path) = 0;
 };
 
+// One run of the program's file dialog: open or save, with the caller's
+// title, flags, initial name and filters. Filters come here in the dialog's
+// own form: description and patterns each ended by a NUL
+// ("HTML Files (*.htm)\0*.htm\0All Files (*.*)\0*.*\0"). The chosen name
+// is a full path in Windows-1252, at most 259 bytes (the 260-byte buffer).
+struct FileDialogRequest {
+    enum Flags : unsigned {
+        kOverwritePrompt = 0x0002,
+        kHideReadOnly = 0x0004,  // nothing to hide here: no read-only box
+        kPathMustExist = 0x0800,
+        kFileMustExist = 0x1000,
+    };
+    bool open = true;
+    std::string title;
+    unsigned flags = 0;
+    std::string initialName;
+    std::string filter;
+    std::string fileName;       // out
+    std::string currentFolder;  // out: the folder shown when the run ended
+};
+
+// The same filters with each NUL turned into "|", the program's form.
+std::string BarFilter(const std::string& nulFilter);
+
+// Runs the dialog: 1 when a file was chosen, 0 when cancelled, -50 when the
+// chosen name cannot be spelt in Windows-1252 or is longer than 259 bytes
+// (never turned into another file's name).
+int RunFileDialog(FileDialogRequest& request);
+
 // The service in force: the one installed, else the Qt dialog.
 FileChooser& CurrentFileChooser();
 // Installs a service (not owned); null goes back to the Qt dialog.

@@ -35,6 +35,8 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 
 }  // namespace
 
+int PromptHook::AnswerFileDialog(FileDialogRequest&) { return 0; }
+
 void InstallPromptHook(PromptHook* hook) { gHook = hook; }
 PromptHook* CurrentPromptHook() { return gHook; }
 

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+struct FileDialogRequest;
+
 enum class BoxIcon { Stop, Caution, Note, Question };
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
@@ -19,6 +21,10 @@ public:
     // True with a path (Windows-1252) to choose it, false to cancel.
     virtual bool ChooseFile(const std::string& programFilter, std::string& path) = 0;
     virtual void Beep() = 0;
+    // A run of the file dialog (file_chooser.h): 1 chosen, 0 cancelled,
+    // -50 for a name that cannot be had. Hooks that answer no file dialog
+    // cancel it.
+    virtual int AnswerFileDialog(FileDialogRequest& request);
 };
 
 // Installs a hook (not owned); null goes back to the real boxes.

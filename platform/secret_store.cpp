@@ -3,26 +3,16 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QEventLoop>
-#include <QString>
-#include <QTimer>
-#include <qt6keychain/keychain.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/module_loader.h"
+#include "platform/modules/module_entries.h"
 #include "platform/text_codec.h"
 
 namespace platform {
 namespace {
-
-constexpr const char* kService = "Quillet";
-
-QString ToQString(std::string_view cp1252) {
-    const std::string utf8 = Utf8FromCp1252(cp1252);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // Without a session bus there is no keyring to reach, and asking for one
 // would only make the bus library complain on standard error.
@@ -36,111 +26,59 @@ bool HasSessionBus() {
     return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// A session without a keyring daemon is no keyring either; the jobs would
-// only fail with an error that does not say so.
-bool HasKeyringService() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
-    if (!names) return false;
-    static const char* const kServices[] = {"org.freedesktop.secrets", "org.kde.kwalletd6",
-                                            "org.kde.kwalletd5", "org.kde.kwalletd"};
-    for (const char* service : kServices) {
-        const QDBusReply<bool> registered = names->isServiceRegistered(QString::fromLatin1(service));
-        if (registered.isValid() && registered.value()) return true;
-    }
-    const QDBusReply<QStringList> startable = names->activatableServiceNames();
-    if (!startable.isValid()) return false;
-    for (const char* service : kServices)
-        if (startable.value().contains(QString::fromLatin1(service))) return true;
-    return false;
-}
-
-SecretResult FromJobError(QKeychain::Error error) {
-    switch (error) {
-    case QKeychain::NoError: return SecretResult::Ok;
-    case QKeychain::EntryNotFound: return SecretResult::NotFound;
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented: return SecretResult::NoKeyring;
-    default: return SecretResult::Failed;
-    }
-}
-
+// Stands in for the keyring module until the first call that needs the
+// keyring loads it (with the bus and keyring client libraries): most runs
+// never read a secret.
 class KeyringSecretStore : public SecretStore {
 public:
     explicit KeyringSecretStore(int waitMilliseconds) : wait_(waitMilliseconds) {}
 
     SecretResult Read(std::string_view key, std::string& value) override {
         value.clear();
-        if (!Reachable()) return SecretResult::NoKeyring;
-        auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kService));
-        job->setKey(ToQString(key));
-        const SecretResult result = Run(job);
-        if (result == SecretResult::Ok) {
-            const QByteArray utf8 = job->textData().toUtf8();
-            value = Cp1252FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        SecretResult result = SecretResult::NoKeyring;
+        if (SecretStore* store = Store(result)) {
+            std::string utf8;
+            result = store->Read(Utf8FromCp1252(key), utf8);
+            if (result == SecretResult::Ok) value = Cp1252FromUtf8(utf8);
         }
-        Finish(job);
         return result;
     }
 
     SecretResult Write(std::string_view key, std::string_view value) override {
-        if (!Reachable()) return SecretResult::NoKeyring;
-        auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(kService));
-        job->setKey(ToQString(key));
-        job->setTextData(ToQString(value));
-        const SecretResult result = Run(job);
-        Finish(job);
+        SecretResult result = SecretResult::NoKeyring;
+        if (SecretStore* store = Store(result)) result = store->Write(Utf8FromCp1252(key), Utf8FromCp1252(value));
         return result;
     }
 
     SecretResult Remove(std::string_view key) override {
-        if (!Reachable()) return SecretResult::NoKeyring;
-        auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(kService));
-        job->setKey(ToQString(key));
-        const SecretResult result = Run(job);
-        Finish(job);
+        SecretResult result = SecretResult::NoKeyring;
+        if (SecretStore* store = Store(result)) result = store->Remove(Utf8FromCp1252(key));
         return result;
     }
 
 private:
-    static bool Reachable() {
-        return QCoreApplication::instance() != nullptr && HasSessionBus() && HasKeyringService();
-    }
-
-    // Waits in a local loop for the job's answer; user input stays queued
-    // meanwhile, so that no command runs inside another.
-    SecretResult Run(QKeychain::Job* job) {
-        job->setAutoDelete(false);
-        job->setInsecureFallback(false);
-        QEventLoop loop;
-        bool finished = false;
-        QObject::connect(job, &QKeychain::Job::finished, &loop, [&finished, &loop] {
-            finished = true;
-            loop.quit();
-        });
-        QTimer::singleShot(wait_, &loop, &QEventLoop::quit);
-        job->start();
-        if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!finished) {
-            timedOut_ = true;
-            return SecretResult::Failed;
+    // The module's store, or null with the answer to give instead.
+    SecretStore* Store(SecretResult& instead) {
+        if (QCoreApplication::instance() == nullptr || !HasSessionBus()) {
+            instead = SecretResult::NoKeyring;
+            return nullptr;
         }
-        return FromJobError(job->error());
-    }
-
-    // A job that did not answer in time is left to delete itself when it
-    // finally does.
-    void Finish(QKeychain::Job* job) {
-        if (timedOut_) {
-            timedOut_ = false;
-            job->setAutoDelete(true);
-            return;
+        if (!store_) {
+            std::string error;
+            void* entry = ModuleSymbol(QUILLET_KEYRING_MODULE, kKeyringEntry, &error);
+            if (!entry) {
+                // A broken installation, not a desktop without a keyring: say so.
+                std::fprintf(stderr, "quillet: the keyring module cannot be loaded: %s\n", error.c_str());
+                instead = SecretResult::Failed;
+                return nullptr;
+            }
+            store_.reset(reinterpret_cast<QuilletKeyringEntry>(entry)(wait_));
         }
-        delete job;
+        return store_.get();
     }
 
     int wait_;
-    bool timedOut_ = false;
+    std::unique_ptr<SecretStore> store_;
 };
 
 }  // namespace

@@ -28,12 +28,24 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-unsigned char Cp1252FromUnicode(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+// False (and '?') for a character the set has no byte for.
+bool Cp1252FromUnicode(char32_t c, unsigned char& byte) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        byte = static_cast<unsigned char>(c);
+        return true;
+    }
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
-    return '?';
+        if (kHigh[i] == c) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    byte = '?';
+    return false;
 }
+
+// Converts the whole text; `lost` tells whether any '?' stands for
+// something the text had.
+std::string Convert(std::string_view utf8, bool& lost);
 
 }  // namespace
 
@@ -50,6 +62,21 @@ std::string Utf8FromCp1252(std::string_view cp1252) {
 }
 
 std::string Cp1252FromUtf8(std::string_view utf8) {
+    bool lost = false;
+    return Convert(utf8, lost);
+}
+
+bool Cp1252FromUtf8Exact(std::string_view utf8, std::string& out) {
+    bool lost = false;
+    out = Convert(utf8, lost);
+    if (lost) out.clear();
+    return !lost;
+}
+
+namespace {
+
+std::string Convert(std::string_view utf8, bool& lost) {
+    lost = false;
     std::string out;
     out.reserve(utf8.size());
     size_t i = 0;
@@ -71,6 +98,7 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
             extra = 3;
         } else {
             out += '?';
+            lost = true;
             ++i;
             continue;
         }
@@ -89,13 +117,18 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
         }
         if (!ok) {
             out += '?';
+            lost = true;
             ++i;
             continue;
         }
-        out += static_cast<char>(Cp1252FromUnicode(c));
+        unsigned char byte = 0;
+        if (!Cp1252FromUnicode(c, byte)) lost = true;
+        out += static_cast<char>(byte);
         i += 1 + extra;
     }
     return out;
 }
+
+}  // namespace
 
 }  // namespace platform

@@ -13,6 +13,10 @@ std::string Utf8FromCp1252(std::string_view cp1252);
 // Characters with no Windows-1252 byte become '?'; malformed UTF-8 bytes too.
 std::string Cp1252FromUtf8(std::string_view utf8);
 
+// The same, but false (out empty) when a character has no Windows-1252 byte
+// or the UTF-8 is malformed: for names, where "?" would name another file.
+bool Cp1252FromUtf8Exact(std::string_view utf8, std::string& out);
+
 // The Unicode code point of one Windows-1252 byte.
 char32_t UnicodeFromCp1252(unsigned char byte);
 

@@ -207,6 +207,12 @@ struct WindowSurface::Window : QWidget {
     void focusOutEvent(QFocusEvent*) override {
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->FocusChanged(owner_, false); });
     }
+    // Drags: platform/window_drop.cpp.
+    void dragEnterEvent(QDragEnterEvent* event) override { owner_->DragEvent(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { owner_->DragEvent(event); }
+    void dragLeaveEvent(QDragLeaveEvent* event) override { owner_->DragEvent(event); }
+    void dropEvent(QDropEvent* event) override { owner_->DragEvent(event); }
+
     void resizeEvent(QResizeEvent* event) override {
         if (!resizable_) return;
         owner_->ResizeCanvas(event->size().width(), event->size().height());

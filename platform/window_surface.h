@@ -19,13 +19,28 @@
 #include <deque>
 #include <memory>
 
+#include "platform/drag.h"
 #include "platform/input_state.h"
 #include "platform/region.h"
 #include "platform/surface.h"
 
+class QEvent;
+
 namespace platform {
 
 class WindowSurface;
+
+// What a window does with drags over it. Each call but the leave answers
+// the effect to report (kDropEffect..., none: the window would not take the
+// drop there). The data stays valid from the enter to the leave or drop.
+class DropEvents {
+  public:
+    virtual ~DropEvents() = default;
+    virtual std::uint32_t DragEntered(WindowSurface*, const DropData& data, int h, int v) = 0;
+    virtual std::uint32_t DragMoved(WindowSurface*, int h, int v) = 0;
+    virtual void DragLeft(WindowSurface*) = 0;
+    virtual std::uint32_t Dropped(WindowSurface*, int h, int v) = 0;
+};
 
 class WindowPainter {
   public:
@@ -93,6 +108,11 @@ class WindowSurface : public Surface {
     // Sends MouseUp when a button is held, and stops the tracking tick.
     void ReleaseMouse();
 
+    // Drags over the window go to these (not owned; null: it takes none).
+    void SetDropEvents(DropEvents* events);
+    // One of Qt's drag events for the window; true when it was one.
+    bool DragEvent(QEvent* event);
+
     // ---- Keyboard queue ----
     // Keys do not reach KeyDown from inside their Qt event: each joins the
     // window's queue and posts one flush behind it, so that the keys
@@ -120,6 +140,8 @@ class WindowSurface : public Surface {
     Region mustRedraw_;
     Region mustBlit_;
     bool painting_ = false;
+    DropEvents* dropEvents_ = nullptr;
+    std::unique_ptr<DropData> drop_;
     std::deque<EventRecord> keys_;
     bool flushingKeys_ = false;
 };

@@ -1,10 +1,12 @@
 #include "toolbox/drag_ref.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
 
 #include "platform/drag.h"
+#include "platform/window_surface.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/memory.h"
 
@@ -53,7 +55,47 @@ cDragRef::cDragRef(cDragTrackingProc tracking, cDragReceiveProc receive, void* w
 cDragRef::cDragRef(cDragSendProc_ send, void* refCon)
     : send_(send), refCon_(refCon), sending_(true), privateScrap_(64) {}
 
+// A window's drags, handed to its receiving drag reference.
+class cWindowDropEvents : public platform::DropEvents {
+  public:
+    explicit cWindowDropEvents(cDragRef& ref) : ref_(ref) {}
+    std::uint32_t DragEntered(platform::WindowSurface*, const platform::DropData& data, int h, int v) override {
+        Place(h, v);
+        // The enter itself only starts the tracking; the first place follows.
+        static_cast<void>(ref_.NotifyEnter(&data));
+        return ref_.NotifyInWindow();
+    }
+    std::uint32_t DragMoved(platform::WindowSurface*, int h, int v) override {
+        Place(h, v);
+        return ref_.NotifyInWindow();
+    }
+    void DragLeft(platform::WindowSurface*) override { ref_.NotifyLeave(); }
+    std::uint32_t Dropped(platform::WindowSurface*, int h, int v) override {
+        Place(h, v);
+        return ref_.NotifyDrop();
+    }
+
+  private:
+    void Place(int h, int v) {
+        ref_.SetDropPoint(cShortPoint{static_cast<std::int16_t>(std::clamp(v, -32767, 32767)),
+                                      static_cast<std::int16_t>(std::clamp(h, -32767, 32767))});
+    }
+    cDragRef& ref_;
+};
+
+void cDragRef::AttachToWindow(platform::WindowSurface* window) {
+    if (attached_) attached_->SetDropEvents(nullptr);
+    attached_ = window;
+    if (!window) {
+        windowEvents_.reset();
+        return;
+    }
+    if (!windowEvents_) windowEvents_ = std::make_unique<cWindowDropEvents>(*this);
+    window->SetDropEvents(windowEvents_.get());
+}
+
 cDragRef::~cDragRef() {
+    if (attached_) attached_->SetDropEvents(nullptr);
     EndReceive();
     if (gLiveDrag == this) gLiveDrag = nullptr;
 }
@@ -140,9 +182,9 @@ ResultCode cDragRef::GetFlavorData(FourCC flavor, void* buffer, std::int32_t* co
 }
 
 bool cDragRef::BeginDrag(cShortPoint) {
-    // The start rectangle is the window's tracker's to watch; here the drag
-    // has begun.
-    begun_ = sending_;
+    // The platform watches the pointer from where it is now, which is where
+    // the press was a moment ago.
+    begun_ = sending_ && platform::WaitForDragStart();
     return begun_;
 }
 

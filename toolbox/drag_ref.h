@@ -6,6 +6,7 @@
 // drag has one item, numbered 1.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolbox/fourcc.h"
@@ -15,6 +16,8 @@
 
 namespace platform {
 class DropData;
+class DropEvents;
+class WindowSurface;
 }
 
 enum : std::uint32_t { kDropNone = 0, kDropCopy = 1, kDropMove = 2, kDropLink = 4 };
@@ -48,6 +51,13 @@ class cDragRef {
     std::uint32_t NotifyInWindow();
     void NotifyLeave();
     std::uint32_t NotifyDrop();
+    // Receives the drags over the window from now on (null: none), until
+    // this reference goes or attaches elsewhere; the window outlives that.
+    void AttachToWindow(platform::WindowSurface* window);
+    // Where the pointer was at the last drag event over the attached
+    // window, in its coordinates.
+    cShortPoint DropPoint() const { return dropPoint_; }
+    void SetDropPoint(cShortPoint point) { dropPoint_ = point; }
 
     ResultCode HasFlavor(FourCC flavor);
     ResultCode GetFlavorSize(FourCC flavor, std::int32_t* size);
@@ -95,6 +105,9 @@ class cDragRef {
     bool privateRendered_ = false;
     std::uint64_t serial_ = 0;
     std::uint32_t lastEffect_ = kDropNone;
+    platform::WindowSurface* attached_ = nullptr;
+    std::unique_ptr<platform::DropEvents> windowEvents_;
+    cShortPoint dropPoint_;
 };
 
 // The drag manager's functions, as the engine calls them.

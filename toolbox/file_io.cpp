@@ -376,6 +376,18 @@ ResultCode FileExists(const unsigned char* path, cFileInfo* info) {
     return exists ? kNoErr : kFileNotFoundErr;
 }
 
+ResultCode FileStatus(const unsigned char* path, bool* regular, std::int64_t* size) {
+    if (regular) *regular = false;
+    if (size) *size = 0;
+    if (!path || path[0] == 0) return kFileNotFoundErr;
+    unsigned mode = 0;
+    std::int64_t length = 0;
+    if (file_sys::StatMode(file_sys::NativeName(path), &mode, &length, nullptr) != 0) return kFileNotFoundErr;
+    if (regular) *regular = S_ISREG(mode);
+    if (size) *size = length;
+    return kNoErr;
+}
+
 ResultCode FileDelete(const unsigned char* path) {
     if (FileExists(path, nullptr) != kNoErr) return kFileNotFoundErr;
     return file_sys::Unlink(file_sys::NativeName(path)) == 0 ? kNoErr : ToResult(-1);

@@ -90,6 +90,11 @@ class cScopedExistenceMemo {
     std::unordered_map<std::string, bool> known_;
 };
 
+// What the path names (symbolic links followed): -43 when nothing; else
+// `regular` tells a plain file from a folder, device, FIFO or socket, and
+// `size` is its length.
+ResultCode FileStatus(const unsigned char* path, bool* regular, std::int64_t* size);
+
 // -43 when nothing of that name exists, -1 when the system refuses.
 ResultCode FileDelete(const unsigned char* path);
 // The file's length, or 0 when it cannot be opened.

@@ -95,8 +95,24 @@ cFontSet::cFontSet(std::int32_t id)
     Str255 name;
     PStringAssignC(name, "MS Sans Serif");
     if (FindOrAddFontName(name, &controlFont) != kNoErr) controlFont = 0;
-    Measure(fixedFont, 10, &fixedMetrics);
-    Measure(bodyFont, 12, &bodyMetrics);
+}
+
+void cFontSet::MeasureOnce() const {
+    if (measured_) return;
+    measured_ = true;
+    if (faceId != kDefaultFaceId) return;
+    Measure(fixedFont, 10, &fixedMetrics_);
+    Measure(bodyFont, 12, &bodyMetrics_);
+}
+
+const cFontMetrics& cFontSet::BodyMetrics() const {
+    MeasureOnce();
+    return bodyMetrics_;
+}
+
+const cFontMetrics& cFontSet::FixedMetrics() const {
+    MeasureOnce();
+    return fixedMetrics_;
 }
 
 void cFontSet::SetBodySizes(const std::int32_t (&sizes)[7]) {
@@ -206,7 +222,7 @@ void cFontSetTable::GetMetrics(std::int32_t kind, std::int32_t faceId, std::uint
     if (!set) return;
     if (styleWord == 0 && htmlSize == 0 && !IsHeading(kind) && kind != kKindAddress &&
         kind != kKindControl) {
-        *out = kind == kKindPreformatted ? set->fixedMetrics : set->bodyMetrics;
+        *out = kind == kKindPreformatted ? set->FixedMetrics() : set->BodyMetrics();
         return;
     }
     if (!gCurrentPort) return;

@@ -63,7 +63,9 @@ extern const cDocColors* gCurrentDocColors;
 
 class cFontSet {
   public:
-    // Face id 0 fills the default set and measures it.
+    // Face id 0 fills the default set; it is measured at the first call
+    // that asks for its metrics (measuring loads fonts, which starting the
+    // program does not need).
     explicit cFontSet(std::int32_t faceId);
 
     void SetBodySizes(const std::int32_t (&sizes)[7]);
@@ -81,8 +83,18 @@ class cFontSet {
     std::int32_t controlSizes[7];
     std::int32_t bodySizes[7];
     std::int32_t fixedSizes[7];
-    cFontMetrics bodyMetrics;
-    cFontMetrics fixedMetrics;
+
+    // The plain body and fixed fonts' metrics (zero for a set that is not
+    // the default one).
+    const cFontMetrics& BodyMetrics() const;
+    const cFontMetrics& FixedMetrics() const;
+
+  private:
+    void MeasureOnce() const;
+
+    mutable bool measured_ = false;
+    mutable cFontMetrics bodyMetrics_{};
+    mutable cFontMetrics fixedMetrics_{};
 };
 
 class cFontSetTable {

@@ -9,6 +9,7 @@
 #include "app/common_doc.h"
 #include "app/common_window.h"
 #include "tests/support/test_frame.h"
+#include "platform/document_template.h"
 #include "platform/recent_files.h"
 #include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
@@ -149,29 +150,50 @@ TEST(CommonDoc, ActiveViewReachesTheFrame) {
     EXPECT_EQ(frame.GetActiveDocument(), &doc);
 }
 
-TEST(DocumentIterator, PagesBeforeImagesEachInTheOrderMade) {
+// Documents as the templates make them: the page template's, then the
+// image template's, each in the order made.
+TEST(DocumentIterator, TemplatesInOrderEachDocumentInTheOrderMade) {
+    platform::DocumentManager manager;
+    platform::InstallDocumentManager(&manager);
+    std::uint32_t nextKind = 0;
+    auto make = [&nextKind]() -> platform::Document* { return new TestDoc(nextKind); };
+    platform::DocumentTemplate pages(555, "", make), images(556, "", make);
+    manager.AddTemplate(&pages);
+    manager.AddTemplate(&images);
+    auto made = [&](platform::DocumentTemplate& t, std::uint32_t kind) {
+        nextKind = kind;
+        return std::unique_ptr<PCommonDoc>(static_cast<PCommonDoc*>(t.CreateNewDocument()));
+    };
     TestFrame frames[4];
-    auto image = std::make_unique<TestDoc>(kImageDocument);
-    auto page = std::make_unique<TestDoc>(kPageDocument);
-    auto source = std::make_unique<TestDoc>(kSourceDocument);
-    auto frameSet = std::make_unique<TestDoc>(kFrameSetDocument);
-    TestDoc* docs[] = {image.get(), page.get(), source.get(), frameSet.get()};
+    auto image = made(images, kImageDocument);
+    auto page = made(pages, kPageDocument);
+    auto source = made(pages, kSourceDocument);
+    auto frameSet = made(pages, kFrameSetDocument);
+    PCommonDoc* docs[] = {image.get(), page.get(), source.get(), frameSet.get()};
     for (int i = 0; i < 4; ++i) docs[i]->SetFrame(&frames[i]);
+    TestDoc outside;  // made by no template: no walk finds it
 
-    auto walk = [] {
+    auto walk = [](PCommonDoc* closeAfter = nullptr, std::unique_ptr<PCommonDoc>* owner = nullptr) {
         std::vector<PCommonDoc*> seen;
         cDocumentIterator it;
-        while (PCommonDoc* doc = it.Next()) seen.push_back(doc);
+        while (PCommonDoc* doc = it.Next()) {
+            seen.push_back(doc);
+            if (doc == closeAfter) owner->reset();
+        }
         return seen;
     };
     EXPECT_EQ(walk(), (std::vector<PCommonDoc*>{page.get(), source.get(), frameSet.get(), image.get()}));
     EXPECT_EQ(FindDocumentByFrame(&frames[2]), source.get());
     EXPECT_EQ(FindDocumentByFrame(nullptr), nullptr);
 
-    source.reset();
+    // A document closing while the walk stands on it: the walk goes on with
+    // the one after it.
+    PCommonDoc* const sourceDoc = source.get();
+    EXPECT_EQ(walk(sourceDoc, &source), (std::vector<PCommonDoc*>{page.get(), sourceDoc, frameSet.get(), image.get()}));
     EXPECT_EQ(walk(), (std::vector<PCommonDoc*>{page.get(), frameSet.get(), image.get()}));
     EXPECT_EQ(FindDocumentByFrame(&frames[2]), nullptr);
     EXPECT_EQ(frames[2].GetActiveDocument(), nullptr);
+    platform::InstallDocumentManager(nullptr);
 }
 
 }  // namespace

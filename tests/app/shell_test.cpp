@@ -1,6 +1,7 @@
 // The application shell: command routing, the command handler's bridge,
 // the periodic list's walk, and the guard around handlers that throw.
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 #include "app/application.h"
 #include "app/command_handler.h"
 #include "elements/applet_element.h"
+#include "engine/engine_globals.h"
+#include "engine/scrap_stream.h"
 #include "app/periodic.h"
 #include "platform/application.h"
 #include "platform/commands.h"
@@ -398,6 +401,29 @@ TEST_F(Application, PeriodicTickClearsTheResizeFlagAndNeverNests) {
     EXPECT_FALSE(gViewResized);
     EXPECT_EQ(log, (std::vector<std::string>{"idler"}));
     idler.StopIdling();
+}
+
+}  // namespace
+
+namespace {
+
+// Coming back takes what another program copied meanwhile, once; going away
+// puts back only what was copied here, so the other program's copy stays.
+TEST_F(Application, ActivationImportsForeignCopiesAndDeactivationExportsOnlyOurs) {
+    ASSERT_EQ(InitFlowEngine(nullptr), kNoErr);
+    ASSERT_EQ(StartEngineScrap(), kNoErr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    app.OnAppActivate();
+    ASSERT_NE(GetEngineScrap(), nullptr);
+    EXPECT_FALSE(GetEngineScrap()->IsEmpty());
+    EXPECT_FALSE(GetEngineScrap()->IsNewer());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("changed elsewhere"));
+    app.OnAppDeactivate();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("changed elsewhere"));
+    StopEngineScrap();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("changed elsewhere"));
+    TermFlowEngine();
 }
 
 }  // namespace

@@ -291,6 +291,17 @@ TEST_F(WorkspaceStorageTest, SavedWorkspaceLoadsBack) {
     EXPECT_TRUE(entries.empty());
 }
 
+// Closing with no window open writes nothing where there was no workspace
+// yet, and the next start finds none, as it would an empty one.
+TEST_F(WorkspaceStorageTest, NoWindowsAndNoFileLeaveTheDiskAlone) {
+    cWorkspaceStorage storage(WorkspaceFilePath());
+    ASSERT_TRUE(storage.Save({}));
+    EXPECT_FALSE(platform::CompoundFile::Exists(storage.Path()));
+    std::vector<cWorkspaceEntry> entries(1);
+    EXPECT_EQ(storage.Load(entries), cWorkspaceStorage::LoadStatus::kNone);
+    EXPECT_TRUE(entries.empty());
+}
+
 TEST_F(WorkspaceStorageTest, RefusesEveryFileThatIsNoSoundWorkspace) {
     const Bytes good = TwoPagesStream();
     const Bytes cut(good.begin(), good.end() - 4);

@@ -2,17 +2,31 @@
 // hook (the offscreen platform has no drag loop of its own).
 #include "engine/engine_drag.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/flow_engine.h"
 #include "engine/run_object.h"
 #include "platform/drag.h"
+#include "platform/window_surface.h"
 #include "tests/support/engine_text.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/pstring.h"
 
 namespace {
 
@@ -158,6 +172,145 @@ TEST(EngineDragTest, ForeignDropsAreTextOnlyAndForgedScrapsAreRefused) {
     auto picture = platform::MakeForeignDrop({{"image/bmp", "BM"}}, kDropCopy);
     EXPECT_EQ(DropInto(fieldTarget, *picture), kDropNone);
     EXPECT_EQ(field.Text().Length(), 0u);
+}
+
+// An existing file of the test's own, removed at the end.
+struct TempFile {
+    TempFile() {
+        char name[] = "/tmp/quillet-drag-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd >= 0) ::close(fd);
+        path = name;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+// What a drop carries as a link: the bookmark's URL, a URL without a title
+// only beside text, else a dropped file's "file:" URL.
+TEST(DroppedUrlTest, LinkFromUrlOrFileElseNone) {
+    TempFile file;
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> formats;
+        std::string url;  // empty: no link
+    } cases[] = {
+        {{{"_NETSCAPE_URL", "http://n.org/\nNews"}}, "http://n.org/"},
+        {{{"_NETSCAPE_URL", "http://n.org/"}}, ""},
+        {{{"_NETSCAPE_URL", "http://n.org/"}, {"text/plain", "n"}}, "http://n.org/"},
+        {{{"text/uri-list", "file://" + file.path + "\r\n"}}, "file://" + file.path},
+        {{{"text/uri-list", "file:///no/such/quillet/file\r\n"}}, ""},
+        {{{"text/plain", "just text"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formats.front().second);
+        auto data = platform::MakeForeignDrop(c.formats, kDropCopy);
+        cDragRef drop(nullptr, nullptr, nullptr, nullptr);
+        static_cast<void>(drop.NotifyEnter(data.get())); // no callback: the effect is none
+        std::unique_ptr<cLinkRef> link(ReadDroppedUrl(&drop, 1));
+        EXPECT_EQ(link && link->URL() ? std::string(link->URL(), link->URLLength()) : "", c.url);
+        drop.NotifyLeave();
+    }
+}
+
+TEST(DragUrlOutTest, OffersUrlTextAndFileOnlyForAFileThatExists) {
+    TempFile file;
+    Str255 path, missing;
+    PStringAssignC(path, file.path.c_str());
+    PStringAssignC(missing, "/no/such/quillet/file");
+    std::vector<FourCC> offered;
+    std::string url, text;
+    int loops = 0;
+    platform::SetDragLoopHook([&](const platform::DropData& data) {
+        ++loops;
+        for (FourCC f : {kFlavorUrl, kFlavorTextKind, kFlavorFile, kFlavorPrivate})
+            if (data.Has(f)) offered.push_back(f);
+        EXPECT_TRUE(data.Get(kFlavorUrl, &url));
+        EXPECT_TRUE(data.Get(kFlavorTextKind, &text));
+        return platform::kDropEffectCopy;
+    });
+    const cEventRecord event{};
+    EXPECT_TRUE(DragUrlOut(path, "top", 3, event));
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(offered, (std::vector<FourCC>{kFlavorUrl, kFlavorTextKind, kFlavorFile}));
+    EXPECT_EQ(url, "file://" + file.path + "#top" + '\0');
+    EXPECT_EQ(text, "file://" + file.path + "#top" + '\0');
+
+    EXPECT_TRUE(DragUrlOut(missing, nullptr, 0, event));  // begun, but nothing to drag
+    EXPECT_EQ(loops, 1);
+    platform::SetDragStartHook([] { return false; });      // released inside the start rectangle
+    EXPECT_FALSE(DragUrlOut(path, nullptr, 0, event));
+    EXPECT_EQ(loops, 1);
+    platform::SetDragStartHook(nullptr);
+    platform::SetDragLoopHook(nullptr);
+}
+
+// Qt's drag events over a window reach its receiving drag reference: the
+// enter and each move ask the tracking callback at the pointer's place, a
+// place it refuses is ignored, the drop inserts through the receiver.
+struct WindowTarget {
+    cFlowEngine* engine;
+    std::vector<std::pair<std::int16_t, cShortPoint>> tracked;
+    bool refuseLeftHalf = true;
+};
+
+std::uint32_t TrackWindow(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<WindowTarget*>(refCon);
+    t->tracked.push_back({message, drag->DropPoint()});
+    if (message != kTrackInWindow || (t->refuseLeftHalf && drag->DropPoint().h < 50)) return kDropNone;
+    return CanAcceptEngineDrag(drag, 1, t->engine) ? kDropCopy | kDropMove : kDropNone;
+}
+
+std::uint32_t ReceiveWindow(void*, void* refCon, cDragRef* drag) {
+    auto* t = static_cast<WindowTarget*>(refCon);
+    cTextPos at;
+    at.offset = t->engine->Text().Length();
+    return cFlavorEnumerator(t->engine, drag).ForEachItem(at) == kNoErr ? kDropMove : kDropNone;
+}
+
+TEST(WindowDropTest, QtDragEventsReachTheDragReference) {
+    cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);
+    PutEngineText(engine, "got ");
+    WindowTarget target{&engine, {}};
+    platform::WindowSurface window(100, 80, nullptr);
+    auto* widget = static_cast<QWidget*>(window.Widget());
+    cDragRef receiver(TrackWindow, ReceiveWindow, nullptr, &target);
+    receiver.AttachToWindow(&window);
+    EXPECT_TRUE(widget->acceptDrops());
+
+    QMimeData data;
+    data.setText(QStringLiteral("dropped \u00e9"));
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(10, 10), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    EXPECT_TRUE(enter.isAccepted());  // always, so that moves follow
+    QDragMoveEvent refused(QPoint(20, 30), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QDragMoveEvent taken(QPoint(70, 30), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &taken);
+    EXPECT_TRUE(taken.isAccepted());
+    EXPECT_EQ(taken.dropAction(), Qt::CopyAction);  // copy before move
+    QDropEvent drop(QPointF(71, 31), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::MoveAction);
+    EXPECT_EQ(EngineText(engine), "got dropped \xe9");
+
+    std::vector<std::int16_t> messages;
+    for (const auto& [message, point] : target.tracked) messages.push_back(message);
+    EXPECT_EQ(messages, (std::vector<std::int16_t>{kTrackEnter, kTrackInWindow, kTrackInWindow, kTrackInWindow}));
+    EXPECT_EQ(target.tracked.back().second.h, 70);
+    EXPECT_EQ(target.tracked.back().second.v, 30);
+    EXPECT_EQ(receiver.DropPoint().h, 71);
+
+    // A drag that leaves is told so; a window detached takes no drops.
+    QDragEnterEvent again(QPoint(60, 10), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &again);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(widget, &leave);
+    EXPECT_EQ(target.tracked.back().first, kTrackLeave);
+    receiver.AttachToWindow(nullptr);
+    EXPECT_FALSE(widget->acceptDrops());
 }
 
 } // namespace

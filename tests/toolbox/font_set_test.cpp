@@ -92,8 +92,8 @@ TEST_F(FontSetTest, TableFindsTheDefaultSetAndMeasures) {
     ASSERT_EQ(table_.Add(other), kNoErr);
     EXPECT_EQ(table_.Find(7), other);
     // Measured at 12 points body (16 px) and 10 points fixed (13 px) in the test font.
-    EXPECT_EQ(def->bodyMetrics.ascent, 12);
-    EXPECT_EQ(def->fixedMetrics.ascent, 10);
+    EXPECT_EQ(def->BodyMetrics().ascent, 12);
+    EXPECT_EQ(def->FixedMetrics().ascent, 10);
     cFontMetrics m;
     table_.GetMetrics(7, 0, 0, 0, &m);
     EXPECT_EQ(m.ascent, 10);

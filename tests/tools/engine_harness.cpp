@@ -1,13 +1,17 @@
-// engine-harness [FILE...]: one engine per FILE, each in a resizable window
-// of its own (one empty window without FILE), filled with the bytes of FILE
-// as plain text (line ends become paragraph marks). Type, click, drag,
+// engine-harness [--html] [FILE...]: one engine per FILE, each in a
+// resizable window of its own (one empty window without FILE), filled with
+// the bytes of FILE as plain text (line ends become paragraph marks), or
+// with --html read as a page. Type, click, drag,
 // double and triple click, use the arrow keys and the wheel; Ctrl+C copies
 // the selection into the engine scrap and Ctrl+V pastes it, in the same or
 // another window. Switching to another program puts the copy on the system
-// clipboard; coming back takes what was copied elsewhere.
+// clipboard; coming back takes what was copied elsewhere. A selection drags
+// (a copy) to another place, another window or another program, and what
+// is dragged in drops at the drop caret.
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,14 +19,22 @@
 #include <vector>
 
 #include "elements/scrap_objects.h"
+#include "elements/drop_tracker.h"
+#include "elements/frame_set.h"
+#include "engine/engine_drag.h"
 #include "engine/engine_globals.h"
+#include "engine/flow_selection.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
 #include "engine/scrap_stream.h"
+#include "html/entities.h"
+#include "html/html_reader.h"
 #include "platform/clipboard.h"
 #include "toolbox/error_report.h"
 #include "toolbox/font_set.h"
 #include "toolbox/input.h"
+#include "toolbox/memory.h"
+#include "toolbox/pstring.h"
 
 namespace {
 
@@ -45,6 +57,57 @@ bool CommandKey(cFlowEngine& engine, const cEventRecord& event) {
     return false;
 }
 
+// A window's engine that drags its selection and takes drops, as a page
+// view will: a press on the selection starts a drag once the pointer leaves
+// the start rectangle, any other press is the engine's.
+class DragHost : public cEngineHost {
+  public:
+    DragHost() : cEngineHost(640, 480), receiver_(Track, Receive, nullptr, this) {
+        receiver_.AttachToWindow(&Window());
+    }
+    ~DragHost() override { receiver_.AttachToWindow(nullptr); }
+
+    void MouseDown(platform::WindowSurface* window, const cEventRecord& event) override {
+        const cShortPoint point{event.v, event.h};
+        const cTextRange range = Engine().Selection().Range();
+        if (range.start.offset != range.end.offset && !(event.modifiers & kRightButton) &&
+            Engine().Selection().HitsSelection(point)) {
+            cDragSendProc sender(&Engine(), range);
+            if (sender.DoDrag(point)) return;
+        }
+        cEngineHost::MouseDown(window, event);
+    }
+
+  private:
+    static std::uint32_t Track(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+        auto* host = static_cast<DragHost*>(refCon);
+        if (message == kTrackEnter) {
+            host->tracker_ = std::make_unique<cDropTracker>(drag, &host->Engine(), nullptr, nullptr, cTextRange());
+        }
+        if (!host->tracker_) return kDropNone;
+        const bool target = host->tracker_->Track(message);
+        if (message == kTrackLeave) host->tracker_.reset();
+        return target ? kDropCopy : kDropNone;
+    }
+
+    static std::uint32_t Receive(void*, void* refCon, cDragRef* drag) {
+        auto* host = static_cast<DragHost*>(refCon);
+        if (!host->tracker_ || !host->tracker_->Track(kTrackInWindow)) {
+            host->tracker_.reset();
+            return kDropNone;
+        }
+        cFlowEngine* engine = host->tracker_->TargetEngine();
+        const cTextPos at = host->tracker_->DropCaret();
+        host->tracker_.reset();  // the caret goes before the text changes
+        const ResultCode r = cFlavorEnumerator(engine, drag).ForEachItem(at);
+        if (r != kNoErr) ReportError(r);
+        return r == kNoErr ? kDropCopy : kDropNone;
+    }
+
+    cDragRef receiver_;
+    std::unique_ptr<cDropTracker> tracker_;
+};
+
 bool ReadPlainText(const char* path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -53,6 +116,38 @@ bool ReadPlainText(const char* path, std::string* bytes) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         *bytes += (text[i] == '\n' || text[i] == '\r') ? '\x18' : text[i];
     }
+    return true;
+}
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Reads the page into the engine as the page view would; what the page
+// keeps beside its body (frames, raw head, form store) is not shown here.
+// The reader outlives the engine, as the page view's does.
+bool ReadPage(const char* path, cFlowEngine& engine, std::vector<std::unique_ptr<cHtmlReader>>& readers) {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) return false;
+    char* block = static_cast<char*>(NewSizedBlock(static_cast<std::uint32_t>(bytes.size())));
+    if (!block) return false;
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+    Str255 name;
+    PStringAssignBytes(name, path, static_cast<std::int32_t>(std::strlen(path)));
+    cHtmlReader* reader = nullptr;
+    cFrameSetGrid* grid = nullptr;
+    char* head = nullptr;
+    cFlowEngine* formStore = nullptr;
+    std::uint32_t formOffset = 0;
+    const ResultCode r = ParseHtml(&block, name, engine, &reader, &grid, &head, &formStore, &formOffset);
+    FreeSizedBlock(block);
+    if (head) FreeSizedBlock(head);
+    delete grid;
+    readers.emplace_back(reader);
+    if (r != kNoErr) ReportError(r);
     return true;
 }
 
@@ -66,6 +161,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallScrapObjectMakers();
+    LoadEntityTable();
     static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
     platform::SetActivationListener([](bool active) {
         cEngineScrap* scrap = GetEngineScrap();
@@ -75,14 +171,25 @@ int main(int argc, char** argv) {
     });
     int status = 0;
     {
-        std::vector<std::unique_ptr<cEngineHost>> hosts;
-        const int files = argc > 1 ? argc - 1 : 1;
+        std::vector<std::unique_ptr<cHtmlReader>> readers;
+        std::vector<std::unique_ptr<DragHost>> hosts;
+        const bool html = argc > 1 && std::strcmp(argv[1], "--html") == 0;
+        const int first = html ? 2 : 1;
+        const int files = argc > first ? argc - first : 1;
         for (int f = 0; f < files; ++f) {
-            auto host = std::make_unique<cEngineHost>(640, 480);
-            if (argc > 1) {
+            auto host = std::make_unique<DragHost>();
+            const char* file = argc > first ? argv[first + f] : nullptr;
+            if (file && html) {
+                if (!ReadPage(file, host->Engine(), readers)) {
+                    std::fprintf(stderr, "engine-harness: cannot read %s\n", file);
+                    status = 1;
+                    break;
+                }
+                host->Engine().SetSelection(cTextRange(0, 0));
+            } else if (file) {
                 std::string bytes;
-                if (!ReadPlainText(argv[f + 1], &bytes)) {
-                    std::fprintf(stderr, "engine-harness: cannot read %s\n", argv[f + 1]);
+                if (!ReadPlainText(file, &bytes)) {
+                    std::fprintf(stderr, "engine-harness: cannot read %s\n", file);
                     status = 1;
                     break;
                 }
@@ -103,6 +210,7 @@ int main(int argc, char** argv) {
         if (cEngineScrap* scrap = GetEngineScrap()) scrap->Clear(); // before the engines go
     }
     StopEngineScrap();
+    FreeEntityTable();
     TermFlowEngine();
     return status;
 }

@@ -25,8 +25,19 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
 #include "app/application.h"
-#include "app/common_window.h"
+#include "app/common_doc.h"
+#include "app/html_doc.h"
+#include "app/page_file.h"
+#include "platform/file_chooser.h"
+#include "platform/guard.h"
+#include "toolbox/error_report.h"
+#include "toolbox/file_io.h"
+#include "toolbox/memory.h"
+#include "toolbox/paths.h"
+#include "views/page_view.h"
 #include "app/main_frame.h"
 #include "app/preferences.h"
 #include "app/service_log.h"
@@ -85,43 +96,154 @@ class ScriptPrompts : public platform::PromptHook {
 public:
     std::deque<std::string> answers;
     bool unanswered = false;
+    // Every box, chooser and file dialog line since the last `dump prompts`.
+    std::vector<std::string> shown;
+
+    void Print(const std::string& line) {
+        std::cout << line << '\n';
+        shown.push_back(line);
+    }
 
     platform::BoxAnswer AnswerBox(platform::BoxIcon icon, platform::BoxButtons buttons,
                                   const std::string& text) override {
         if (buttons == platform::BoxButtons::Ok) {
-            std::cout << "message " << IconName(icon) << " \"" << Utf8(text) << "\"\n";
+            Print(std::string("message ") + IconName(icon) + " \"" + Utf8(text) + "\"");
             return platform::BoxAnswer::Ok;
         }
-        std::cout << "question " << IconName(icon) << ' ' << ButtonsName(buttons) << " \""
-                  << Utf8(text) << "\" -> ";
+        const std::string line = std::string("question ") + IconName(icon) + ' ' + ButtonsName(buttons) + " \"" +
+                                 Utf8(text) + "\" -> ";
         if (!answers.empty() && Offers(buttons, answers.front())) {
             const std::string word = answers.front();
             answers.pop_front();
-            std::cout << word << '\n';
+            Print(line + word);
             return AnswerOf(word);
         }
         unanswered = true;
-        std::cout << "unanswered\n";
+        Print(line + "unanswered");
         return platform::DismissAnswer(buttons);
     }
 
     bool ChooseFile(const std::string& filter, std::string& path) override {
-        std::cout << "chooser \"" << Utf8(filter) << "\" -> ";
+        const std::string line = "chooser \"" + Utf8(filter) + "\" -> ";
         if (answers.empty()) {
             unanswered = true;
-            std::cout << "unanswered\n";
+            Print(line + "unanswered");
             return false;
         }
         const std::string word = answers.front();
         answers.pop_front();
-        std::cout << word << '\n';
+        Print(line + word);
         if (word == "cancel") return false;
         path = platform::Cp1252FromUtf8(fs::absolute(word).string());
         return true;
     }
 
+    int AnswerFileDialog(platform::FileDialogRequest& request) override {
+        const std::string line = std::string("filedialog ") + (request.open ? "open" : "save") + " \"" +
+                                 Utf8(request.title) + "\" name \"" + Utf8(request.initialName) + "\" filters \"" +
+                                 Utf8(platform::BarFilter(request.filter)) + "\" -> ";
+        request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
+        if (answers.empty()) {
+            unanswered = true;
+            Print(line + "unanswered");
+            return 0;
+        }
+        const std::string word = answers.front();
+        answers.pop_front();
+        Print(line + word);
+        if (word == "cancel") return 0;
+        // As the dialog takes a name: one Windows-1252 cannot spell is
+        // refused, never turned into another file's name.
+        if (!platform::Cp1252FromUtf8Exact(fs::absolute(word).lexically_normal().string(), request.fileName))
+            return -50;
+        return 1;
+    }
+
     void Beep() override { std::cout << "beep\n"; }
 };
+
+std::uint32_t gMemoryGauge = 0;
+std::uint32_t ScriptMemory() { return gMemoryGauge; }
+
+bool FileCallOf(const std::string& name, FileCall& call) {
+    static const std::pair<const char*, FileCall> kCalls[] = {
+        {"open", FileCall::Open},         {"read", FileCall::Read},     {"write", FileCall::Write},
+        {"truncate", FileCall::Truncate}, {"sync", FileCall::Sync},     {"rename", FileCall::Rename},
+        {"unlink", FileCall::Unlink},     {"stat", FileCall::Stat},
+    };
+    for (const auto& [text, value] : kCalls)
+        if (name == text) {
+            call = value;
+            return true;
+        }
+    return false;
+}
+
+bool ErrnoOf(const std::string& name, int& error) {
+    static const std::pair<const char*, int> kErrors[] = {
+        {"EACCES", EACCES}, {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EIO", EIO},     {"ENOSPC", ENOSPC},
+        {"EMFILE", EMFILE}, {"ENOMEM", ENOMEM}, {"EISDIR", EISDIR}, {"EROFS", EROFS}, {"short", kShortTransfer},
+    };
+    for (const auto& [text, value] : kErrors)
+        if (name == text) {
+            error = value;
+            return true;
+        }
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), error);
+    return ec == std::errc() && end == name.data() + name.size() && error > 0;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t blank = text.find(' ', start);
+        const std::size_t end = blank == std::string::npos ? text.size() : blank;
+        if (end > start) words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// A path inside the working folder as "./REST"; an empty one as "-".
+std::string ShownPath(const std::string& cp1252) {
+    if (cp1252.empty()) return "-";
+    const std::string here = WorkingFolder();
+    if (!here.empty() && cp1252.compare(0, here.size(), here) == 0) return Utf8("./" + cp1252.substr(here.size()));
+    return Utf8(cp1252);
+}
+
+void DumpDocuments() {
+    std::vector<cPageFile*> files;
+    auto number = [&files](cPageFile* file) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i] == file) return i + 1;
+        files.push_back(file);
+        return files.size();
+    };
+    cDocumentIterator documents;
+    int index = 0;
+    while (PCommonDoc* document = documents.Next()) {
+        auto* html = dynamic_cast<PHtmlDoc*>(document);
+        cPageFile* own = html ? html->PageFile() : nullptr;
+        std::string file = "-";
+        if (own) file = std::to_string(number(own));
+        for (PCommonView* each : document->Views())
+            if (auto* view = dynamic_cast<PPageView*>(each); view && view->PageFile()) {
+                const std::size_t n = number(view->PageFile());
+                if (!own && file == "-") file = std::to_string(n);
+            }
+        std::cout << "document " << ++index << " kind " << document->GetKind() << " name \""
+                  << Utf8(document->GetTitle()) << "\" path " << ShownPath(document->GetPathName()) << " modified "
+                  << (document->IsModified() ? 1 : 0) << " file " << file << '\n';
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        cPageFile* f = files[i];
+        std::cout << "file " << i + 1 << " path " << ShownPath(f->GetPath()) << " refs " << f->RefCount()
+                  << " views " << f->ViewCount() << " source " << (f->SourceView() ? 1 : 0) << " temporary "
+                  << (f->DeletesOnDestroy() ? 1 : 0) << '\n';
+    }
+}
 
 // A menu text as a path matches it: no "&", no tab part, any case.
 std::string PathText(const QString& text) {
@@ -302,6 +424,42 @@ public:
                 if (!found) return false;
             }
             if (!app_.RunCommand(id)) std::cout << "disabled " << id << '\n';
+        } else if (verb == "new") {
+            if (!rest.empty()) return false;
+            if (!app_.RunCommand(57600)) std::cout << "disabled 57600\n";
+        } else if (verb == "open") {
+            if (rest.empty()) return false;
+            // The name as the command line gives it.
+            platform::Guarded([&] {
+                std::string path;
+                if (const ResultCode code = cHtmlApp::PathFromCommandLine(rest, path); code != kNoErr)
+                    ReportError(code);
+                else
+                    static_cast<void>(app_.OpenDocumentFile(path.c_str()));
+            });
+        } else if (verb == "memory") {
+            std::uint32_t bytes = 0;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), bytes);
+            if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return false;
+            gMemoryGauge = bytes;
+            SetMemoryGauge(ScriptMemory);
+        } else if (verb == "fault") {
+            const std::vector<std::string> words = Words(rest);
+            if (words.size() == 1 && words[0] == "clear") {
+                ClearFileFaults();
+            } else {
+                FileCall call{};
+                int error = 0, skip = 0, count = 1;
+                if (words.size() < 2 || words.size() > 4 || !FileCallOf(words[0], call) || !ErrnoOf(words[1], error))
+                    return false;
+                auto number = [](const std::string& w, int& out) {
+                    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+                    return ec == std::errc() && end == w.data() + w.size();
+                };
+                if (words.size() > 2 && (!number(words[2], skip) || skip < 0)) return false;
+                if (words.size() > 3 && (!number(words[3], count) || count < -1 || count == 0)) return false;
+                SetFileFault(call, error, skip, count);
+            }
         } else if (verb == "answer") {
             if (rest.empty()) return false;
             prompts_.answers.push_back(rest);
@@ -313,6 +471,12 @@ public:
         } else if (verb == "dump") {
             if (rest == "services") {
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
+            } else if (rest == "documents") {
+                DumpDocuments();
+            } else if (rest == "prompts") {
+                const std::vector<std::string> lines = std::move(prompts_.shown);
+                prompts_.shown.clear();
+                for (const std::string& line : lines) std::cout << line << '\n';
             } else if (rest == "preferences") {
                 if (cPreferences* prefs = app_.Preferences())
                     for (const std::string& line : prefs->DumpLines()) std::cout << Utf8(line) << '\n';
@@ -484,7 +648,7 @@ private:
 };
 
 int Usage() {
-    std::cerr << "usage: quillet-script [--home DIR] SCRIPT [FILE]\n";
+    std::cerr << "usage: quillet-script [--home DIR] [--new-page] SCRIPT [FILE]\n";
     return 2;
 }
 
@@ -493,9 +657,18 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string home, script, file;
     int i = 1;
-    if (i + 1 < argc && std::string(argv[i]) == "--home") {
-        home = argv[i + 1];
-        i += 2;
+    bool newPage = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (i + 1 < argc && std::string(argv[i]) == "--home") {
+            home = argv[i + 1];
+            i += 2;
+            more = true;
+        } else if (i < argc && std::string(argv[i]) == "--new-page") {
+            newPage = true;
+            ++i;
+            more = true;
+        }
     }
     if (i >= argc) return Usage();
     script = argv[i++];
@@ -539,6 +712,8 @@ int main(int argc, char** argv) {
 
     platform::Application::SetManualClock(true);
     cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
+    // Scripts begin with no document unless they test start-up's new page.
+    cHtmlApp::SetNewPageAtStart(newPage);
     cHtmlApp::SetSecretStoreMaker(
         []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     ScriptPrompts prompts;
@@ -584,6 +759,8 @@ int main(int argc, char** argv) {
         app.reset();
     }
     platform::InstallPromptHook(nullptr);
+    SetMemoryGauge(nullptr);
+    ClearFileFaults();
     for (const std::string& answer : prompts.answers) std::cout << "unused answer " << answer << '\n';
     if (status == 0 && (prompts.unanswered || !prompts.answers.empty())) status = 3;
     std::cout.flush();

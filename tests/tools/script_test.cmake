@@ -10,8 +10,26 @@ file(MAKE_DIRECTORY ${WORK})
 if(EXISTS ${dir}/${name}.home)
   file(COPY ${dir}/${name}.home/ DESTINATION ${WORK})
 endif()
-execute_process(COMMAND ${TOOL} --home ${WORK} ${SCRIPT}
-  WORKING_DIRECTORY ${dir}
+# NAME.files/, when it exists, is copied into a folder of its own that the
+# script runs in, and NAME.setup.cmake, when it exists, runs there first:
+# it makes what a repository cannot hold (FIFOs, big files) and may set
+# SCRIPT_OPTIONS (before the script) and SCRIPT_FILE (the command line's
+# file).
+set(run_dir ${dir})
+set(SCRIPT_OPTIONS "")
+set(SCRIPT_FILE "")
+if(EXISTS ${dir}/${name}.files OR EXISTS ${dir}/${name}.setup.cmake)
+  set(run_dir ${WORK}/files)
+  file(MAKE_DIRECTORY ${run_dir})
+  if(EXISTS ${dir}/${name}.files)
+    file(COPY ${dir}/${name}.files/ DESTINATION ${run_dir})
+  endif()
+  if(EXISTS ${dir}/${name}.setup.cmake)
+    include(${dir}/${name}.setup.cmake)
+  endif()
+endif()
+execute_process(COMMAND ${TOOL} --home ${WORK} ${SCRIPT_OPTIONS} ${SCRIPT} ${SCRIPT_FILE}
+  WORKING_DIRECTORY ${run_dir}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
 if(NOT err STREQUAL "")
   message(STATUS "standard error:\n${err}")

@@ -1,0 +1,234 @@
+#include "app/html_doc.h"
+
+#include <new>
+
+#include "app/application.h"
+#include "app/class_guid.h"
+#include "app/page_file.h"
+#include "html/html_reader.h"
+#include "html/loaded_page.h"
+#include "toolbox/error_report.h"
+#include "toolbox/file_io.h"
+#include "toolbox/file_types.h"
+#include "toolbox/memory.h"
+#include "toolbox/paths.h"
+#include "toolbox/pstring.h"
+#include "views/text_view.h"
+
+namespace {
+
+[[noreturn]] void ThrowShown(ResultCode code) {
+    ReportError(code);
+    throw cThrownResult{code, true};
+}
+
+}  // namespace
+
+std::uint32_t ViewCodeForKind(std::uint32_t kind) {
+    switch (kind) {
+        case kPageDocument: return kPageViewCode;
+        case kFrameSetDocument: return kFrameSetViewCode;
+        default: return kSourceViewCode;
+    }
+}
+
+// ---------------------------------------------------------------- PHtmlDoc
+
+PHtmlDoc::PHtmlDoc() = default;
+
+PHtmlDoc::~PHtmlDoc() {
+    if (pageFile_) static_cast<void>(pageFile_->Release());  // the views hold their own
+}
+
+PPageView* PHtmlDoc::PageView() const { return dynamic_cast<PPageView*>(GetActiveView()); }
+
+const cFrameSetGrid* PHtmlDoc::FrameSetGrid() const {
+    if (GetKind() != kFrameSetDocument) return nullptr;
+    const PPageView* view = PageView();
+    const cLoadedPage* page = view ? view->LoadedPage() : nullptr;
+    return page ? page->FrameSet() : nullptr;
+}
+
+void PHtmlDoc::Init(const unsigned char* source, std::uint32_t kind) {
+    SetKind(kind);
+    const std::uint32_t code = ViewCodeForKind(kind);
+    if (!GetFrame()) {
+        if (PCommonWindow* frame = GetFrameForViewCode(code)) SetFrame(frame);
+    } else {
+        ViewCodeChanged(code);
+    }
+    if (!GetActiveView() && GetFrame()) SetActiveView(GetFrame()->GetActiveView());
+    cPageFile* shared = nullptr;
+    if (source) shared = ReadSource(source);
+    if (!source) {
+        MakeDefaultTitle();
+    } else {
+        SetPathNameP(source);
+    }
+    BuildViews(source, shared);
+    if (source) {
+        const PPageView* view = PageView();
+        const cLoadedPage* page = view ? view->LoadedPage() : nullptr;
+        // A text that is no HTML document is never overwritten with HTML:
+        // the first save asks for a name.
+        if (!shared && page && page->Reader() && !page->Reader()->IsHtml()) DetachFromTextFile(source);
+    }
+}
+
+cPageFile* PHtmlDoc::ReadSource(const unsigned char* source) {
+    PPageView* view = PageView();
+    if (!view) ThrowShown(kMemFullErr);
+    if (PPageView* open = GetApp() ? GetApp()->FindDocumentByPath(source, kPageDocument | kFrameSetDocument, view)
+                                   : nullptr) {
+        const ResultCode code = view->CopyFromView(*open);
+        if (code != kNoErr) ThrowShown(code);
+        if (const auto* openDoc = dynamic_cast<PHtmlDoc*>(FindDocumentByFrame(open->GetParentFrame())))
+            SetKind(openDoc->GetKind());
+        return open->PageFile();
+    }
+    char* block = nullptr;
+    ResultCode code = ReadWholeFile(source, &block);
+    if (code != kNoErr) ThrowShown(code);
+    // The block ends in a NUL beyond the file's bytes.
+    code = view->ParseSourceIntoView(block, SizedBlockSize(block) - 1, source);
+    FreeSizedBlock(block);
+    if (code != kNoErr) ThrowShown(code);
+    const cLoadedPage* page = view->LoadedPage();
+    if (page && page->FrameSet()) SetKind(kFrameSetDocument);
+    return nullptr;
+}
+
+void PHtmlDoc::BuildViews(const unsigned char* source, cPageFile* shared) {
+    PPageView* view = PageView();
+    if (view) AddView(view);
+    if (GetKind() == kSourceDocument || !source) return;
+    // A frame set's NOFRAMES page is read into the document's own view, on
+    // the frame-set file, until frame sets have their panes.
+    if (shared) {
+        SetPageFile(shared);
+        return;
+    }
+    auto* file = new (std::nothrow) cPageFile(source, false);
+    if (!file) ThrowShown(kMemFullErr);
+    SetPageFile(file);
+    static_cast<void>(file->Release());  // the document and the view hold theirs
+}
+
+void PHtmlDoc::DetachFromTextFile(const unsigned char* source) {
+    SetPageFile(nullptr);
+    if (PPageView* view = PageView()) view->SetPageFile(nullptr, false);
+    SetPathNameP(reinterpret_cast<const unsigned char*>(""));
+    char name[256];
+    if (ExtractFileName(PStringText(source).c_str(), name, sizeof name) != 0) name[0] = 0;
+    Str255 title;
+    PStringAssignC(title, name);
+    RemoveExtension(title);
+    EnsureHtmlExtension(title, false, nullptr);
+    SetTitle(PStringText(title));
+}
+
+void PHtmlDoc::SetPageFile(cPageFile* file) {
+    if (file == pageFile_) return;
+    if (pageFile_) static_cast<void>(pageFile_->Release());  // the views keep theirs
+    pageFile_ = nullptr;
+    if (file && !file->DeletesOnDestroy()) {
+        file->AddRef();
+        pageFile_ = file;
+    }
+    if (PPageView* view = PageView(); view && file) view->SetPageFile(file, true);
+}
+
+bool PHtmlDoc::GetPathSpec(unsigned char* path) {
+    path[0] = 0;
+    if (!pageFile_) return false;
+    pageFile_->GetSpec(path);
+    return true;
+}
+
+bool PHtmlDoc::IsModified() const {
+    // The no-frames window's changes join in once frame sets have it.
+    return PCommonDoc::IsModified();
+}
+
+void PHtmlDoc::TogglePreview() {
+    // The views' own switch to the read-only preview and the link bar's
+    // edit follow this flag once the preview and the toolbars exist.
+    previewing_ = !previewing_;
+}
+
+void PHtmlDoc::Revert() {
+    if (PPageView* view = PageView()) view->RevertToSaved();
+}
+
+void PHtmlDoc::Save(const unsigned char*) {
+    // Saving comes with the document's save commands, which stay disabled
+    // until then.
+}
+
+// ---------------------------------------------------------------- cTextDoc
+
+void cTextDoc::ViewCodeChanged(std::uint32_t) {
+    // The frame-set view comes with the frame-set panes.
+}
+
+PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
+    // The no-frames window comes with the frame-set panes.
+    if (code == kNoFramesViewCode) return nullptr;
+    return GetFrame();
+}
+
+// ---------------------------------------------------------------- cPageWindow
+
+cPageWindow::cPageWindow(platform::MainWindow& main) : PCommonWindow(main) {}
+
+cPageWindow::~cPageWindow() { delete view_; }
+
+void cPageWindow::OnDestroy() {
+    CVectorFrame::OnDestroy();
+    // The document releases its page file before the view leaves it, so
+    // the file's last holder is the view and a source window learns of it.
+    if (PCommonDoc* document = GetActiveDocument()) {
+        document->RemoveView(view_);
+        delete document;
+    }
+    delete view_;
+    view_ = nullptr;
+    SetActiveView(nullptr);
+}
+
+
+
+const platform::CommandMap* cPageWindow::GetCommandMap() const {
+    static const platform::CommandMap map = [this] {
+        platform::CommandMap m(PCommonWindow::GetCommandMap());
+        m.OnDo(kTogglePreviewCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            if (auto* document = dynamic_cast<PHtmlDoc*>(static_cast<cPageWindow&>(target).GetActiveDocument()))
+                document->TogglePreview();
+        });
+        m.OnState(kTogglePreviewCommand,
+                  [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
+        return m;
+    }();
+    return &map;
+}
+
+platform::ChildWindow* MakePageWindow(platform::Document& document) {
+    auto* htmlDoc = dynamic_cast<PHtmlDoc*>(&document);
+    cHtmlApp* app = GetApp();
+    platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    if (!htmlDoc || !main) return nullptr;
+    auto* frame = new (std::nothrow) cPageWindow(*main);
+    if (!frame) return nullptr;
+    auto* view = new (std::nothrow) cTextView;
+    if (!view || view->Init(nullptr) != kNoErr ||
+        !frame->Create(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string())) {
+        delete view;
+        delete frame;
+        return nullptr;
+    }
+    frame->view_ = view;
+    view->SetParentFrame(frame);
+    htmlDoc->SetFrame(frame);
+    htmlDoc->SetActiveView(view);
+    return frame;
+}

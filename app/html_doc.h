@@ -1,0 +1,111 @@
+// PHtmlDoc: the document of every HTML window, a page (kind 1), a source
+// window on a page (kind 2) or a frame set (kind 4). It keeps no text of
+// its own: the text is in its page view's engine and the file is the
+// shared cPageFile, of which it holds one reference. Init reads the source
+// into the view, shares the view of a page already open on the same path,
+// and makes the page file; a failure is shown where it arises and thrown
+// as a cThrownResult with its shown flag set.
+//
+// cTextDoc is the concrete document of the page template (555); its frame
+// and view are made by MakePageWindow, the one place that decides what
+// window a page lives in.
+#pragma once
+#include <cstdint>
+
+#include "app/common_doc.h"
+#include "app/common_window.h"
+#include "app/vector_frame.h"
+#include "toolbox/result.h"
+
+class cFrameSetGrid;
+class cPageFile;
+class cTextView;
+class PPageView;
+
+// View codes a document asks its frame for.
+inline constexpr std::uint32_t kPageViewCode = 200;
+inline constexpr std::uint32_t kSourceViewCode = 202;
+inline constexpr std::uint32_t kFrameSetViewCode = 203;
+inline constexpr std::uint32_t kNoFramesViewCode = 209;
+
+inline constexpr std::uint32_t kTogglePreviewCommand = 60000;
+
+std::uint32_t ViewCodeForKind(std::uint32_t kind);
+
+class PHtmlDoc : public PCommonDoc {
+public:
+    PHtmlDoc();
+    ~PHtmlDoc() override;
+
+    // Sets the document up for the kind from the source path (none for a
+    // new, empty one). Throws cThrownResult (already shown) when the
+    // source cannot be read.
+    virtual void Init(const unsigned char* source, std::uint32_t kind);
+    // An existing frame gets a new view code.
+    virtual void ViewCodeChanged(std::uint32_t) {}
+
+    // Holds the page file (one reference), never a temporary one; the
+    // document's view follows it.
+    void SetPageFile(cPageFile* file);
+    cPageFile* PageFile() const { return pageFile_; }
+    bool GetPathSpec(unsigned char* path) override;
+    bool IsModified() const override;
+    // The page view of the document's window.
+    PPageView* PageView() const;
+    // The FRAMESET a frame-set file was read with, kept so that it is
+    // written back as read; none for other documents.
+    const cFrameSetGrid* FrameSetGrid() const;
+
+    // Command 60000: every view of the window switches between editing and
+    // the read-only preview.
+    void TogglePreview();
+    bool Previewing() const { return previewing_; }
+
+    void Revert() override;
+    void Save(const unsigned char* path) override;
+
+protected:
+    // The frame window that shows a view of the code.
+    virtual PCommonWindow* GetFrameForViewCode(std::uint32_t code) = 0;
+
+private:
+    cPageFile* ReadSource(const unsigned char* source);
+    void BuildViews(const unsigned char* source, cPageFile* shared);
+    void DetachFromTextFile(const unsigned char* source);
+
+    cPageFile* pageFile_ = nullptr;
+    bool previewing_ = false;
+};
+
+class cTextDoc : public PHtmlDoc {
+public:
+    void ViewCodeChanged(std::uint32_t code) override;
+    void MakeFrameSetView() { ViewCodeChanged(kFrameSetViewCode); }
+
+protected:
+    PCommonWindow* GetFrameForViewCode(std::uint32_t code) override;
+};
+
+// The window of a page, source window or frame set: a managed child frame
+// of the page window class with menu 555 and one text view.
+class cPageWindow : public PCommonWindow {
+public:
+    explicit cPageWindow(platform::MainWindow& main);
+    ~cPageWindow() override;
+
+    cTextView* View() const { return view_; }
+    void ShowTitle(const std::string& title) override { SetTitle(title); }
+    platform::CommandTarget* ActiveViewTarget() override { return nullptr; }
+    const platform::CommandMap* GetCommandMap() const override;
+
+    // The document goes with the window, before the view it shows.
+    void OnDestroy() override;
+
+private:
+    friend platform::ChildWindow* MakePageWindow(platform::Document& document);
+    cTextView* view_ = nullptr;  // owned
+};
+
+// Makes the frame and the view of a new HTML document (the page template's
+// frame factory); none when either cannot be made.
+platform::ChildWindow* MakePageWindow(platform::Document& document);

@@ -1,0 +1,1 @@
+set(SCRIPT_FILE missing.htm)
