@@ -30,6 +30,8 @@
 #include "toolbox/input.h"
 #include "toolbox/preferences.h"
 #include "views/periodical.h"
+#include "views/source_styles.h"
+#include "views/view_synchronizer.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ bool gServicesStarted = false;
 cBusyCursor* gBusyCursor = nullptr;
 cAppObjectCache* gAppObjectCache = nullptr;
 cPreferences* gPreferences = nullptr;
+cViewSynchronizer* gViewSynchronizer = nullptr;
 std::unique_ptr<platform::SecretStore> gSecretStore;
 std::string gProfilePath;
 cHtmlApp::ClassRegistrar gClassRegistrar = nullptr;
@@ -106,7 +109,10 @@ void PApplication::StartServices() {
     gBusyCursor->Begin(1);
     LogCreate("cBusyCursor");
     StartEngineServices();
-    LogSkip("cViewSynchronizer");
+    gViewSynchronizer = new cViewSynchronizer;
+    SetViewSynchronizer(gViewSynchronizer);
+    SetEditListener(gViewSynchronizer);
+    LogCreate("cViewSynchronizer");
     LogSkip("search case tables");
     LogSkip("cFindSettings");
     LogSkip("cPropertiesManager");
@@ -116,7 +122,10 @@ void PApplication::StartServices() {
     gPreferences = new cPreferences(profile ? *profile : noProfile, *gSecretStore);
     InstallPreferences(gPreferences);
     LogCreate("cPreferences");
-    LogSkip("source-mode styles");
+    CreateSourceStyles();
+    SetSourceStyleColors(gPreferences->syntaxColors.colors);
+    gPreferences->sourceStyleColorsHook = SetSourceStyleColors;
+    LogCreate("source-mode styles");
     LogSkip("cViewDragState");
 }
 
@@ -130,8 +139,13 @@ void PApplication::DeleteServices() {
     } else {
         LogSkip("cEngineScrap");
     }
-    LogSkip("cViewSynchronizer");
-    LogSkip("source-mode styles");
+    SetEditListener(nullptr);
+    SetViewSynchronizer(nullptr);
+    delete gViewSynchronizer;
+    gViewSynchronizer = nullptr;
+    LogDelete("cViewSynchronizer");
+    DeleteSourceStyles();
+    LogDelete("source-mode styles");
     FreeEntityTable();
     LogDelete("character-entity table");
     SetTimedObjectList(nullptr);

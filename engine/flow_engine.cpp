@@ -219,7 +219,14 @@ ResultCode cFlowEngine::PrepareRuns(std::uint32_t start, const cInsertSpec& spec
     const cTextStyle* style = spec.style;
     if (!style) style = runs_.StyleAt(start, false);
     if (!style) style = &typingStyle_;
-    plan->style = GetStylePool()->InternCopy(*style);
+    // A shared style (the source view's) stays itself, so that typing
+    // lengthens its run.
+    if (style->IsShared()) {
+        plan->style = const_cast<cTextStyle*>(style);
+        plan->style->Retain();
+    } else {
+        plan->style = GetStylePool()->InternCopy(*style);
+    }
     if (!plan->style) return kMemFullErr;
     if (runs_.Reserve(3) != kNoErr) {
         plan->style->Release();

@@ -10,6 +10,10 @@ namespace {
 
 bool IsStyle(const cRunObject* object) { return object && (object->GetFlags() & kRunIsStyle); }
 
+bool IsSharedStyle(const cRunObject* object) {
+    return IsStyle(object) && static_cast<const cTextStyle*>(object)->IsShared();
+}
+
 cEmbeddedElement* AsElement(cRunObject* object) {
     if (!object || !(object->GetFlags() & kRunIsElement)) return nullptr;
     return static_cast<cEmbeddedElement*>(object);
@@ -126,6 +130,7 @@ void cRunTable::DeleteSpan(std::uint32_t start, std::uint32_t length) {
 cRunObject* cRunTable::MakeReference(cRunObject* object, bool retain) {
     if (!IsStyle(object)) return object;
     auto* style = static_cast<cTextStyle*>(object);
+    if (style->IsShared()) return retain ? style->AddRef() : style;
     if (retain) return GetStylePool()->InternCopy(*style);
     return GetStylePool()->Intern(style);
 }
@@ -144,7 +149,10 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
     }
     if (retain && oldLength == 0 && cDynArray::Count() > 0) {
         const std::int32_t k = RunHolding(offset);
-        if (EntryAt(k).object->Equals(*object)) {
+        const bool same = IsSharedStyle(object) || IsSharedStyle(EntryAt(k).object)
+                              ? EntryAt(k).object == object
+                              : EntryAt(k).object->Equals(*object);
+        if (same) {
             ShiftFrom(k, static_cast<std::int32_t>(newLength));
             return kNoErr;
         }
@@ -168,6 +176,18 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
         }
         const std::int32_t k = RunHolding(offset);
         if (offset >= length || EntryStart(k) == offset) {
+            // The same style on either side: that run grows.
+            std::int32_t same = -1;
+            const std::int32_t before = offset >= length ? k : k - 1;
+            if (offset < length && EntryAt(k).object == reference)
+                same = k;
+            else if (before >= 0 && EntryAt(before).object == reference)
+                same = before;
+            if (same >= 0 && IsStyle(reference)) {
+                ShiftFrom(same, static_cast<std::int32_t>(newLength));
+                reference->Release();
+                return kNoErr;
+            }
             // On a boundary the new run goes in between: growing the run
             // there and cutting it again would cut an element in two.
             const std::int32_t at = offset >= length ? cDynArray::Count() : k;
@@ -181,8 +201,19 @@ ResultCode cRunTable::Insert(std::uint32_t offset, std::uint32_t oldLength, std:
             }
             return kNoErr;
         }
-        ShiftFrom(k, static_cast<std::int32_t>(newLength));
-        if (SetSpan(offset, offset + newLength, reference) < 0) return kMemFullErr;
+        // Strictly inside run k, which is a style (an element's run has
+        // length 1): it becomes three entries in one move.
+        cRunObject* around = EntryAt(k).object;
+        if (reference == around) {
+            ShiftFrom(k, static_cast<std::int32_t>(newLength));
+            reference->Release();
+            return kNoErr;
+        }
+        around->Retain();
+        const Entry pieces[2] = {{offset, around}, {offset + newLength, reference}};
+        cDynArray::Insert(k, pieces, 2);  // room was reserved
+        ShiftFrom(k + 2, static_cast<std::int32_t>(newLength));
+        CountObject(reference, +1);
         return kNoErr;
     }
     const std::int32_t index = SetSpan(offset, offset + oldLength, reference);
@@ -200,6 +231,71 @@ ResultCode cRunTable::InsertFrom(std::uint32_t offset, std::uint32_t oldLength, 
         if (r != kNoErr) return r;
         at += length;
     }
+    return kNoErr;
+}
+
+ResultCode cRunTable::ReplaceSpanRuns(std::uint32_t offset, const cRunTable& other) {
+    const std::uint32_t length = other.TextLength();
+    const std::uint32_t stop = offset + length;
+    if (length == 0) return kNoErr;
+    if (stop > TextLength()) return kParamErr;
+    // The new entries for the whole old runs the span touches.
+    const std::int32_t first = BinarySearch(offset);
+    const std::int32_t last = BinarySearch(stop - 1);
+    const std::uint32_t spanStart = EntryStart(first);
+    const std::uint32_t spanEnd = EntryEnd(last);
+    cDynArray fresh(sizeof(Entry), other.cDynArray::Count() + 2, true);
+    if (fresh.SetCapacity(other.cDynArray::Count() + 2) != kNoErr) return kMemFullErr;
+    auto add = [&fresh](std::uint32_t end, cRunObject* object) {
+        const std::int32_t n = fresh.Count();
+        if (n > 0) {
+            auto* previous = static_cast<Entry*>(fresh.At(n - 1));
+            if (previous->object == object) {
+                previous->end = end;
+                return;
+            }
+        }
+        const Entry entry{end, object};
+        fresh.Insert(n, &entry, 1);  // the room was made above
+        object->Retain();
+    };
+    if (spanStart < offset) add(offset, EntryAt(first).object);
+    for (std::int32_t k = 0; k < other.cDynArray::Count(); ++k) {
+        assert(IsStyle(other.EntryAt(k).object) && "the other table holds styles only");
+        cRunObject* object = MakeReference(other.EntryAt(k).object, true);
+        if (!object) {
+            for (std::int32_t m = 0; m < fresh.Count(); ++m) static_cast<Entry*>(fresh.At(m))->object->Release();
+            return kMemFullErr;
+        }
+        add(offset + other.EntryEnd(k), object);
+        object->Release();  // add took its own
+    }
+    if (spanEnd > stop) add(spanEnd, EntryAt(last).object);
+    const std::int32_t oldCount = last - first + 1;
+    const std::int32_t newCount = fresh.Count();
+    if (newCount > oldCount && Reserve(newCount - oldCount) != kNoErr) {
+        for (std::int32_t m = 0; m < newCount; ++m) static_cast<Entry*>(fresh.At(m))->object->Release();
+        return kMemFullErr;
+    }
+    for (std::int32_t k = first; k <= last; ++k) {
+        CountObject(EntryAt(k).object, -1);
+        EntryAt(k).object->Release();
+    }
+    static_cast<void>(cDynArray::Replace(first, oldCount, fresh.Storage(), newCount));  // room reserved
+    // Both seams may now hold the same style on either side.
+    JoinAt(first + newCount - 1);
+    JoinAt(first - 1);
+    return kNoErr;
+}
+
+ResultCode cRunTable::AppendStyle(std::uint32_t end, cRunObject* style) {
+    assert(IsStyle(style) && "styles only");
+    void* at = AppendOne();
+    if (!at) {
+        style->Release();
+        return kMemFullErr;
+    }
+    *static_cast<Entry*>(at) = Entry{end, style};
     return kNoErr;
 }
 
@@ -328,7 +424,8 @@ bool cRunTable::CheckInvariants(std::uint32_t textLength) const {
         const Entry& e = EntryAt(i);
         if (!e.object || e.end <= previous) return false;
         if (IsStyle(e.object)) {
-            if (!static_cast<const cTextStyle*>(e.object)->IsPooled()) return false;
+            const auto* style = static_cast<const cTextStyle*>(e.object);
+            if (!style->IsPooled() && !style->IsShared()) return false;
             if (i > 0 && EntryAt(i - 1).object == e.object) return false;
         } else if (const cEmbeddedElement* element = AsElement(e.object)) {
             if (e.end - previous != 1) return false;

@@ -31,6 +31,13 @@ public:
                       bool retain);
     // Replaces the span by all runs of another table (styles only).
     ResultCode InsertFrom(std::uint32_t offset, std::uint32_t oldLength, const cRunTable& other);
+    // Replaces the runs of the span at offset by all runs of another table
+    // (styles only) of the span's length: nothing after the span moves, and
+    // the entries change by one move at most. A failure changes nothing.
+    ResultCode ReplaceSpanRuns(std::uint32_t offset, const cRunTable& other);
+    // Appends a style run ending at `end`, taking the caller's reference
+    // (released when there is no room). For tables built run by run.
+    ResultCode AppendStyle(std::uint32_t end, cRunObject* style);
     // One raw entry; the object's reference is released when it finds no place.
     ResultCode InsertOne(std::int32_t index, std::uint32_t end, cRunObject* object);
     ResultCode ApplyChange(std::uint32_t offset, std::uint32_t length, const cChangeRecord& record);

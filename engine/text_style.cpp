@@ -423,6 +423,12 @@ void cTextStylePool::Remove(cTextStyle* style) {
 
 cTextStyle* cTextStylePool::Intern(cTextStyle* style) {
     if (style->pooled_) return style;
+    if (style->shared_) {
+        // A shared style changes colour later: the pool gets a copy of it.
+        cTextStyle* pooled = InternCopy(*style);
+        style->Release();
+        return pooled;
+    }
     if (cTextStyle* pooled = Find(*style)) {
         pooled->Retain();
         style->Release();

@@ -59,6 +59,12 @@ public:
     bool IsDoubleByte() const { return doubleByte_ != 0; }
     bool IsScriptText() const { return (bits_ & kStyleScript) != 0; }
     bool IsPooled() const { return pooled_; }
+    // A style that run tables hold as it is, outside the pool, so that a
+    // change of its colour shows in every text that uses it (the source
+    // view's token styles). Runs of two such styles never merge, even when
+    // their values are equal. Not copied by Clone or CopyFrom.
+    void MarkShared() { shared_ = true; }
+    bool IsShared() const { return shared_; }
     // Bits 0, size 0, default face.
     bool IsPlainDefault() const { return bits_ == 0 && size_ == 0 && face_ == 0; }
 
@@ -91,6 +97,7 @@ private:
     std::int8_t size_ = 0;
     cLinkRef link_;
     bool pooled_ = false;  // not copied by Clone or CopyFrom
+    bool shared_ = false;
 };
 
 // Interns styles: 64-bit entries (style pointers) in ascending hash order.

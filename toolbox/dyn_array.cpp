@@ -182,7 +182,17 @@ void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) {
 void cOffsetArray::ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_t n) {
     if (delta == 0 || index < 0) return;
     const std::int32_t last = n < 0 ? Count() : std::min(Count(), index + n);
-    for (std::int32_t i = index; i < last; ++i) AddToEntry(i, delta);
+    if (index >= last) return;
+    // A walk by address: long tables (a coloured source holds a run every
+    // few bytes) shift on every edit.
+    unsigned char* entry = static_cast<unsigned char*>(At(index));
+    const std::size_t step = ElementSize();
+    for (std::int32_t i = index; i < last; ++i, entry += step) {
+        std::uint32_t end;
+        std::memcpy(&end, entry, 4);
+        end += static_cast<std::uint32_t>(delta);
+        std::memcpy(entry, &end, 4);
+    }
 }
 
 std::int32_t cOffsetArray::BinarySearch(std::uint32_t offset) const {

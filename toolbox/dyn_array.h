@@ -33,6 +33,12 @@ public:
     // Room for n elements at index (negative: append), filled from source
     // when given. The first new element, or null (array unchanged).
     void* Insert(std::int32_t index, const void* source, std::int32_t n);
+    // One element more at the end, left as it was (null when there is no
+    // memory); without the move and fill of Insert while room is left.
+    void* AppendOne() {
+        if (count_ < capacity_) return storage_ + static_cast<std::int64_t>(count_++) * elementSize_;
+        return Insert(-1, nullptr, 1);
+    }
     ResultCode Replace(std::int32_t index, std::int32_t oldCount, const void* source,
                        std::int32_t newCount);
     void Read(std::int32_t index, std::int32_t n, void* destination) const;

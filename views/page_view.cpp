@@ -12,6 +12,8 @@
 #include "html/loaded_page.h"
 #include "app/common_window.h"
 #include "app/page_file.h"
+#include "views/source_flow_engine.h"
+#include "views/view_synchronizer.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
 
@@ -37,7 +39,10 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 
 PPageView::PPageView() = default;
 
-PPageView::~PPageView() { ReleasePage(); }
+PPageView::~PPageView() {
+    if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
+    ReleasePage();
+}
 
 ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
@@ -49,7 +54,9 @@ ResultCode PPageView::Init(platform::Surface* window) {
 std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
     const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
     std::unique_ptr<cFlowEngine> engine(
-        new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr, kBlockNormal));
+        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kPlainEngineOptions, kBlockNormal)
+                       : new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr,
+                                                        kBlockNormal));
     if (engine && plain) {
         static const cRgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
         engine->View()->SetBackColor(&kWhite);
@@ -67,6 +74,8 @@ ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count,
     std::unique_ptr<cFlowEngine> fresh = NewEngine();
     std::unique_ptr<cLoadedPage> page(new (std::nothrow) cLoadedPage);
     if (!fresh || !page) return kMemFullErr;
+    // A load is no edit for the other views of the page.
+    cQuietEdits quiet;
     const ResultCode code = page->Load(text, count, path, *fresh);
     if (code != kNoErr) return code;
     engine_ = std::move(fresh);

@@ -177,6 +177,69 @@ TEST_F(RunTableTest, InsertFromCopiesAnotherTablesRuns) {
     EXPECT_TRUE(other.CheckInvariants(5));
 }
 
+TEST_F(RunTableTest, ReplaceSpanRunsKeepsWhatFollowsAndJoinsTheSeams) {
+    struct Piece {
+        std::uint32_t length, bits;
+    };
+    struct Case {
+        std::uint32_t offset;
+        std::vector<Piece> pieces;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {2, {{1, 0}, {3, kStyleI}}, "3:0 6:16 9:0 "},
+        {3, {{3, 0}}, "9:0 "},
+        {0, {{9, kStyleB}}, "9:8 "},
+        {4, {{1, kStyleI}}, "3:0 4:8 5:16 6:8 9:0 "},
+    };
+    for (const Case& c : cases) {
+        table.Remove(0, table.Count());
+        Text(0, 3, 0);
+        Text(3, 3, kStyleB);
+        Text(6, 3, 0);
+        cRunTable other(nullptr, 1);
+        for (const Piece& p : c.pieces) {
+            cTextStyle s;
+            s.SetStyleBits(p.bits);
+            ASSERT_EQ(other.Insert(other.TextLength(), 0, p.length, &s, true), kNoErr);
+        }
+        ASSERT_EQ(table.ReplaceSpanRuns(c.offset, other), kNoErr);
+        EXPECT_EQ(Runs(), c.runs) << c.offset;
+        EXPECT_TRUE(table.CheckInvariants(9)) << c.offset;
+    }
+    cRunTable tooLong(nullptr, 1);
+    cTextStyle plain;
+    ASSERT_EQ(tooLong.Insert(0, 0, 4, &plain, true), kNoErr);
+    EXPECT_EQ(table.ReplaceSpanRuns(6, tooLong), kParamErr);
+}
+
+TEST_F(RunTableTest, SharedStylesAreHeldAsTheyAreAndNeverJoinEqualOnes) {
+    Text(0, 6, 0);
+    auto* first = new cTextStyle;
+    auto* second = new cTextStyle;  // equal in value
+    first->MarkShared();
+    second->MarkShared();
+    cRunTable other(nullptr, 1);
+    ASSERT_EQ(other.Insert(0, 0, 2, first, true), kNoErr);
+    ASSERT_EQ(other.Insert(2, 0, 2, second, true), kNoErr);
+    ASSERT_EQ(other.Count(), 2);
+    ASSERT_EQ(table.ReplaceSpanRuns(1, other), kNoErr);
+    ASSERT_EQ(table.Count(), 4);
+    EXPECT_EQ(table.ObjectAt(1), first);
+    EXPECT_EQ(table.ObjectAt(2), second);
+    EXPECT_FALSE(first->IsPooled());
+    // Interning one gives a pooled copy and leaves the shared style free to change.
+    first->Retain();
+    cTextStyle* pooled = GetStylePool()->Intern(first);
+    EXPECT_NE(pooled, first);
+    EXPECT_TRUE(pooled->IsPooled());
+    pooled->Release();
+    first->SetColor(cRgbColor::From8(1, 2, 3));
+    EXPECT_EQ(static_cast<const cTextStyle*>(table.ObjectAt(1))->Color(), cRgbColor::From8(1, 2, 3));
+    first->Release();
+    second->Release();
+}
+
 TEST_F(RunTableTest, TakeStorageMovesTheEntries) {
     Text(0, 3, kStyleB);
     cRunTable other(nullptr, 1);

@@ -537,6 +537,8 @@ public:
             }
             if (!main) return false;
             PostKeys(*main, keys);
+        } else if (verb == "syntaxcolor") {
+            if (!SyntaxColorVerb(rest)) return false;
         } else if (verb == "window") {
             if (!main || !WindowVerb(*main, rest)) return false;
         } else if (verb == "workspace") {
@@ -589,6 +591,28 @@ private:
         for (QAction* action : bar->actions())
             if (action->menu()) walk(action->menu());
         return found;
+    }
+
+    // N RRGGBB|default: colour N through the preferences, as the sheet does.
+    bool SyntaxColorVerb(const std::string& rest) {
+        cPreferences* prefs = app_.Preferences();
+        if (!prefs || rest.size() < 3 || rest[1] != ' ') return false;
+        const int index = rest[0] - '0';
+        if (index < 0 || index >= cPreferences::kSyntaxColorCount) return false;
+        const std::string value = rest.substr(2);
+        cPreferences::SyntaxColors group = prefs->syntaxColors;
+        if (value == "default") {
+            cPreferences::SyntaxColors defaults;
+            cPreferences::SetSyntaxColorDefaults(defaults);
+            group.colors[index] = defaults.colors[index];
+        } else {
+            std::uint32_t rgb = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+            if (value.size() != 6 || ec != std::errc() || end != value.data() + value.size()) return false;
+            group.colors[index] = cRgbColor::From8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        prefs->ApplySyntaxColors(group);
+        return true;
     }
 
     // open TEXT, place L,T,R,B STATE, close.
