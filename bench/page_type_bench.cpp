@@ -20,6 +20,7 @@
 #include "engine/flow_view.h"
 #include "platform/window_surface.h"
 #include "tests/support/test_frame.h"
+#include "bench/widgets_bench_main.h"
 #include "toolbox/font_set.h"
 #include "views/text_view.h"
 
@@ -151,14 +152,4 @@ BENCHMARK(page_type_3mb_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (IsFailure(InitFlowEngine(nullptr))) return 1;
-    static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TermFlowEngine();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
