@@ -179,7 +179,7 @@ PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
 
 // ---------------------------------------------------------------- cPageWindow
 
-cPageWindow::cPageWindow(platform::MainWindow& main) : PCommonWindow(main) {}
+cPageWindow::cPageWindow(platform::MainWindow& main) : cTextFrame(main) {}
 
 cPageWindow::~cPageWindow() { delete view_; }
 
@@ -200,7 +200,7 @@ void cPageWindow::OnDestroy() {
 
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
-        platform::CommandMap m(PCommonWindow::GetCommandMap());
+        platform::CommandMap m(cTextFrame::GetCommandMap());
         m.OnDo(kTogglePreviewCommand, [](platform::CommandTarget& target, std::uint32_t) {
             if (auto* document = dynamic_cast<PHtmlDoc*>(static_cast<cPageWindow&>(target).GetActiveDocument()))
                 document->TogglePreview();
@@ -221,7 +221,7 @@ platform::ChildWindow* MakePageWindow(platform::Document& document) {
     if (!frame) return nullptr;
     auto* view = new (std::nothrow) cTextView;
     if (!view || view->Init(nullptr) != kNoErr ||
-        !frame->Create(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string())) {
+        !frame->LoadFrame(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string(), nullptr, nullptr)) {
         delete view;
         delete frame;
         return nullptr;

@@ -14,6 +14,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "app/text_frame.h"
 #include "app/vector_frame.h"
 #include "toolbox/result.h"
 
@@ -88,7 +89,7 @@ protected:
 
 // The window of a page, source window or frame set: a managed child frame
 // of the page window class with menu 555 and one text view.
-class cPageWindow : public PCommonWindow {
+class cPageWindow : public cTextFrame {
 public:
     explicit cPageWindow(platform::MainWindow& main);
     ~cPageWindow() override;
