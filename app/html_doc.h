@@ -95,6 +95,10 @@ public:
     ~cPageWindow() override;
 
     cTextView* View() const { return view_; }
+    // Kept out of the workspace, and matching as any managed window does,
+    // until page windows reopen from their state records.
+    StateRecord GetState() override { return CVectorFrame::GetState(); }
+    bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
     platform::CommandTarget* ActiveViewTarget() override { return nullptr; }
     const platform::CommandMap* GetCommandMap() const override;
