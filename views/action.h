@@ -122,7 +122,7 @@ class cTextEditAction : public cEditActionBase {
 
 class cReplaceTextAction : public cTextEditAction {
   public:
-    // The spec is only read by the first Do, so it need not outlive it.
+    // The insert spec is read by the first Do only, so it need not outlive it.
     ResultCode InitReplace(cFlowEngine* engine, const cTextRange& range, const cInsertSpec* spec);
     cTextRange GetReplaceRange() const { return replacementRange_; }
 
