@@ -181,7 +181,7 @@ PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
 
 cPageWindow::cPageWindow(platform::MainWindow& main) : cTextFrame(main) {}
 
-cPageWindow::~cPageWindow() { delete view_; }
+cPageWindow::~cPageWindow() = default;
 
 void cPageWindow::OnDestroy() {
     CVectorFrame::OnDestroy();
@@ -191,9 +191,9 @@ void cPageWindow::OnDestroy() {
         document->RemoveView(view_);
         delete document;
     }
-    delete view_;
     view_ = nullptr;
     SetActiveView(nullptr);
+    SetClientView(nullptr);
 }
 
 
@@ -219,10 +219,13 @@ platform::ChildWindow* MakePageWindow(platform::Document& document) {
     if (!htmlDoc || !main) return nullptr;
     auto* frame = new (std::nothrow) cPageWindow(*main);
     if (!frame) return nullptr;
-    auto* view = new (std::nothrow) cTextView;
-    if (!view || view->Init(nullptr) != kNoErr ||
-        !frame->LoadFrame(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string(), nullptr, nullptr)) {
-        delete view;
+    if (!frame->LoadFrame(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string(), nullptr, nullptr)) {
+        delete frame;
+        return nullptr;
+    }
+    // The view's window fills the frame; the frame owns the view.
+    cTextView* view = cTextView::CreateInFrame(*frame);
+    if (!view) {
         delete frame;
         return nullptr;
     }

@@ -108,7 +108,7 @@ public:
 
 private:
     friend platform::ChildWindow* MakePageWindow(platform::Document& document);
-    cTextView* view_ = nullptr;  // owned
+    cTextView* view_ = nullptr;  // the frame's client view
 };
 
 // Makes the frame and the view of a new HTML document (the page template's

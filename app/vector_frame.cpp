@@ -11,6 +11,7 @@ CVectorFrame::CVectorFrame(platform::MainWindow& main) : platform::ChildWindow(m
 }
 
 CVectorFrame::~CVectorFrame() {
+    client_.reset();
     if (attached_) attached_->Release();
     if (registry_) registry_->Release();
 }
@@ -35,6 +36,14 @@ const platform::CommandMap* CVectorFrame::GetCommandMap() const {
 
 void CVectorFrame::OnActivate(bool active) {
     if (active && registry_) registry_->SetCurrent(this);
+    if (active == active_) return;
+    active_ = active;
+    if (client_) client_->OnActivateView(active);
+}
+
+void CVectorFrame::SetClientView(std::unique_ptr<cFrameClient> view) {
+    client_ = std::move(view);
+    if (client_ && active_) client_->OnActivateView(true);
 }
 
 void CVectorFrame::OnDestroy() {

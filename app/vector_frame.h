@@ -5,12 +5,21 @@
 // override the match test, the state record and the document set-up.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/window_registry.h"
 #include "platform/windows.h"
 
 inline constexpr std::uint32_t kCloseCommand = 57602;
+
+// The view that fills a frame's client area: it hears when its frame is
+// activated or deactivated (OnActivateView).
+class cFrameClient {
+public:
+    virtual ~cFrameClient() = default;
+    virtual void OnActivateView(bool active) = 0;
+};
 
 class CVectorFrame : public platform::ChildWindow {
 public:
@@ -37,6 +46,11 @@ public:
     // Destroys the window without asking.
     virtual void Close(std::uint32_t) { Destroy(); }
     virtual std::string GetTitle() const { return Title(); }
+
+    // The frame owns the view of its client area and destroys it with
+    // itself, before its window goes.
+    void SetClientView(std::unique_ptr<cFrameClient> view);
+    cFrameClient* ClientView() const { return client_.get(); }
 
     IRegisteredWindow* Registered() { return &registered_; }
     std::uint32_t References() const { return references_; }
@@ -87,4 +101,6 @@ private:
     std::uint32_t dockingFlag_ = 0;  // no docking service answers
     std::uint32_t references_ = 1;   // its own
     RegisteredImpl registered_{*this};
+    std::unique_ptr<cFrameClient> client_;
+    bool active_ = false;
 };

@@ -18,6 +18,7 @@
 #include "html/html_reader.h"
 #include "elements/frame_set.h"
 #include "toolbox/memory.h"
+#include "bench/generated_page.h"
 #include "tests/html/page_builder.h"
 #include "toolbox/preferences.h"
 
@@ -29,43 +30,7 @@ using namespace page_test;
 cFlowEngine& LargePage() {
     static std::unique_ptr<cPageBuilder> page = [] {
         auto built = std::make_unique<cPageBuilder>();
-        cPageBuilder& p = *built;
-        const std::string words =
-            "The quick brown fox jumps over the lazy dog while the caf\xE9 stays open & "
-            "busy; prices < 5 \xA0 euros are \"cheap\". ";
-        for (int section = 0; built->End() < 900 * 1024; ++section) {
-            const std::uint32_t headingStart = p.End();
-            static_cast<void>(p.Text("Section " + std::to_string(section) + "|"));
-            static_cast<void>(p.Kind(headingStart, p.End() - 1, kBlockHeading2));
-            for (int para = 0; para < 6; ++para) {
-                static_cast<void>(p.Text(words + words));
-                static_cast<void>(p.Text("bold words", kStyleB));
-                static_cast<void>(p.Text(" and "));
-                static_cast<void>(p.Text("a link", kStyleI, "chapter/page.htm"));
-                static_cast<void>(p.Text(" then "));
-                static_cast<void>(p.Text("red text", 0, nullptr, cRgbColor::From8(200, 0, 0), 4));
-                auto* image = new cFakeElement("imag");
-                image->SetUrl("images/photo.gif");
-                image->fill = [](cTagAttrs* h) {
-                    auto* img = static_cast<cImgAttrs*>(h);
-                    img->width = 120;
-                    img->height = 80;
-                    img->alt.Set("A photo", 7);
-                };
-                static_cast<void>(p.Element(image));
-                auto* comment = new cFakeElement("html");
-                comment->text = " a comment ";
-                comment->comment = true;
-                static_cast<void>(p.Element(comment));
-                static_cast<void>(p.Text(words + "|"));
-            }
-            const std::uint32_t listStart = p.End();
-            static_cast<void>(p.Text("first item|second item|third item|"));
-            static_cast<void>(p.Kind(listStart, p.End() - 1, kBlockListItem));
-            const std::uint32_t preStart = p.End();
-            static_cast<void>(p.Text("int main() {/    return 0;/}|"));
-            static_cast<void>(p.Kind(preStart, p.End() - 1, kBlockPreformatted));
-        }
+        bench_pages::FillPage(*built, 900 * 1024);
         return built;
     }();
     return page->engine;

@@ -77,9 +77,15 @@ double HeapInUseKB() { return static_cast<double>(mallinfo2().uordblks) / 1024.0
 void Ours(benchmark::State& state, const std::string& html) {
     double heap = 0;
     for (auto _ : state) {
+        // The heap figure walks malloc's bins, a cost that grows with the
+        // heap and is no part of the work: it is taken with the clock stopped.
+        state.PauseTiming();
         const double before = HeapInUseKB();
+        state.ResumeTiming();
         auto engine = ReadAndLayOut(html);
+        state.PauseTiming();
         heap = HeapInUseKB() - before;
+        state.ResumeTiming();
         benchmark::DoNotOptimize(engine.get());
     }
     state.counters["heap_KB"] = heap;
@@ -89,12 +95,16 @@ void Peer(benchmark::State& state, const std::string& html) {
     const QString text = QString::fromLatin1(html.data(), static_cast<qsizetype>(html.size()));
     double heap = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const double before = HeapInUseKB();
+        state.ResumeTiming();
         auto document = std::make_unique<QTextDocument>();
         document->setHtml(text);
         document->setTextWidth(600);
         benchmark::DoNotOptimize(document->documentLayout()->documentSize());
+        state.PauseTiming();
         heap = HeapInUseKB() - before;
+        state.ResumeTiming();
     }
     state.counters["heap_KB"] = heap;
 }
@@ -174,12 +184,50 @@ BENCHMARK(BM_GridPeer)
     ->Iterations(3);
 BENCHMARK(BM_Nested)->Name("table_read_layout_nested50")->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_ReadNested)->Name("table_read_nested")->Arg(25)->Arg(50)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(20);
-// Levels against time: twice the levels must cost about twice as much.
-void BM_LayoutNested(benchmark::State& state) { Ours(state, NestedPage(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_LayoutNested)->Name("table_read_layout_nested")->Arg(25)->Arg(50)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(20);
+// Cell layouts of every table in the engine and in the engines of its cells.
+std::int64_t CellLayouts(cFlowEngine& engine) {
+    std::int64_t total = 0;
+    for (cRunIterator it(engine.Runs(), 0, cRunIterator::kInline); !it.Done(); it.Next()) {
+        auto* table = dynamic_cast<cTableElement*>(it.Object());
+        if (!table) continue;
+        for (std::int32_t i = 0; i < table->CellCount(); ++i) {
+            total += table->Cell(i).layouts;
+            if (cFlowEngine* cell = table->GetCellFlow(i)) total += CellLayouts(*cell);
+        }
+    }
+    return total;
+}
+
+// Levels against time: twice the levels must cost about twice as much, and
+// lay out about twice as many cells.
+void BM_LayoutNested(benchmark::State& state) {
+    const std::string html = NestedPage(static_cast<int>(state.range(0)));
+    Ours(state, html);
+    auto engine = ReadAndLayOut(html);
+    if (engine) state.counters["cells_laid_out"] = static_cast<double>(CellLayouts(*engine));
+}
+BENCHMARK(BM_LayoutNested)
+    ->Name("table_read_layout_nested")
+    ->Arg(20)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(90)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.2)
+    ->MinTime(0.5);
 // The peer lays out nested tables slowly (minutes for 50 levels): once.
 BENCHMARK(BM_NestedPeer)
     ->Name("table_read_layout_nested50_qtextdocument")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// The peer's time grows much faster than its levels: each level on its own,
+// once, so that the deepest level it finishes in a bounded time is known.
+void BM_NestedPeerLevels(benchmark::State& state) {
+    Peer(state, NestedPage(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_NestedPeerLevels)
+    ->Name("table_read_layout_nested_qtextdocument")
+    ->DenseRange(2, 20, 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_Type)->Name("table_type")->Unit(benchmark::kMicrosecond)->Iterations(200);

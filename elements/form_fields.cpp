@@ -10,6 +10,7 @@
 #include "engine/flow_engine.h"
 #include "engine/line_table.h"
 #include "toolbox/font_set.h"
+#include "toolbox/input.h"
 #include "toolbox/memory.h"
 
 // ---------------------------------------------------------------- cFieldText
@@ -36,6 +37,13 @@ void cFieldText::Free() {
 }
 
 // ---------------------------------------------------------------- text fields
+
+namespace {
+std::int32_t WidestLine(const cFlowEngine& engine) {
+    // The widest line is cached by the line table, which is why it is not const.
+    return const_cast<cFlowEngine&>(engine).Lines().GetWidestLine();
+}
+} // namespace
 
 cFlowEngine* cTextFieldElement::ValueEngine() const {
     auto* self = const_cast<cTextFieldElement*>(this);
@@ -114,17 +122,9 @@ void cTextFieldElement::GetContentSize(std::int32_t* height, std::int32_t* width
         const cLineHeightTable& metrics = engine->View()->Metrics();
         metrics.GetLimits(&h, &w);
         if (h <= 0 || h >= cLineHeightTable::kUnlimitedHeight) h = metrics.TotalHeight();
-        if (w <= 0 || w >= cLineTable::kNoWrapWidth) {
-            // As wide as the widest line of the value.
-            w = 0;
-            for (std::int32_t i = 0; i < metrics.LineCount(); ++i) {
-                cLongRect line{};
-                std::int32_t ascent = 0;
-                metrics.GetLineRect(i, false, &line, &ascent);
-                if (line.right - line.left > w) w = static_cast<std::int32_t>(line.right - line.left);
-            }
-            w += 1;
-        }
+        // As wide as the widest line of the value (a line's rect spans the
+        // wrap width, not its text).
+        if (w <= 0 || w >= cLineTable::kNoWrapWidth) w = WidestLine(*engine) + 1;
     }
     if (h <= 0) GetCharCell(&h, &w);
     const std::int32_t limit = 32000;
@@ -132,7 +132,75 @@ void cTextFieldElement::GetContentSize(std::int32_t* height, std::int32_t* width
     *width = std::min(w + margins.left + margins.right + frame, limit);
 }
 
+bool cTextFieldElement::SyncLineCount() {
+    cFlowEngine* engine = Nested();
+    if (!engine) return false;
+    cLineHeightTable& metrics = engine->View()->Metrics();
+    const std::int32_t widest = WidestLine(*engine);
+    const std::int32_t height = metrics.TotalHeight();
+    std::int32_t oldHeight = 0, oldWidth = 0;
+    metrics.GetLimits(&oldHeight, &oldWidth);
+    // A height of 0 stands for unlimited in the table.
+    const std::int32_t wanted = height > 0 ? height : cLineHeightTable::kUnlimitedHeight;
+    if (oldHeight == wanted && oldWidth == widest + 1) return false;
+    static_cast<void>(metrics.SetLimits(height, widest + 1));
+    return true;
+}
+
+bool cTextFieldElement::NestedChanged(cFlowEngine*) {
+    if (!(GetFlags() & kRunFieldVariantA) || !SyncLineCount()) return false;
+    RecalcOwnLine();
+    return true;
+}
+
 // ---------------------------------------------------------------- text inputs
+
+bool cInputElement::NestedChanged(cFlowEngine* engine) {
+    if (!cTextFieldElement::NestedChanged(engine)) return false;
+    ShowNestedSelection(engine);
+    return true;
+}
+
+void cInputElement::ShowNestedSelection(cFlowEngine* engine) {
+    cFlowHostElement::ShowNestedSelection(engine);
+    cFlowEngine* value = Nested();
+    if (!value || IsEmptyOrHidden()) return;
+    std::int32_t dv = 0, dh = 0;
+    if (!value->ScrollToShow(value->View()->GetViewRect(), true, &dv, &dh)) return;
+    cLongPoint delta{dv, dh};
+    static_cast<void>(value->View()->ScrollBy(&delta));
+}
+
+bool cInputElement::AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) {
+    if (cTextFieldElement::AdjustCursor(point, modifiers, entered)) return true;
+    const cShortRect& b = GetBounds();
+    if (!IsPreviewMode() || point.v < b.top || point.v >= b.bottom || point.h < b.left || point.h >= b.right)
+        return false;
+    SetEditCursor();
+    return true;
+}
+
+void cInputElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {
+    cTextFieldElement::GetMinimumRect(state, bounds, smallest);
+    cShortRect margins;
+    GetNestedViewOffset(&margins);
+    std::int32_t height = 0, width = 0;
+    GetCharCell(&height, &width);
+    smallest->bottom = bounds->bottom;
+    smallest->right = ClampTo16Bit(static_cast<std::int64_t>(smallest->left) + margins.left +
+                                   margins.right + width);
+}
+
+bool cInputElement::ResizeBy(void*, std::int32_t dh, std::int32_t) {
+    if (dh == 0) return false;
+    std::int32_t height = 0, width = 0;
+    GetCharCell(&height, &width);
+    const std::int64_t shown = static_cast<std::int64_t>(size_) * width;
+    ApplySize(static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((shown + dh) / width, 1, 0x7FFFFFFF)));
+    return true;
+}
+
 
 cInputElement::cInputElement(cFlowEngine* owner) : cTextFieldElement(owner) { SetAlignment(0); }
 
@@ -208,7 +276,30 @@ void cTextAreaElement::GetContentSize(std::int32_t* height, std::int32_t* width)
     *width = std::min(size_ * charWidth + margins.left + margins.right + 16 + frame, 32000);
 }
 
-cTextAreaElement::cTextAreaElement(cFlowEngine* owner) : cInputElement(owner) { size_ = 35; }
+cTextAreaElement::cTextAreaElement(cFlowEngine* owner)
+    : cInputElement(owner), bars_(std::make_unique<cFieldScrollBars>(this, true)) {
+    size_ = 35;
+}
+
+void cTextAreaElement::GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) {
+    cInputElement::GetMinimumRect(state, bounds, smallest);
+    cShortRect margins;
+    GetNestedViewOffset(&margins);
+    std::int32_t height = 0, width = 0;
+    GetCharCell(&height, &width);
+    smallest->bottom = ClampTo16Bit(static_cast<std::int64_t>(smallest->top) + margins.top +
+                                    margins.bottom + height);
+}
+
+bool cTextAreaElement::ResizeBy(void* state, std::int32_t dh, std::int32_t dv) {
+    const bool across = cInputElement::ResizeBy(state, dh, dv);
+    std::int32_t height = 0, width = 0;
+    cInputElement::GetNestedExtent(&height, &width);
+    if (dv == 0 || height == 0) return across;
+    const std::int64_t shown = static_cast<std::int64_t>(rows_) * height;
+    SetRows(static_cast<std::int32_t>(std::clamp<std::int64_t>((shown + dv) / height, 1, 0x7FFFFFFF)));
+    return true;
+}
 
 cRunObject* cTextAreaElement::Clone() const { return CloneOf(*this); }
 

@@ -6,8 +6,10 @@
 // plain elements drawn as a small picture.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <new>
 
+#include "elements/field_scroll_bars.h"
 #include "elements/flow_host.h"
 #include "elements/writable_element.h"
 #include "toolbox/dyn_array.h"
@@ -70,6 +72,8 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     ResultCode GetValueText(char** block, std::int32_t* length) const;
     // The value engine, made on first use.
     cFlowEngine* ValueEngine() const;
+    // The value engine when it exists (while a copy is being made, none).
+    cFlowEngine* ValueEngineIfMade() const { return Nested(); }
 
     cFlowEngine* GetNestedEngine(std::int32_t index) const override;
     std::int8_t GetNestedBlockKind() const override { return 51; }
@@ -77,14 +81,30 @@ class cTextFieldElement : public cFlowHostElement, public cWritableElement {
     ResultCode CopyFrom(const cRunObject& other) override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     virtual std::int32_t GetFieldFrameWidth() const { return 1; }
+    // The bounds less the frame (less the room of scroll bars).
+    virtual void GetInnerRect(cShortRect* rect) const;
+    // Narrows the value view's rect within the inner rect.
+    virtual void AdjustViewRect(cShortRect* /*rect*/) const {}
     virtual cRgbColor GetFieldBackColor() const { return {0xFFFF, 0xFFFF, 0xFFFF}; }
     virtual void FrameField() const;
     // What a kind draws over its frame (a pop-up's arrow).
     virtual void DrawDecoration() const {}
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
     void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    // Each step of a drag in the value text (text areas bring their bars
+    // in step).
+    virtual void TrackStep() {}
+    // A press in the value of a selected field goes to the value engine.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
     // One character cell of the field's face.
     void GetCharCell(std::int32_t* height, std::int32_t* width) const;
+    // Fits the value view's layout extent to its text (the lines' height,
+    // the widest line plus 1); true when that changed.
+    virtual bool SyncLineCount();
+    // A field whose size follows its text lays its line out again when the
+    // text's extent changed.
+    bool NestedChanged(cFlowEngine* engine) override;
 
     const cFieldText& Name() const { return name_; }
     ResultCode SetName(const char* text, std::int32_t length) { return name_.Set(text, length); }
@@ -106,6 +126,16 @@ class cInputElement : public cTextFieldElement {
     std::int32_t GetFieldFrameWidth() const override { return 2; }
     std::uint32_t GetFlags() const override;
     void FrameField() const override;
+    bool NestedChanged(cFlowEngine* engine) override;
+    // Scrolls the value so that its caret shows.
+    void ShowNestedSelection(cFlowEngine* engine) override;
+    // In preview, the edit cursor over the field.
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    // The height stays; the width goes down to one character.
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    // Across only, in whole characters.
+    bool ResizeBy(void* state, std::int32_t dh, std::int32_t dv) override;
+    cChangeRecord* MakeResizeRecord(void*) override { return GetChangeRecord(cChangeRecord(0, 0)); }
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -139,6 +169,20 @@ class cTextAreaElement : public cInputElement {
     void GetNestedExtent(std::int32_t* height, std::int32_t* width) const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
     std::uint32_t GetFlags() const override { return cInputElement::GetFlags() | 0x800; }
+    void GetInnerRect(cShortRect* rect) const override;
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    void ShowNestedSelection(cFlowEngine* engine) override;
+    // A press on a bar of a selected text area scrolls it.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    void TrackStep() override { bars_->Sync(false, true); }
+    cFieldScrollBars& ScrollBars() { return *bars_; }
+    // At least one row high.
+    void GetMinimumRect(void* state, cShortRect* bounds, cShortRect* smallest) override;
+    // Across in characters, down in whole rows.
+    bool ResizeBy(void* state, std::int32_t dh, std::int32_t dv) override;
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -151,6 +195,7 @@ class cTextAreaElement : public cInputElement {
 
   private:
     std::int32_t rows_ = 7;
+    std::unique_ptr<cFieldScrollBars> bars_;
 };
 
 // The attributes of each option, one entry per option line: an owned
@@ -178,6 +223,35 @@ class cSelectElement : public cTextFieldElement {
     void FrameField() const override;
     void DrawDecoration() const override;
     void GetContentSize(std::int32_t* height, std::int32_t* width) const override;
+    void GetInnerRect(cShortRect* rect) const override;
+    void AdjustViewRect(cShortRect* rect) const override {
+        rect->top = static_cast<std::int16_t>(rect->top + 2);
+        rect->bottom = static_cast<std::int16_t>(rect->bottom - 2);
+    }
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    void SetSelected(bool selected, bool hilited, const cShortRect* clip) override;
+    cFieldScrollBars& ScrollBars() { return *bars_; }
+    // A selected select shows all its options.
+    bool SyncLineCount() override;
+    // Selecting or deselecting changes the height: the line is laid out again.
+    void GetChangedRegion(bool* relayout, RgnHandle region, const cShortRect* clip) override;
+    // A pop-up shows its chosen option at the top.
+    void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    // In the page, a press in the mark strip of a selected select changes
+    // the selection (an undoable "mdif"); elsewhere the option texts are
+    // edited. In preview a list selects as a browser's list box does.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    // Over the mark strip of a selected select, outside preview: its cursor.
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    // The mark strip: the 11 pixels left of the right frame.
+    bool InMarkStrip(cShortPoint point) const;
+    // The option whose line is at the point, -1 for none.
+    std::int32_t OptionAtPoint(cShortPoint point) const;
+    // After an edit of the option texts: each option's attributes and
+    // selection stay with its line (the lines after an edit that added or
+    // removed lines move with their entries), then the field is fitted.
+    bool NestedChanged(cFlowEngine* engine) override;
 
     // "mfld" takes what the record carries: a record made fresh (name, size
     // and MULTIPLE only, as the property dialog makes it) keeps the
@@ -200,7 +274,9 @@ class cSelectElement : public cTextFieldElement {
                    bool* selected, const cAttrList** attrs) const;
     std::int32_t GetSelected(std::int32_t n) const;
     std::int32_t GetShownOption() const;
+    // Whether option i is selected; without an index, the element.
     bool IsSelected(std::int32_t i) const;
+    using cEmbeddedElement::IsSelected;
     ResultCode SelectOption(std::int32_t i);
     void DeselectOption(std::int32_t i);
     std::int32_t Size() const { return size_; }
@@ -212,8 +288,22 @@ class cSelectElement : public cTextFieldElement {
     std::int32_t size_ = 1;
     std::uint8_t multiple_ = 0;
     cDynArray selection_{sizeof(std::int32_t), 4};
+    // Moves the option entries and the selection from the lines of the
+    // text last seen to the lines of the text now.
+    void FollowLines();
+    // The value text the option entries were last matched to.
+    void TakeLineSnapshot();
+
     cOptionList options_;
+    std::unique_ptr<cFieldScrollBars> bars_;
     bool added_ = false;
+    // Set while the reader adds an option: its entry is already in place.
+    bool adding_ = false;
+    // Whether the snapshot is the text now: reading leaves it unmade (a copy
+    // per option would cost the square of a long list); it is taken when
+    // the select is selected for editing.
+    bool snapshotValid_ = false;
+    cFieldText lineSnapshot_;
 };
 
 // INPUT TYPE=SUBMIT and RESET; the caption is the value.
@@ -235,6 +325,10 @@ class cButtonElement : public cTextFieldElement {
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     ResultCode GetAttrs(cInputAttrs& attrs, char** valueBlock) const;
     bool IsSubmit() const { return submit_ != 0; }
+    // In the page the caption is edited; in preview a press is followed to
+    // its release and does nothing.
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
 
   private:
     std::uint8_t submit_ = 1;
@@ -253,8 +347,19 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
         *width = 13;
     }
     void GetFrameInsets(cShortRect* insets) const override { *insets = {2, 2, 2, 2}; }
-    // The picture of its kind and state.
+    // The picture of its kind and state (pressed while a press is on it).
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
+    // While active, the whole box takes presses.
+    bool IsOverHandle(cShortPoint point, bool flag) override;
+    // A single press, in the page as in preview, is followed until its
+    // release; released on the box it toggles a check box or sets a radio
+    // button ("mdif", "rbst").
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    // Shows the pressed picture or the normal one again.
+    void SetPressed(bool pressed);
+    // The release on the box: the change and its click result.
+    std::uint32_t ReleasedOnBox();
 
     ResultCode ApplyChange(const cChangeRecord& record) override;
     cChangeRecord* GetChangeRecord(const cChangeRecord& kind) override;
@@ -273,9 +378,14 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
     cFieldText value_;
     std::uint8_t kind_ = 1;
     std::uint8_t checked_ = 0;
+    std::uint8_t pressed_ = 0;
 };
 
 inline constexpr FourCC kChangeSelect = MakeFourCC("mfld");
+// Click results the page view answers: a field changed (one more unsaved
+// change), a radio button set (the others of its NAME cleared too).
+inline constexpr FourCC kClickFieldChanged = MakeFourCC("mdif");
+inline constexpr FourCC kClickRadioSet = MakeFourCC("rbst");
 
 // The change records of the fields ("inpt", "area", "butt", "ctrl", "mfld"):
 // each carries a field made without owner with the new values (for "inpt"

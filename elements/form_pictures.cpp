@@ -110,5 +110,6 @@ bool DrawFormPicture(cPort* port, std::int16_t id, const cShortRect& rect) {
 
 void cCheckElement::DrawContent(RgnHandle, std::uint32_t) {
     const std::int16_t first = IsRadio() ? kRadioBitmapFirst : kCheckBoxFirstState;
-    cResBitmap(static_cast<std::int16_t>(first + (checked_ ? 2 : 0))).Draw(GetBounds());
+    cResBitmap(static_cast<std::int16_t>(first + (checked_ ? 2 : 0) + (pressed_ ? 1 : 0)))
+        .Draw(GetBounds());
 }

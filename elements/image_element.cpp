@@ -65,6 +65,11 @@ cImageElement::cImageElement(cFlowEngine* owner, cPictureRef* picture)
         SetSizeValues(picture_->GetWidth(), picture_->GetHeight());
 }
 
+void cImageElement::TakePictureSize() {
+    if (!picture_) return;
+    SetSizeValues(Width() < 0 ? picture_->GetWidth() : Width(), Height() < 0 ? picture_->GetHeight() : Height());
+}
+
 cImageElement::~cImageElement() {
     Empty();
     link_.Clear();

@@ -80,6 +80,9 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     const cImageMap* ClientMapObject() const { return map_; }
 
     cPictureRef* Picture() const { return picture_; }
+    // The picture finished loading: a width or height not given (below 0)
+    // becomes the picture's.
+    void TakePictureSize();
     // Releases the old picture; the new one's use is the caller's.
     void SetPicture(cPictureRef* picture);
     // A length of -1 takes a length-prefixed text.

@@ -6,6 +6,7 @@
 // pass 32 bits are taken in 64 bits; quotients truncate.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
@@ -14,6 +15,7 @@
 #include "engine/line_table.h"
 #include "engine/text_style.h"
 #include "toolbox/app_services.h"
+#include "toolbox/region.h"
 
 namespace {
 
@@ -718,8 +720,28 @@ bool cTableElement::NestedChanged(cFlowEngine* engine) {
             }
             laid = Relayout(true, false, false);
         }
-        if ((!laid && engine->View()->GetBottom() != cell.contentHeight) || laid) {
+        const std::int32_t oldContent = cell.contentHeight;
+        bool rowsChanged = false;
+        if (laid || engine->View()->GetBottom() != oldContent) {
+            std::vector<std::int32_t> heights(static_cast<std::size_t>(RowCount()));
+            for (std::int32_t r = 0; r < RowCount(); ++r)
+                heights[static_cast<std::size_t>(r)] = Row(r).height;
             ComputeRowHeights();
+            for (std::int32_t r = 0; r < RowCount() && !rowsChanged; ++r)
+                rowsChanged = heights[static_cast<std::size_t>(r)] != Row(r).height;
+        }
+        if (!laid && !rowsChanged) {
+            // The table keeps its shape: only this cell is drawn again. When
+            // its text moved within the cell (not aligned to the top), the
+            // whole cell; otherwise its view redraws the lines that changed.
+            if (cell.contentHeight == oldContent || GetEffectiveVAlign(index) == 0) return false;
+            PlaceCellViews();
+            cShortRect rect;
+            GetCellRect(index, &rect, true);
+            OffsetShortRect(&rect, GetBounds().left, GetBounds().top);
+            cTempRgn area(rect);
+            Invalidate(area);
+            return true;
         }
         handled = true;
     }

@@ -311,6 +311,10 @@ void cBlockList::MergeAdjacent(std::int32_t first, std::int32_t last) {
     }
 }
 
+void cBlockList::JoinAtSeam(std::int32_t right) {
+    if (right > 0 && right < Count() && ShouldJoin(right - 1)) JoinPair(right - 1);
+}
+
 std::uint32_t cBlockList::ListRangeEnd(std::uint32_t offset) const {
     if (Count() == 0) return 0;
     const std::int32_t i = IndexOf(offset, false);

@@ -95,36 +95,38 @@ void cEngineHost::KeyDown(platform::WindowSurface*, const cEventRecord& event) {
 void cEngineHost::TypeKey(const cEventRecord& event) {
     const std::uint32_t code = event.message;
     if (code > 0xFF) return; // the page keys scroll a view; a lone engine has none
+    cFlowEngine* target = keyTarget ? keyTarget() : nullptr;
+    if (!target) target = engine_.get();
     if (code >= kLeftArrowKey && code <= kDownArrowKey) {
-        engine_->ArrowKey(code, event.modifiers);
+        target->ArrowKey(code, event.modifiers);
         return;
     }
     if (code == platform::kKeyBackspace) {
         const unsigned char byte = 8;
-        engine_->Key(&byte, 0);
+        target->Key(&byte, 0);
         return;
     }
     if (code == platform::kKeyDelete) {
         // Forward delete: the byte after an empty selection.
-        cTextRange range = engine_->Selection().Range();
+        cTextRange range = target->Selection().Range();
         if (range.start.offset == range.end.offset) {
-            if (range.end.offset >= engine_->Text().Length()) return;
+            if (range.end.offset >= target->Text().Length()) return;
             range.end.offset += 1;
         }
         // As a key: a deletion that fails changes nothing, and says why.
-        if (const ResultCode r = engine_->Replace(range, cInsertSpec()); r != kNoErr) ReportError(r);
+        if (const ResultCode r = target->Replace(range, cInsertSpec()); r != kNoErr) ReportError(r);
         return;
     }
     if (code == platform::kKeyReturn) {
         const unsigned char mark = 24; // a new paragraph
-        engine_->Key(&mark, 1);
+        target->Key(&mark, 1);
         return;
     }
     if ((event.modifiers & kControlKey) && onCommandKey && onCommandKey(event)) return;
     if (code < 32 && code != platform::kKeyTab) return;
     if (event.modifiers & (kControlKey | kAltKey)) return; // commands, not text
     const unsigned char byte = static_cast<unsigned char>(code);
-    engine_->Key(&byte, 1);
+    target->Key(&byte, 1);
 }
 
 void cEngineHost::Wheel(platform::WindowSurface*, int dh, int dv) {

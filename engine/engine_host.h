@@ -34,6 +34,9 @@ class cEngineHost : public platform::WindowEvents, public platform::WindowPainte
     // A key with Control held, before the engine sees it; true when taken
     // (copy and paste, in the tools).
     std::function<bool(const cEventRecord&)> onCommandKey;
+    // The engine keys go to (a field's or a cell's being edited); the host's
+    // own when unset or null.
+    std::function<cFlowEngine*()> keyTarget;
     // Every notice of a drag, answered false unless the hook says otherwise.
     std::function<bool(FourCC)> onNotice;
     // What the last click left: its result and the undo records taken.

@@ -75,13 +75,14 @@ void TrimTrailingEmpties(cBlockList& list, bool* keepOne, bool isTop) {
 
 } // namespace
 
-void cParagraphTree::DropTrailingEmpty() {
+void cParagraphTree::DropTrailingEmpty(bool joinLast) {
     const std::uint32_t total = text_->Length();
     // After a mark one empty block may stand for the next paragraph; never
     // more than one, and none when the text does not end with a mark.
     bool keepOne = total == 0 || IsTextMark(text_->ByteAt(total - 1));
+    const std::int32_t before = top_.Count();
     TrimTrailingEmpties(top_, &keepOne, true);
-    top_.MergeAdjacent(top_.Count() - 1, top_.Count() - 1);
+    if (joinLast || top_.Count() != before) top_.MergeAdjacent(top_.Count() - 1, top_.Count() - 1);
 }
 
 ResultCode cParagraphTree::ReserveEntries(std::int32_t n) {
@@ -191,12 +192,16 @@ void cParagraphTree::CommitBlocks(std::uint32_t start, std::uint32_t length, cBl
     copy->cDynArray::Remove(0, n);
     delete copy;
     top_.ShiftFrom(k + n, static_cast<std::int32_t>(newLength));
-    top_.MergeAdjacent(k, k + n - 1);
+    // Only the two seams join: the pasted entries keep the shape they had
+    // where they were copied, so the page writes back as it was read.
+    top_.JoinAtSeam(k + n);
+    top_.JoinAtSeam(k);
     // Both seams must fall after marks; a block cut mid-paragraph takes in
     // the rest of that paragraph.
     after += FixLeafBefore(start + newLength);
     const std::int32_t before = FixLeafBefore(start);
-    DropTrailingEmpty();
+    // The last pasted entries keep their shape unless trimming exposed a seam.
+    DropTrailingEmpty(false);
     if (extraBefore) *extraBefore = before;
     if (extraAfter) *extraAfter = after;
 }

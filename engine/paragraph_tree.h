@@ -138,6 +138,9 @@ class cBlockList : public cOffsetArray {
     cBlockList* Clone() const;
     void AppendParagraph();
     void MergeAdjacent(std::int32_t first, std::int32_t last);
+    // Joins the entries either side of the boundary before `right` when
+    // they should be one; no other pair is looked at.
+    void JoinAtSeam(std::int32_t right);
     // Bytes from the offset to the end of the numbered list holding it; 0
     // when none.
     std::uint32_t ListRangeEnd(std::uint32_t offset) const;
@@ -218,7 +221,9 @@ class cParagraphTree {
     // Makes the leaf ending at or holding offset - 1 end after a mark;
     // returns the bytes it took in.
     std::int32_t FixLeafBefore(std::uint32_t offset);
-    void DropTrailingEmpty();
+    // joinLast: the last two entries join when they should be one, even
+    // when no empty entry was removed.
+    void DropTrailingEmpty(bool joinLast = true);
     ResultCode ReserveEntries(std::int32_t n);
 
     cTextBuffer* text_;

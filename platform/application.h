@@ -56,6 +56,9 @@ public:
     MainWindow* GetMainWindow() const { return main_; }
     void SetMainWindow(MainWindow* window) { main_ = window; }
     bool IsActive() const;
+    // Test equipment: the application turns active or inactive as if the
+    // user had switched to it or away (the window system is not asked).
+    void SimulateActivation(bool active) { ActivationChanged(active); }
 
     // Runs a command the way an accelerator or a posted command does: only
     // while enabled, guarded, followed by the idle pass. True when it ran.

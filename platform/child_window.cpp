@@ -19,6 +19,10 @@ ChildWindow::~ChildWindow() {
         // The area activates another window when one goes, even one that
         // was never active: the active window stays so.
         ChildWindow* active = main_.ActiveChild();
+        // A view's surface that fills the window belongs to the view: it
+        // leaves with its owner, never with the frame.
+        if (QWidget* client = impl_->widget->widget(); client && client->property("quilletSurface").toBool())
+            impl_->widget->setWidget(nullptr);
         delete impl_->widget;
         if (active && !active->IsDestroyed() && main_.ActiveChild() != active) active->Activate();
     }

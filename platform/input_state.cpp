@@ -2,6 +2,8 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QStyleHints>
 
 namespace platform {
@@ -25,6 +27,30 @@ Qt::CursorShape ShapeOf(CursorId cursor) {
     case 16150: return Qt::PointingHandCursor; // left margin: select lines
     default: return Qt::ArrowCursor;
     }
+}
+
+// 16129, over a select list's mark strip: an arrow pointing left at the
+// option it marks, our own 16 x 16 shape ('X' black, 'o' white), its hot
+// spot at the tip.
+QCursor OptionMarkCursor() {
+    static const char* const kRows[16] = {
+        "................", "................", "................", "................",
+        "....X...........", "...XX...........", "..XoXXXXXXXXX...", ".XooooooooooX...",
+        "XoooooooooooX...", ".XooooooooooX...", "..XoXXXXXXXXX...", "...XX...........",
+        "....X...........", "................", "................", "................",
+    };
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (kRows[y][x] != '.')
+                image.setPixel(x, y, kRows[y][x] == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+    return QCursor(QPixmap::fromImage(image), 0, 8);
+}
+
+QCursor CursorOf(CursorId cursor) {
+    if (cursor == kCursorOptionMark) return OptionMarkCursor();
+    return QCursor(ShapeOf(cursor));
 }
 
 } // namespace
@@ -60,7 +86,7 @@ void SetCursor(CursorId cursor) {
             QGuiApplication::restoreOverrideCursor();
         return;
     }
-    const QCursor shape(ShapeOf(cursor));
+    const QCursor shape = CursorOf(cursor);
     if (QGuiApplication::overrideCursor())
         QGuiApplication::changeOverrideCursor(shape);
     else

@@ -89,6 +89,8 @@ enum : CursorId {
     kCursorCross = -7,
     // No cursor: typing hides it until the mouse moves.
     kCursorHidden = -8,
+    // A select list's mark strip (resource 16129): a shape of our own.
+    kCursorOptionMark = 16129,
 };
 
 CursorId CurrentCursor();

@@ -115,6 +115,7 @@ struct WindowSurface::Window : QWidget {
     void Press(QMouseEvent* event) {
         const EventRecord record = MouseRecord(event);
         if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseActivate(owner_, record); });
         held_ = true;
         track_.start();
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseDown(owner_, record); });
@@ -149,6 +150,7 @@ struct WindowSurface::Window : QWidget {
     }
     bool event(QEvent* event) override {
         if (event->type() == QEvent::UngrabMouse) LoseMouse();
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) NoteModifierKey(event);
         return QWidget::event(event);
     }
     void changeEvent(QEvent* event) override {
@@ -183,6 +185,9 @@ struct WindowSurface::Window : QWidget {
         }
         SendText(event->text(), modifiers);
     }
+    // Tab and Shift+Tab are the page's keys (indent, a tab character),
+    // never a move of the focus to the next widget.
+    bool focusNextPrevChild(bool) override { return false; }
     void keyReleaseEvent(QKeyEvent* event) override {
         SetModifierKeys(KeyModifiers(event->modifiers()));
     }
@@ -201,7 +206,8 @@ struct WindowSurface::Window : QWidget {
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->Wheel(owner_, -delta.x(), -delta.y()); });
         event->accept();
     }
-    void focusInEvent(QFocusEvent*) override {
+    void focusInEvent(QFocusEvent* event) override {
+        focusByClick_ = event->reason() == Qt::MouseFocusReason;
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->FocusChanged(owner_, true); });
     }
     void focusOutEvent(QFocusEvent*) override {
@@ -219,11 +225,19 @@ struct WindowSurface::Window : QWidget {
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->Resized(owner_, event->size().width(), event->size().height()); });
     }
 
+    void NoteModifierKey(QEvent* event) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control && key->key() != Qt::Key_Alt) return;
+        const std::uint16_t modifiers = KeyModifiers(key->modifiers());
+        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->ModifiersChanged(owner_, modifiers); });
+    }
+
     WindowSurface* owner_;
     QTimer track_;
     QTimer idle_;
     bool held_ = false;
     bool resizable_ = false;
+    bool focusByClick_ = false;
 };
 
 WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
@@ -237,6 +251,7 @@ WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
 WindowSurface::~WindowSurface() {
     impl_->EndPainter();
     window_.reset();
+    bars_.reset();  // the frame widget held the canvas: it goes after it
 }
 
 void WindowSurface::Show() {
@@ -339,6 +354,12 @@ void WindowSurface::SetIdleInterval(int milliseconds) {
 
 bool WindowSurface::IsTrackTicking() const {
     return window_->track_.isActive();
+}
+
+bool WindowSurface::TakeFocusByClick() {
+    const bool byClick = window_->focusByClick_;
+    window_->focusByClick_ = false;
+    return byClick;
 }
 
 void WindowSurface::ReleaseMouse() {

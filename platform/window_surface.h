@@ -28,7 +28,33 @@ class QEvent;
 
 namespace platform {
 
+class ChildWindow;
 class WindowSurface;
+
+// What a scroll bar reports: the actions of its arrows, its track and its
+// thumb (a thumb position is 32 bits wide).
+enum ScrollCode : int {
+    kScrollLineUp = 0,
+    kScrollLineDown = 1,
+    kScrollPageUp = 2,
+    kScrollPageDown = 3,
+    kScrollThumbPosition = 4,
+    kScrollThumbTrack = 5,
+    kScrollTop = 6,
+    kScrollBottom = 7,
+};
+
+struct ScrollBarState {
+    bool shown = false;
+    bool enabled = false;
+    std::int32_t minimum = 0;
+    std::int32_t maximum = 0;
+    std::int32_t page = 0;
+    std::int32_t position = 0;
+};
+
+// The width of a vertical bar and the height of a horizontal one.
+inline constexpr int kSurfaceBarThickness = 16;
 
 // What a window does with drags over it. Each call but the leave answers
 // the effect to report (kDropEffect..., none: the window would not take the
@@ -68,6 +94,12 @@ class WindowEvents {
     virtual void Resized(WindowSurface*, int, int) {}
     virtual void TrackTick(WindowSurface*) {}
     virtual void IdleTick(WindowSurface*) {}
+    // Before every press, so that a click can activate the window's view.
+    virtual void MouseActivate(WindowSurface*, const EventRecord&) {}
+    // A bar's action; the bar moves only when the receiver sets it.
+    virtual void ScrollAction(WindowSurface*, bool /*vertical*/, int /*code*/, std::int32_t /*position*/) {}
+    // Shift, Control or Alt went down or up (the cursor may change shape).
+    virtual void ModifiersChanged(WindowSurface*, std::uint16_t) {}
 };
 
 inline constexpr int kTrackTickMilliseconds = 16;
@@ -133,8 +165,41 @@ class WindowSurface : public Surface {
     void Paint(const Region& exposed);
     void ResizeCanvas(int width, int height);
 
+    // A surface in a child window: it fills the child's client area, with a
+    // vertical bar at its right and a horizontal one at its bottom; the
+    // canvas is what the shown bars leave. The surface must go before the
+    // child window.
+    void PlaceInChild(ChildWindow& child);
+    bool IsPlaced() const { return bars_ != nullptr; }
+    // The client area the canvas and the bars share; false when the surface
+    // is not placed in a child window.
+    bool ClientArea(int* width, int* height) const;
+    void ShowScrollBar(bool vertical, bool shown);
+    void EnableScrollBar(bool vertical, bool enabled);
+    void SetScrollRange(bool vertical, std::int32_t maximum, std::int32_t page);
+    void SetScrollPosition(bool vertical, std::int32_t position);
+    ScrollBarState ScrollBar(bool vertical) const;
+    // The bar acts as if the user had clicked it (test equipment and the
+    // benchmarks drive the bars this way); false for a hidden or disabled
+    // bar, which takes no clicks.
+    bool TriggerScroll(bool vertical, int code, std::int32_t position = 0);
+    // The frame widget (a QWidget*) holding canvas and bars, or null.
+    void* FrameWidget() const;
+    bool HasFocus() const;
+    void TakeFocus();
+    // Whether a press gave the window its focus since the last call.
+    bool TakeFocusByClick();
+    bool IsVisible() const;
+    // Paints what waits to be painted now (UpdateWindow).
+    void UpdateNow();
+
   private:
+    struct Bars;
+    struct BarsDeleter {
+        void operator()(Bars* bars) const;
+    };
     std::unique_ptr<Window> window_;
+    std::unique_ptr<Bars, BarsDeleter> bars_;
     WindowPainter* painter_;
     WindowEvents* events_ = nullptr;
     Region mustRedraw_;

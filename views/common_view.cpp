@@ -1,9 +1,14 @@
 #include "views/common_view.h"
 
 #include "app/common_window.h"
+#include "engine/flow_engine.h"
+#include "platform/application.h"
 #include "platform/input_state.h"
+#include "platform/windows.h"
 #include "toolbox/error_report.h"
+#include "toolbox/graphics.h"
 #include "toolbox/input.h"
+#include "toolbox/port.h"
 #include "views/action.h"
 
 std::int32_t CountClick(cClickMemory& memory, std::uint32_t now, std::int16_t v, std::int16_t h,
@@ -34,6 +39,7 @@ cKeyEvent TranslateCharacter(std::uint32_t character, std::uint16_t keyboardModi
 PCommonView::PCommonView() : viewFlags_(gNextViewFlags) { StartIdling(); }
 
 PCommonView::~PCommonView() {
+    ReleaseDrawFocus(this);
     ClearLastAction(false);
     StopIdling();
 }
@@ -50,6 +56,7 @@ void PCommonView::SpendTime() {
         linkHover_ = false;
         StopIdling();
     }
+    if (focus && (pending_ & kPendingBindPanes)) BecomeTarget();
     if (pending_ & kPendingSelection) SelectionChanged(false);
     pending_ = 0;
 }
@@ -67,6 +74,12 @@ void PCommonView::SelectionChanged(bool deferred) {
 
 void PCommonView::Activate() {
     pending_ |= kPendingActivated;
+    // While the document asks about saving frames, panes and link bar
+    // follow the view only once that is over.
+    if (gSavePromptCounter != 0)
+        pending_ |= kPendingBindPanes;
+    else
+        BecomeTarget();
     StartIdling();
 }
 
@@ -174,12 +187,10 @@ void PCommonView::WindowKey(std::uint32_t code, std::uint16_t keyboardModifiers)
 
 void PCommonView::DispatchKey(std::uint32_t code, std::uint16_t keyboardModifiers) {
     switch (code) {
-    case platform::kKeyPageUp:
-    case platform::kKeyPageDown:
-    case platform::kKeyHome:
-    case platform::kKeyEnd:
-        ScrollForKey(code);
-        return;
+    case platform::kKeyPageUp: ScrollForKey(kKeyPageUp); return;
+    case platform::kKeyPageDown: ScrollForKey(kKeyPageDown); return;
+    case platform::kKeyHome: ScrollForKey(kKeyHome); return;
+    case platform::kKeyEnd: ScrollForKey(kKeyEnd); return;
     case platform::kKeyDelete:
         HandleKeyPress(cKeyEvent{0x7F, 0, 0});
         return;
@@ -193,4 +204,122 @@ void PCommonView::DispatchKey(std::uint32_t code, std::uint16_t keyboardModifier
         if (code > 0xFF) return;
         CharacterTyped(code, keyboardModifiers);
     }
+}
+
+// The window side: messages turned into the view's operations.
+
+void PCommonView::FocusDraw() {
+    if (gDrawFocusView == this) return;
+    cPort* port = ViewPort();
+    if (gDrawFocusView)
+        if (cPort* previous = gDrawFocusView->ViewPort()) previous->Unlock();
+    gDrawFocusView = this;
+    if (port) {
+        port->Lock();
+        gCurrentPort = port;
+    }
+}
+
+void PCommonView::ReleaseDrawFocus(PCommonView* view) {
+    if (!gDrawFocusView || (view && view != gDrawFocusView)) return;
+    if (cPort* port = gDrawFocusView->ViewPort()) {
+        port->Unlock();
+        if (gCurrentPort == port) gCurrentPort = nullptr;
+    }
+    gDrawFocusView = nullptr;
+}
+
+void PCommonView::Invalidate() {
+    if (platform::WindowSurface* surface = Surface()) surface->InvalidateAll();
+}
+
+void PCommonView::ScrollForKey(int key) {
+    switch (key) {
+    case kKeyPageUp: OnScroll(true, platform::kScrollPageUp, 0); break;
+    case kKeyPageDown: OnScroll(true, platform::kScrollPageDown, 0); break;
+    case kKeyEnd: OnScroll(true, platform::kScrollBottom, 0); break;
+    case kKeyHome: OnScroll(true, platform::kScrollTop, 0); break;
+    default: break;
+    }
+}
+
+bool PCommonView::IsActiveView(bool byFocus) const {
+    if (byFocus) return HasKeyboardFocus();
+    return ActiveFrameView() == this;
+}
+
+void PCommonView::OnActivateView(bool active) {
+    gClickMemory = {};
+    if (active)
+        Activate();
+    else
+        Deactivate();
+}
+
+void PCommonView::Redraw(platform::WindowSurface*, const platform::Region& region) {
+    cPort* port = ViewPort();
+    cTempRgn area;
+    *area.Get() = region;
+    if (port) port->RegionToLogical(area);
+    gPaintRegion = area;
+    FocusDraw();
+    Draw(area);
+    gPaintRegion = nullptr;
+}
+
+void PCommonView::MouseActivate(platform::WindowSurface* surface, const platform::EventRecord& event) {
+    // The window takes the focus before it sees the press: a press that
+    // brought the focus found the view inactive.
+    const bool tookFocus = surface && surface->TakeFocusByClick();
+    if (tookFocus || !HasKeyboardFocus() || !IsActiveView(false))
+        ActivateClick(MouseEvent(event.v, event.h, 0, 0, event.modifiers));
+}
+
+void PCommonView::MouseDown(platform::WindowSurface* surface, const platform::EventRecord& event) {
+    int x = 0, y = 0;
+    if (surface) surface->ScreenOffset(&x, &y);
+    const auto screenV = static_cast<std::int16_t>(event.v + y);
+    const auto screenH = static_cast<std::int16_t>(event.h + x);
+    FocusDraw();
+    if (event.modifiers & kModRightButton)
+        RightMouseDown(event.v, event.h, screenV, screenH);
+    else
+        MouseDown(event.v, event.h, screenV, screenH, event.modifiers & (kModShift | kModAlt | kModControl),
+                  NowMilliseconds(), platform::DoubleClickTime());
+}
+
+void PCommonView::MouseMoved(platform::WindowSurface*, const platform::EventRecord& event) {
+    if (StepTracking(false)) return;
+    AdjustCursor(event.v, event.h, MouseEvent(event.v, event.h, 0, 0, event.modifiers));
+}
+
+void PCommonView::MouseUp(platform::WindowSurface*, const platform::EventRecord&) { EndTracking(); }
+
+void PCommonView::TrackTick(platform::WindowSurface*) { static_cast<void>(StepTracking(true)); }
+
+void PCommonView::ModifiersChanged(platform::WindowSurface* surface, std::uint16_t modifiers) {
+    int x = 0, y = 0;
+    if (!surface || !surface->CursorPosition(&x, &y)) return;
+    if (x < 0 || y < 0 || x >= surface->Width() || y >= surface->Height()) return;
+    const auto v = static_cast<std::int16_t>(y), h = static_cast<std::int16_t>(x);
+    AdjustCursor(v, h, MouseEvent(v, h, 0, 0, modifiers));
+}
+
+void PCommonView::Wheel(platform::WindowSurface*, int dh, int dv) { OnWheel(dh, dv); }
+
+void PCommonView::FocusChanged(platform::WindowSurface*, bool focused) {
+    if (!focused) OnKillFocus();
+}
+
+void PCommonView::Resized(platform::WindowSurface*, int, int) { OnSize(); }
+
+void PCommonView::ScrollAction(platform::WindowSurface*, bool vertical, int code, std::int32_t position) {
+    OnScroll(vertical, code, position);
+}
+
+PCommonView* ActiveFrameView() {
+    platform::Application* app = platform::Application::Instance();
+    platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    auto* frame = main ? dynamic_cast<CVectorFrame*>(main->ActiveChild()) : nullptr;
+    return frame ? dynamic_cast<PCommonView*>(frame->ClientView()) : nullptr;
 }

@@ -7,11 +7,24 @@
 #include <cstdint>
 
 #include "app/command_handler.h"
+#include "app/vector_frame.h"
+#include "platform/window_surface.h"
+#include "toolbox/region.h"
 #include "toolbox/result.h"
 #include "views/periodical.h"
 
 class cAction;
+class PCommonView;
 class PCommonWindow;
+class cPort;
+
+// The one view whose port is current and locked; null when none.
+inline PCommonView* gDrawFocusView = nullptr;
+// The update region of the paint being served (port coordinates), else null.
+inline RgnHandle gPaintRegion = nullptr;
+// Raised while the document asks whether to save the frames of a frame
+// set: activation then binds panes at idle time instead of at once.
+inline std::int32_t gSavePromptCounter = 0;
 
 // View flags (GetFlags): 0 a WYSIWYG page, 2 source text, 4 the Java console.
 inline constexpr std::uint32_t kSourceViewFlag = 0x02;
@@ -75,7 +88,14 @@ std::int32_t CountClick(cClickMemory& memory, std::uint32_t now, std::int16_t v,
 // characters keep them; a line feed is a carriage return.
 cKeyEvent TranslateCharacter(std::uint32_t character, std::uint16_t keyboardModifiers);
 
-class PCommonView : public cCommandHandler, public cPeriodical {
+// Virtual keys that scroll (ScrollForKey).
+enum : int { kKeyPageUp = 0x21, kKeyPageDown = 0x22, kKeyEnd = 0x23, kKeyHome = 0x24 };
+
+class PCommonView : public cCommandHandler,
+                    public cPeriodical,
+                    public cFrameClient,
+                    public platform::WindowEvents,
+                    public platform::WindowPainter {
 public:
     PCommonView();
     PCommonView(const PCommonView&) = delete;
@@ -122,6 +142,41 @@ public:
     virtual void Click(const cMouseEvent& event) = 0;
     virtual void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) = 0;
 
+    // The window the view draws in (null before it has one) and its port.
+    virtual platform::WindowSurface* Surface() const { return nullptr; }
+    virtual cPort* ViewPort() const { return nullptr; }
+    // Makes this view's port the current one, locked; the previous focus
+    // view's port is unlocked.
+    virtual void FocusDraw();
+    // Gives up the drawing focus when view is the focus view (or null).
+    static void ReleaseDrawFocus(PCommonView* view);
+    // Draws a region (port coordinates; null: everything).
+    virtual void Draw(RgnHandle) {}
+    virtual void Invalidate();
+    virtual void ActivateClick(const cMouseEvent&) {}
+    virtual void BecomeTarget() {}
+    // Page Up, Page Down, End and Home.
+    virtual void ScrollForKey(int key);
+    // By focus: whether the window with the keyboard focus is this view;
+    // otherwise whether it is the active view of the main window's active
+    // frame.
+    bool IsActiveView(bool byFocus) const;
+    // The frame's activation (OnActivateView).
+    void OnActivateView(bool active) override;
+
+    // The window's messages.
+    void Redraw(platform::WindowSurface*, const platform::Region& region) override;
+    void MouseDown(platform::WindowSurface*, const platform::EventRecord& event) override;
+    void MouseActivate(platform::WindowSurface*, const platform::EventRecord& event) override;
+    void MouseMoved(platform::WindowSurface*, const platform::EventRecord& event) override;
+    void MouseUp(platform::WindowSurface*, const platform::EventRecord& event) override;
+    void TrackTick(platform::WindowSurface*) override;
+    void ModifiersChanged(platform::WindowSurface*, std::uint16_t modifiers) override;
+    void Wheel(platform::WindowSurface*, int dh, int dv) override;
+    void FocusChanged(platform::WindowSurface*, bool focused) override;
+    void Resized(platform::WindowSurface*, int width, int height) override;
+    void ScrollAction(platform::WindowSurface*, bool vertical, int code, std::int32_t position) override;
+
     // ---- Undo: the view's side of the frame's one last action ----
     // Makes the action the frame's last action, owned by this view, counts
     // the change and, with perform, does it (a typing action is never done
@@ -141,8 +196,10 @@ public:
     // A key as the window surface gives it: characters and control codes,
     // the arrows (28-31), Delete (127) and the page keys (platform codes).
     void WindowKey(std::uint32_t code, std::uint16_t keyboardModifiers);
-    // Page Up, Page Down, Home and End (the platform's key codes).
-    virtual void ScrollForKey(std::uint32_t) {}
+    // The window's keys, in the order typed.
+    void KeyDown(platform::WindowSurface*, const platform::EventRecord& event) override {
+        WindowKey(event.message, event.modifiers);
+    }
 
 private:
     void DispatchKey(std::uint32_t code, std::uint16_t keyboardModifiers);
@@ -150,6 +207,16 @@ private:
 public:
 
 protected:
+    // What the messages become in the subclasses.
+    virtual void OnSize() { gViewResized = true; }
+    virtual void OnKillFocus() {}
+    virtual void OnScroll(bool, int, std::int32_t) {}
+    virtual void OnWheel(int, int) {}
+    // A drag that a click began, stepped by moves and ticks, ended by the
+    // release; false when no drag is running.
+    virtual bool StepTracking(bool) { return false; }
+    virtual void EndTracking() {}
+
     cMouseEvent MouseEvent(std::int16_t v, std::int16_t h, std::int16_t screenV, std::int16_t screenH,
                            std::uint16_t modifiers) const;
     // Closes the view's document: the deferred close of pending bit 0x20.
@@ -165,3 +232,6 @@ protected:
 private:
     PCommonWindow* frame_ = nullptr;
 };
+
+// The page view in the main window's active child frame, or null.
+PCommonView* ActiveFrameView();

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/background_tiler.h"
 #include "engine/flow_engine.h"
 #include "engine/flavor_stream.h"
 #include "engine/flow_view.h"
@@ -10,7 +11,9 @@
 #include "engine/paragraph_tree.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
+#include "app/common_doc.h"
 #include "app/common_window.h"
+#include "elements/picture_cache.h"
 #include "app/page_file.h"
 #include "views/source_flow_engine.h"
 #include "views/view_synchronizer.h"
@@ -41,7 +44,15 @@ PPageView::PPageView() = default;
 
 PPageView::~PPageView() {
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
+    Teardown();
+}
+
+void PPageView::Teardown() {
+    tracking_.reset();  // a drag in progress ends before its engine goes
+    ReleaseDrawFocus(this);
     ReleasePage();
+    engine_.reset();
+    tiler_.reset();
 }
 
 ResultCode PPageView::Init(platform::Surface* window) {
@@ -67,7 +78,17 @@ std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
 
 ResultCode PPageView::CreateEngine() {
     engine_ = NewEngine();
-    return engine_ ? kNoErr : kMemFullErr;
+    if (!engine_) return kMemFullErr;
+    return AttachTiler();
+}
+
+ResultCode PPageView::AttachTiler() {
+    std::unique_ptr<cBackgroundTiler> tiler(new (std::nothrow) cBackgroundTiler(&engine_->View()->Metrics()));
+    if (!tiler) return kMemFullErr;
+    if ((GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0) tiler->SetBackColor(kWhiteColor);
+    engine_->View()->SetBackgroundSource(tiler.get());
+    tiler_ = std::move(tiler);
+    return kNoErr;
 }
 
 ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count, const unsigned char* path) {
@@ -78,9 +99,20 @@ ResultCode PPageView::ParseSourceIntoView(const char* text, std::uint32_t count,
     cQuietEdits quiet;
     const ResultCode code = page->Load(text, count, path, *fresh);
     if (code != kNoErr) return code;
+    if (tracking_) EndTracking();
+    // The old engine goes with the tiler bound to its metrics.
+    std::unique_ptr<cFlowEngine> old = std::move(engine_);
     engine_ = std::move(fresh);
-    page_ = std::move(page);
-    if (page_->Reader()) SetPageTitle(page_->Reader()->Title());
+    if (AttachTiler() != kNoErr) {
+        engine_ = std::move(old);
+        return kMemFullErr;
+    }
+    old.reset();
+    LoadText(path, std::move(page));
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
     SelectionChanged(false);
     return kNoErr;
 }
@@ -132,10 +164,25 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
         file->AddView(this);
     }
     pageFile_ = file;
+    const bool frameSet = document_ && document_->GetKind() == kFrameSetDocKind;
+    if (file && document_ && !frameSet && !file->DeletesOnDestroy()) {
+        unsigned char path[256];
+        file->GetSpec(path);
+        document_->SetPathNameP(path);
+    }
     PCommonWindow* frame = GetParentFrame();
-    if (file && setTitle && frame) {
+    if (file && setTitle && frame && !frameSet) {
         unsigned char title[256];
         file->GetSpec(title);
+        // A temporary file stands for an unsaved page: the page's own name.
+        if (file->DeletesOnDestroy()) {
+            PPageView* first = file->FirstOtherView(nullptr);
+            if (first && first->frameName_[0] != 0)
+                PStringAssignBytes(title, first->frameName_ + 1, first->frameName_[0]);
+            else if (first && first->GetParentFrame())
+                PStringAssignBytes(title, first->GetParentFrame()->WindowText().data(),
+                                   static_cast<std::int32_t>(first->GetParentFrame()->WindowText().size()));
+        }
         if (IsSourceView()) {
             unsigned char suffix[256];
             LoadStringP(suffix, 26915, 0);
@@ -183,6 +230,19 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
     if (code != kNoErr) return code;
     SetPageFile(other.pageFile_, true);
     SetPageTitle(other.title_);
+    // The page's colours and background come along with its text.
+    colors_ = other.colors_;
+    if (tiler_ && other.tiler_) {
+        cTiledPicture* picture = other.tiler_->GetPicture();
+        if (auto* shared = dynamic_cast<cPictureRef*>(picture)) shared->AddUse();
+        tiler_->SetPicture(picture);
+        tiler_->SetBackColor(other.tiler_->GetBackColor());
+    }
+    Update(true, false, 0, true);
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
     SelectionChanged(false);
     SetChangeCount(other.changeCount_, true);
     return kNoErr;

@@ -5,19 +5,31 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "engine/track_context.h"
+#include "toolbox/font_set.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
 #include "toolbox/result.h"
 #include "views/common_view.h"
 
 class cChangeRecord;
+class cBackgroundTiler;
 class cFlowEngine;
+class cImageElement;
 class cLoadedPage;
 struct cBlockFormat;
 struct cInsertSpec;
 struct cTextRange;
 class cPageFile;
+class cPictureRef;
+class cTiledPicture;
+class cTrackContext;
+class PCommonDoc;
+
+// A document kind: a frame set.
+inline constexpr std::uint32_t kFrameSetDocKind = 4;
 
 // A frame's SCROLLING.
 inline constexpr std::int32_t kScrollingNo = 0;
@@ -53,6 +65,8 @@ public:
     ResultCode CreateEngine();
     // An engine of the view's kind on its port, or null.
     std::unique_ptr<cFlowEngine> NewEngine();
+    // The page's background drawer for the engine's view.
+    ResultCode AttachTiler();
     cFlowEngine* Engine() const { return engine_.get(); }
 
     // Reads HTML text (the bytes of the page at path) into the view. The
@@ -102,8 +116,70 @@ public:
     void SetScrollingMode(std::int32_t mode) { scrolling_ = mode; }
     std::int32_t TabWidth() const { return IsSourceView() ? kSourceTabWidth : kPageTabWidth; }
 
-    void Click(const cMouseEvent&) override {}
-    void AdjustCursor(std::int16_t, std::int16_t, const cMouseEvent&) override {}
+    void Click(const cMouseEvent& event) override;
+    void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) override;
+
+    // Takes what the reader read beside the text: title, BODY colours and
+    // background; a text that was no HTML has its line ends made break
+    // marks; then the page is laid out.
+    void LoadText(const unsigned char* path, std::unique_ptr<cLoadedPage> page);
+    // Every carriage return of the text becomes a break mark (0x18).
+    void ConvertReturns();
+
+    // The document the view shows (not owned). A frame of a frame set gets
+    // a name of its own when it has none.
+    void SetDocument(PCommonDoc* document);
+    PCommonDoc* Document() const { return document_; }
+    const unsigned char* FrameName() const { return frameName_; }
+    void SetFrameName(const unsigned char* bytes, std::int32_t length) { PStringAssignBytes(frameName_, bytes, length); }
+
+    // Drawing and layout.
+    cPort* ViewPort() const override { return port_.get(); }
+    void FocusDraw() override;
+    void Draw(RgnHandle region) override;
+    void Invalidate() override;
+    void Resized(bool sizeChanged);
+    void Relayout(bool redraw, bool relayoutTables);
+    // The engine's view takes the client area, the margins and the wrap
+    // width; true when anything changed.
+    bool ApplyGeometry(bool* widthChanged);
+    void Update(bool relaidOut, bool scrollToSelection, std::int32_t scrollArgument, bool redraw);
+    void ScrollToSelection(std::int32_t argument);
+    void UpdateAutoScrollBars(bool redraw);
+    void SetScrolling(std::int32_t mode, bool redraw);
+    void ShowSelection();
+    void HideSelection();
+    // The page's colours and its background colour (BODY).
+    const cDocColors& Colors() const { return colors_; }
+    cTiledPicture* GetBackgroundPicture() const;
+
+    // What the bars follow; cTextView fills these in.
+    virtual void SetScrollRanges(std::int32_t, std::int32_t, bool) {}
+    virtual void UpdateScrollBars(bool) {}
+    virtual void ShowScrollBars(bool, bool, bool) {}
+    virtual bool HasScrollBar(bool) const { return false; }
+    // The view's client area (the canvas), or false without a window.
+    bool ClientRect(cShortRect* rect) const;
+    bool IsWindowVisible() const;
+
+    // Activation and idle time.
+    void Activate() override;
+    void Deactivate() override;
+    void BecomeTarget() override;
+    void ActivateClick(const cMouseEvent& event) override;
+    void SpendTime() override;
+    std::int32_t GetSleepTime() const override;
+    bool HasKeyboardFocus() const override;
+    bool IsReadOnly() const;
+    bool InPreview() const { return preview_; }
+
+    // A picture finished loading: the images that show it take its size
+    // (when known) and are drawn again; many at once redraw the window once.
+    void RefreshImage(cPictureRef* picture, bool sizeKnown);
+    std::vector<cImageElement*> CollectImageElements(const cPictureRef* picture) const;
+
+    // The engine where editing happens (a cell's or field's nested engine).
+    cFlowEngine* GetEditContext() const;
 
     // ---- Keyboard input and the posting routines (page_view_keys.cpp) ----
     // A key event: typed characters become (or join) one typing action;
@@ -123,13 +199,6 @@ public:
     // The tabs that begin the caret's line, up to maximum.
     std::int32_t CopyLeadingTabs(unsigned char* buffer, std::int32_t maximum);
     bool CanFocusLinkBar();
-    // Home and End move the caret as Alt+Left and Alt+Right (with Control,
-    // to the text's start and end); the page keys are the scrolling's.
-    void ScrollForKey(std::uint32_t key) override;
-    // The engine where editing happens (the page's, or an active field's or
-    // cell's), or null.
-    cFlowEngine* GetEditContext() const;
-    bool IsReadOnly() const { return readOnly_; }
     void ActionDone(ResultCode code, bool undoing) override;
 
     // Each drops the view's last action first and posts a new one. The
@@ -151,11 +220,32 @@ protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it
     std::unique_ptr<cFlowEngine> engine_;
     void ReleasePage();
+    // The engine, its background and the page file go; safe to repeat.
+    void Teardown();
+    bool StepTracking(bool tick) override;
+    void EndTracking() override;
+    // The click's end, once its drag (if any) is over.
+    void FinishClick(const cMouseEvent& event, std::uint32_t result, void* activeBefore);
+    bool TrackingNotice(std::uint32_t notice);
+    void AutoScroll();
 
     std::unique_ptr<cLoadedPage> page_;
     cPageFile* pageFile_ = nullptr;  // one reference
     Str255 title_ = {0};
+    Str255 frameName_ = {0};
     std::int32_t scrolling_ = kScrollingAuto;
     std::int16_t marginHeight_ = -1;
     std::int16_t marginWidth_ = -1;
+    PCommonDoc* document_ = nullptr;
+    cDocColors colors_;
+    std::unique_ptr<cBackgroundTiler> tiler_;
+    std::unique_ptr<cTrackContext> tracking_;
+    bool showInvisibles_ = true;
+    bool preview_ = false;
+    bool unbindPanesOnDeactivate_ = true;
+    std::uint8_t borderState_ = 0;
 };
+
+// The name a frame gets when it has none: the tick count, one more than
+// the last name given when the clock has not moved past it.
+std::uint32_t NextFrameNumber(std::uint32_t tickCount);

@@ -69,8 +69,6 @@ cTextRange TopBlocksAround(const cFlowEngine& engine) {
 
 } // namespace
 
-cFlowEngine* PPageView::GetEditContext() const { return engine_ ? GetEditingEngine(engine_.get()) : nullptr; }
-
 void PPageView::HandleKeyPress(const cKeyEvent& event) {
     const unsigned char c = static_cast<unsigned char>(event.character & 0xFF);
     const std::uint16_t modifiers = event.modifiers;
@@ -281,14 +279,6 @@ std::int32_t PPageView::CopyLeadingTabs(unsigned char* buffer, std::int32_t maxi
         ++at;
     }
     return count;
-}
-
-void PPageView::ScrollForKey(std::uint32_t key) {
-    if (key != platform::kKeyHome && key != platform::kKeyEnd) return;
-    const std::uint16_t held = platform::CurrentInput().modifiers;
-    const bool toText = (held & kModControl) != 0;
-    const std::uint32_t arrow = key == platform::kKeyHome ? (toText ? 30 : 28) : (toText ? 31 : 29);
-    HandleKeyPress(cKeyEvent{arrow, 0, static_cast<std::uint16_t>((held & ~kModControl) | kModAlt)});
 }
 
 void PPageView::ActionDone(ResultCode code, bool undoing) {

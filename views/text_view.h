@@ -3,8 +3,11 @@
 // SCROLLING and the size of the laid-out page.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "views/page_view.h"
+
+class CVectorFrame;
 
 struct cBarNeeds {
     bool vertical = false;
@@ -27,8 +30,26 @@ inline constexpr std::int32_t kScrollLine = 16;
 
 class cTextView : public PPageView {
 public:
+    cTextView();
+    ~cTextView() override;
+
+    // Makes the view's window in the frame's client area and the view's
+    // engine on it, and gives the frame the view. Null (the frame gets no
+    // view) when there is not enough memory.
+    static cTextView* CreateInFrame(CVectorFrame& frame);
+    platform::WindowSurface* Surface() const override { return surface_.get(); }
+
     // The page's size: the bars follow it.
-    void SetScrollRanges(std::int32_t width, std::int32_t height, bool redraw);
+    void SetScrollRanges(std::int32_t width, std::int32_t height, bool redraw) override;
+    void UpdateScrollBars(bool redraw) override;
+    void ShowScrollBars(bool vertical, bool horizontal, bool redraw) override;
+    void SetScrollPos(bool vertical, bool redraw);
+    // Scrolls by amounts (pixels; positive shows what lies below or to the
+    // right) as far as the bars allow; false when nothing moved.
+    bool OnScrollBy(std::int32_t dh, std::int32_t dv, bool doScroll);
+    void ScrollForKey(int key) override;
+    // The view's own click: the page view's, then a right click's menu.
+    void Click(const cMouseEvent& event) override;
     // The window's client area with no bars; none (negative) hides both.
     void SetClientSize(std::int32_t width, std::int32_t height) {
         clientWidth_ = width;
@@ -44,9 +65,18 @@ public:
     static cBarNeeds ComputeBars(std::int32_t scrolling, std::int32_t totalWidth, std::int32_t totalHeight,
                                  std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t barHeight);
 
-    bool HasScrollBar(bool vertical) const { return vertical ? verticalBarShown_ : horizontalBarShown_; }
+    bool HasScrollBar(bool vertical) const override { return vertical ? verticalBarShown_ : horizontalBarShown_; }
+
+protected:
+    void OnSize() override;
+    void OnKillFocus() override;
+    void OnScroll(bool vertical, int code, std::int32_t position) override;
+    void OnWheel(int dh, int dv) override;
+    // The menu of a right click: the page's, an image's or a table's.
+    void ContextMenu(const cMouseEvent& event);
 
 private:
+    std::unique_ptr<platform::WindowSurface> surface_;
     std::int32_t totalWidth_ = 0;
     std::int32_t totalHeight_ = 0;
     std::int32_t clientWidth_ = -1;

@@ -25,6 +25,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
+#include "../support/html_page.h"
 
 namespace {
 
@@ -593,23 +594,7 @@ std::string AreaValue(const Page& page, std::uint32_t offset) {
     return out;
 }
 
-std::string Options(const cSelectElement& select) {
-    std::string out;
-    for (std::int32_t i = 0; i < select.GetOptionCount(); ++i) {
-        const unsigned char* text = nullptr;
-        std::int32_t length = 0;
-        bool selected = false;
-        const cAttrList* attrs = nullptr;
-        select.GetOption(i, &text, &length, &selected, &attrs);
-        out += (i ? "|" : "") + std::string(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(length));
-        if (selected) out += "*";
-        const char* name = nullptr;
-        const char* value = nullptr;
-        if (attrs && attrs->Get(0, &name, &value)) out += std::string("=") + (value ? value : "");
-    }
-    return out;
-}
+std::string Options(const cSelectElement& select) { return SelectOptions(select); }
 } // namespace
 
 TEST(HtmlReaderForms, TextAreaContentIsReadRaw) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/flow_host.h"
+#include "elements/form_fields.h"
 #include "elements/scrap_objects.h"
 #include "elements/drop_tracker.h"
 #include "elements/frame_set.h"
@@ -186,6 +188,14 @@ int main(int argc, char** argv) {
                     break;
                 }
                 host->Engine().SetSelection(cTextRange(0, 0));
+                cFlowEngine* page = &host->Engine();
+                // The fields' values laid out before the page, so that they measure their text.
+                for (cRunIterator it(page->Runs(), 0, cRunIterator::kInline); !it.Done(); it.Next())
+                    if (auto* field = dynamic_cast<cTextFieldElement*>(it.Object()))
+                        static_cast<void>(field->ValueEngine()->Lines().RecalcAll());
+                static_cast<void>(page->Lines().RecalcAll());
+                // Keys go to the engine being edited: a form field's or a cell's.
+                host->keyTarget = [page]() { return GetEditingEngine(page); };
             } else if (file) {
                 std::string bytes;
                 if (!ReadPlainText(file, &bytes)) {

@@ -35,3 +35,12 @@ int Usage(const char* usage);
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 
 }  // namespace probe
+
+class cFlowEngine;
+
+namespace probe {
+
+// The `engine` subcommand's dump of an engine's content and nested tables.
+void DumpEngine(cFlowEngine& engine);
+
+}  // namespace probe

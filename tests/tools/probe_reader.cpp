@@ -296,6 +296,13 @@ void DumpNested(cFlowEngine& engine, const std::vector<TableEntry>& tables) {
     }
 }
 
+} // namespace
+
+// The `element` text of one element, as `engine` prints it.
+std::string DescribeElement(const cRunObject* object) { return Element(object); }
+
+namespace {
+
 int Engine(const Args& args) {
     if (args.size() != 1) return Usage("engine FILE");
     std::string bytes;
@@ -353,4 +360,10 @@ const Registrar registrar({
 });
 
 } // namespace
+
+void DumpEngine(cFlowEngine& engine) {
+    DumpContent(engine);
+    DumpNested(engine, CollectTables(engine));
+}
+
 } // namespace probe

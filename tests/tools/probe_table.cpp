@@ -219,6 +219,13 @@ bool PageSession::Resize(std::int32_t width, std::int32_t height) {
 
 bool PageSession::SavePng(const std::string& path) { return impl_->surface->SavePng(path); }
 
+std::uint32_t* PageSession::Pixels(std::int32_t* width, std::int32_t* height) {
+    if (!impl_->surface || impl_->surface->BitsPerPixel() != 32) return nullptr;
+    *width = impl_->surface->Width();
+    *height = impl_->surface->Height();
+    return reinterpret_cast<std::uint32_t*>(impl_->surface->Bits(nullptr));
+}
+
 bool PageSession::Read(const std::string& file, std::int32_t width, bool onPort,
                        cLoadedPage* loaded) {
     std::string bytes;

@@ -1,9 +1,12 @@
 // table-edit FILE WIDTH OPS...: an editing session on one table of a page
 // laid out at a width, and the table's state afterwards.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "elements/table_changes.h"
 #include "elements/table_element.h"
@@ -139,6 +142,74 @@ void Press(cTableElement& t, cShortPoint point, std::uint16_t modifiers, Session
     }
 }
 
+// Painted before each op in a colour no drawing uses, so that whatever the op
+// drew afterwards is every pixel of another colour.
+constexpr std::uint32_t kUnpainted = 0x00FF00FF;
+
+void PaintUnpainted(PageSession& page) {
+    std::int32_t w = 0, h = 0;
+    std::uint32_t* pixels = page.Pixels(&w, &h);
+    if (pixels) std::fill(pixels, pixels + static_cast<std::ptrdiff_t>(w) * h, kUnpainted);
+}
+
+// The painted pixels as rectangles: the bounds of each group of painted
+// pixels that touch (a frame and what it frames are one group), top to
+// bottom, then left to right.
+void PrintRedrawn(PageSession& page) {
+    std::int32_t w = 0, h = 0;
+    const std::uint32_t* pixels = page.Pixels(&w, &h);
+    if (!pixels) return;
+    struct Box {
+        std::int32_t top, left, bottom, right;
+    };
+    // Runs of painted pixels, rows of equal runs joined into one box each.
+    std::vector<Box> boxes;
+    using Runs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    Runs band;
+    std::int32_t bandTop = 0;
+    for (std::int32_t y = 0; y <= h; ++y) {
+        Runs runs;
+        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y < h ? y : 0) * w;
+        for (std::int32_t x = 0; y < h && x < w;) {
+            if ((row[x] & 0x00FFFFFF) == kUnpainted) {
+                ++x;
+                continue;
+            }
+            const std::int32_t from = x;
+            while (x < w && (row[x] & 0x00FFFFFF) != kUnpainted)
+                ++x;
+            runs.emplace_back(from, x);
+        }
+        if (runs == band) continue;
+        for (const auto& [left, right] : band)
+            boxes.push_back({bandTop, left, y, right});
+        band = std::move(runs);
+        bandTop = y;
+    }
+    auto touch = [](const Box& a, const Box& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                if (!touch(boxes[i], boxes[j])) continue;
+                Box& a = boxes[i];
+                const Box& b = boxes[j];
+                a = {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                     std::max(a.right, b.right)};
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+                --j;
+            }
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    for (const Box& b : boxes)
+        std::printf("redrew %d,%d,%d,%d\n", b.top, b.left, b.bottom, b.right);
+}
+
 int TableEdit(const Args& args) {
     std::int32_t width = 0;
     if (args.size() < 2) return Usage(kUsage);
@@ -167,6 +238,7 @@ int TableEdit(const Args& args) {
     const cShortRect tall{0, 0, 8000, static_cast<std::int16_t>(width)};
     engine.View()->SetViewRect(tall);
     engine.View()->PlaceInlineElements(0);
+    if (!page.Resize(width, tall.bottom)) return 1;
     std::vector<TableEntry> tables = CollectTables(engine);
     if (tableIndex >= static_cast<long long>(tables.size())) return Usage(kUsage);
     Session s;
@@ -179,6 +251,7 @@ int TableEdit(const Args& args) {
         layouts.clear();
         for (std::int32_t c = 0; c < t.CellCount(); ++c)
             layouts.push_back(t.Cell(c).layouts);
+        PaintUnpainted(page);
         long long a = 0, b = 0, c = 0, d = 0;
         if (op == "select") {
             t.SetSelected(true, true, nullptr);
@@ -214,7 +287,8 @@ int TableEdit(const Args& args) {
             cFlowEngine* active = t.GetNestedEngine(-1);
             if (active)
                 for (char ch : text) {
-                    const auto byte = static_cast<unsigned char>(ch);
+                    // As for `edit`: `/` types a line break.
+                    const auto byte = static_cast<unsigned char>(ch == '/' ? 13 : ch);
                     active->Key(&byte, 1);
                 }
         } else if (op == "change" && i + 1 < args.size()) {
@@ -312,6 +386,7 @@ int TableEdit(const Args& args) {
     for (std::int32_t k = 0; k < t.CellCount() && static_cast<std::size_t>(k) < layouts.size(); ++k)
         if (t.Cell(k).layouts != layouts[static_cast<std::size_t>(k)])
             std::printf("laid %d %d\n", k, t.Cell(k).layouts - layouts[static_cast<std::size_t>(k)]);
+    PrintRedrawn(page);
     if (!writeTo.empty()) {
         Str255 out;
         PStringAssignBytes(out, writeTo.data(), static_cast<std::int32_t>(writeTo.size()));

@@ -44,6 +44,9 @@ class PageSession {
     // A fresh white surface of that size under the session's port.
     bool Resize(std::int32_t width, std::int32_t height);
     bool SavePng(const std::string& path);
+    // The drawing surface's pixels as 0x00RRGGBB words, rows top down, and
+    // its size; null when there is none.
+    std::uint32_t* Pixels(std::int32_t* width, std::int32_t* height);
     bool ok() const { return ok_; }
 
   private:

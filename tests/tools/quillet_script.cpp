@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +44,15 @@
 #include "app/main_frame.h"
 #include "app/preferences.h"
 #include "app/service_log.h"
+#include "platform/application.h"
+#include "platform/popup_menu.h"
 #include "platform/prompts.h"
 #include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
 #include "platform/window_surface.h"
+#include "tests/support/view_dump.h"
+#include "tests/tools/probe.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
 #include "toolbox/stream.h"
@@ -162,6 +169,17 @@ public:
     void Beep() override { std::cout << "beep\n"; }
 };
 
+// A context menu prints its items and takes the next queued answer (an
+// item's text, as a menu path names it), else it is cancelled.
+class ScriptPopups : public platform::PopupMenuHook {
+public:
+    explicit ScriptPopups(std::deque<std::string>& answers) : answers_(answers) {}
+    int ChooseItem(std::uint32_t menuId, const std::vector<platform::PopupItem>& items) override;
+
+private:
+    std::deque<std::string>& answers_;
+};
+
 std::uint32_t gMemoryGauge = 0;
 std::uint32_t ScriptMemory() { return gMemoryGauge; }
 
@@ -250,6 +268,18 @@ std::string PathText(const QString& text) {
     QString t = text.section('\t', 0, 0);
     t.remove('&');
     return t.toLower().toStdString();
+}
+
+int ScriptPopups::ChooseItem(std::uint32_t menuId, const std::vector<platform::PopupItem>& items) {
+    std::cout << "popup " << menuId << ' ';
+    for (std::size_t i = 0; i < items.size(); ++i) std::cout << (i ? "|" : "") << Utf8(items[i].text);
+    std::cout << '\n';
+    if (answers_.empty()) return -1;
+    const std::string answer = QString::fromStdString(answers_.front()).toLower().toStdString();
+    answers_.pop_front();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (PathText(QString::fromStdString(Utf8(items[i].text))) == answer) return static_cast<int>(i);
+    return -1;
 }
 
 std::string Escaped(const QString& text) {
@@ -511,6 +541,27 @@ public:
             } else if (rest == "workspace") {
                 if (!app_.MainFrame()) return false;
                 DumpWorkspaceFile(app_.MainFrame()->WorkspacePath());
+            } else if (rest == "view") {
+                auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+                if (!view) std::cout << "no view\n";
+                else
+                    for (const std::string& line : viewdump::Lines(*view)) {
+                        // Paths as the other dumps show them: from the working folder.
+                        const bool path = line.rfind("file /", 0) == 0;
+                        std::cout << (path ? "file " + ShownPath(platform::Cp1252FromUtf8(line.substr(5))) : line)
+                                  << '\n';
+                    }
+            } else if (rest == "engine") {
+                auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+                if (!view || !view->Engine()) {
+                    std::cout << "no view\n";
+                } else {
+                    std::cout.flush();
+                    probe::DumpEngine(*view->Engine());
+                    std::fflush(stdout);
+                    const cTextRange& r = view->Engine()->Selection().Range();
+                    std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
+                }
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -537,6 +588,18 @@ public:
             }
             if (!main) return false;
             PostKeys(*main, keys);
+        } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
+            if (!ViewVerb(verb, rest)) return false;
+        } else if (verb == "activate") {
+            if (!main || rest.empty()) return false;
+            platform::ChildWindow* found = nullptr;
+            for (platform::ChildWindow* child : main->Children())
+                if (Utf8(child->Title()) == rest) found = child;
+            if (found) found->Activate();
+            else std::cout << "no window\n";
+        } else if (verb == "app") {
+            if (rest != "focus" && rest != "blur") return false;
+            app_.SimulateActivation(rest == "focus");
         } else if (verb == "syntaxcolor") {
             if (!SyntaxColorVerb(rest)) return false;
         } else if (verb == "window") {
@@ -591,6 +654,115 @@ private:
         for (QAction* action : bar->actions())
             if (action->menu()) walk(action->menu());
         return found;
+    }
+
+    static bool Numbers(const std::string& text, std::vector<int>& out, std::vector<std::string>& words) {
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const std::string word = text.substr(at, end - at);
+            int value = 0;
+            auto [next, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (!word.empty() && ec == std::errc() && next == word.data() + word.size() && words.empty())
+                out.push_back(value);
+            else if (!word.empty())
+                words.push_back(word);
+            at = end + 1;
+        }
+        return true;
+    }
+
+    static void SendMouse(QWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, QPointF(at), QPointF(canvas->mapToGlobal(at)), button, buttons, modifiers);
+        QApplication::sendEvent(canvas, &event);
+    }
+
+    // click X Y [right] [shift] [control] [alt], drag X1 Y1 X2 Y2,
+    // scroll vertical|horizontal WHAT [N], resize W H: on the active view.
+    bool ViewVerb(const std::string& verb, const std::string& rest) {
+        std::vector<int> n;
+        std::vector<std::string> words;
+        Numbers(rest, n, words);
+        auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+        if (verb == "click") {
+            if (n.size() != 2) return false;
+            Qt::MouseButton button = Qt::LeftButton;
+            Qt::KeyboardModifiers modifiers;
+            for (const std::string& w : words) {
+                if (w == "right") button = Qt::RightButton;
+                else if (w == "shift") modifiers |= Qt::ShiftModifier;
+                else if (w == "control") modifiers |= Qt::ControlModifier;
+                else if (w == "alt") modifiers |= Qt::AltModifier;
+                else return false;
+            }
+            if (!view) {
+                std::cout << "no view\n";
+                return true;
+            }
+            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), button, button, modifiers);
+            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[0], n[1]), button, Qt::NoButton, modifiers);
+            return true;
+        }
+        if (verb == "drag") {
+            if (n.size() != 4 || !words.empty()) return false;
+            if (!view) {
+                std::cout << "no view\n";
+                return true;
+            }
+            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, {});
+            SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, {});
+            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, {});
+            return true;
+        }
+        if (verb == "scroll") {
+            // The numbers come after the words here: scroll vertical thumb N.
+            std::vector<std::string> all;
+            for (std::size_t at = 0; at < rest.size();) {
+                const std::size_t end = std::min(rest.find(' ', at), rest.size());
+                all.push_back(rest.substr(at, end - at));
+                at = end + 1;
+            }
+            if (all.size() < 2 || (all[0] != "vertical" && all[0] != "horizontal")) return false;
+            static const std::pair<const char*, int> kCodes[] = {
+                {"line-up", platform::kScrollLineUp},     {"line-down", platform::kScrollLineDown},
+                {"page-up", platform::kScrollPageUp},     {"page-down", platform::kScrollPageDown},
+                {"top", platform::kScrollTop},            {"bottom", platform::kScrollBottom},
+                {"thumb", platform::kScrollThumbPosition}};
+            int code = -1;
+            for (const auto& [name, value] : kCodes)
+                if (all[1] == name) code = value;
+            if (code < 0) return false;
+            int position = 0;
+            if (code == platform::kScrollThumbPosition) {
+                if (all.size() != 3) return false;
+                auto [next, ec] = std::from_chars(all[2].data(), all[2].data() + all[2].size(), position);
+                if (ec != std::errc() || next != all[2].data() + all[2].size()) return false;
+            } else if (all.size() != 2) {
+                return false;
+            }
+            if (!view) {
+                std::cout << "no view\n";
+                return true;
+            }
+            if (!view->Surface()->TriggerScroll(all[0] == "vertical", code, position)) std::cout << "no bar\n";
+            return true;
+        }
+        // resize W H
+        if (n.size() != 2 || !words.empty() || n[0] < 1 || n[1] < 1) return false;
+        platform::MainWindow* main = app_.GetMainWindow();
+        platform::ChildWindow* child = main ? main->ActiveChild() : nullptr;
+        if (!child) {
+            std::cout << "no window\n";
+            return true;
+        }
+        auto* sub = static_cast<QMdiSubWindow*>(child->Widget());
+        QWidget* client = sub->widget();
+        if (!client) return true;
+        sub->resize(sub->size() - client->size() + QSize(n[0], n[1]));
+        return true;
     }
 
     // N RRGGBB|default: colour N through the preferences, as the sheet does.
@@ -742,6 +914,8 @@ int main(int argc, char** argv) {
         []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     ScriptPrompts prompts;
     platform::InstallPromptHook(&prompts);
+    ScriptPopups popups(prompts.answers);
+    platform::InstallPopupMenuHook(&popups);
     int status = 0;
     {
         auto app = std::make_unique<cHtmlApp>(argcApp, argvApp.data());
@@ -783,6 +957,8 @@ int main(int argc, char** argv) {
         app.reset();
     }
     platform::InstallPromptHook(nullptr);
+    platform::InstallPopupMenuHook(nullptr);
+
     SetMemoryGauge(nullptr);
     ClearFileFaults();
     for (const std::string& answer : prompts.answers) std::cout << "unused answer " << answer << '\n';

@@ -3,7 +3,9 @@
 #     output (tests/data/scrap/page.out);
 #   - every round-trip page copied whole from A and pasted into B, or
 #     dragged whole from A into B, writes a page that reads to the same text
-#     as the page itself.
+#     as the page itself, and is written byte for byte as `roundtrip` writes
+#     the page (but for a page with a checked radio button: a pasted radio
+#     button comes unchecked, so that a group never gets two).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -73,6 +75,20 @@ foreach(source ${pages})
   if(NOT expected STREQUAL got)
     fail("${name}: pasted page reads to other text:\n${expected}\n${got}")
   endif()
+  set(written "${WORK}/${name}.written.htm")
+  execute_process(COMMAND ${PROBE} roundtrip "${x}" "${written}"
+    OUTPUT_QUIET RESULT_VARIABLE rc ERROR_VARIABLE err)
+  file(READ "${source}" page)
+  string(REGEX MATCH "TYPE=\"?RADIO[^>]*CHECKED" checkedRadio "${page}")
+  if(NOT rc EQUAL 0)
+    fail("${name}: roundtrip exit ${rc} ${err}")
+  elseif(NOT checkedRadio)
+    file(READ "${written}" whole)
+    file(READ "${pasted}" got)
+    if(NOT whole STREQUAL got)
+      fail("${name}: the pasted page is not written as the page itself")
+    endif()
+  endif()
 
   set(dropped "${WORK}/${name}.dropped.htm")
   execute_process(COMMAND ${PROBE} scrap "${x}" drag A 0 ${expected_length} B 0 write B "${dropped}"
@@ -84,5 +100,11 @@ foreach(source ${pages})
   text_line("${dropped}" got)
   if(NOT expected STREQUAL got)
     fail("${name}: dropped page reads to other text:\n${expected}\n${got}")
+  endif()
+  if(NOT checkedRadio)
+    file(READ "${dropped}" got)
+    if(NOT whole STREQUAL got)
+      fail("${name}: the dropped page is not written as the page itself")
+    endif()
   endif()
 endforeach()

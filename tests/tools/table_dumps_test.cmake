@@ -89,7 +89,10 @@ foreach(source ${texts})
 endforeach()
 
 # Editing sessions on tests/data/tables/edit.htm: moves, selections and
-# changes, each dump equal to its golden; and every change kind applied,
+# changes, each dump equal to its golden (a character that keeps the
+# table's shape redraws inside its cell only, the whole cell when its text
+# moves in a taller row; one that grows the row lays out no other cell; one
+# that widens the column, that column's cells); and every change kind applied,
 # then undone, gives back the table's starting dump.
 set(edit "${DATA}/tables/edit.htm")
 set(sessions
@@ -101,6 +104,9 @@ set(sessions
   "edge|select click 120 60 key right key right key right"
   "shift-arrow|select click 44 15 key right shift"
   "type|select click 20 15 type X"
+  "type-row|select click 20 15 type /"
+  "type-column|select click 20 15 type XXXXXXXXXX"
+  "type-tall-row|select change rsiz first=0 last=0 cellheight=60 click 20 30 type /"
   "drag|select drag 20 15 120 60"
   "drag-back|select drag 20 15 120 60 drag 20 15 70 38"
   "shift-click|select click 20 15 click 120 60 shift"
@@ -137,7 +143,7 @@ function(table_lines out)
   if(NOT rc EQUAL 0)
     message(SEND_ERROR "table-edit ${ARGN}: exit ${rc}")
   endif()
-  string(REGEX REPLACE "\n(active|caret|cellsel|beeps|laid)[^\n]*" "" dump "\n${dump}")
+  string(REGEX REPLACE "\n(active|caret|cellsel|beeps|laid|redrew)[^\n]*" "" dump "\n${dump}")
   set(${out} "${dump}" PARENT_SCOPE)
 endfunction()
 table_lines(start select)

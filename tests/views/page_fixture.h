@@ -188,9 +188,10 @@ struct WindowPageFixture : ::testing::Test {
 
     platform::ScopedTestFonts fonts;
     cDefaultPreferences preferences;
+    // The window outlives the view, whose teardown still reaches it.
+    platform::WindowSurface window{400, 200, nullptr};
     TestFrame frame;
     TestDocument document;
     cTextView view;
     KeysToView events{view};
-    platform::WindowSurface window{400, 200, nullptr};
 };
