@@ -30,11 +30,14 @@ PCommonDoc::~PCommonDoc() {
 }
 
 bool PCommonDoc::IsModified() const {
-    return (frame_ && frame_->ChangeCount() > 0) || modified_;
+    return (frame_ && frame_->HasUnsavedChanges()) || modified_;
 }
 
 void PCommonDoc::SetModified(bool modified) {
-    if (frame_) frame_->SetChanged(modified);
+    if (frame_) {
+        frame_->SetChanged(modified);
+        if (!modified) frame_->NoteSaved();
+    }
     modified_ = modified;
 }
 

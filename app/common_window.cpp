@@ -1,14 +1,117 @@
 #include "app/common_window.h"
 
 #include "app/common_doc.h"
+#include "app/window_registry.h"
+#include "toolbox/error_report.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
+#include "views/action.h"
+#include "views/common_view.h"
+
+PCommonWindow::PCommonWindow(platform::MainWindow& main) : CVectorFrame(main) {}
+
+PCommonWindow::~PCommonWindow() { delete lastAction_; }
+
+const platform::CommandMap* PCommonWindow::GetCommandMap() const {
+    // The base's map is one static of its own, whichever frame asks.
+    static const platform::CommandMap map = [this] {
+        platform::CommandMap m(CVectorFrame::GetCommandMap());
+        cCommandHandler::Bridge<PCommonWindow>(m, kUndoCommand, kUndoCommand);
+        return m;
+    }();
+    return &map;
+}
+
+bool PCommonWindow::CanUndo() const { return lastAction_ && lastAction_->IsUndoable(); }
+
+std::int32_t PCommonWindow::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                            unsigned char* itemText) {
+    if (id != kUndoCommand) return cCommandHandler::GetCommandState(id, enabled, usesCheck, mark, itemText);
+    usesCheck = false;
+    mark = 0;
+    enabled = CanUndo();
+    // A disabled item keeps the text it had.
+    if (enabled) LoadStringP(itemText, kUndoTextBase, !lastAction_ || undoDone_ ? 16 : 17);
+    return 0;
+}
+
+bool PCommonWindow::DoCommand(std::uint32_t id, std::int32_t parameter) {
+    if (id != kUndoCommand) return cCommandHandler::DoCommand(id, parameter);
+    if (!lastAction_) return true;
+    const bool done = undoDone_ != 0;
+    try {
+        if (actionView_) {
+            actionView_->UndoRedo(done);
+        } else {
+            const ResultCode r = done ? lastAction_->Undo() : lastAction_->Redo();
+            if (r != kNoErr) {
+                ReportError(r);
+                SetLastAction(nullptr, nullptr);
+            }
+        }
+    } catch (ResultCode code) {
+        ReportError(code);
+        SetLastAction(nullptr, nullptr);
+    }
+    changeCount_ += done ? -1 : 1;
+    undoDone_ = done ? 0 : 1;
+    return true;
+}
+
+void PCommonWindow::SetLastAction(cAction* action, PCommonView* owner) {
+    // Where the saved text lies once this action replaces the last one:
+    // before the new action when the text is the saved one now, else out
+    // of reach of Undo and Redo.
+    const bool atSaved = AtSavedText();
+    delete lastAction_;
+    lastAction_ = action;
+    actionView_ = action ? owner : nullptr;
+    undoDone_ = 1;
+    savedReachable_ = atSaved;
+    savedAction_ = action;
+    savedDone_ = false;
+    if (action) ++changeCount_;
+}
 
 void PCommonWindow::SetChanged(bool changed) {
     if (!changed)
         changeCount_ = 0;
-    else if (changeCount_ == 0)
+    else if (changeCount_ <= 0)
         changeCount_ = 1;
+}
+
+void PCommonWindow::NoteActionExtended() {
+    if (changeCount_ <= 0) changeCount_ = 1;
+    if (AtSavedText()) savedReachable_ = false;  // the saved text lies inside the action
+}
+
+void PCommonWindow::NoteSaved() {
+    savedAction_ = lastAction_;
+    savedDone_ = undoDone_ != 0;
+    savedReachable_ = true;
+}
+
+bool PCommonWindow::AtSavedText() const {
+    if (!savedReachable_) return false;
+    if (!savedAction_) return !lastAction_;
+    return savedAction_ == lastAction_ && savedDone_ == (undoDone_ != 0);
+}
+
+bool PCommonWindow::HasUnsavedChanges() const { return changeCount_ > 0 || !AtSavedText(); }
+
+void PCommonWindow::BringToFront() { static_cast<void>(ActivateFrame(this)); }
+
+bool PCommonWindow::LoadFrame(const std::string& classGuid, std::uint32_t menuId, const std::string& title,
+                              PCommonDoc* document, PCommonView* view) {
+    if (!Create(classGuid, menuId, title)) return false;
+    if (view) view->SetParentFrame(this);
+    if (document) {
+        document->SetFrame(this);
+        if (view) document->SetActiveView(view);
+    } else if (view) {
+        SetActiveView(view);
+    }
+    return true;
 }
 
 void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
@@ -22,4 +125,12 @@ void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
         windowText_ = name;
         ShowTitle(windowText_);
     }
+}
+
+cChildViewIter::cChildViewIter(const PCommonWindow& frame) : single_(frame.GetActiveView()) {}
+
+PCommonView* cChildViewIter::Next() {
+    PCommonView* view = single_;
+    single_ = nullptr;
+    return view;
 }

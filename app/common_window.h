@@ -1,30 +1,73 @@
-// PCommonWindow: the frame window of a document. For now only its side
-// the documents lean on: the count of changes since the last save, the
-// active view, and the title taken from a path. The window itself, its
-// last undoable action and its drag and drop join it with the child frame.
+// PCommonWindow: the frame window of a document, on the managed child
+// frame. It keeps the window's single last undoable action with the view
+// that owns it and answers Undo/Redo (57643), one level, alternating; it
+// counts the changes since the document was last saved, remembers its
+// active view, and sets its title from a path. cChildViewIter walks the
+// views of one frame.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "app/command_handler.h"
+#include "app/vector_frame.h"
 
+class cAction;
 class PCommonDoc;
 class PCommonView;
 
-class PCommonWindow : public cCommandHandler {
+inline constexpr std::uint32_t kUndoCommand = 57643;
+// The item texts of 57643: this base + 16 "&Undo\tCtrl+Z", + 17 "Red&o\tCtrl+Z".
+inline constexpr int kUndoTextBase = 26909;
+
+class PCommonWindow : public CVectorFrame, public cCommandHandler {
 public:
-    PCommonWindow() = default;
+    explicit PCommonWindow(platform::MainWindow& main);
     PCommonWindow(const PCommonWindow&) = delete;
     PCommonWindow& operator=(const PCommonWindow&) = delete;
-    ~PCommonWindow() override = default;
+    ~PCommonWindow() override;
 
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                 unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // A last action exists and can be undone.
+    virtual bool CanUndo() const;
+    virtual void ActivateView(PCommonView*) {}
     virtual void SetActiveView(PCommonView* view) { activeView_ = view; }
     PCommonView* GetActiveView() const { return activeView_; }
+    // The frame-set view of a page window showing a frame set (an opaque
+    // view here); none otherwise.
+    virtual PCommonView* GetFrameSetView() const { return nullptr; }
 
-    // True raises a counter of 0 to 1 and leaves a larger one; false clears
-    // it (after a save, and when the document's modified flag is cleared).
+    // Replaces the last action (deleting the previous one) and takes it
+    // over; a new action counts one change and reads as done.
+    void SetLastAction(cAction* action, PCommonView* owner);
+    cAction* GetLastAction() const { return lastAction_; }
+    PCommonView* GetActionView() const { return actionView_; }
+    // True while the last action's effect is in place (the item offers Undo).
+    bool IsActionDone() const { return undoDone_ != 0; }
+
+    // True raises a counter at or below 0 to 1 (a larger one stays), so
+    // that a change after Undo across a save still counts; false clears it.
     void SetChanged(bool changed);
     std::int32_t ChangeCount() const { return changeCount_; }
+    // A key joined the last typing action: the text changed though no
+    // action was recorded. A counter at or below 0 becomes 1.
+    void NoteActionExtended();
+    // The document was saved (or read): the text now is the saved one.
+    void NoteSaved();
+    // Whether the text may differ from the one last saved: the counter is
+    // above 0, or Undo and Redo have moved away from the saved text (the
+    // counter alone reads 0 after an Undo across a save).
+    bool HasUnsavedChanges() const;
+
+    // Puts the window on top of its siblings and shows it.
+    void BringToFront();
+
+    // Makes the window in the main window; with a document the document
+    // takes the frame and hands it the view, otherwise the view becomes
+    // the frame's active view.
+    virtual bool LoadFrame(const std::string& classGuid, std::uint32_t menuId, const std::string& title,
+                           PCommonDoc* document, PCommonView* view);
 
     // The path's file name becomes the active document's title, or the
     // window text when the frame has no document.
@@ -40,11 +83,39 @@ public:
     void SetActiveDocument(PCommonDoc* document) { document_ = document; }
     PCommonDoc* GetActiveDocument() const { return document_; }
 
+    const platform::CommandMap* GetCommandMap() const override;
+
 protected:
     PCommonView* activeView_ = nullptr;
     std::int32_t changeCount_ = 0;
 
 private:
+    bool AtSavedText() const;
+
     PCommonDoc* document_ = nullptr;
     std::string windowText_;
+    cAction* lastAction_ = nullptr;  // owned
+    PCommonView* actionView_ = nullptr;
+    std::uint8_t undoDone_ = 0;
+    // Where the saved text lies: the side of `savedAction_` that
+    // `savedDone_` names (no action: the text as it is, until one comes);
+    // unreachable once the text moved away without an action to go back by.
+    const cAction* savedAction_ = nullptr;
+    bool savedDone_ = false;
+    bool savedReachable_ = true;
+};
+
+// The views of one frame: the leaf page views of its frame set, depth
+// first, or else its active view once.
+class cChildViewIter {
+public:
+    explicit cChildViewIter(const PCommonWindow& frame);
+    virtual ~cChildViewIter() { Done(); }
+    cChildViewIter(const cChildViewIter&) = delete;
+    cChildViewIter& operator=(const cChildViewIter&) = delete;
+    PCommonView* Next();
+    void Done() { single_ = nullptr; }
+
+private:
+    PCommonView* single_ = nullptr;
 };

@@ -179,7 +179,7 @@ PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
 
 // ---------------------------------------------------------------- cPageWindow
 
-cPageWindow::cPageWindow(platform::MainWindow& main) : CVectorFrame(main) {}
+cPageWindow::cPageWindow(platform::MainWindow& main) : cTextFrame(main) {}
 
 cPageWindow::~cPageWindow() = default;
 
@@ -196,11 +196,11 @@ void cPageWindow::OnDestroy() {
     SetClientView(nullptr);
 }
 
-void cPageWindow::BringToFront() { static_cast<void>(ActivateFrame(this)); }
+
 
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
-        platform::CommandMap m(CVectorFrame::GetCommandMap());
+        platform::CommandMap m(cTextFrame::GetCommandMap());
         m.OnDo(kTogglePreviewCommand, [](platform::CommandTarget& target, std::uint32_t) {
             if (auto* document = dynamic_cast<PHtmlDoc*>(static_cast<cPageWindow&>(target).GetActiveDocument()))
                 document->TogglePreview();
@@ -219,7 +219,7 @@ platform::ChildWindow* MakePageWindow(platform::Document& document) {
     if (!htmlDoc || !main) return nullptr;
     auto* frame = new (std::nothrow) cPageWindow(*main);
     if (!frame) return nullptr;
-    if (!frame->Create(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string())) {
+    if (!frame->LoadFrame(FormatClassGuid(kPageWindowClass), kPageTemplateId, std::string(), nullptr, nullptr)) {
         delete frame;
         return nullptr;
     }

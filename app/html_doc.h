@@ -14,6 +14,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "app/text_frame.h"
 #include "app/vector_frame.h"
 #include "toolbox/result.h"
 
@@ -88,17 +89,19 @@ protected:
 
 // The window of a page, source window or frame set: a managed child frame
 // of the page window class with menu 555 and one text view.
-class cPageWindow : public CVectorFrame, public PCommonWindow {
+class cPageWindow : public cTextFrame {
 public:
     explicit cPageWindow(platform::MainWindow& main);
     ~cPageWindow() override;
 
     cTextView* View() const { return view_; }
+    // Kept out of the workspace, and matching as any managed window does,
+    // until page windows reopen from their state records.
+    StateRecord GetState() override { return CVectorFrame::GetState(); }
+    bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
     platform::CommandTarget* ActiveViewTarget() override { return nullptr; }
     const platform::CommandMap* GetCommandMap() const override;
-    // Brings the window to the front, restored when it was minimised.
-    void BringToFront();
 
     // The document goes with the window, before the view it shows.
     void OnDestroy() override;

@@ -128,6 +128,7 @@ public:
     std::uint8_t GetGenAuthor() const override { return output.genAuthor; }
     std::uint8_t GetGenTime() const override { return output.genTime; }
     void GetAuthor(unsigned char* author) const override;
+    std::uint8_t GetReturnSwap() const override { return output.cr; }
     bool IsGlobalImageFolder() const override { return images.isGlobal != 0; }
     // At most 255 characters.
     void GetImageFolder(unsigned char* folder) const override;

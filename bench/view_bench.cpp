@@ -11,6 +11,7 @@
 #include "engine/engine_globals.h"
 #include "engine/engine_host.h"
 #include "engine/flow_view.h"
+#include "bench/widgets_bench_main.h"
 #include "toolbox/font_set.h"
 
 namespace {
@@ -65,14 +66,4 @@ BENCHMARK(view_type_redraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (IsFailure(InitFlowEngine(nullptr))) return 1;
-    static_cast<void>(gFontSetTable->Add(new cFontSet(kDefaultFaceId)));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TermFlowEngine();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -94,6 +94,7 @@ void cEngineHost::KeyDown(platform::WindowSurface*, const cEventRecord& event) {
 
 void cEngineHost::TypeKey(const cEventRecord& event) {
     const std::uint32_t code = event.message;
+    if (code > 0xFF) return; // the page keys scroll a view; a lone engine has none
     cFlowEngine* target = keyTarget ? keyTarget() : nullptr;
     if (!target) target = engine_.get();
     if (code >= kLeftArrowKey && code <= kDownArrowKey) {

@@ -70,6 +70,12 @@ struct cEditNotice {
         notice.format = f;
         return notice;
     }
+    // An element that took back saved values of its own.
+    static cEditNotice Element(cFlowEngine* e, const cRunObject* element) {
+        cEditNotice notice(e);
+        notice.element = element;
+        return notice;
+    }
     static cEditNotice Other(cFlowEngine* e, std::int32_t v) {
         cEditNotice notice(e);
         notice.value = v;
@@ -81,6 +87,7 @@ struct cEditNotice {
     std::int32_t length = 0;
     const cChangeRecord* change = nullptr;
     const cBlockFormat* format = nullptr;
+    const cRunObject* element = nullptr;
     std::int32_t value = 0;
 
   private:

@@ -22,6 +22,7 @@ Qt::CursorShape ShapeOf(CursorId cursor) {
     case kCursorSizeDown: return Qt::SizeVerCursor;
     case kCursorSizeDiagonal: return Qt::SizeFDiagCursor;
     case kCursorCross: return Qt::CrossCursor;
+    case kCursorHidden: return Qt::BlankCursor;
     case 16151: return Qt::IBeamCursor;       // text editing
     case 16150: return Qt::PointingHandCursor; // left margin: select lines
     default: return Qt::ArrowCursor;

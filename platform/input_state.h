@@ -34,6 +34,11 @@ enum : std::uint32_t {
     kKeyUp = 30,
     kKeyDown = 31,
     kKeyDelete = 127,
+    // Keys that never come as characters, above every character byte.
+    kKeyPageUp = 0x121,
+    kKeyPageDown = 0x122,
+    kKeyEnd = 0x123,
+    kKeyHome = 0x124,
 };
 
 // Message is the character code of a key event, 0 for a mouse event.
@@ -82,6 +87,8 @@ enum : CursorId {
     kCursorSizeDown = -5,
     kCursorSizeDiagonal = -6,
     kCursorCross = -7,
+    // No cursor: typing hides it until the mouse moves.
+    kCursorHidden = -8,
     // A select list's mark strip (resource 16129): a shape of our own.
     kCursorOptionMark = 16129,
 };

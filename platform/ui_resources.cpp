@@ -57,7 +57,7 @@ std::string Unescape(std::string_view s) {
     return Cp1252FromUtf8(out);
 }
 
-template <class T> const std::vector<T>& Parsed(const unsigned char* data, std::size_t size,
+template <class T> std::vector<T>& Parsed(const unsigned char* data, std::size_t size,
                                                bool (*parse)(const std::string&, std::vector<T>&,
                                                              int&)) {
     static std::vector<T> parsed;
@@ -152,6 +152,55 @@ bool LoadMenuResource(std::uint32_t id, MenuResource& menu) {
             return true;
         }
     return false;
+}
+
+namespace {
+
+MenuNode* FindMenuItem(std::uint32_t menuId, const std::string& popupText, int position) {
+    for (MenuResource& m : Parsed<MenuResource>(kQuilletMenus, kQuilletMenus_size, ParseMenus)) {
+        if (m.id != menuId) continue;
+        for (MenuNode& node : m.items) {
+            if (node.kind != MenuNode::Kind::Popup || node.text != popupText) continue;
+            if (position < 0 || position >= static_cast<int>(node.children.size())) return nullptr;
+            return &node.children[static_cast<std::size_t>(position)];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool AttachMenuPopup(std::uint32_t menuId, const std::string& popupText, int position,
+                     const std::vector<MenuNode>& items) {
+    MenuNode* item = FindMenuItem(menuId, popupText, position);
+    if (!item) return false;
+    item->kind = MenuNode::Kind::Popup;
+    item->id = 0;
+    item->children = items;
+    return true;
+}
+
+bool SetMenuItemGrayed(std::uint32_t menuId, const std::string& popupText, int position, bool grayed) {
+    MenuNode* item = FindMenuItem(menuId, popupText, position);
+    if (!item) return false;
+    item->grayed = grayed;
+    return true;
+}
+
+bool GetMenuItem(std::uint32_t menuId, const std::string& popupText, int position, MenuNode& item) {
+    const MenuNode* found = FindMenuItem(menuId, popupText, position);
+    if (found) item = *found;
+    return found != nullptr;
+}
+
+void AddMenuResource(const MenuResource& menu) {
+    auto& menus = Parsed<MenuResource>(kQuilletMenus, kQuilletMenus_size, ParseMenus);
+    for (MenuResource& m : menus)
+        if (m.id == menu.id) {
+            m = menu;
+            return;
+        }
+    menus.push_back(menu);
 }
 
 bool LoadAcceleratorTable(std::uint32_t id, std::vector<Accelerator>& table) {

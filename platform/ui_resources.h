@@ -14,6 +14,7 @@ struct MenuNode {
     std::uint32_t id = 0;  // items only
     std::string text;
     std::vector<MenuNode> children;  // popups only
+    bool grayed = false;             // popups: shown disabled
 };
 
 struct MenuResource {
@@ -30,6 +31,21 @@ struct Accelerator {
 // False when the resource has no such menu or table.
 bool LoadMenuResource(std::uint32_t id, MenuResource& menu);
 bool LoadAcceleratorTable(std::uint32_t id, std::vector<Accelerator>& table);
+
+// The menus as every window builds them: a change here shows in the menu
+// bars made from now on, as a shared menu of the framework does. Both are
+// false when the menu has no popup of that text (Windows-1252, "&" kept)
+// or the popup no item at that position.
+//
+// Makes the item at `position` of the popup a submenu of the items,
+// keeping the item's text.
+bool AttachMenuPopup(std::uint32_t menuId, const std::string& popupText, int position,
+                     const std::vector<MenuNode>& items);
+bool SetMenuItemGrayed(std::uint32_t menuId, const std::string& popupText, int position, bool grayed);
+// The item at a position of a popup, for tests; false when there is none.
+bool GetMenuItem(std::uint32_t menuId, const std::string& popupText, int position, MenuNode& item);
+// A menu made at run time (tests); it replaces one of the same id.
+void AddMenuResource(const MenuResource& menu);
 
 // The parsers behind them, for tests: false with the first bad line's
 // number in `badLine`.

@@ -68,8 +68,8 @@ void BuildMenu(QWidget* parent, QMenu* into, QMenuBar* bar, const std::vector<Me
             QObject::connect(popup, &QMenu::aboutToShow,
                              [popup, helpId] { UpdatePopup(popup, helpId); });
             BuildMenu(parent, popup, nullptr, node.children, helpId);
-            if (into) into->addMenu(popup);
-            else bar->addMenu(popup);
+            QAction* entry = into ? into->addMenu(popup) : bar->addMenu(popup);
+            entry->setEnabled(!node.grayed);
             break;
         }
         case MenuNode::Kind::Item: {

@@ -37,8 +37,10 @@ std::int16_t Clamp16(int value) {
     return static_cast<std::int16_t>(std::clamp(value, -32767, 32767));
 }
 
-// The key codes the program handles that are not text.
-std::uint32_t KeyCode(int key) {
+// The key codes the program handles that are not text; 0 for the others.
+// Control+letter types the control characters 1 to 26 (Control+H is
+// Backspace), Control+Break is 3, Clear is 27 as Escape.
+std::uint32_t KeyCode(int key, std::uint16_t modifiers) {
     switch (key) {
     case Qt::Key_Left: return kKeyLeft;
     case Qt::Key_Right: return kKeyRight;
@@ -48,10 +50,27 @@ std::uint32_t KeyCode(int key) {
     case Qt::Key_Delete: return kKeyDelete;
     case Qt::Key_Return:
     case Qt::Key_Enter: return kKeyReturn;
-    case Qt::Key_Tab: return kKeyTab;
-    case Qt::Key_Escape: return kKeyEscape;
-    default: return 0;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kKeyTab;
+    case Qt::Key_Escape:
+    case Qt::Key_Clear: return kKeyEscape;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_PageUp: return kKeyPageUp;
+    case Qt::Key_PageDown: return kKeyPageDown;
+    case Qt::Key_Pause:
+    case Qt::Key_Cancel: return (modifiers & kModifierControl) ? 3 : 0;
+    default: break;
     }
+    if ((modifiers & kModifierControl) && !(modifiers & kModifierAlt) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<std::uint32_t>(key - Qt::Key_A + 1);
+    return 0;
+}
+
+// Keys that are plain text and may join a batch of typed characters.
+bool IsPlainCharacter(const EventRecord& record) {
+    return record.message > 31 && record.message <= 0xFF && record.message != kKeyDelete &&
+           !(record.modifiers & (kModifierControl | kModifierAlt));
 }
 
 } // namespace
@@ -104,6 +123,7 @@ struct WindowSurface::Window : QWidget {
     void mousePressEvent(QMouseEvent* event) override { Press(event); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { Press(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (CurrentCursor() == kCursorHidden) SetCursor(kCursorNone);
         const EventRecord record = MouseRecord(event);
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->MouseMoved(owner_, record); });
     }
@@ -143,7 +163,7 @@ struct WindowSurface::Window : QWidget {
         record.h = CurrentInput().h;
         record.v = CurrentInput().v;
         record.modifiers = modifiers;
-        if (WindowEvents* e = owner_->Events()) Guarded([&] { e->KeyDown(owner_, record); });
+        owner_->QueueKey(record);
     }
     void SendText(const QString& text, std::uint16_t modifiers) {
         for (const char c : Cp1252FromUtf8(text.toStdString()))
@@ -152,12 +172,22 @@ struct WindowSurface::Window : QWidget {
     void keyPressEvent(QKeyEvent* event) override {
         const std::uint16_t modifiers = KeyModifiers(event->modifiers());
         SetModifierKeys(modifiers);
-        if (const std::uint32_t code = KeyCode(event->key())) {
+        if (const std::uint32_t code = KeyCode(event->key(), modifiers)) {
             SendKey(code, modifiers);
             return;
         }
-        if (!event->text().isEmpty()) SendText(event->text(), modifiers);
+        if (event->text().isEmpty()) return;
+        // With Control or Alt only the blank is typed (Control+Space, the
+        // non-breaking space); the other keys are commands or nothing.
+        if (modifiers & (kModifierControl | kModifierAlt)) {
+            if (event->key() == Qt::Key_Space) SendKey(' ', modifiers);
+            return;
+        }
+        SendText(event->text(), modifiers);
     }
+    // Tab and Shift+Tab are the page's keys (indent, a tab character),
+    // never a move of the focus to the next widget.
+    bool focusNextPrevChild(bool) override { return false; }
     void keyReleaseEvent(QKeyEvent* event) override {
         SetModifierKeys(KeyModifiers(event->modifiers()));
     }
@@ -334,6 +364,33 @@ bool WindowSurface::TakeFocusByClick() {
 
 void WindowSurface::ReleaseMouse() {
     window_->LoseMouse();
+}
+
+// ---- Keyboard queue
+
+void WindowSurface::QueueKey(const EventRecord& record) {
+    keys_.push_back(record);
+    QMetaObject::invokeMethod(window_.get(), [this] { FlushKeys(); }, Qt::QueuedConnection);
+}
+
+bool WindowSurface::TakeTypedCharacter(unsigned char* character) {
+    if (keys_.empty() || !IsPlainCharacter(keys_.front())) return false;
+    *character = static_cast<unsigned char>(keys_.front().message);
+    keys_.pop_front();
+    return true;
+}
+
+void WindowSurface::FlushKeys() {
+    // A key handler that runs a modal loop must not see the keys behind
+    // it overtake it: the outer flush delivers them when it returns.
+    if (flushingKeys_) return;
+    flushingKeys_ = true;
+    while (!keys_.empty()) {
+        const EventRecord record = keys_.front();
+        keys_.pop_front();
+        if (WindowEvents* e = events_) Guarded([&] { e->KeyDown(this, record); });
+    }
+    flushingKeys_ = false;
 }
 
 void WindowSurface::Paint(const Region& exposed) {

@@ -16,6 +16,7 @@
 // fast the mouse sends events) and an idle tick for the caret.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "platform/drag.h"
@@ -83,7 +84,9 @@ class WindowEvents {
     virtual void MouseMoved(WindowSurface*, const EventRecord&) {}
     // Also sent when the window loses the mouse while a button is held.
     virtual void MouseUp(WindowSurface*, const EventRecord&) {}
-    // One call per typed character (Windows-1252) or key code.
+    // One call per typed character (Windows-1252) or key code, in the
+    // order typed; the handler may take the plain characters that wait
+    // behind it (WindowSurface::TakeTypedCharacter).
     virtual void KeyDown(WindowSurface*, const EventRecord&) {}
     // Pixels to scroll; positive shows what lies below or to the right.
     virtual void Wheel(WindowSurface*, int, int) {}
@@ -142,6 +145,22 @@ class WindowSurface : public Surface {
     // One of Qt's drag events for the window; true when it was one.
     bool DragEvent(QEvent* event);
 
+    // ---- Keyboard queue ----
+    // Keys do not reach KeyDown from inside their Qt event: each joins the
+    // window's queue and posts one flush behind it, so that the keys
+    // already waiting in Qt's queue join too before the first is handled,
+    // and fast typing arrives as a batch.
+    //
+    // The next waiting key when it is a plain character (no Control or
+    // Alt, above 31, not Delete), taken from the queue; false, leaving the
+    // queue as it is, when none waits or a key of another kind comes first.
+    bool TakeTypedCharacter(unsigned char* character);
+    // Hands every waiting key to KeyDown now, in order.
+    void FlushKeys();
+    std::size_t WaitingKeys() const { return keys_.size(); }
+    // Queues a key as if it had been pressed (input-method text, tests).
+    void QueueKey(const EventRecord& record);
+
     struct Window;
     void Paint(const Region& exposed);
     void ResizeCanvas(int width, int height);
@@ -188,6 +207,8 @@ class WindowSurface : public Surface {
     bool painting_ = false;
     DropEvents* dropEvents_ = nullptr;
     std::unique_ptr<DropData> drop_;
+    std::deque<EventRecord> keys_;
+    bool flushingKeys_ = false;
 };
 
 } // namespace platform

@@ -49,6 +49,9 @@ public:
     virtual std::uint8_t GetGenTime() const = 0;
     // The name written in the Author META.
     virtual void GetAuthor(unsigned char* author) const = 0;
+    // "CR": 1 swaps what Return and Shift+Return type (a line break
+    // without Shift, a new paragraph with it).
+    virtual std::uint8_t GetReturnSwap() const { return 0; }
 
     // Images group.
     // "Is global": exported pictures go to the image folder.
@@ -88,6 +91,7 @@ public:
     std::uint8_t GetGenAuthor() const override { return genAuthor; }
     std::uint8_t GetGenTime() const override { return genTime; }
     void GetAuthor(unsigned char* out) const override;
+    std::uint8_t GetReturnSwap() const override { return returnSwap; }
     bool IsGlobalImageFolder() const override { return isGlobalImageFolder; }
     void GetImageFolder(unsigned char* out) const override;
     std::uint8_t GetIsCern() const override { return isCern; }
@@ -101,6 +105,7 @@ public:
     std::uint8_t genAuthor = 0;
     std::uint8_t genTime = 0;
     Str255 author;  // empty
+    std::uint8_t returnSwap = 0;
     bool isGlobalImageFolder = false;
     Str255 imageFolder;  // empty
     std::uint8_t isCern = 0;

@@ -10,8 +10,10 @@
 #include "app/vector_frame.h"
 #include "platform/window_surface.h"
 #include "toolbox/region.h"
+#include "toolbox/result.h"
 #include "views/periodical.h"
 
+class cAction;
 class PCommonView;
 class PCommonWindow;
 class cPort;
@@ -174,6 +176,35 @@ public:
     void FocusChanged(platform::WindowSurface*, bool focused) override;
     void Resized(platform::WindowSurface*, int width, int height) override;
     void ScrollAction(platform::WindowSurface*, bool vertical, int code, std::int32_t position) override;
+
+    // ---- Undo: the view's side of the frame's one last action ----
+    // Makes the action the frame's last action, owned by this view, counts
+    // the change and, with perform, does it (a typing action is never done
+    // here: its first key is applied by the caller). A null action or a
+    // non-zero code is reported and leaves no last action.
+    virtual void PostAction(cAction* action, ResultCode code, bool perform);
+    // The frame's Undo (done) or Redo of this view's action.
+    void UndoRedo(bool done);
+    // Drops the frame's last action when this view owns it, or with force.
+    virtual void ClearLastAction(bool force);
+    // The frame's last action when this view owns it.
+    virtual cAction* GetLastAction() const;
+    // A failure is reported and the last action dropped.
+    virtual void ActionDone(ResultCode code, bool undoing);
+
+    // ---- Keys from the window ----
+    // A key as the window surface gives it: characters and control codes,
+    // the arrows (28-31), Delete (127) and the page keys (platform codes).
+    void WindowKey(std::uint32_t code, std::uint16_t keyboardModifiers);
+    // The window's keys, in the order typed.
+    void KeyDown(platform::WindowSurface*, const platform::EventRecord& event) override {
+        WindowKey(event.message, event.modifiers);
+    }
+
+private:
+    void DispatchKey(std::uint32_t code, std::uint16_t keyboardModifiers);
+
+public:
 
 protected:
     // What the messages become in the subclasses.

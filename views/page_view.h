@@ -14,10 +14,14 @@
 #include "toolbox/result.h"
 #include "views/common_view.h"
 
+class cChangeRecord;
 class cBackgroundTiler;
 class cFlowEngine;
 class cImageElement;
 class cLoadedPage;
+struct cBlockFormat;
+struct cInsertSpec;
+struct cTextRange;
 class cPageFile;
 class cPictureRef;
 class cTiledPicture;
@@ -112,7 +116,6 @@ public:
     void SetScrollingMode(std::int32_t mode) { scrolling_ = mode; }
     std::int32_t TabWidth() const { return IsSourceView() ? kSourceTabWidth : kPageTabWidth; }
 
-    void HandleKeyPress(const cKeyEvent&) override {}
     void Click(const cMouseEvent& event) override;
     void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) override;
 
@@ -177,6 +180,41 @@ public:
 
     // The engine where editing happens (a cell's or field's nested engine).
     cFlowEngine* GetEditContext() const;
+
+    // ---- Keyboard input and the posting routines (page_view_keys.cpp) ----
+    // A key event: typed characters become (or join) one typing action;
+    // control keys edit, indent, move the caret or do nothing.
+    void HandleKeyPress(const cKeyEvent& event) override;
+    // What a control key types: 0 when it was consumed or means nothing.
+    unsigned char ControlKey(const cKeyEvent& event);
+    // Tab: 9 to type one, 0 when it indented, outdented or was consumed.
+    unsigned char TabKey(const cKeyEvent& event);
+    // Adds the characters already waiting for the view's window after the
+    // first (in buffer[0]), up to maximum in all; returns the count.
+    std::int32_t GatherTypedChars(unsigned char* buffer, std::int32_t maximum);
+    void ForwardDelete();
+    // After a line break in a list item or a term: the paragraph goes on as
+    // a list item or as a definition.
+    void ContinueListItem();
+    // The tabs that begin the caret's line, up to maximum.
+    std::int32_t CopyLeadingTabs(unsigned char* buffer, std::int32_t maximum);
+    bool CanFocusLinkBar();
+    void ActionDone(ResultCode code, bool undoing) override;
+
+    // Each drops the view's last action first and posts a new one. The
+    // change record passes to the action; the insert spec stays the
+    // caller's (only the action's first Do reads it).
+    void ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool perform);
+    void ApplyBlockFormat(const cBlockFormat& format);
+    void ReplaceRange(const cTextRange& range, const cInsertSpec& spec);
+    void PostTypingAction(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count);
+    void DeleteCommand();
+    // 25863 Increase Indent, 25864 Decrease Indent.
+    void ApplyParagraphStyle(std::uint32_t id);
+
+protected:
+    bool selectAllStale_ = false;
+    // ---- end of the keyboard block ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

@@ -8,6 +8,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "tests/support/test_frame.h"
 #include "platform/document_template.h"
 #include "platform/recent_files.h"
 #include "toolbox/preferences.h"
@@ -32,7 +33,7 @@ struct Window {
         doc.SetFrame(&frame);
         doc.MakeDefaultTitle();
     }
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
 };
 
@@ -84,7 +85,7 @@ TEST_F(UntitledTitles, WithoutAFrameTheDocumentIsNamedAllTheSame) {
     TestDoc doc;
     doc.MakeDefaultTitle();
     EXPECT_EQ(doc.GetTitle(), "untitled.htm");
-    PCommonWindow frame;
+    TestFrame frame;
     Str255 path;
     PStringAssignC(path, "/home/user/site/index.htm");
     frame.SetTitleFromPath(path);
@@ -92,7 +93,7 @@ TEST_F(UntitledTitles, WithoutAFrameTheDocumentIsNamedAllTheSame) {
 }
 
 TEST(CommonDoc, ModifiedFollowsTheFlagAndTheFrameCounter) {
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
     EXPECT_FALSE(doc.IsModified());
     doc.SetFrame(&frame);
@@ -112,7 +113,7 @@ TEST(CommonDoc, ModifiedFollowsTheFlagAndTheFrameCounter) {
 }
 
 TEST(CommonDoc, SetChangedRaisesOnlyAZeroCounter) {
-    PCommonWindow frame;
+    TestFrame frame;
     for (int i = 0; i < 3; ++i) frame.SetChanged(true);
     EXPECT_EQ(frame.ChangeCount(), 1);
 }
@@ -139,7 +140,7 @@ struct View : PCommonView {
 };
 
 TEST(CommonDoc, ActiveViewReachesTheFrame) {
-    PCommonWindow frame;
+    TestFrame frame;
     TestDoc doc;
     View view;
     doc.SetFrame(&frame);
@@ -163,7 +164,7 @@ TEST(DocumentIterator, TemplatesInOrderEachDocumentInTheOrderMade) {
         nextKind = kind;
         return std::unique_ptr<PCommonDoc>(static_cast<PCommonDoc*>(t.CreateNewDocument()));
     };
-    PCommonWindow frames[4];
+    TestFrame frames[4];
     auto image = made(images, kImageDocument);
     auto page = made(pages, kPageDocument);
     auto source = made(pages, kSourceDocument);

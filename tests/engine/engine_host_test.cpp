@@ -61,6 +61,7 @@ class HostTest : public GraphicsTest {
     void Type(const QString& text, int key = 0, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, m, text);
         QApplication::sendEvent(widget(), &event);
+        host->Window().FlushKeys();
     }
     std::string Text() {
         const cTextBuffer& t = host->Engine().Text();

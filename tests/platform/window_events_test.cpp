@@ -50,6 +50,7 @@ struct WindowFixture : ::testing::Test {
     void Key(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(widget(), &event);
+        window.FlushKeys();
     }
     ScopedInputState input;
     Recorder recorder;
@@ -132,10 +133,66 @@ TEST_F(WindowFixture, KeysBecomeCodesOrWindows1252Bytes) {
     EXPECT_EQ(recorder.calls[0].record.modifiers, kModifierShift | kModifierAlt);
 }
 
+TEST_F(WindowFixture, PageKeysControlLettersAndKeysThatTypeNothing) {
+    const struct {
+        int key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::uint32_t> codes;
+    } cases[] = {
+        {Qt::Key_Home, "", Qt::NoModifier, {kKeyHome}},
+        {Qt::Key_End, "", Qt::ControlModifier, {kKeyEnd}},
+        {Qt::Key_PageUp, "", Qt::NoModifier, {kKeyPageUp}},
+        {Qt::Key_PageDown, "", Qt::NoModifier, {kKeyPageDown}},
+        {Qt::Key_Clear, "", Qt::NoModifier, {27}},
+        {Qt::Key_Enter, "\r", Qt::NoModifier, {13}},
+        {Qt::Key_Backtab, "", Qt::ShiftModifier, {9}},
+        {Qt::Key_H, "\x08", Qt::ControlModifier, {8}},  // Control+H is Backspace
+        {Qt::Key_Z, "\x1a", Qt::ControlModifier, {26}},
+        {Qt::Key_Pause, "", Qt::ControlModifier, {3}},  // Break
+        {Qt::Key_Pause, "", Qt::NoModifier, {}},
+        {Qt::Key_Space, " ", Qt::ControlModifier, {' '}},
+        {Qt::Key_1, "1", Qt::ControlModifier, {}},
+        {Qt::Key_A, "a", Qt::AltModifier, {}},
+    };
+    for (const auto& c : cases) {
+        recorder.calls.clear();
+        Key(c.key, QString::fromUtf8(c.text), c.modifiers);
+        std::vector<std::uint32_t> got;
+        for (const auto& call : recorder.calls) got.push_back(call.record.message);
+        EXPECT_EQ(got, c.codes) << c.key << ' ' << c.modifiers;
+    }
+}
+
+TEST_F(WindowFixture, KeysWaitInTheQueueAndPlainCharactersCanBeTakenAhead) {
+    for (const char* text : {"a", "b"}) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(widget(), &event);
+    }
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, "");
+    QApplication::sendEvent(widget(), &left);
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+    QApplication::sendEvent(widget(), &c);
+    EXPECT_TRUE(recorder.calls.empty());  // nothing before the flush runs
+    EXPECT_EQ(window.WaitingKeys(), 4u);
+    unsigned char taken = 0;
+    ASSERT_TRUE(window.TakeTypedCharacter(&taken));
+    EXPECT_EQ(taken, 'a');
+    ASSERT_TRUE(window.TakeTypedCharacter(&taken));
+    EXPECT_EQ(taken, 'b');
+    EXPECT_FALSE(window.TakeTypedCharacter(&taken));  // the arrow stops the batch
+    QApplication::processEvents();  // the posted flush
+    std::vector<std::uint32_t> got;
+    for (const auto& call : recorder.calls) got.push_back(call.record.message);
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{kKeyLeft, 'c'}));
+    EXPECT_EQ(window.WaitingKeys(), 0u);
+}
+
 TEST_F(WindowFixture, ComposedTextFromTheInputMethodIsTyped) {
     QInputMethodEvent event;
     event.setCommitString(QString::fromUtf8("\xC3\xBC")); // ü from a dead key
     QApplication::sendEvent(widget(), &event);
+    window.FlushKeys();
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].record.message, 0xFCu);
 }

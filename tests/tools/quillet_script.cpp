@@ -3,6 +3,7 @@
 // equipment, not part of the program; tests/tools/README.md has the forms.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -48,12 +50,15 @@
 #include "platform/secret_store.h"
 #include "platform/text_codec.h"
 #include "platform/windows.h"
+#include "platform/window_surface.h"
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
+#include "tests/tools/undo_dump.h"
 #include "toolbox/stream.h"
+#include "views/page_view.h"
 
 namespace {
 
@@ -347,6 +352,81 @@ std::string RectText(const platform::WindowRect& r) {
            "," + std::to_string(r.bottom);
 }
 
+// A key as the window system gives it: the key code, its text, modifiers.
+struct ScriptKey {
+    int key = 0;
+    QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+int KeyOfCharacter(QChar c) {
+    const QChar upper = c.toUpper();
+    if (upper >= 'A' && upper <= 'Z') return Qt::Key_A + (upper.unicode() - 'A');
+    if (c >= '0' && c <= '9') return Qt::Key_0 + (c.unicode() - '0');
+    if (c == ' ') return Qt::Key_Space;
+    return Qt::Key_unknown;
+}
+
+// type TEXT: one key a character; \t Tab, \r Return, \b Backspace, \\ a
+// backslash. False for a lone backslash or another escape.
+bool ParseTyped(const std::string& rest, std::vector<ScriptKey>& keys) {
+    const QString text = QString::fromUtf8(rest.c_str());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != '\\') {
+            keys.push_back({KeyOfCharacter(c), QString(c)});
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i].unicode()) {
+        case 't': keys.push_back({Qt::Key_Tab, "\t"}); break;
+        case 'r': keys.push_back({Qt::Key_Return, "\r"}); break;
+        case 'b': keys.push_back({Qt::Key_Backspace, "\b"}); break;
+        case '\\': keys.push_back({Qt::Key_Backslash, "\\"}); break;
+        default: return false;
+        }
+    }
+    return !keys.empty();
+}
+
+// key [shift+][control+][alt+]NAME
+bool ParseKey(std::string rest, ScriptKey& key) {
+    const std::pair<const char*, Qt::KeyboardModifier> prefixes[] = {
+        {"shift+", Qt::ShiftModifier}, {"control+", Qt::ControlModifier}, {"alt+", Qt::AltModifier}};
+    for (const auto& [prefix, modifier] : prefixes) {
+        const std::string p(prefix);
+        if (rest.size() > p.size() && rest.compare(0, p.size(), p) == 0) {
+            key.modifiers |= modifier;
+            rest = rest.substr(p.size());
+        }
+    }
+    const struct {
+        const char* name;
+        int key;
+        const char* text;
+    } names[] = {
+        {"Return", Qt::Key_Return, "\r"}, {"Enter", Qt::Key_Enter, "\r"},   {"Tab", Qt::Key_Tab, "\t"},
+        {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, ""}, {"Escape", Qt::Key_Escape, "\x1b"},
+        {"Clear", Qt::Key_Clear, ""},      {"Left", Qt::Key_Left, ""},        {"Right", Qt::Key_Right, ""},
+        {"Up", Qt::Key_Up, ""},            {"Down", Qt::Key_Down, ""},        {"Home", Qt::Key_Home, ""},
+        {"End", Qt::Key_End, ""},          {"PageUp", Qt::Key_PageUp, ""},    {"PageDown", Qt::Key_PageDown, ""},
+        {"Space", Qt::Key_Space, " "},     {"Pause", Qt::Key_Pause, ""},
+    };
+    for (const auto& n : names)
+        if (rest == n.name) {
+            key.key = n.key;
+            key.text = QString::fromLatin1(n.text);
+            // Shift+Tab comes from the window system as its own key.
+            if (key.key == Qt::Key_Tab && (key.modifiers & Qt::ShiftModifier)) key.key = Qt::Key_Backtab;
+            return true;
+        }
+    const QString one = QString::fromUtf8(rest.c_str());
+    if (one.size() != 1) return false;
+    key.key = KeyOfCharacter(one[0]);
+    key.text = one;
+    return true;
+}
+
 class Runner {
 public:
     Runner(cHtmlApp& app, ScriptPrompts& prompts) : app_(app), prompts_(prompts) {}
@@ -471,6 +551,14 @@ public:
                               << RectText(child->NormalRect()) << ' '
                               << (child->IsActive() ? "active" : "-") << ' ' << ShownTitle(child->Title())
                               << '\n';
+            } else if (rest == "undo") {
+                if (!main) return false;
+                auto* frame = dynamic_cast<PCommonWindow*>(main->ActiveChild());
+                if (!frame) {
+                    std::cout << "no page window\n";
+                } else {
+                    for (const std::string& line : DumpUndo(*frame, UndoMenuText(*main))) std::cout << line << '\n';
+                }
             } else if (rest == "workspace") {
                 if (!app_.MainFrame()) return false;
                 DumpWorkspaceFile(app_.MainFrame()->WorkspacePath());
@@ -510,6 +598,17 @@ public:
             } else {
                 return false;
             }
+        } else if (verb == "type" || verb == "key") {
+            std::vector<ScriptKey> keys;
+            if (verb == "type") {
+                if (!ParseTyped(rest, keys)) return false;
+            } else {
+                ScriptKey key;
+                if (!ParseKey(rest, key)) return false;
+                keys.push_back(key);
+            }
+            if (!main) return false;
+            PostKeys(*main, keys);
         } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
             if (!ViewVerb(verb, rest)) return false;
         } else if (verb == "activate") {
@@ -546,6 +645,40 @@ public:
     }
 
 private:
+    // Every key is queued before any runs, as keys typed while the program
+    // is busy: the window's own batching then sees them all. Each goes the
+    // window system's way, the shortcut query first.
+    void PostKeys(platform::MainWindow& main, const std::vector<ScriptKey>& keys) {
+        auto* frame = dynamic_cast<PCommonWindow*>(main.ActiveChild());
+        auto* view = frame ? dynamic_cast<PPageView*>(frame->GetActiveView()) : nullptr;
+        auto* window = view && view->Port() ? dynamic_cast<platform::WindowSurface*>(view->Port()->GetWindow()) : nullptr;
+        if (!window) {
+            std::cout << "no page window\n";
+            return;
+        }
+        auto* widget = static_cast<QWidget*>(window->Widget());
+        for (const ScriptKey& k : keys) {
+            QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::ShortcutOverride, k.key, k.modifiers, k.text));
+            QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, k.key, k.modifiers, k.text));
+            QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, k.key, k.modifiers, k.text));
+        }
+    }
+
+    // The Undo item's text in the menu bar in force, for a disabled item.
+    static std::string UndoMenuText(platform::MainWindow& main) {
+        auto* bar = static_cast<QMainWindow*>(main.Widget())->menuBar();
+        std::string found;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->menu()) walk(action->menu());
+                else if (action->property("quilletCommand").toUInt() == kUndoCommand) found = platform::Cp1252FromUtf8(action->text().toStdString());
+            }
+        };
+        for (QAction* action : bar->actions())
+            if (action->menu()) walk(action->menu());
+        return found;
+    }
+
     static bool Numbers(const std::string& text, std::vector<int>& out, std::vector<std::string>& words) {
         std::size_t at = 0;
         while (at < text.size()) {

@@ -17,6 +17,7 @@
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "tests/support/test_frame.h"
 #include "app/page_file.h"
 #include "app/vector_frame.h"
 #include "tests/support/page_window_app.h"
@@ -346,7 +347,7 @@ struct PathDoc : PCommonDoc {
 
 TEST(PageViewCopy, TheCopyTakesThePagesColoursAndTheDocumentTakesTheFilesPath) {
     ASSERT_TRUE(StartPageGlobals());
-    PCommonWindow frame;
+    TestFrame frame;
     cTextView first, second;
     first.SetParentFrame(&frame);
     second.SetParentFrame(&frame);

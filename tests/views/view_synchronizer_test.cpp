@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/common_window.h"
+#include "tests/support/test_frame.h"
 #include "app/page_file.h"
 #include "engine/flow_engine.h"
 #include "engine/run_object.h"
@@ -39,7 +40,7 @@ struct Window {
         view->SetParentFrame(&frame);
         EXPECT_EQ(view->Init(nullptr), kNoErr);
     }
-    PCommonWindow frame;
+    TestFrame frame;
     std::unique_ptr<cTextView> view;
 };
 

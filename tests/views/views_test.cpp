@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/common_window.h"
+#include "tests/support/test_frame.h"
 #include "app/periodic.h"
 #include "engine/flow_engine.h"
 #include "engine/line_table.h"
@@ -151,7 +152,7 @@ TEST(PageView, CloseDocumentLaterClosesAtTheNextTickOnly) {
 }
 
 TEST(CommonView, ChangeCountMarksTheFrame) {
-    PCommonWindow frame;
+    TestFrame frame;
     RecordingView view;
     view.SetParentFrame(&frame);
     view.NoteChange();
@@ -182,7 +183,7 @@ std::string EngineText(const cFlowEngine& engine) {
 }
 
 TEST(PageView, AFailedParseLeavesThePageAsItWas) {
-    PCommonWindow frame;
+    TestFrame frame;
     cTextView view;
     view.SetParentFrame(&frame);
     ASSERT_EQ(view.Init(nullptr), kNoErr);
@@ -231,7 +232,7 @@ struct TempPage {
 
 TEST(PageView, ReloadBindsThePageFileAndTitlesTheFrame) {
     TempPage page("<title>On disk</title><p>from the file");
-    PCommonWindow frame;
+    TestFrame frame;
     cTextView view;
     view.SetParentFrame(&frame);
     ASSERT_EQ(view.Init(nullptr), kNoErr);
