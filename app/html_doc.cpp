@@ -13,6 +13,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
+#include "views/action.h"
 #include "views/text_view.h"
 
 namespace {
@@ -148,6 +149,23 @@ bool PHtmlDoc::GetPathSpec(unsigned char* path) {
 bool PHtmlDoc::IsModified() const {
     // The no-frames window's changes join in once frame sets have it.
     return PCommonDoc::IsModified();
+}
+
+void PHtmlDoc::PostAction(cAction* action, bool doIt) {
+    PCommonWindow* window = GetFrame();
+    if (window) window->SetLastAction(nullptr, nullptr);
+    if (action) {
+        const ResultCode code = doIt ? action->Do() : kNoErr;
+        if (code != kNoErr) {
+            ReportError(code);
+            delete action;
+        } else if (window) {
+            window->SetLastAction(action, nullptr);
+        } else {
+            delete action;
+        }
+    }
+    MarkModified(true);
 }
 
 void PHtmlDoc::TogglePreview() {

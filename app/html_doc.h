@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kTogglePreviewCommand = 60000;
 
 std::uint32_t ViewCodeForKind(std::uint32_t kind);
 
+class cAction;
+
 class PHtmlDoc : public PCommonDoc {
 public:
     PHtmlDoc();
@@ -56,6 +58,12 @@ public:
     // The FRAMESET a frame-set file was read with, kept so that it is
     // written back as read; none for other documents.
     const cFrameSetGrid* FrameSetGrid() const;
+
+    // A frame-set change: the window's last action gives way; with doIt
+    // the action is performed first (a failure is shown and the action
+    // deleted), else it is kept as the window's last action. Either way
+    // the document reads as modified.
+    void PostAction(cAction* action, bool doIt);
 
     // Command 60000: every view of the window switches between editing and
     // the read-only preview.

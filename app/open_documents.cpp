@@ -239,8 +239,12 @@ void PApplication::ReloadPage(PPageView* pageView, bool onlyIfChanged) {
         }
     }
     if (!page) return;
-    if (target && pageView && onlyIfChanged && target->ChangeCount() == page->ChangeCount()) return;
-    // Dropping the source window's last action comes with undo.
+    if (target && pageView) {
+        if (onlyIfChanged && target->ChangeCount() == page->ChangeCount()) return;
+        // The source text is about to be replaced whole: an Undo in the
+        // source window would apply to text that is gone.
+        target->ClearLastAction(true);
+    }
     PHtmlDoc* opened = nullptr;
     if (!target) {
         if (!file) return;

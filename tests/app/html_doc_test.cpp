@@ -26,6 +26,7 @@
 #include "toolbox/link_ref.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
+#include "views/action.h"
 #include "views/page_view.h"
 
 namespace {
@@ -203,6 +204,39 @@ TEST_F(Documents, ReloadPageWritesThePageIntoItsSourceWindow) {
     app_->ReloadPage(page->PageView(), true);
     EXPECT_EQ(Open().size(), 2u);
     EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+// A frame-set change posted on the document: a failed Do is shown and
+// leaves no last action; a performed one is what Undo takes back. Either
+// way the document reads as changed.
+struct CountingAction : cAction {
+    CountingAction(ResultCode result, int* undone) : cAction(0x74657374), result(result), undone(undone) {}
+    ResultCode Do() override { return result; }
+    ResultCode Undo() override { ++*undone; return kNoErr; }
+    ResultCode Redo() override { return kNoErr; }
+    ResultCode result;
+    int* undone;
+};
+
+TEST_F(Documents, PostedFrameSetActionsAreUndoneOrReported) {
+    const std::string path = Write("f.htm", "<HTML><BODY><P>frames</P></BODY></HTML>");
+    Str255 spec;
+    PHtmlDoc* page = app_->NewPage(Spec(path, spec), true);
+    ASSERT_NE(page, nullptr);
+    PCommonWindow* window = page->GetFrame();
+    ASSERT_NE(window, nullptr);
+    int undone = 0;
+
+    page->PostAction(new CountingAction(ToResult(-108), &undone), true);
+    EXPECT_EQ(window->GetLastAction(), nullptr);
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_TRUE(page->IsModified());
+
+    page->PostAction(new CountingAction(kNoErr, &undone), true);
+    ASSERT_NE(window->GetLastAction(), nullptr);
+    EXPECT_TRUE(window->DoCommand(57643, 0));
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
 }
 
 // The shell's link following: a local file opens (at its anchor), a remote
