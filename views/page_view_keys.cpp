@@ -74,6 +74,8 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
     const std::uint16_t modifiers = event.modifiers;
     if ((modifiers & kModAlt) && !IsArrow(c) && c != kTab) return;
     if (!engine_) return;
+    // The engine draws each change as it makes it: into this view's port.
+    FocusDraw();
     cFlowEngine* engine = GetEditContext();
     if (!engine) {
         if (c == kCommitKey) {
@@ -114,6 +116,7 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
     ++changeCount_;  // the field alone: the frame hears of it through the action
     if (c == kDelete) {
         ForwardDelete();
+        Update(true, true, 1, true);
         return;
     }
     // A Return that reformats the list is an edit of the whole list, so
@@ -153,6 +156,7 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
         if (bytes[0] == kLineBreak && !(modifiers & kModControl)) ContinueListItem();
         if (count == 0) SelectionChanged(false);
     }
+    Update(true, true, 1, true);
 }
 
 unsigned char PPageView::ControlKey(const cKeyEvent& event) {
@@ -193,6 +197,7 @@ unsigned char PPageView::ControlKey(const cKeyEvent& event) {
             if (!tableTook) engine->ArrowKey(c, modifiers);
         }
         SelectionChanged(false);
+        Update(false, true, 1, true);
         return 0;
     }
     case kCommitKey:
