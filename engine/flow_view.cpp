@@ -343,7 +343,9 @@ void cFlowView::RedrawRange(std::int32_t firstLine, std::int32_t lastLine) {
     metrics_.DocumentRectToPort(both, &port);
     SpanViewWidth(&port);
     cTempRgn area(port);
-    DrawRegion(area, true, true);
+    // Straight onto the port: what the offscreen port drew never reached a
+    // window's canvas.
+    DrawRegion(area, true, false);
 }
 
 void cFlowView::SpanViewWidth(cShortRect* rect) const {
@@ -503,7 +505,8 @@ void cFlowView::RedrawLines(std::int32_t top, std::int32_t height, std::int32_t 
             draw.Get()->Combine(*draw.Get(), *all.Get(), platform::RegionOp::Union);
         }
     }
-    DrawRegion(draw, true, true);
+    // Straight onto the port, as RedrawRange draws.
+    DrawRegion(draw, true, false);
 }
 
 void cFlowView::PlaceInlineElements(std::uint32_t fromOffset) {

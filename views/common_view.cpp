@@ -138,6 +138,7 @@ void PCommonView::PostAction(cAction* action, ResultCode code, bool perform) {
     // (a count of -1 after an Undo across a save reaches 0 here).
     SetChangeCount(changeCount_ + 1, false);
     if (action->Code() != kActionTyping && perform) {
+        FocusDraw();
         BeginBusy();
         code = action->Do();
     }
@@ -147,6 +148,7 @@ void PCommonView::PostAction(cAction* action, ResultCode code, bool perform) {
 void PCommonView::UndoRedo(bool done) {
     cAction* action = GetLastAction();
     if (!action) return;
+    FocusDraw();
     BeginBusy();
     ResultCode r;
     if (done) {

@@ -293,6 +293,9 @@ void PPageView::ActionDone(ResultCode code, bool undoing) {
     // follows.
     const cAction* last = GetLastAction();
     if (!undoing && last && last->Code() == kActionTyping) return;
+    const std::uint32_t kind = last ? last->Code() : 0;
+    const bool scroll = kind == kActionTyping || kind == MakeFourCC("rplc") || kind == MakeFourCC("move");
+    Update(true, scroll, 1, true);
     SelectionChanged(false);
 }
 
