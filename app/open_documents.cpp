@@ -121,10 +121,16 @@ PCommonDoc* PApplication::OpenDocument(const unsigned char* given, PPageView* fr
 
 PCommonDoc* PApplication::OpenFile(const unsigned char* path) { return OpenDocument(path, nullptr); }
 
-PCommonDoc* PApplication::OpenDocumentAt(const unsigned char* path, const unsigned char*, std::int32_t,
-                                         PPageView* frameView) {
-    // Selecting and showing the anchor comes with the views' anchors.
-    return OpenDocument(path, frameView);
+PCommonDoc* PApplication::OpenDocumentAt(const unsigned char* path, const unsigned char* anchor,
+                                         std::int32_t length, PPageView* frameView) {
+    PCommonDoc* document = OpenDocument(path, frameView);
+    if (!document || !anchor || length <= 0) return document;
+    PPageView* view = frameView;
+    if (!view)
+        if (auto* page = dynamic_cast<PHtmlDoc*>(GetActiveDocument())) view = page->PageView();
+    // A page without that anchor opens at its top.
+    if (view) static_cast<void>(view->GoToAnchor(reinterpret_cast<const char*>(anchor + 1), length, true));
+    return document;
 }
 
 void PApplication::OpenLink(const cLinkRef& link, PPageView* frameView, const unsigned char* localPath) {

@@ -177,6 +177,16 @@ public:
     // (when known) and are drawn again; many at once redraw the window once.
     void RefreshImage(cPictureRef* picture, bool sizeKnown);
     std::vector<cImageElement*> CollectImageElements(const cPictureRef* picture) const;
+    // The first element of the kind, nested ones included, whose name has
+    // these bytes, ASCII case ignored ("ancr": the anchor's name, "imag": an
+    // image button's NAME); its engine and offset when asked. An empty name
+    // never matches.
+    bool FindNamedElement(const char* name, std::int32_t length, std::uint32_t kind,
+                          cFlowEngine** engine, std::uint32_t* offset) const;
+    // Finds the named anchor; with scroll the view scrolls so that the
+    // anchor stands at the top of the view. The selection stays. False when
+    // the page has no such anchor.
+    bool GoToAnchor(const char* name, std::int32_t length, bool scroll);
 
     // The engine where editing happens (a cell's or field's nested engine).
     cFlowEngine* GetEditContext() const;

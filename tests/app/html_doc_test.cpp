@@ -17,6 +17,7 @@
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "engine/flow_engine.h"
+#include "engine/flow_view.h"
 #include "platform/file_chooser.h"
 #include "platform/prompts.h"
 #include "platform/recent_files.h"
@@ -237,6 +238,33 @@ TEST_F(Documents, PostedFrameSetActionsAreUndoneOrReported) {
     EXPECT_TRUE(window->DoCommand(57643, 0));
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+// Opening at an anchor: the page scrolls so that the anchor (found with its
+// case ignored) stands at the top; a name the page lacks leaves it at its top.
+TEST_F(Documents, OpeningAtAnAnchorScrollsToIt) {
+    std::string page = "<HTML><BODY>";
+    for (int i = 0; i < 120; ++i) page += "<P>line " + std::to_string(i) + "</P>";
+    page += "<P><A NAME=\"Far\">far</A> away</P></BODY></HTML>";
+    const std::string path = Write("long.htm", page);
+    Str255 spec;
+    Spec(path, spec);
+    struct Case {
+        const char* anchor;
+        bool scrolled;
+    };
+    for (const Case& c : {Case{"nowhere", false}, Case{"far", true}}) {
+        Str255 name;
+        PStringAssignC(name, c.anchor);
+        PCommonDoc* document = app_->OpenDocumentAt(spec, name, name[0], nullptr);
+        auto* html = dynamic_cast<PHtmlDoc*>(document);
+        ASSERT_NE(html, nullptr) << c.anchor;
+        PPageView* view = html->PageView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Engine()->View()->Metrics().GetScroll().v > 0, c.scrolled) << c.anchor;
+        EXPECT_EQ(view->FindNamedElement("FAR", 3, MakeFourCC("ancr"), nullptr, nullptr), true);
+        EXPECT_EQ(view->FindNamedElement("", 0, MakeFourCC("ancr"), nullptr, nullptr), false);
+    }
 }
 
 // The shell's link following: a local file opens (at its anchor), a remote

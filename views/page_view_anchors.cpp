@@ -1,0 +1,76 @@
+// Named elements of a page: finding an anchor by name and showing it.
+#include "elements/element_walker.h"
+#include "elements/writable_element.h"
+#include "engine/flow_engine.h"
+#include "engine/flow_view.h"
+#include "toolbox/ascii.h"
+#include "views/page_view.h"
+
+namespace {
+
+bool SameNameIgnoringCase(const char* a, const char* b, std::int32_t length) {
+    for (std::int32_t i = 0; i < length; ++i)
+        if (ToAsciiLower(static_cast<unsigned char>(a[i])) != ToAsciiLower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool PPageView::FindNamedElement(const char* name, std::int32_t length, std::uint32_t kind,
+                                 cFlowEngine** engine, std::uint32_t* offset) const {
+    if (!engine_ || !name || length <= 0) return false;
+    cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
+    for (; walker.Current(); walker.Next()) {
+        cRunObject* object = walker.Current();
+        auto* element = dynamic_cast<cWritableElement*>(object);
+        if (!element || object->GetKind() != kind) continue;
+        std::int32_t n = 0;
+        const char* its = element->GetName(&n);
+        if (!its || n != length || !SameNameIgnoringCase(its, name, n)) continue;
+        if (engine) *engine = walker.CurrentEngine(nullptr);
+        if (offset) *offset = walker.CurrentOffset();
+        return true;
+    }
+    return false;
+}
+
+bool PPageView::GoToAnchor(const char* name, std::int32_t length, bool scroll) {
+    if (!engine_ || !name || length <= 0) return false;
+    // An anchor inside a table cell is shown by the place of its table in
+    // the page: the page's own text holds the last element walked at the
+    // top level before the match.
+    std::uint32_t topOffset = 0;
+    bool found = false;
+    {
+        cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
+        for (; walker.Current(); walker.Next()) {
+            if (walker.CurrentDepth() == 0) topOffset = walker.CurrentOffset();
+            cRunObject* object = walker.Current();
+            auto* element = dynamic_cast<cWritableElement*>(object);
+            if (!element || object->GetKind() != MakeFourCC("ancr")) continue;
+            std::int32_t n = 0;
+            const char* its = element->GetName(&n);
+            if (its && n == length && SameNameIgnoringCase(its, name, n)) {
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) return false;
+    if (!scroll) return true;
+    FocusDraw();
+    cLongPoint at{};
+    std::int32_t lineHeight = 0;
+    engine_->OffsetToPoint(topOffset, 0, &at, &lineHeight);
+    cFlowView* view = engine_->View();
+    cLongRect shown;
+    view->Metrics().PortRectToDocument(view->GetViewRect(), &shown);
+    const std::int32_t dv = shown.top - at.v;
+    if (dv != 0) {
+        cLongPoint delta{dv, 0};
+        view->ScrollBy(&delta);
+        UpdateScrollBars(true);
+    }
+    return true;
+}
