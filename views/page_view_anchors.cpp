@@ -8,9 +8,16 @@
 
 namespace {
 
-bool SameNameIgnoringCase(const char* a, const char* b, std::int32_t length) {
-    for (std::int32_t i = 0; i < length; ++i)
-        if (ToAsciiLower(static_cast<unsigned char>(a[i])) != ToAsciiLower(static_cast<unsigned char>(b[i])))
+// Whether the object is an element of the kind whose name has these bytes,
+// ASCII case ignored.
+bool IsNamed(cRunObject* object, std::uint32_t kind, const char* name, std::int32_t length) {
+    auto* element = dynamic_cast<cWritableElement*>(object);
+    if (!element || object->GetKind() != kind) return false;
+    std::int32_t n = 0;
+    const char* its = element->GetName(&n);
+    if (!its || n != length) return false;
+    for (std::int32_t i = 0; i < n; ++i)
+        if (ToAsciiLower(static_cast<unsigned char>(its[i])) != ToAsciiLower(static_cast<unsigned char>(name[i])))
             return false;
     return true;
 }
@@ -22,12 +29,7 @@ bool PPageView::FindNamedElement(const char* name, std::int32_t length, std::uin
     if (!engine_ || !name || length <= 0) return false;
     cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
     for (; walker.Current(); walker.Next()) {
-        cRunObject* object = walker.Current();
-        auto* element = dynamic_cast<cWritableElement*>(object);
-        if (!element || object->GetKind() != kind) continue;
-        std::int32_t n = 0;
-        const char* its = element->GetName(&n);
-        if (!its || n != length || !SameNameIgnoringCase(its, name, n)) continue;
+        if (!IsNamed(walker.Current(), kind, name, length)) continue;
         if (engine) *engine = walker.CurrentEngine(nullptr);
         if (offset) *offset = walker.CurrentOffset();
         return true;
@@ -46,12 +48,7 @@ bool PPageView::GoToAnchor(const char* name, std::int32_t length, bool scroll) {
         cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
         for (; walker.Current(); walker.Next()) {
             if (walker.CurrentDepth() == 0) topOffset = walker.CurrentOffset();
-            cRunObject* object = walker.Current();
-            auto* element = dynamic_cast<cWritableElement*>(object);
-            if (!element || object->GetKind() != MakeFourCC("ancr")) continue;
-            std::int32_t n = 0;
-            const char* its = element->GetName(&n);
-            if (its && n == length && SameNameIgnoringCase(its, name, n)) {
+            if (IsNamed(walker.Current(), MakeFourCC("ancr"), name, length)) {
                 found = true;
                 break;
             }

@@ -115,8 +115,7 @@ void PPageView::HandleKeyPress(const cKeyEvent& event) {
     }
     ++changeCount_;  // the field alone: the frame hears of it through the action
     if (c == kDelete) {
-        ForwardDelete();
-        Update(true, true, 1, true);
+        ForwardDelete();  // its replace action brings the selection into view
         return;
     }
     // A Return that reformats the list is an edit of the whole list, so

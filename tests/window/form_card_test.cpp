@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "tests/support/window_wait.h"
 
 #include <cstring>
 #include <fstream>
@@ -74,11 +75,6 @@ struct CardPainter : platform::WindowPainter {
     int redraws = 0;
 };
 
-QImage Grab(QWidget* widget) {
-    QApplication::processEvents();
-    return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 class FormCardWindow : public GraphicsTest {
   protected:
     void SetUp() override {
@@ -111,16 +107,10 @@ TEST_F(FormCardWindow, ScreenshotMatchesTheMemoryDrawing) {
     CardPainter painter;
     platform::WindowSurface window(kWidth, kHeight, &painter);
     auto* widget = static_cast<QWidget*>(window.Widget());
-    window.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QElapsedTimer timer;
-    timer.start();
-    while ((painter.redraws == 0 || !window.MustRedraw().IsEmpty()) && timer.elapsed() < 5000)
-        QTest::qWait(20);
-    ASSERT_GT(painter.redraws, 0);
+    ASSERT_TRUE(ShowAndWaitForPaint(window, painter));
     ASSERT_NE(painter.engine, nullptr);
     QTest::qWait(100);
-    const QImage shot = Grab(widget);
+    const QImage shot = GrabFromScreen(widget);
     ASSERT_GE(shot.width(), kWidth);
     ASSERT_GE(shot.height(), kHeight);
     int differ = 0;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "tests/support/window_wait.h"
 
 #include "platform/device_context.h"
 #include "platform/surface.h"
@@ -29,14 +30,6 @@ struct CardPainter : platform::WindowPainter {
     int redraws = 0;
 };
 
-QImage Grab(QWidget* widget) {
-    QApplication::processEvents();
-    return widget->screen()
-        ->grabWindow(widget->winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 int Differences(const QImage& shot, const platform::Surface& expected) {
     int differ = 0;
     for (int y = 0; y < expected.Height(); ++y)
@@ -55,15 +48,9 @@ TEST_F(WindowCard, ScreenshotMatchesTheMemoryCard) {
     CardPainter painter;
     platform::WindowSurface window(testcard::kWidth, testcard::kHeight, &painter);
     auto* widget = static_cast<QWidget*>(window.Widget());
-    window.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QElapsedTimer timer;
-    timer.start();
-    while ((painter.redraws == 0 || !window.MustRedraw().IsEmpty()) && timer.elapsed() < 5000)
-        QTest::qWait(20);
-    ASSERT_GT(painter.redraws, 0);
+    ASSERT_TRUE(ShowAndWaitForPaint(window, painter));
     QTest::qWait(100);
-    QImage shot = Grab(widget);
+    QImage shot = GrabFromScreen(widget);
     ASSERT_GE(shot.width(), testcard::kWidth);
     ASSERT_GE(shot.height(), testcard::kHeight);
     EXPECT_EQ(Differences(shot, *memory.surface), 0);
@@ -77,7 +64,7 @@ TEST_F(WindowCard, ScreenshotMatchesTheMemoryCard) {
     EXPECT_FALSE(window.MustBlit().IsEmpty());
     memory.port.InvertRect({200, 10, 220, 40});
     QTest::qWait(100);
-    shot = Grab(widget);
+    shot = GrabFromScreen(widget);
     EXPECT_TRUE(window.MustBlit().IsEmpty());
     EXPECT_EQ(Differences(shot, *memory.surface), 0);
 }
