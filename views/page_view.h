@@ -237,6 +237,8 @@ public:
     // view inserts its HTML text. Failures are shown.
     void InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
                       const cTextRange* range);
+    static constexpr std::uint32_t kInsertSpacerCommand = 25802;
+    static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
     // 25802 Insert Spacer, 25874 Object Properties; false for other ids.
     bool DoPropertiesCommand(std::uint32_t id);
     bool PropertiesCommandEnabled(std::uint32_t id) const;

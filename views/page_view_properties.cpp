@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kInsertSpacerCommand = 25802;
-constexpr std::uint32_t kObjectPropertiesCommand = 25874;
 constexpr FourCC kSpacerKind = MakeFourCC("spac");
 
 }  // namespace

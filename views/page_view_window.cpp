@@ -8,6 +8,7 @@
 
 #include "app/common_doc.h"
 #include "dialogs/properties_manager.h"
+#include "platform/application.h"
 #include "dialogs/property_pane.h"
 #include "elements/element_walker.h"
 #include "elements/flow_host.h"
@@ -378,9 +379,10 @@ void PPageView::FinishClick(const cMouseEvent& event, std::uint32_t result, void
     if (!sameActive) Update(true, false, 1, true);
     static_cast<void>(event);
     SelectionChanged(false);
-    // A double-click on an element opens its properties.
+    // A double-click on an element opens its properties once the click is
+    // over: the dialog's modal run must not nest inside the click's tracking.
     if (sameActive && result == 0 && engine_->ClickCount() == 2 && !IsReadOnly() && GetCurrentContainer(nullptr))
-        if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowSelectionProperties(this);
+        if (platform::Application* app = platform::Application::Instance()) app->PostCommand(kObjectPropertiesCommand);
 }
 
 bool PPageView::TrackingNotice(std::uint32_t notice) {
