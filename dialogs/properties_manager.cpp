@@ -7,6 +7,8 @@
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
 #include "engine/flow_engine.h"
+#include "platform/application.h"
+#include "platform/windows.h"
 #include "views/page_view.h"
 
 namespace {
@@ -25,6 +27,17 @@ constexpr const char* kFramePaneTitle = "Frame Properties";
 // Each slot in the order the page view's calls visit them.
 constexpr ePaneSlot kFrameThenTable[] = {ePaneSlot::kFrame, ePaneSlot::kTable};
 constexpr ePaneSlot kTableThenFrame[] = {ePaneSlot::kTable, ePaneSlot::kFrame};
+
+// A frame without a remembered corner starts centred over the main window.
+void CentreOverMainWindow(platform::ToolFrame& frame) {
+    platform::Application* app = platform::Application::Instance();
+    platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    if (!main) return;
+    const platform::WindowRect outer = main->FrameRect();
+    const platform::WindowRect inner = frame.Frame();
+    frame.MoveTo((outer.left + outer.right - (inner.right - inner.left)) / 2,
+                 (outer.top + outer.bottom - (inner.bottom - inner.top)) / 2);
+}
 
 }  // namespace
 
@@ -181,6 +194,7 @@ void cPropertiesManager::OpenPane(ePaneSlot slot) {
         s.frame = frame;
         s.pane = pane;
         if (s.cornerTop != 0) frame->Frame().MoveTo(s.cornerLeft, s.cornerTop);
+        else CentreOverMainWindow(frame->Frame());
         pane->SetTarget(current_);
         // The first load may have found nothing and closed the pane.
         if (!s.pane) return;
