@@ -15,29 +15,10 @@
 #include "elements/rule_element.h"
 #include "platform/dialog.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/support/modal_hook.h"
 #include "tests/views/page_fixture.h"
 
 namespace {
-
-// Acts in each modal dialog as the test says, instead of a user.
-class Hook final : public platform::ModalRunHook {
-public:
-    explicit Hook(std::function<void(platform::Dialog&)> act) : act_(std::move(act)) {
-        platform::InstallModalRunHook(this);
-    }
-    ~Hook() override { platform::InstallModalRunHook(nullptr); }
-    void RunModal(platform::Dialog& dialog) override {
-        ++runs;
-        captions.push_back(dialog.Template().caption);
-        act_(dialog);
-        if (!dialog.Ended()) dialog.End(platform::kDialogCancel);
-    }
-    int runs = 0;
-    std::vector<std::string> captions;
-
-private:
-    std::function<void(platform::Dialog&)> act_;
-};
 
 // One user act: type into an edit, click a control, or pick combo entry N (from 1).
 struct Act {
@@ -68,7 +49,7 @@ struct ElementDialogs : PageFixture {
     }
     // Opens the selection's dialog; OK pressed after the acts unless cancel.
     int Run(const std::vector<Act>& acts, bool cancel = false) {
-        Hook hook([&](platform::Dialog& d) {
+        ScopedModalHook hook([&](platform::Dialog& d) {
             Perform(d, acts);
             EXPECT_TRUE(d.UserClick(cancel ? kCancelItem : kOkItem));
         });
@@ -204,7 +185,7 @@ TEST_F(ElementDialogs, CancelChangesNothing) {
 TEST_F(ElementDialogs, TheToggledChecksExcludeEachOther) {
     Load(Page("<INPUT NAME=\"f\" SIZE=\"5\" MAXLENGTH=\"7\">"));
     ASSERT_NE(SelectElement(), nullptr);
-    Hook hook([](platform::Dialog& d) {
+    ScopedModalHook hook([](platform::Dialog& d) {
         EXPECT_TRUE(d.UserClick(kFieldPasswordItem));
         EXPECT_EQ(d.ItemText(kFieldDisplayWidthItem), "25");
         EXPECT_TRUE(d.UserClick(kFieldHiddenItem));
@@ -225,7 +206,7 @@ TEST_F(ElementDialogs, TheToggledChecksExcludeEachOther) {
 TEST_F(ElementDialogs, InsertSpacerStartsHorizontalAtThirty) {
     Load(Page("AB"));
     Caret(1);
-    Hook hook([](platform::Dialog& d) {
+    ScopedModalHook hook([](platform::Dialog& d) {
         EXPECT_TRUE(d.ItemChecked(kSpacerHorizontalItem));
         EXPECT_FALSE(d.ItemChecked(kSpacerVerticalItem));
         EXPECT_EQ(d.ItemText(kSpacerSizeItem), "30");
