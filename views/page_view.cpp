@@ -43,6 +43,9 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 PPageView::PPageView() = default;
 
 PPageView::~PPageView() {
+    // Downloads still fetching this page's images report to no one.
+    CancelImageFetches();
+    FreeImageFetches();
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
     Teardown();
 }
