@@ -62,6 +62,15 @@ void UseLocalPicture(cPictureRef* picture, const unsigned char* path) {
 // shown by the save and leaves the old file.
 void SavePageQuietly(PPageView& view) {
     auto* document = dynamic_cast<PHtmlDoc*>(view.Document());
+    // A page window's view is listed by its document, which it need not know.
+    cDocumentIterator documents;
+    while (!document)
+        if (PCommonDoc* each = documents.Next()) {
+            const auto& views = each->Views();
+            if (std::find(views.begin(), views.end(), &view) != views.end()) document = dynamic_cast<PHtmlDoc*>(each);
+        } else {
+            break;
+        }
     if (!document) return;
     try {
         static_cast<void>(document->SaveFrame(&view, false, false));
