@@ -46,6 +46,9 @@ PPageView::PPageView() = default;
 
 PPageView::~PPageView() {
     if (cPropertiesManager* manager = GetPropertiesManager()) manager->ViewClosing(this);
+    // Downloads still fetching this page's images report to no one.
+    CancelImageFetches();
+    FreeImageFetches();
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
     Teardown();
 }
