@@ -54,6 +54,7 @@
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_links.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -583,6 +584,8 @@ public:
                     const cTextRange& r = view->Engine()->Selection().Range();
                     std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
                 }
+            } else if (script_links::Dump(rest)) {
+                // links, anchors, views
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -634,6 +637,8 @@ public:
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
+            // select, clickat, dragat, mirror, setlink, preview
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";
