@@ -9,7 +9,7 @@ const cLinkRef* FindCommonLink(cFlowEngine& engine, std::uint32_t start, std::ui
         start = end;
         end = swap;
     }
-    if (start == end) return engine.TypingStyle().GetLink();
+    if (start == end) return engine.GetCurrentStyle(true).GetLink();
     const cRunTable& runs = engine.Runs();
     const std::int32_t count = runs.Count();
     if (count == 0) return nullptr;

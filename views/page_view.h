@@ -92,6 +92,9 @@ public:
     // Shows what another view of a page shows: its whole text, its page
     // file, its title and its change count.
     ResultCode CopyFromView(PPageView& other);
+    // Takes the other view's page-wide state that is no text: title,
+    // colours and background.
+    void CopyPageState(const PPageView& other);
     // The document's Revert: the page is read again from its file and every
     // other page view of the file copies it; a source view has the first
     // page view of its file revert. Failures are shown.
@@ -227,7 +230,6 @@ public:
     // Into or out of preview: read-only, invisible markers hidden, links
     // followed by a plain click; the invisibles choice survives it.
     virtual void TogglePreview();
-    void SetPreview(bool preview);
 
     // The engine where editing happens (a cell's or field's nested engine).
     cFlowEngine* GetEditContext() const;

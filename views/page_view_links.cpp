@@ -37,6 +37,9 @@ const cLinkRef* RunLink(cRunObject* object, const cShortPoint* point) {
     return object->GetLink();
 }
 
+// How far below a line's hilite its underline may reach.
+constexpr std::int16_t kUnderlineReach = 2;
+
 cShortPoint MousePoint() {
     cEventRecord mouse;
     GetMouseEvent(&mouse);
@@ -253,7 +256,13 @@ void PPageView::DrawLinkPressed(RgnHandle region, bool pressed) {
     // is the ALINK colour.
     const cRgbColor link = colors_.link;
     if (pressed) colors_.link = colors_.active;
-    Draw(region);
+    // The underline lies just below the hilite's rows.
+    cTempRgn below;
+    CopyRegion(region, below);
+    OffsetRegion(below, 0, kUnderlineReach);
+    cTempRgn drawn;
+    CombineRegions(region, below, drawn, platform::RegionOp::Union);
+    Draw(drawn);
     colors_.link = link;
     linkPressed_ = pressed;
 }
@@ -397,8 +406,4 @@ void PPageView::TogglePreview() {
         if (auto* element = dynamic_cast<cEmbeddedElement*>(walker.Current())) element->UpdateActivity();
     if (!preview_) ShowSelection();
     Invalidate();
-}
-
-void PPageView::SetPreview(bool preview) {
-    if (preview != preview_) TogglePreview();
 }

@@ -638,7 +638,7 @@ public:
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
         } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
-            // select, clickat, dragat, mirror, setlink, preview
+            // select, clickat, dragat, mirror, setlink
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";

@@ -1,6 +1,6 @@
-// quillet-script's lines for links, anchors, preview and views kept in
-// step: select, clickat, dragat, mirror, setlink, preview and the dumps of
-// links, anchors and the views of a page file (tests/tools/README.md).
+// quillet-script's lines for links, anchors and views kept in step:
+// select, clickat, dragat, mirror, setlink and the dumps of links, anchors
+// and the views of a page file (tests/tools/README.md).
 #pragma once
 #include <QApplication>
 #include <QMouseEvent>
@@ -162,12 +162,6 @@ inline bool Verb(cHtmlApp& app, const std::string& verb, const std::string& rest
     if (verb == "mirror") {
         if (!words.empty()) return false;
         Mirror(app);
-        return true;
-    }
-    if (verb == "preview") {
-        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return false;
-        if (cTextView* view = ActiveView()) view->SetPreview(words[0] == "on");
-        else std::cout << "no view\n";
         return true;
     }
     if (verb == "select") {
