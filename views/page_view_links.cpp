@@ -171,6 +171,9 @@ bool PPageView::HandleLinkClick(const cMouseEvent& event) {
     if (!found) return false;
     if (selecting) {
         ActivateElement(engine_.get(), host, false, true);
+        // A link in a cell is selected in that cell.
+        if (auto* nestedHost = dynamic_cast<cFlowHostElement*>(host); nestedHost && engine && engine != engine_.get())
+            static_cast<void>(nestedHost->SetActiveNestedEngine(engine, false));
         if (engine) SelectRange(range);
         // The Link dialog that Control adds comes with the dialogs.
         return true;

@@ -17,6 +17,8 @@
 #include "engine/flow_view.h"
 #include "tests/support/page_window_app.h"
 #include "tests/support/test_fonts.h"
+#include "platform/input_state.h"
+#include "toolbox/input.h"
 #include "toolbox/link_ref.h"
 #include "views/common_link.h"
 #include "views/page_view.h"
@@ -93,6 +95,9 @@ TEST_F(PageLinks, APressedLinkShowsInAlinkColourAndFollowsOnlyWhenReleasedOverIt
     const int blue = PixelsOf(qRgb(0, 0, 255));
     ASSERT_GT(blue, 0);
 
+    // The hand shows over a link that a click follows.
+    Mouse(QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(platform::CurrentCursor(), kLinkCursor);
     Mouse(QEvent::MouseButtonPress, on, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(view->LinkShownPressed());
     EXPECT_GT(PixelsOf(qRgb(255, 0, 0)), 0);

@@ -16,6 +16,7 @@
 #include "app/page_file.h"
 #include "engine/flow_engine.h"
 #include "elements/flow_host.h"
+#include "elements/image_element.h"
 #include "engine/run_object.h"
 #include "toolbox/pstring.h"
 #include "views/text_view.h"
@@ -131,6 +132,31 @@ TEST_F(Synchronizer, SourceWindowsAreNotReplayedInto) {
     EXPECT_EQ(sync.MirroredView(), nullptr);
 }
 
+
+TEST_F(Synchronizer, AnElementUndoGaveItsValuesBackIsReplayed) {
+    Write("<html><body><p>a<img src=\"none.gif\" alt=\"old\">b</p></body></html>");
+    ASSERT_EQ(a.view->ReloadFromSource(spec), kNoErr);
+    ASSERT_EQ(b.view->CopyFromView(*a.view), kNoErr);
+    sync.ChooseMirroredView(a.view.get());
+    auto image = [](PPageView& view) {
+        return dynamic_cast<cImageElement*>(view.Engine()->Runs().RunAt(1, false, nullptr));
+    };
+    ASSERT_NE(image(*a.view), nullptr);
+    ASSERT_NE(image(*b.view), nullptr);
+    // The values Undo puts back, as the undo action keeps them.
+    std::unique_ptr<cRunObject> saved(image(*a.view)->Clone());
+    auto* values = dynamic_cast<cImageElement*>(saved.get());
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->SetAltText("new", 3), kNoErr);
+    ASSERT_EQ(image(*a.view)->Assign(*values), kNoErr);
+    b.view->Engine()->SetSelection(cTextRange(2, 2), false);
+    sync.Listen(cTextRange(1, 2), cEditNotice::Element(a.view->Engine(), values));
+    const unsigned char* alt = image(*b.view)->Text();
+    ASSERT_NE(alt, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(alt + 1), alt[0]), "new");
+    // Replayed, not copied whole.
+    EXPECT_EQ(b.view->Engine()->Selection().Range().start.offset, 2u);
+}
 
 // The page's first element with nested text and where it stands.
 cFlowHostElement* FirstHost(cFlowEngine& engine, std::uint32_t* offset) {
