@@ -158,6 +158,18 @@ TEST_F(Synchronizer, AnElementUndoGaveItsValuesBackIsReplayed) {
     EXPECT_EQ(b.view->Engine()->Selection().Range().start.offset, 2u);
 }
 
+TEST_F(Synchronizer, RefreshedViewsTakeThePageStateAndCount) {
+    const unsigned char title[] = "\x07Renamed";
+    a.view->SetPageTitle(title);
+    a.view->SetChangeCount(5, true);
+    Window source(kSourceViewFlag);
+    source.view->SetPageFile(a.view->PageFile(), false);
+    RefreshOtherViews(*a.view, true);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.view->Title() + 1), b.view->Title()[0]), "Renamed");
+    EXPECT_EQ(b.view->ChangeCount(), 5);
+    EXPECT_EQ(source.view->Title()[0], 0);  // source windows keep theirs
+}
+
 // The page's first element with nested text and where it stands.
 cFlowHostElement* FirstHost(cFlowEngine& engine, std::uint32_t* offset) {
     const cRunTable& runs = engine.Runs();
