@@ -48,21 +48,31 @@ cShortPoint MousePoint() {
 
 // Follows a press on a link to its release: the link shows pressed while
 // the pointer is over it. What happens at the release is the caller's
-// completion, told through `over`.
+// completion, told through the shared outcome.
+struct cLinkPressOutcome {
+    bool released = false;  // the button came up: not a drag cancelled
+    bool over = false;      // over the link at the release
+};
+
 class cLinkPressTracker : public cTracker {
   public:
-    cLinkPressTracker(PPageView* view, cFlowEngine* engine, RgnHandle region, std::shared_ptr<bool> over)
-        : view_(view), engine_(engine), region_(region), over_(std::move(over)) {}
+    cLinkPressTracker(PPageView* view, cFlowEngine* engine, RgnHandle region,
+                      std::shared_ptr<cLinkPressOutcome> outcome)
+        : view_(view), engine_(engine), region_(region), outcome_(std::move(outcome)) {}
     ~cLinkPressTracker() override { DisposeRegion(region_); }
     bool Step(cTrackContext&, bool) override {
         const cShortPoint point = MousePoint();
         Show(RegionContainsPoint(PackPoint(point), region_));
-        return IsMouseButtonDown();
+        const bool down = IsMouseButtonDown();
+        if (!down) outcome_->released = true;
+        return down;
     }
     void End(cTrackContext&) override {
-        const bool over = shown_;
+        // A drag cancelled because the engine or the view is going draws
+        // nothing and follows nothing.
+        if (!outcome_->released) return;
+        outcome_->over = shown_;
         Show(false);
-        *over_ = over;
     }
     cFlowEngine* Engine() const override { return engine_; }
     void Show(bool pressed) {
@@ -75,7 +85,7 @@ class cLinkPressTracker : public cTracker {
     PPageView* view_;
     cFlowEngine* engine_;
     RgnHandle region_;
-    std::shared_ptr<bool> over_;
+    std::shared_ptr<cLinkPressOutcome> outcome_;
     bool shown_ = false;
 };
 
@@ -239,17 +249,18 @@ void PPageView::TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cE
     const bool hideHilite = selection.HiliteState() == kHiliteShown && !selection.IsEmpty() &&
                             Overlap(selection.Range(), range);
     if (hideHilite) HideSelection();
-    auto over = std::make_shared<bool>(false);
-    auto tracker = std::make_unique<cLinkPressTracker>(this, engine, region, over);
+    auto outcome = std::make_shared<cLinkPressOutcome>();
+    auto tracker = std::make_unique<cLinkPressTracker>(this, engine, region, outcome);
     tracker->Show(true);
     tracking_->BeginTracking(std::move(tracker));
     // What follows the release may open windows or scroll: it runs once the
     // press is over, with the link kept by the completion.
     cLinkRef* kept = link.release();
-    tracking_->AfterTracking([this, over, kept, hideHilite, follow = std::move(follow)] {
+    tracking_->AfterTracking([this, outcome, kept, hideHilite, follow = std::move(follow)] {
         std::unique_ptr<cLinkRef> owned(kept);
+        if (!outcome->released) return;
         if (hideHilite) ShowSelection();
-        if (*over) follow(*owned);
+        if (outcome->over) follow(*owned);
     });
 }
 
