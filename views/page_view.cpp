@@ -235,6 +235,19 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
     }
     if (code != kNoErr) return code;
     SetPageFile(other.pageFile_, true);
+    CopyPageState(other);
+    Update(true, false, 0, true);
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
+    SelectionChanged(false);
+    SetChangeCount(other.changeCount_, true);
+    return kNoErr;
+}
+
+void PPageView::CopyPageState(const PPageView& other) {
+    if (&other == this) return;
     SetPageTitle(other.title_);
     // The page's colours and background come along with its text.
     colors_ = other.colors_;
@@ -244,14 +257,6 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
         tiler_->SetPicture(picture);
         tiler_->SetBackColor(other.tiler_->GetBackColor());
     }
-    Update(true, false, 0, true);
-    if (IsWindowVisible()) {
-        engine_->View()->PinScroll();
-        Invalidate();
-    }
-    SelectionChanged(false);
-    SetChangeCount(other.changeCount_, true);
-    return kNoErr;
 }
 
 void PPageView::RevertToSaved() {

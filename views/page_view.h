@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/track_context.h"
@@ -93,6 +94,9 @@ public:
     // Shows what another view of a page shows: its whole text, its page
     // file, its title and its change count.
     ResultCode CopyFromView(PPageView& other);
+    // Takes the other view's page-wide state that is no text: title,
+    // colours and background.
+    void CopyPageState(const PPageView& other);
     // The document's Revert: the page is read again from its file and every
     // other page view of the file copies it; a source view has the first
     // page view of its file revert. Failures are shown.
@@ -191,6 +195,43 @@ public:
     // anchor stands at the top of the view. The selection stays. False when
     // the page has no such anchor.
     bool GoToAnchor(const char* name, std::int32_t length, bool scroll);
+
+    // ---- Links, anchors and preview (page_view_links.cpp) ----
+    // The link under a port point; the engine under it and its host element
+    // go out in any case, the link's whole range with a link.
+    const cLinkRef* LinkAtPoint(cShortPoint point, cEmbeddedElement** host, cFlowEngine** engine,
+                                cTextRange* range);
+    // The link of the run at the position and the range of the adjacent runs
+    // carrying an equal link; a point asks an image for its map's area.
+    const cLinkRef* LinkRunAt(std::uint32_t offset, std::uint8_t side, const cShortPoint* point,
+                              cFlowEngine* engine, cTextRange* range) const;
+    // Called first by Click: true when the click was a link's (followed in
+    // preview or with Control, selected whole on a third click).
+    bool HandleLinkClick(const cMouseEvent& event);
+    // Follows a press on a link to its release; over the link, a same-page
+    // link scrolls to the anchor, any other is opened.
+    void TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cEmbeddedElement* host,
+                        cFlowEngine* engine, const cTextRange& range, std::string anchor, PPageView** target);
+    // Redraws a link's region pressed (in the page's ALINK colour) or not.
+    void DrawLinkPressed(RgnHandle region, bool pressed);
+    bool LinkShownPressed() const { return linkPressed_; }
+    // The editing context's selection becomes the range.
+    void SelectRange(const cTextRange& range);
+    // The one link of the selection, or null.
+    const cLinkRef* GetSelectionLink();
+    // Sets (null: removes) the selection's link as an undoable action; the
+    // link passes to the view.
+    void SetSelectionLink(cLinkRef* link);
+    // The page file's path when the page has a file that is not temporary.
+    bool GetBaseURL(unsigned char* spec) const;
+    // The names of the page's named anchors, nested ones too, each followed
+    // by a NUL; without names it stops at the first. Whether any was found.
+    bool CollectAnchors(std::string* names, std::int32_t* count) const;
+    void SetShowInvisibles(bool show);
+    bool ShowInvisibles() const { return showInvisibles_; }
+    // Into or out of preview: read-only, invisible markers hidden, links
+    // followed by a plain click; the invisibles choice survives it.
+    virtual void TogglePreview();
 
     // The engine where editing happens (a cell's or field's nested engine).
     cFlowEngine* GetEditContext() const;
@@ -300,6 +341,8 @@ protected:
     bool preview_ = false;
     bool unbindPanesOnDeactivate_ = true;
     std::uint8_t borderState_ = 0;
+    // Links: a link shown pressed.
+    bool linkPressed_ = false;
 };
 
 // The name a frame gets when it has none: the tick count, one more than

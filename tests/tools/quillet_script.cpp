@@ -56,6 +56,7 @@
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
+#include "tests/tools/script_links.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -601,6 +602,8 @@ public:
                     const cTextRange& r = view->Engine()->Selection().Range();
                     std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
                 }
+            } else if (script_links::Dump(rest)) {
+                // links, anchors, views
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -652,6 +655,8 @@ public:
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
+            // select, clickat, dragat, mirror, setlink
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";
