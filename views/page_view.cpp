@@ -11,6 +11,7 @@
 #include "engine/paragraph_tree.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
+#include "app/application.h"
 #include "app/common_doc.h"
 #include "app/common_window.h"
 #include "elements/picture_cache.h"
@@ -137,6 +138,10 @@ void PPageView::ReleasePage() {
 
 ResultCode PPageView::ReloadFromSource(const unsigned char* path) {
     if (path) {
+        // A page already open elsewhere is shown as it stands there.
+        if (cHtmlApp* app = GetApp())
+            if (PPageView* open = app->FindDocumentByPath(path, kPageDocument | kFrameSetDocument, this))
+                return CopyFromView(*open);
         cPageFile* file = new (std::nothrow) cPageFile(path, false);
         if (!file) return kMemFullErr;
         SetPageFile(file, true);
@@ -201,16 +206,6 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
         static_cast<void>(old->Release());  // a gone temporary file removed itself
     }
     SelectionChanged(true);
-}
-
-ResultCode PPageView::CommitPage(bool alignCounts, bool) {
-    if (!pageFile_) return kNoErr;
-    // Counts are aligned only when no source window is left out of step.
-    if (pageFile_->SourceView()) return kNoErr;
-    if (alignCounts) {
-        for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i) view->SetChangeCount(0, true);
-    }
-    return kNoErr;
 }
 
 ResultCode PPageView::CopyFromView(PPageView& other) {

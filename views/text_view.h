@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/commands.h"
 #include "views/page_view.h"
 
 class CVectorFrame;
@@ -28,7 +29,7 @@ struct cScrollBarState {
 inline constexpr std::int32_t kScrollBarThickness = 16;
 inline constexpr std::int32_t kScrollLine = 16;
 
-class cTextView : public PPageView {
+class cTextView : public PPageView, public platform::CommandTarget {
 public:
     cTextView();
     ~cTextView() override;
@@ -66,6 +67,9 @@ public:
                                  std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t barHeight);
 
     bool HasScrollBar(bool vertical) const override { return vertical ? verticalBarShown_ : horizontalBarShown_; }
+
+    // The commands the window routes to the view.
+    const platform::CommandMap* GetCommandMap() const override;
 
 protected:
     void OnSize() override;

@@ -55,6 +55,7 @@
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_site.h"
+#include "tests/tools/script_source.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
 #include "toolbox/stream.h"
@@ -583,6 +584,8 @@ public:
                     const cTextRange& r = view->Engine()->Selection().Range();
                     std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
                 }
+            } else if (rest == "source") {
+                script_source::DumpSource(dynamic_cast<PPageView*>(ActiveFrameView()));
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -621,6 +624,8 @@ public:
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
+        } else if (verb == "fail") {
+            if (!script_source::FailVerb(rest)) return false;
         } else if (verb == "syntaxcolor") {
             if (!SyntaxColorVerb(rest)) return false;
         } else if (verb == "site") {
