@@ -185,8 +185,10 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
             if (first && first->frameName_[0] != 0)
                 PStringAssignBytes(title, first->frameName_ + 1, first->frameName_[0]);
             else if (first && first->GetParentFrame())
-                PStringAssignBytes(title, first->GetParentFrame()->WindowText().data(),
-                                   static_cast<std::int32_t>(first->GetParentFrame()->WindowText().size()));
+                // The title the page's window shows, its document's when it
+                // has one.
+                PStringAssignBytes(title, first->GetParentFrame()->Title().data(),
+                                   static_cast<std::int32_t>(first->GetParentFrame()->Title().size()));
         }
         if (IsSourceView()) {
             unsigned char suffix[256];
