@@ -30,6 +30,9 @@ std::int16_t OneMargin(std::int16_t given) {
 
 // Options of the source view's and the console's engine: plain text.
 constexpr std::uint8_t kPlainEngineOptions = 0x33;
+// The source view's are the same without the form field's bit, which draws
+// every run black: the source's colours would never show.
+constexpr std::uint8_t kSourceEngineOptions = kPlainEngineOptions & ~kEngineFormField;
 
 } // namespace
 
@@ -66,7 +69,7 @@ ResultCode PPageView::Init(platform::Surface* window) {
 std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
     const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
     std::unique_ptr<cFlowEngine> engine(
-        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kPlainEngineOptions, kBlockNormal)
+        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kSourceEngineOptions, kBlockNormal)
                        : new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr,
                                                         kBlockNormal));
     if (engine && plain) {

@@ -132,6 +132,8 @@ TEST(PageView, EngineOfEachKind) {
         EXPECT_EQ(view.Engine()->Lines().IsNoWrap(), flags != 0) << flags;
         EXPECT_EQ(view.ReadOnlyFlag(), flags == kConsoleViewFlag) << flags;
         EXPECT_EQ(view.TabWidth(), flags == kSourceViewFlag ? kSourceTabWidth : kPageTabWidth);
+        // Only the source view draws its runs in their own colours.
+        EXPECT_EQ((view.Engine()->Flags() & kEngineFormField) != 0, flags == kConsoleViewFlag) << flags;
     }
 }
 
