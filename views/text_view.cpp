@@ -271,6 +271,12 @@ const platform::CommandMap* cTextView::GetCommandMap() const {
         m.OnDo(kRefreshCommand, [](platform::CommandTarget& target, std::uint32_t id) {
             static_cast<cCommandHandler&>(static_cast<cTextView&>(target)).OnCommand(id);
         });
+        m.OnDo(kPrintCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cTextView&>(target).PrintCommand(true);
+        });
+        m.OnDo(kPrintDirectCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cTextView&>(target).PrintCommand(false);
+        });
         return m;
     }();
     return &map;

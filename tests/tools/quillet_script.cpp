@@ -55,6 +55,7 @@
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_site.h"
+#include "tests/tools/script_print.h"
 #include "tests/tools/script_source.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -624,6 +625,8 @@ public:
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
+        } else if (verb == "print") {
+            if (!script_print::PrintVerb(app_, rest)) return false;
         } else if (verb == "fail") {
             if (!script_source::FailVerb(rest)) return false;
         } else if (verb == "syntaxcolor") {
