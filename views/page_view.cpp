@@ -63,7 +63,13 @@ ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
     if (!port_) return kMemFullErr;
     if (GetFlags() & kConsoleViewFlag) readOnly_ = true;
-    return CreateEngine();
+    if (const ResultCode code = CreateEngine(); code != kNoErr) return code;
+    // A view made with no memory to spare would fail at its first edit.
+    if (!HasFreeMemory(0)) {
+        ReportError(kMemFullErr);
+        return kMemFullErr;
+    }
+    return kNoErr;
 }
 
 std::unique_ptr<cFlowEngine> PPageView::NewEngine() {

@@ -196,4 +196,34 @@ TEST_F(ModeSwitch, ANewPageGetsATemporaryFileUnlessItsPicturesMustBeSaved) {
     EXPECT_TRUE(prompts_.boxes.empty());
 }
 
+// A frame given a new source: the same file changes nothing, another file
+// is read, no file leaves an empty page of no file.
+TEST_F(ModeSwitch, SetFrameSourceReadsAnotherFileOrEmptiesThePage) {
+    const std::string first = Write("first.htm", "<HTML><BODY><P>first</P></BODY></HTML>");
+    const std::string second = Write("second.htm", "<HTML><BODY BGCOLOR=\"#FF0000\"><P>second</P></BODY></HTML>");
+    PHtmlDoc* page = OpenPage(first);
+    ASSERT_NE(page, nullptr);
+    PPageView* view = page->PageView();
+    Str255 spec;
+    Type(*view, "typed ");
+    const std::int32_t count = view->ChangeCount();
+    EXPECT_TRUE(view->SetFrameSource(Spec(first, spec), false));
+    EXPECT_EQ(view->ChangeCount(), count);
+    EXPECT_NE(EngineString(*view->Engine()).find("typed"), std::string::npos);
+
+    EXPECT_TRUE(view->SetFrameSource(Spec(second, spec), false));
+    EXPECT_EQ(view->PageFile()->GetPath(), second);
+    EXPECT_NE(EngineString(*view->Engine()).find("second"), std::string::npos);
+    EXPECT_EQ(view->ChangeCount(), 0);
+
+    EXPECT_TRUE(view->SetFrameSource(nullptr, false));
+    EXPECT_EQ(view->PageFile(), nullptr);
+    EXPECT_EQ(view->Engine()->Text().Length(), 0u);
+    EXPECT_FALSE(view->Colors().hasBackground);
+    EXPECT_EQ(view->ChangeCount(), 0);
+
+    EXPECT_FALSE(view->SetFrameSource(Spec((home_ / "none.htm").string(), spec), false));
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
 }  // namespace
