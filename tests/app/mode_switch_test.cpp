@@ -226,4 +226,21 @@ TEST_F(ModeSwitch, SetFrameSourceReadsAnotherFileOrEmptiesThePage) {
     EXPECT_EQ(prompts_.boxes.size(), 1u);
 }
 
+// A page already open elsewhere is shown as it stands there, edits and all,
+// on the same page file.
+TEST_F(ModeSwitch, ReloadingAPageOpenElsewhereCopiesItsView) {
+    const std::string path = Write("shared.htm", "<HTML><BODY><P>on disk</P></BODY></HTML>");
+    PHtmlDoc* open = OpenPage(path);
+    PHtmlDoc* other = OpenPage(Write("other.htm", "<HTML><BODY><P>other</P></BODY></HTML>"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(other, nullptr);
+    open->PageView()->Engine()->SetSelection(cTextRange(0, 0), true);
+    Type(*open->PageView(), "unsaved ");
+    Str255 spec;
+    EXPECT_EQ(other->PageView()->ReloadFromSource(Spec(path, spec)), kNoErr);
+    EXPECT_EQ(EngineString(*other->PageView()->Engine()), EngineString(*open->PageView()->Engine()));
+    EXPECT_EQ(other->PageView()->PageFile(), open->PageView()->PageFile());
+    EXPECT_EQ(other->PageView()->ChangeCount(), open->PageView()->ChangeCount());
+}
+
 }  // namespace
