@@ -9,7 +9,9 @@
 #include "engine/flow_view.h"
 #include "engine/line_height_table.h"
 #include "engine/line_table.h"
+#include "platform/device_context.h"
 #include "platform/print_job.h"
+#include "platform/surface.h"
 #include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
 #include "toolbox/port.h"
@@ -65,7 +67,8 @@ std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int3
 }
 
 void cTextView::PrintCommand(bool withDialog) {
-    if (!engine_) return;
+    // Only a view in a window prints: its port is bound to the page.
+    if (!engine_ || !port_ || !Surface()) return;
     Str255 title;
     PStringAssignBytes(title, title_ + 1, title_[0]);
     std::unique_ptr<platform::PrintJob> job =
@@ -78,6 +81,11 @@ void cTextView::PrintCommand(bool withDialog) {
         return;
     }
     ReleaseDrawFocus(this);
+    // A port still held elsewhere would keep drawing on the window.
+    if (port_->IsLocked()) {
+        ReportError(kParamErr);
+        return;
+    }
     cFlowView* view = engine_->View();
     cLineTable& lines = engine_->Lines();
     cLineHeightTable& metrics = view->Metrics();
@@ -94,25 +102,25 @@ void cTextView::PrintCommand(bool withDialog) {
             ReportError(kMemFullErr);
             return;
         }
-        cPort layoutPort(layoutSurface.get());
-        // The engine measures and draws through its own port: the printed
-        // page's port stands in for the window's while printing.
-        engine_->SetPort(&layoutPort);
-        cPortSaver saver(&layoutPort);
-        layoutPort.Lock();
-        view->SuspendUpdates();
-        lines.SetWrap(false);
-        static_cast<void>(metrics.SetLimits(0, width - 2 * kPrintMargin));  // laid out whole below
-        const cShortRect rect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
-        const cShortRect noMargins{0, 0, 0, 0};
-        const cLongPoint origin{};
-        static_cast<void>(view->SetViewRect(rect, &origin, &noMargins));  // everything is recalculated below
-        RelayoutTablesInEngine(engine_.get(), true);
-        code = lines.RecalcAll();
-        lines.SetWrap(noWrap);
-        view->ResumeUpdates();
-        layoutPort.Unlock();
-        engine_->SetPort(port_.get());
+        // The view's own port, which nested engines (table cells) draw and
+        // measure through too, is bound to the printed page's context.
+        platform::DeviceContext layoutContext(layoutSurface.get());
+        port_->Lock(&layoutContext);
+        {
+            cPortSaver saver(port_.get());
+            view->SuspendUpdates();
+            lines.SetWrap(false);
+            static_cast<void>(metrics.SetLimits(0, width - 2 * kPrintMargin));  // laid out whole below
+            const cShortRect rect{0, 0, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width)};
+            const cShortRect noMargins{0, 0, 0, 0};
+            const cLongPoint origin{};
+            static_cast<void>(view->SetViewRect(rect, &origin, &noMargins));  // everything is recalculated below
+            RelayoutTablesInEngine(engine_.get(), true);
+            code = lines.RecalcAll();
+            lines.SetWrap(noWrap);
+            view->ResumeUpdates();
+        }
+        port_->Unlock();
         if (code == kNoErr) pages = PaginateLines(metrics, height - 2 * kPrintMargin);
     }
     if (code == kNoErr) {
@@ -122,15 +130,13 @@ void cTextView::PrintCommand(bool withDialog) {
             platform::Surface* page = job->BeginPage(width, height);
             if (!page) break;
             cPrintingScope printing;
-            cPort pagePort(page);
-            engine_->SetPort(&pagePort);
+            platform::DeviceContext pageContext(page);
+            port_->Lock(&pageContext);
             {
-                cPortSaver saver(&pagePort);
-                pagePort.Lock();
+                cPortSaver saver(port_.get());
                 DrawPrintPage(pages, n - 1, width, height);
-                pagePort.Unlock();
             }
-            engine_->SetPort(port_.get());
+            port_->Unlock();
         }
         if (!job->Finish()) ReportError(kIOErr);
     }
@@ -153,17 +159,25 @@ void cTextView::DrawPrintPage(const std::vector<cPrintPage>& pages, std::int32_t
     metrics.SetScroll(cLongPoint{page.top, 0});
     metrics.SetViewOffset(cShortRect{0, 0, 0, 0});
     view->InvalidateCaches();
-    if (gCurrentPort) gCurrentPort->SetOrigin(-kPrintMargin, -kPrintMargin);
+    // Elements are placed again for the page: where the window showed them
+    // says nothing of where the page shows them.
+    view->SetPending(true);
+    cPort* port = gCurrentPort;
+    if (!port) return;
+    const std::int16_t originH = port->OriginH(), originV = port->OriginV();
+    port->SetOrigin(-kPrintMargin, -kPrintMargin);
     const std::int16_t bottom = static_cast<std::int16_t>(std::min<std::int32_t>(page.height, height));
     const cShortRect band{0, 0, bottom, static_cast<std::int16_t>(width - 2 * kPrintMargin)};
     // While printing the view draws what the port's clip holds.
-    if (gCurrentPort) gCurrentPort->ClipToRect(band);
+    port->ClipToRect(band);
     if (RgnHandle region = NewRegion()) {
         SetRegionToRect(region, band);
         view->RedrawRegion(region, true, false, false);
         DisposeRegion(region);
     }
+    port->SetOrigin(originH, originV);
     metrics.SetScroll(scroll);
     metrics.SetViewOffset(offset);
     view->InvalidateCaches();
+    view->SetPending(true);
 }
