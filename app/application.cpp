@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "platform/print_job.h"
 
 #include <new>
 #include <string>
@@ -41,6 +42,7 @@ namespace {
 constexpr std::uint32_t kJavaConsoleCommand = 25887;
 constexpr std::uint32_t kAppExitCommand = 57665;
 constexpr std::uint32_t kFileNewCommand = 57600;
+constexpr std::uint32_t kPrintSetupCommand = 57606;
 constexpr std::uint32_t kFileOpenCommand = 57601;
 constexpr std::uint32_t kLastRecentFile = platform::kFirstRecentFile + 15;
 constexpr int kRecentFileCount = 8;
@@ -274,6 +276,11 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
             static_cast<cHtmlApp&>(target).OnFileOpen();
         });
         m.OnState(kFileOpenCommand, enabled);
+        // Print Setup: its choice is kept for the next print.
+        m.OnDo(kPrintSetupCommand, [](platform::CommandTarget&, std::uint32_t) {
+            static_cast<void>(platform::RunPageSetup());  // cancelled: the last setup stays
+        });
+        m.OnState(kPrintSetupCommand, enabled);
         m.OnDo(platform::kFirstRecentFile, kLastRecentFile, [](platform::CommandTarget& target, std::uint32_t id) {
             platform::RecentFiles* recent = platform::CurrentRecentFiles();
             const int index = static_cast<int>(id - platform::kFirstRecentFile);

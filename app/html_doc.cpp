@@ -218,6 +218,8 @@ void cPageWindow::OnDestroy() {
 
 
 
+platform::CommandTarget* cPageWindow::ActiveViewTarget() { return view_; }
+
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
         platform::CommandMap m(cTextFrame::GetCommandMap());
@@ -252,6 +254,7 @@ platform::ChildWindow* MakePageWindow(platform::Document& document) {
     }
     frame->view_ = view;
     view->SetParentFrame(frame);
+    view->SetDocument(htmlDoc);
     htmlDoc->SetFrame(frame);
     htmlDoc->SetActiveView(view);
     return frame;

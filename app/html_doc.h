@@ -74,6 +74,8 @@ public:
     void Save(const unsigned char* path) override;
 
     // Saving a frame's page
+    // Writes the view's page into its page file; with ask, only after the
+    // user agreed; keepTemporary leaves a temporary page file temporary.
     ResultCode SaveFrame(PPageView* view, bool ask, bool keepTemporary);
 
 protected:
@@ -111,7 +113,7 @@ public:
     StateRecord GetState() override { return CVectorFrame::GetState(); }
     bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
-    platform::CommandTarget* ActiveViewTarget() override { return nullptr; }
+    platform::CommandTarget* ActiveViewTarget() override;
     const platform::CommandMap* GetCommandMap() const override;
 
     // The document goes with the window, before the view it shows.

@@ -601,6 +601,12 @@ ResultCode cHtmlReader::ParseBody(bool implied) {
 
 // ---------------------------------------------------------------- entry
 
+namespace {
+ResultCode gNextParseFailure = kNoErr;
+}  // namespace
+
+void FailNextParse(ResultCode code) { gNextParseFailure = code; }
+
 ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine,
                      cHtmlReader** reader, cFrameSetGrid** grid, char** rawHead,
                      cFlowEngine** formStore, std::uint32_t* formOffset) {
@@ -608,6 +614,11 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
     *grid = nullptr;
     *rawHead = nullptr;
     *formStore = nullptr;
+    if (gNextParseFailure != kNoErr) {
+        const ResultCode failure = gNextParseFailure;
+        gNextParseFailure = kNoErr;
+        return failure;
+    }
     const std::uint32_t size = *text ? SizedBlockSize(*text) : 0;
     // The text grows by its NUL and the engine's by a final mark, and both
     // are counted in signed 32 bits: a page that would not fit is refused

@@ -86,3 +86,7 @@ class cHtmlReader : public cContentParser {
 ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine,
                      cHtmlReader** reader, cFrameSetGrid** grid, char** rawHead,
                      cFlowEngine** formStore, std::uint32_t* formOffset);
+
+// Test seam: the next ParseHtml reads nothing and returns code (kNoErr
+// clears a failure not yet used).
+void FailNextParse(ResultCode code);

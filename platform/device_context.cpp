@@ -103,6 +103,12 @@ void DeviceContext::Apply(const Shape& shape, std::uint32_t rgb, bool mix) {
                 row[x] = notXor ? ((row[x] ^ flip) | kOpaque) : (rgb | kOpaque);
         }
     }
+    // A printer has no pixels to mix with: only plain fills are printed.
+    if (QPainter* printer = surface_->impl().printer; printer && !notXor) {
+        printer->setClipping(false);
+        printer->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const QRect& r : shape.area) printer->fillRect(r, QColor::fromRgb(rgb | kOpaque));
+    }
     surface_->PixelsChanged(FromQRect(shape.area.boundingRect()));
 }
 
@@ -397,6 +403,20 @@ static void Copy(DeviceContext& self, Surface* dstSurface, const Region* clip, P
                    dstRect, transparent, key);
     } else {
         CopyPixels(dstImage, area, srcImage, srcRect, dstRect, transparent, key);
+    }
+    if (QPainter* printer = dstSurface->impl().printer) {
+        QImage picture = srcImage.copy(srcRect).convertToFormat(QImage::Format_ARGB32);
+        if (transparent) {
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    if ((row[x] & 0x00FFFFFFu) == key) row[x] = 0;
+            }
+        }
+        printer->setClipRegion(area);
+        printer->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        printer->drawImage(dstRect, picture);
+        printer->setClipping(false);
     }
     dstSurface->PixelsChanged(FromQRect(area.boundingRect()));
 }

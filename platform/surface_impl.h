@@ -14,8 +14,13 @@ struct Surface::Impl {
     QImage image;
     std::unique_ptr<QPainter> painter;
     int contexts = 0;
+    // A printer's page: the painter is the print job's, open on the printer
+    // for the whole job, and fills and pictures go to it as well as to the
+    // image (which keeps what reads pixels back working).
+    QPainter* printer = nullptr;
 
     QPainter* Painter() {
+        if (printer) return printer;
         if (!painter) {
             painter = std::make_unique<QPainter>();
             if (!painter->begin(&image)) {

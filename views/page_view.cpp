@@ -13,6 +13,7 @@
 #include "engine/paragraph_tree.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
+#include "app/application.h"
 #include "app/common_doc.h"
 #include "app/common_window.h"
 #include "elements/picture_cache.h"
@@ -31,6 +32,9 @@ std::int16_t OneMargin(std::int16_t given) {
 
 // Options of the source view's and the console's engine: plain text.
 constexpr std::uint8_t kPlainEngineOptions = 0x33;
+// The source view's are the same without the form field's bit, which draws
+// every run black: the source's colours would never show.
+constexpr std::uint8_t kSourceEngineOptions = kPlainEngineOptions & ~kEngineFormField;
 
 } // namespace
 
@@ -65,13 +69,19 @@ ResultCode PPageView::Init(platform::Surface* window) {
     port_.reset(new (std::nothrow) cPort(window));
     if (!port_) return kMemFullErr;
     if (GetFlags() & kConsoleViewFlag) readOnly_ = true;
-    return CreateEngine();
+    if (const ResultCode code = CreateEngine(); code != kNoErr) return code;
+    // A view made with no memory to spare would fail at its first edit.
+    if (!HasFreeMemory(0)) {
+        ReportError(kMemFullErr);
+        return kMemFullErr;
+    }
+    return kNoErr;
 }
 
 std::unique_ptr<cFlowEngine> PPageView::NewEngine() {
     const bool plain = (GetFlags() & (kSourceViewFlag | kConsoleViewFlag)) != 0;
     std::unique_ptr<cFlowEngine> engine(
-        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kPlainEngineOptions, kBlockNormal)
+        IsSourceView() ? new (std::nothrow) cSourceFlowEngine(port_.get(), kSourceEngineOptions, kBlockNormal)
                        : new (std::nothrow) cFlowEngine(port_.get(), plain ? kPlainEngineOptions : 0, nullptr,
                                                         kBlockNormal));
     if (engine && plain) {
@@ -143,6 +153,10 @@ void PPageView::ReleasePage() {
 
 ResultCode PPageView::ReloadFromSource(const unsigned char* path) {
     if (path) {
+        // A page already open elsewhere is shown as it stands there.
+        if (cHtmlApp* app = GetApp())
+            if (PPageView* open = app->FindDocumentByPath(path, kPageDocument | kFrameSetDocument, this))
+                return CopyFromView(*open);
         cPageFile* file = new (std::nothrow) cPageFile(path, false);
         if (!file) return kMemFullErr;
         SetPageFile(file, true);
@@ -186,8 +200,10 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
             if (first && first->frameName_[0] != 0)
                 PStringAssignBytes(title, first->frameName_ + 1, first->frameName_[0]);
             else if (first && first->GetParentFrame())
-                PStringAssignBytes(title, first->GetParentFrame()->WindowText().data(),
-                                   static_cast<std::int32_t>(first->GetParentFrame()->WindowText().size()));
+                // The title the page's window shows, its document's when it
+                // has one.
+                PStringAssignBytes(title, first->GetParentFrame()->Title().data(),
+                                   static_cast<std::int32_t>(first->GetParentFrame()->Title().size()));
         }
         if (IsSourceView()) {
             unsigned char suffix[256];
@@ -207,16 +223,6 @@ void PPageView::SetPageFile(cPageFile* file, bool setTitle) {
         static_cast<void>(old->Release());  // a gone temporary file removed itself
     }
     SelectionChanged(true);
-}
-
-ResultCode PPageView::CommitPage(bool alignCounts, bool) {
-    if (!pageFile_) return kNoErr;
-    // Counts are aligned only when no source window is left out of step.
-    if (pageFile_->SourceView()) return kNoErr;
-    if (alignCounts) {
-        for (std::int32_t i = 0; PPageView* view = pageFile_->ViewAt(i); ++i) view->SetChangeCount(0, true);
-    }
-    return kNoErr;
 }
 
 ResultCode PPageView::CopyFromView(PPageView& other) {

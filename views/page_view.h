@@ -36,6 +36,16 @@ class PCommonDoc;
 // A document kind: a frame set.
 inline constexpr std::uint32_t kFrameSetDocKind = 4;
 
+// The mode commands.
+inline constexpr std::uint32_t kSourceModeCommand = 25792;
+inline constexpr std::uint32_t kPageModeCommand = 25793;
+inline constexpr std::uint32_t kPreviewModeCommand = 25794;
+inline constexpr std::uint32_t kRefreshCommand = 27118;
+// The mode item of a view's window (-1): Source in a page, Page in a source.
+inline constexpr std::uint32_t kModeItemCommand = 0xFFFFFFFFu;
+// Menu texts that change with the state: string kCommandTextBase + index.
+inline constexpr int kCommandTextBase = 26859;
+
 // A frame's SCROLLING.
 inline constexpr std::int32_t kScrollingNo = 0;
 inline constexpr std::int32_t kScrollingYes = 1;
@@ -102,10 +112,42 @@ public:
     // page view of its file revert. Failures are shown.
     void RevertToSaved();
     cPageFile* PageFile() const { return pageFile_; }
-    // Brings the other side of the page in step. Without a source window
-    // there is nothing to write into; with alignCounts every view of the
-    // file starts counting afresh.
+    // Brings the other side of the page in step: a page view writes its
+    // page into the source window (making one with createSource), a source
+    // view has its text read back into the page views that differ. With
+    // alignCounts every view of the file starts counting afresh, unless a
+    // text did not read, which leaves the sides out of step and is returned.
     ResultCode CommitPage(bool alignCounts, bool createSource);
+
+    // ---- Mode switching (page_view_modes.cpp) ----
+    // Whether the other side of the page (the source window of a page view,
+    // the first page view of a source view) has a different change count;
+    // textIndex gets the mode item's text (23 "Edit HTML Source", 24 "Edit
+    // Page").
+    bool SourceOutOfStep(std::int32_t* textIndex) const;
+    // A new page gets a page file before its source can be shown: a page
+    // whose pictures or movies must first be written asks for saving,
+    // others a temporary file. False when the view still has no file.
+    bool PrepareModeSwitch();
+    // The source view's text read back into every page view of the file
+    // that is out of step. A text that does not read leaves each page as it
+    // was and is returned.
+    ResultCode ReparseFromSource(bool alignCounts);
+    // The frame shows the page at path (an empty page without one); with
+    // askToSave the page shown is saved first when needed. False when it
+    // could not be done (shown).
+    bool SetFrameSource(const unsigned char* path, bool askToSave);
+    // The other side of the page, or null.
+    PPageView* OtherSide() const;
+    // The mode commands: 25792 Source, 25793 Page, 25794 Preview, 27118
+    // Refresh and the mode item (kModeItemCommand). False for other ids.
+    bool DoModeCommand(std::uint32_t id);
+    // Their states; false for other ids.
+    bool ModeCommandState(std::uint32_t id, bool& enabled, std::int32_t& textIndex) const;
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                 unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // ---- end of mode switching ----
     const unsigned char* Title() const { return title_; }
     void SetPageTitle(const unsigned char* title) { PStringAssignBytes(title_, title + 1, title[0]); }
     cPort* Port() const { return port_.get(); }

@@ -264,6 +264,11 @@ void PPageView::Deactivate() {
     unbindPanesOnDeactivate_ = !PaneClickFlag();
     if (document_ && document_->GetKind() == kFrameSetDocKind) borderState_ = 0;
     PCommonView::Deactivate();
+    // The other side catches up at idle time, once the program has the focus.
+    if (SourceOutOfStep(nullptr)) {
+        AddPending(kPendingSourceStep);
+        StartIdling();
+    }
 }
 
 void PPageView::ActivateClick(const cMouseEvent& event) {

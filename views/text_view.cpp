@@ -260,3 +260,24 @@ void cTextView::ContextMenu(const cMouseEvent& event) {
     platform::Application* app = platform::Application::Instance();
     platform::PopupMenu(app ? app->GetMainWindow() : nullptr, menu, 0, event.screenH, event.screenV);
 }
+
+const platform::CommandMap* cTextView::GetCommandMap() const {
+    static const platform::CommandMap map = [] {
+        platform::CommandMap m;
+        // The mode commands; Refresh has no state entry and so is always
+        // taken.
+        cCommandHandler::Bridge<cTextView>(m, kSourceModeCommand, kPreviewModeCommand);
+        cCommandHandler::Bridge<cTextView>(m, kModeItemCommand, kModeItemCommand);
+        m.OnDo(kRefreshCommand, [](platform::CommandTarget& target, std::uint32_t id) {
+            static_cast<cCommandHandler&>(static_cast<cTextView&>(target)).OnCommand(id);
+        });
+        m.OnDo(kPrintCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cTextView&>(target).PrintCommand(true);
+        });
+        m.OnDo(kPrintDirectCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cTextView&>(target).PrintCommand(false);
+        });
+        return m;
+    }();
+    return &map;
+}

@@ -4,10 +4,23 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/commands.h"
 #include "views/page_view.h"
 
 class CVectorFrame;
+class cLineHeightTable;
+
+// One printed page: its top and height in the page's layout pixels.
+struct cPrintPage {
+    std::int32_t top = 0;
+    std::int32_t height = 0;
+};
+
+// The lines cut into pages of at most pageHeight; a line taller than a
+// page has a page of its own.
+std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int32_t pageHeight);
 
 struct cBarNeeds {
     bool vertical = false;
@@ -28,7 +41,10 @@ struct cScrollBarState {
 inline constexpr std::int32_t kScrollBarThickness = 16;
 inline constexpr std::int32_t kScrollLine = 16;
 
-class cTextView : public PPageView {
+inline constexpr std::uint32_t kPrintCommand = 57607;
+inline constexpr std::uint32_t kPrintDirectCommand = 57608;
+
+class cTextView : public PPageView, public platform::CommandTarget {
 public:
     cTextView();
     ~cTextView() override;
@@ -66,6 +82,16 @@ public:
                                  std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t barHeight);
 
     bool HasScrollBar(bool vertical) const override { return vertical ? verticalBarShown_ : horizontalBarShown_; }
+
+    // The commands the window routes to the view.
+    const platform::CommandMap* GetCommandMap() const override;
+
+    // ---- Printing (text_view_print.cpp) ----
+    // 57607 (withDialog) and 57608: the page laid out to the printed
+    // page, cut into pages and printed; failures are shown.
+    void PrintCommand(bool withDialog);
+    void DrawPrintPage(const std::vector<cPrintPage>& pages, std::int32_t index, std::int32_t width,
+                       std::int32_t height);
 
 protected:
     void OnSize() override;

@@ -58,6 +58,8 @@
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
 #include "tests/tools/script_site.h"
+#include "tests/tools/script_print.h"
+#include "tests/tools/script_source.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
 #include "toolbox/stream.h"
@@ -604,6 +606,8 @@ public:
                 }
             } else if (script_links::Dump(rest)) {
                 // links, anchors, views
+            } else if (rest == "source") {
+                script_source::DumpSource(dynamic_cast<PPageView*>(ActiveFrameView()));
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -642,6 +646,10 @@ public:
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
+        } else if (verb == "print") {
+            if (!script_print::PrintVerb(app_, rest)) return false;
+        } else if (verb == "fail") {
+            if (!script_source::FailVerb(rest)) return false;
         } else if (verb == "syntaxcolor") {
             if (!SyntaxColorVerb(rest)) return false;
         } else if (verb == "site") {

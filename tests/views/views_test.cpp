@@ -2,6 +2,9 @@
 // margins, scroll-bar needs, idle work and change counting with the frame.
 #include <gtest/gtest.h>
 
+#include "tests/support/notice_recorder.h"
+#include "toolbox/memory.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,7 +135,19 @@ TEST(PageView, EngineOfEachKind) {
         EXPECT_EQ(view.Engine()->Lines().IsNoWrap(), flags != 0) << flags;
         EXPECT_EQ(view.ReadOnlyFlag(), flags == kConsoleViewFlag) << flags;
         EXPECT_EQ(view.TabWidth(), flags == kSourceViewFlag ? kSourceTabWidth : kPageTabWidth);
+        // Only the source view draws its runs in their own colours.
+        EXPECT_EQ((view.Engine()->Flags() & kEngineFormField) != 0, flags == kConsoleViewFlag) << flags;
     }
+}
+
+TEST(PageView, InitWithoutTheMemoryReserveSaysSoAndFails) {
+    platform::ScopedNoticeRecorder notices;
+    SetMemoryGauge([]() -> std::uint32_t { return 1024; });
+    cTextView view;
+    EXPECT_EQ(view.Init(nullptr), kMemFullErr);
+    SetMemoryGauge(nullptr);
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_EQ(notices.notices[0].text, "There is not enough memory");
 }
 
 struct ClosingView : cTextView {

@@ -1,0 +1,94 @@
+// Test equipment: the program running in-process (a real cHtmlApp on
+// offscreen widgets) in a fresh home folder, its boxes and file dialogs
+// answered and recorded, with helpers that write pages into the home.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/common_doc.h"
+#include "app/doc_manager.h"
+#include "platform/file_chooser.h"
+#include "platform/prompts.h"
+#include "platform/secret_store.h"
+#include "toolbox/pstring.h"
+
+namespace fs = std::filesystem;
+
+
+struct Prompts : platform::PromptHook {
+    std::vector<std::string> boxes;
+    std::vector<platform::FileDialogRequest> dialogs;
+    int dialogAnswer = 0;
+    std::string chosen;
+    platform::BoxAnswer AnswerBox(platform::BoxIcon, platform::BoxButtons buttons, const std::string& text) override {
+        boxes.push_back(text);
+        return platform::DismissAnswer(buttons);
+    }
+    bool ChooseFile(const std::string&, std::string&) override { return false; }
+    void Beep() override {}
+    int AnswerFileDialog(platform::FileDialogRequest& request) override {
+        dialogs.push_back(request);
+        request.fileName = chosen;
+        return dialogAnswer;
+    }
+};
+
+class HtmlAppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillet-docs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        cHtmlApp::SetProfilePath((home_ / "quillet.ini").string());
+        cHtmlApp::SetSecretStoreMaker(
+            []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
+        cHtmlApp::SetNewPageAtStart(false);
+        platform::InstallPromptHook(&prompts_);
+        app_ = std::make_unique<cHtmlApp>(argc_, argv_);
+        ASSERT_TRUE(app_->Start());
+    }
+    void TearDown() override {
+        if (app_) app_->Finish();
+        app_.reset();
+        platform::InstallPromptHook(nullptr);
+        cHtmlApp::SetNewPageAtStart(true);
+        cHtmlApp::SetProfilePath("");
+        cHtmlApp::SetSecretStoreMaker(nullptr);
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = home_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    static Str255& Spec(const std::string& path, Str255& spec) {
+        PStringAssignC(spec, path.c_str());
+        return spec;
+    }
+    std::vector<PCommonDoc*> Open() {
+        std::vector<PCommonDoc*> all;
+        cDocumentIterator it;
+        while (PCommonDoc* doc = it.Next()) all.push_back(doc);
+        return all;
+    }
+
+    fs::path home_;
+    Prompts prompts_;
+    int argc_ = 1;
+    char name_[5] = "test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<cHtmlApp> app_;
+};
+
