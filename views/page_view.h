@@ -17,6 +17,8 @@
 class cChangeRecord;
 class cBackgroundTiler;
 class cFlowEngine;
+class cFlowHostElement;
+class cReplaceLog;
 class cImageElement;
 class cLoadedPage;
 struct cBlockFormat;
@@ -225,6 +227,37 @@ public:
 protected:
     bool selectAllStale_ = false;
     // ---- end of the keyboard block ----
+
+public:
+    // ---- Find and replace (page_view_find.cpp) ----
+    // The next occurrence of the find text from the selection, in the page
+    // and its cells, captions and fields; selected and shown. Beeps and
+    // gives false when there is none (or no find text).
+    bool FindNext(bool backward);
+    // The first occurrence at or after start (before it, backward) in
+    // document order; engine and host come back as the match's. -1: none.
+    std::int32_t FindInRuns(cFlowEngine*& engine, cFlowHostElement*& host, std::uint32_t start,
+                            bool backward);
+    // 26843 replaces a selected occurrence and finds the next; 26844 finds
+    // the next occurrence and replaces it.
+    void ReplaceSelection(std::uint32_t command);
+    void ReplaceAll();
+    // Every occurrence in the page replaced, search resuming after each
+    // inserted replacement; each replacement goes to the log when given.
+    // True when any was replaced.
+    bool ReplaceAllOccurrences(const unsigned char* find, std::int32_t findLength,
+                               const unsigned char* replacement, std::int32_t replacementLength,
+                               bool matchCase, bool wholeWords, cReplaceLog* log = nullptr);
+    // The host chain from the page engine down to engine: each host becomes
+    // the active element of its engine with the next engine inside it.
+    void ActivateEngine(cFlowHostElement* host, cFlowEngine* engine);
+    // The commands of find and replace (57636, 26840-26845).
+    bool DoFindCommand(std::uint32_t id);
+    bool FindCommandState(std::uint32_t id, bool& enabled) const;
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                 unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // ---- end of find and replace ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

@@ -12,6 +12,7 @@ inline constexpr std::uint32_t kNoteDialog = 315;
 inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
 inline constexpr std::uint32_t kLinePropertiesDialog = 335;
 inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
+inline constexpr std::uint32_t kFindReplaceDialog = 309;
 
 // Spins, each the buddy of the edit just before it.
 inline constexpr std::int32_t kFirstSpinItem = 2031;
@@ -38,6 +39,15 @@ inline constexpr std::int32_t kRuleWidthItem = 2217;
 inline constexpr std::int32_t kSpacerSizeItem = 2223;
 inline constexpr std::int32_t kSpacerHorizontalItem = 2224;
 inline constexpr std::int32_t kSpacerVerticalItem = 2225;
+
+// Find/Replace.
+inline constexpr std::int32_t kFindReplaceButtonItem = 2153;
+inline constexpr std::int32_t kFindReplaceAllItem = 2154;
+inline constexpr std::int32_t kFindMatchCaseItem = 2155;
+inline constexpr std::int32_t kFindWholeWordsItem = 2156;
+inline constexpr std::int32_t kFindWrapItem = 2157;
+inline constexpr std::int32_t kFindWhatItem = 2158;
+inline constexpr std::int32_t kFindReplaceWithItem = 2159;
 
 // Help contexts are this plus the dialog's help id.
 inline constexpr std::uint32_t kDialogHelpBase = 0x20000;
