@@ -140,9 +140,31 @@ cReplaceAllAction::cReplaceAllAction(PPageView* view, const unsigned char* find,
       matchCase_(matchCase ? 1 : 0),
       wholeWords_(wholeWords ? 1 : 0) {}
 
+void cReplaceAllAction::KeepSelection(cSelectionPlace& kept) const {
+    kept.known = false;
+    cFlowEngine* page = view_->Engine();
+    cFlowEngine* engine = view_->GetEditContext();
+    if (!page || !engine) return;
+    auto* host = engine == page ? nullptr : dynamic_cast<cFlowHostElement*>(engine->HostElement());
+    kept.range = engine->Selection().Range();
+    kept.known = PlaceOf(page, host, engine, 0, kept.place);
+}
+
+void cReplaceAllAction::RestoreSelection(const cSelectionPlace& kept) const {
+    if (!kept.known) return;
+    cFlowHostElement* host = nullptr;
+    cFlowEngine* engine = ResolvePlace(view_->Engine(), kept.place, &host);
+    if (!engine) return;
+    const std::uint32_t length = engine->Text().Length();
+    if (kept.range.start.offset > length || kept.range.end.offset > length) return;
+    view_->ActivateEngine(host, engine);
+    engine->SetSelection(kept.range, true);
+}
+
 ResultCode cReplaceAllAction::Do() {
     if (done_) return Redo();
     done_ = true;
+    KeepSelection(before_);
     const bool any = view_->ReplaceAllOccurrences(
         reinterpret_cast<const unsigned char*>(find_.data()), static_cast<std::int32_t>(find_.size()),
         reinterpret_cast<const unsigned char*>(replacement_.data()), static_cast<std::int32_t>(replacement_.size()),
@@ -151,6 +173,7 @@ ResultCode cReplaceAllAction::Do() {
         MessageBeep();
         undoable_ = 0;
     }
+    KeepSelection(after_);
     return kNoErr;
 }
 
@@ -159,6 +182,7 @@ ResultCode cReplaceAllAction::Undo() {
     const bool former = SetRedrawEnabled(true);
     const ResultCode r = log_.Undo(view_->Engine(), replacement_);
     static_cast<void>(SetRedrawEnabled(former));  // gives back the value set just above
+    if (r == kNoErr) RestoreSelection(before_);
     return r;
 }
 
@@ -167,5 +191,6 @@ ResultCode cReplaceAllAction::Redo() {
     const bool former = SetRedrawEnabled(true);
     const ResultCode r = log_.Redo(view_->Engine(), replacement_);
     static_cast<void>(SetRedrawEnabled(former));  // gives back the value set just above
+    if (r == kNoErr) RestoreSelection(after_);
     return r;
 }

@@ -86,7 +86,19 @@ class cReplaceAllAction : public cAction {
     const cReplaceLog& Log() const { return log_; }
 
   private:
+    // The editing context's selection, kept before the first Do and after
+    // it, so that Undo and Redo leave the page exactly as it was.
+    struct cSelectionPlace {
+        cPagePlace place;  // offset unused: the range says where
+        cTextRange range;
+        bool known = false;
+    };
+    void KeepSelection(cSelectionPlace& kept) const;
+    void RestoreSelection(const cSelectionPlace& kept) const;
+
     PPageView* view_;
+    cSelectionPlace before_;
+    cSelectionPlace after_;
     std::string find_;
     std::string replacement_;
     std::uint8_t matchCase_;
