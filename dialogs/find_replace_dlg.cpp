@@ -44,11 +44,14 @@ void cFindReplaceDlg::SaveSettings() {
     };
     const std::vector<char> find = read(kFindWhatItem);
     const std::vector<char> replacement = read(kFindReplaceWithItem);
+    // An empty edit stores an empty text, never none.
+    static const unsigned char kEmpty[1] = {0};
+    auto bytes = [](const std::vector<char>& text) {
+        return text.empty() ? kEmpty : reinterpret_cast<const unsigned char*>(text.data());
+    };
     // Without memory the old texts stay, which a later search shows.
-    static_cast<void>(settings->SetFindText(reinterpret_cast<const unsigned char*>(find.data()),
-                                            static_cast<std::int32_t>(find.size())));
-    static_cast<void>(settings->SetReplaceText(reinterpret_cast<const unsigned char*>(replacement.data()),
-                                               static_cast<std::int32_t>(replacement.size())));
+    static_cast<void>(settings->SetFindText(bytes(find), static_cast<std::int32_t>(find.size())));
+    static_cast<void>(settings->SetReplaceText(bytes(replacement), static_cast<std::int32_t>(replacement.size())));
     settings->matchCase = IsItemChecked(kFindMatchCaseItem) ? 1 : 0;
     settings->wholeWords = IsItemChecked(kFindWholeWordsItem) ? 1 : 0;
     settings->wrapAround = IsItemChecked(kFindWrapItem) ? 1 : 0;
