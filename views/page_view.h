@@ -19,6 +19,8 @@ class cBackgroundTiler;
 class cFlowEngine;
 class cFlowHostElement;
 class cReplaceLog;
+class cDragRef;
+class cPageDropTracker;
 class cImageElement;
 class cLoadedPage;
 struct cBlockFormat;
@@ -258,6 +260,21 @@ public:
                                  unsigned char* itemText) override;
     bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
     // ---- end of find and replace ----
+
+    // ---- Drag and drop (page_view_drag.cpp) ----
+    // A press on the selection drags it; true when a drag ran.
+    virtual bool DragSelection(const cMouseEvent& event);
+    // kTrackEnter, kTrackLeave, kTrackInWindow: the drop effect to show.
+    virtual std::uint32_t DragTrack(std::int16_t message, cDragRef* drag);
+    virtual std::uint32_t Drop(cDragRef* drag);
+    std::uint32_t DropEffect(cDragRef* drag);
+    void AutoScrollDrag(cDragRef* drag);
+    bool HasDropTracker() const { return dropTracker_ != nullptr; }
+protected:
+    std::unique_ptr<cPageDropTracker> dropTracker_;
+    std::int64_t autoScrollStart_ = -1;  // tick the pointer entered the scroll band
+public:
+    // ---- end of drag and drop ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it
