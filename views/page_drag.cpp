@@ -157,12 +157,14 @@ bool cPageDropTracker::CanAccept(std::uint32_t item, cFlowEngine* engine, std::u
     linkDrop_ = false;
     // A link to a named anchor means something only inside its own page.
     if (!IsOverSource() && drag_->HasFlavor(kAnchorMarkerFlavor) == kNoErr) return false;
-    if (cDropTracker::CanAccept(item, engine, flags)) return true;
+    // A dropped file is judged as a file, even when the drop also offers
+    // its name as text.
+    unsigned char path[256];
+    FourCC type = 0;
+    const bool file = ReadDroppedFile(drag_, path, &type);
+    if (!file && cDropTracker::CanAccept(item, engine, flags)) return true;
     if (!engine || (engine->IsPlainText() && !sourceView_)) return false;
-    if (!(flags & kDropInSelection)) {
-        unsigned char path[256];
-        FourCC type = 0;
-        if (!ReadDroppedFile(drag_, path, &type)) return false;
+    if (file && !(flags & kDropInSelection)) {
         bool linkOnly = false;
         if (!AcceptsDroppedFile(path, type, sourceView_ != 0, &linkOnly)) return false;
         // What this build inserts of a file: the text of a text file.

@@ -13,6 +13,7 @@
 #include "platform/input_state.h"
 #include <QTemporaryDir>
 #include "tests/views/page_fixture.h"
+#include "tests/support/notice_recorder.h"
 #include "tests/support/page_window_app.h"
 #include <QApplication>
 #include "toolbox/drag_ref.h"
@@ -103,6 +104,7 @@ struct DropFixture : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
+        EXPECT_TRUE(notices.notices.empty());
         ViewDragState().Reset();
         window->Destroy();
         app.Reap();
@@ -148,6 +150,7 @@ struct DropFixture : ::testing::Test {
     }
 
     platform::ScopedTestFonts fonts;
+    platform::ScopedNoticeRecorder notices;  // a failed drop says so, and no box stops the test
     cDefaultPreferences preferences;
     int argc = 1;
     char name[5] = "test";
