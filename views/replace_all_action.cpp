@@ -177,20 +177,15 @@ ResultCode cReplaceAllAction::Do() {
     return kNoErr;
 }
 
-ResultCode cReplaceAllAction::Undo() {
-    if (!view_->Engine()) return kParamErr;
-    const bool former = SetRedrawEnabled(true);
-    const ResultCode r = log_.Undo(view_->Engine(), replacement_);
-    static_cast<void>(SetRedrawEnabled(former));  // gives back the value set just above
-    if (r == kNoErr) RestoreSelection(before_);
-    return r;
-}
+ResultCode cReplaceAllAction::Undo() { return Replay(true); }
 
-ResultCode cReplaceAllAction::Redo() {
+ResultCode cReplaceAllAction::Redo() { return Replay(false); }
+
+ResultCode cReplaceAllAction::Replay(bool undo) {
     if (!view_->Engine()) return kParamErr;
     const bool former = SetRedrawEnabled(true);
-    const ResultCode r = log_.Redo(view_->Engine(), replacement_);
+    const ResultCode r = undo ? log_.Undo(view_->Engine(), replacement_) : log_.Redo(view_->Engine(), replacement_);
     static_cast<void>(SetRedrawEnabled(former));  // gives back the value set just above
-    if (r == kNoErr) RestoreSelection(after_);
+    if (r == kNoErr) RestoreSelection(undo ? before_ : after_);
     return r;
 }

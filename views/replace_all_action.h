@@ -94,6 +94,8 @@ class cReplaceAllAction : public cAction {
         bool known = false;
     };
     void KeepSelection(cSelectionPlace& kept) const;
+    // Undo (true) or Redo with the drawing switch on, then the selection.
+    ResultCode Replay(bool undo);
     void RestoreSelection(const cSelectionPlace& kept) const;
 
     PPageView* view_;
