@@ -245,3 +245,68 @@ TEST_F(DropFixture, ATextFileGoesInAsItsTextAndAnHtmlFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drag loop stands in for the pointer: it drops the drag on a view at
+// a point, as the window under the pointer would.
+struct DragLoop {
+    explicit DragLoop(PPageView*& target, cShortPoint& at) {
+        platform::SetDragLoopHook([&target, &at](const platform::DropData& data) {
+            cDragRef receiver(DropFixture::Track, DropFixture::Receive, nullptr, target);
+            receiver.SetDropPoint(at);
+            static_cast<void>(receiver.NotifyEnter(&data));  // entering shows nothing yet
+            static_cast<void>(receiver.NotifyInWindow());
+            return receiver.NotifyDrop();
+        });
+    }
+    ~DragLoop() { platform::SetDragLoopHook(nullptr); }
+};
+
+TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsOwnAsAMove) {
+    auto* second = new PageFrame(*app.main);
+    ASSERT_TRUE(second->Create("", 0, "second"));
+    cTextView* other = cTextView::CreateInFrame(*second);
+    ASSERT_NE(other, nullptr);
+    TestFrame otherUndo;
+    other->SetParentFrame(&otherUndo);
+    second->Show(platform::kShowNormal);
+    QApplication::processEvents();
+    const unsigned char path[] = "\x0a/tmp/q.htm";
+    const std::string html = "<p>Second page</p>";
+    ASSERT_EQ(other->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+    Load("<p>Hello world</p>", 0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+
+    PPageView* target = other;
+    cShortPoint at{};
+    {
+        other->FocusDraw();
+        cShortPoint p{};
+        std::int32_t height = 0;
+        other->Engine()->PositionToPoint(0, 0, &p, &height);
+        at = {static_cast<std::int16_t>(p.v + height / 2 - other->Port()->OriginV()),
+              static_cast<std::int16_t>(p.h + 1 - other->Port()->OriginH())};
+    }
+    DragLoop loop(target, at);
+    cMouseEvent press{};
+    const cShortPoint onWorld = PointAt(7);
+    press.v = onWorld.v;
+    press.h = onWorld.h;
+    EXPECT_TRUE(view->DragSelection(press));
+    EXPECT_EQ(EngineString(*other->Engine()), "worldSecond page");
+    EXPECT_EQ(Text(), "Hello world");
+
+    // Within its own page the same drag moves the word to the front.
+    target = view;
+    at = PointAt(0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    EXPECT_TRUE(view->DragSelection(press));
+    EXPECT_EQ(Text(), "worldHello ");
+    // The second view goes after this test's frame: it must not reach it.
+    otherUndo.SetLastAction(nullptr, nullptr);
+    other->SetParentFrame(nullptr);
+    second->Destroy();
+}
+
+}  // namespace
