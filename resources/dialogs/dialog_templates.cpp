@@ -153,6 +153,20 @@ constexpr DialogItemTemplate kDownloadProgressItems[] = {
     {K::Button, kProgressCancelItem, "&Cancel", 85, 53, 50, 14},
 };
 
+constexpr DialogItemTemplate kFindReplaceItems[] = {
+    {K::Label, -1, "Fi&nd what:", 7, 9, 50, 8},
+    {K::Edit, kFindWhatItem, "", 60, 7, 117, 12},
+    {K::Label, -1, "R&eplace with:", 7, 26, 50, 8},
+    {K::Edit, kFindReplaceWithItem, "", 60, 24, 117, 12},
+    {K::Check, kFindMatchCaseItem, "Match &case", 7, 44, 120, 10},
+    {K::Check, kFindWholeWordsItem, "&Match whole words only", 7, 57, 120, 10},
+    {K::Check, kFindWrapItem, "&Wrap Around", 7, 70, 120, 10},
+    {K::Button, kOkItem, "&Find", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kFindReplaceButtonItem, "&Replace", 184, 24, 50, 14},
+    {K::Button, kFindReplaceAllItem, "Replace &All", 184, 41, 50, 14},
+    {K::Button, kCancelItem, "Cancel", 184, 58, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -175,6 +189,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
                    kDownloadProgressItems},
+    DialogTemplate{kFindReplaceDialog, "Find/Replace", 241, 87, kFindReplaceDialog, kFindReplaceItems},
 };
 
 }  // namespace

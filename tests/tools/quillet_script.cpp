@@ -57,6 +57,7 @@
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
+#include "tests/tools/script_find.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_print.h"
 #include "tests/tools/script_source.h"
@@ -581,6 +582,13 @@ public:
                         std::cout << (path ? "file " + ShownPath(platform::Cp1252FromUtf8(line.substr(5))) : line)
                                   << '\n';
                     }
+            } else if (rest == "find") {
+                // Find and replace.
+                scriptfind::Dump(std::cout);
+            } else if (rest == "context") {
+                auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+                if (!view || !view->Engine()) std::cout << "no view\n";
+                else std::cout << findcontext::Context(*view) << '\n';
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
@@ -623,6 +631,9 @@ public:
             } else {
                 return false;
             }
+        } else if (verb == "findsettings") {
+            // Find and replace.
+            if (!scriptfind::Settings(rest)) return false;
         } else if (verb == "type" || verb == "key") {
             std::vector<ScriptKey> keys;
             if (verb == "type") {
