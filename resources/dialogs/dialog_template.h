@@ -22,6 +22,9 @@ enum class DialogItemKind : std::uint8_t {
 
 // Item flags.
 inline constexpr std::uint32_t kDialogItemDefault = 0x1;  // the default push button
+// Edits of the FTP dialogs.
+inline constexpr std::uint32_t kDialogItemMasked = 0x2;    // shows masked characters
+inline constexpr std::uint32_t kDialogItemReadOnly = 0x4;  // read-only, not a tab stop
 
 struct DialogItemTemplate {
     DialogItemKind kind;
