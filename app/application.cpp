@@ -15,6 +15,7 @@
 #include "app/window_registry.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
+#include "sites/ftp_frame.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
@@ -405,6 +406,7 @@ void RegisterDocTemplates() {
     registry->RegisterTemplate(kImageWindowClass, image.get());
     app->AddDocTemplate(std::move(image));
     RegisterLocalSiteWindowClass(*registry);
+    RegisterFtpSiteWindowClass(*registry);
     registry->Release();
 }
 

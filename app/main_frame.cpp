@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
+#include "sites/ftp_frame.h"
 #include "sites/site_frame.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
@@ -19,6 +20,8 @@ const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
     static const platform::CommandMap map = [] {
         platform::CommandMap m(&MainWindow::BaseCommandMap());
         m.OnDo(kOpenLocalSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenLocalSite(); });
+        // File > Open FTP Site...
+        m.OnDo(kOpenFtpSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenFtpSite(); });
         return m;
     }();
     return &map;

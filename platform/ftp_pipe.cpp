@@ -367,7 +367,9 @@ struct FtpPipe::Impl final : CurlTransfer {
         }
         const FtpTimeouts limits = CurrentTimeouts();
         const bool folder = op.kind == OpKind::List || op.kind == OpKind::Quote;
-        const std::string url = FtpUrl(Settings().host, op.path, folder);
+        // An empty path is the login folder.
+        const std::string url =
+            op.path.empty() ? "ftp://" + Settings().host + "/" : FtpUrl(Settings().host, op.path, folder);
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
         if (!Settings().user.empty()) {
