@@ -21,12 +21,19 @@ struct SocketWatch {
     QSocketNotifier* write = nullptr;
 };
 
-void Retire(QSocketNotifier*& notifier) {
+// Disabled at once so a reused descriptor never wakes a stale notifier.
+// Deleted at once too, unless its own activation is on the stack: a new
+// notifier on the same descriptor (libcurl often watches a socket again
+// soon, an FTP control connection after each transfer) does not fire
+// while an old one still exists, and a deferred deletion waits for the
+// event loop, which a caller running its own processEvents never returns to.
+// One whose activation runs is kept, disabled, for the descriptor's next
+// socket: it is the only notifier the descriptor may have.
+void Retire(QSocketNotifier*& notifier, const QSocketNotifier* active) {
     if (!notifier) return;
-    // Disabled at once so a reused descriptor never wakes a stale notifier;
-    // deleted later because its own activation may be on the stack.
     notifier->setEnabled(false);
-    notifier->deleteLater();
+    if (notifier == active) return;
+    delete notifier;
     notifier = nullptr;
 }
 
@@ -40,6 +47,7 @@ struct CurlMulti::Impl {
     std::map<CURL*, CurlTransfer*> owners;
     std::map<CURL*, std::pair<CurlTransfer*, CURLcode>> finished;
     bool deliveryPosted = false;
+    const QSocketNotifier* activeNotifier = nullptr;  // the one whose activation runs
 
     static int OnSocket(CURL*, curl_socket_t s, int what, void* userp, void*) {
         static_cast<Impl*>(userp)->Watch(s, what);
@@ -55,9 +63,9 @@ struct CurlMulti::Impl {
     void Watch(curl_socket_t s, int what) {
         SocketWatch& watch = sockets[s];
         if (what == CURL_POLL_REMOVE) {
-            Retire(watch.read);
-            Retire(watch.write);
-            sockets.erase(s);
+            Retire(watch.read, activeNotifier);
+            Retire(watch.write, activeNotifier);
+            if (!watch.read && !watch.write) sockets.erase(s);
             return;
         }
         const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
@@ -73,8 +81,13 @@ struct CurlMulti::Impl {
         }
         if (!notifier) {
             notifier = new QSocketNotifier(s, type, &context);
-            QObject::connect(notifier, &QSocketNotifier::activated, &context,
-                             [this, s, event] { Act(s, event); });
+            QSocketNotifier* self = notifier;
+            QObject::connect(notifier, &QSocketNotifier::activated, &context, [this, s, event, self] {
+                const QSocketNotifier* outer = activeNotifier;
+                activeNotifier = self;
+                Act(s, event);
+                activeNotifier = outer;
+            });
         }
         notifier->setEnabled(true);
     }
