@@ -359,6 +359,12 @@ struct FtpPipe::Impl final : CurlTransfer {
             return;
         }
         InitCurlOnce();
+        if (freshNext) {
+            // Steps start from the posted pump, never inside the multi
+            // handle's own callbacks: replacing it drops its connection.
+            multi = std::make_unique<CurlMulti>(1, 1);
+            freshNext = false;
+        }
         easy = curl_easy_init();
         if (!easy) {
             result.code = CURLE_OUT_OF_MEMORY;
@@ -391,8 +397,6 @@ struct FtpPipe::Impl final : CurlTransfer {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-        if (freshNext) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        freshNext = false;
         switch (op.kind) {
         case OpKind::List:
             if (op.facts) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "MLSD");

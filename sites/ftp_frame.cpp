@@ -124,7 +124,14 @@ bool cFtpFrame::ConnectionsIdle() const {
 }
 
 void cFtpFrame::Sink::OnPipeEvent(FtpPipe& source, const FtpEvent& event) {
+    const std::uint32_t n = event.code - kFtpEventBase;
+    const bool failure = n == kFtpConnectFailed || n == kFtpRequestFailed || n == kFtpDownloadFailed ||
+                         n == kFtpUploadFailed || n == kFtpRequestRefused || n == kFtpDeleteFailed;
+    const bool listing = n == kFtpListed || n == kFtpReadingFolder || n == kFtpLoggedIn;
     HandleFtpEvent(frame_, source, event);
+    if (frame_.IsDestroyed()) return;
+    if (failure) frame_.failureText_ = frame_.panes_.StatusText();
+    else if (listing && !frame_.failureText_.empty()) frame_.SetStatusText(frame_.failureText_);
     if (!frame_.IsDestroyed()) frame_.panes_.UpdateButtons();
 }
 
@@ -206,6 +213,7 @@ void cFtpFrame::OnCancel() {
 }
 
 void cFtpFrame::OnDownload() {
+    ForgetFailure();
     RemoteFolderTree::Item folder = tree_.Selected();
     const bool listActive = panes_.ActivePane() == 2;
     const std::vector<int> rows = list_.SelectedRows();
@@ -276,6 +284,7 @@ void cFtpFrame::OnDownload() {
 }
 
 void cFtpFrame::OnPublish() {
+    ForgetFailure();
     RemoteFolderTree::Item folder = tree_.Selected();
     const std::vector<int> rows = list_.SelectedRows();
     if (!folder || rows.size() > 1) {
@@ -310,6 +319,7 @@ void cFtpFrame::OnPublish() {
 }
 
 void cFtpFrame::OnNewFolder() {
+    ForgetFailure();
     BeginWaitCursor();
     RemoteFolderTree::Item parent = tree_.Selected();
     std::string name = Lookup(25907);
@@ -330,6 +340,7 @@ void cFtpFrame::OnNewFolder() {
 }
 
 void cFtpFrame::OnDelete() {
+    ForgetFailure();
     RemoteFolderTree::Item folder = tree_.Selected();
     if (!folder) {
         // Nothing is listed yet: nothing to delete.
@@ -404,6 +415,7 @@ bool cFtpFrame::CanRename() const {
 }
 
 void cFtpFrame::OnRename() {
+    ForgetFailure();
     const int index = list_.SelectedRow();
     if (index < 0 || IsFtpFolderKind(list_.RowAt(index).kind)) return;
     const RemoteFileList::Row row = list_.RowAt(index);
@@ -429,6 +441,7 @@ void cFtpFrame::OnRename() {
 }
 
 void cFtpFrame::OnSetRoot() {
+    ForgetFailure();
     std::string text = tree_.Root() ? tree_.GetFullPath(tree_.Root()) : std::string();
     busy = true;
     while (RunLineInput(Lookup(27112), Lookup(22014), text) == 1) {
@@ -463,7 +476,10 @@ const platform::CommandMap* cFtpFrame::GetCommandMap() const {
         m.OnDo(kFtpNewFolderCommand,
                [](platform::CommandTarget& t, std::uint32_t) { static_cast<cFtpFrame&>(t).OnNewFolder(); });
         m.OnDo(kFtpPublishCommand, [](platform::CommandTarget& t, std::uint32_t) { static_cast<cFtpFrame&>(t).OnPublish(); });
-        m.OnDo(kFtpRefreshCommand, [](platform::CommandTarget& t, std::uint32_t) { static_cast<cFtpFrame&>(t).OnRefresh(); });
+        m.OnDo(kFtpRefreshCommand, [](platform::CommandTarget& t, std::uint32_t) {
+            static_cast<cFtpFrame&>(t).ForgetFailure();
+            static_cast<cFtpFrame&>(t).OnRefresh();
+        });
         m.OnDo(kFtpRenameCommand, [](platform::CommandTarget& t, std::uint32_t) { static_cast<cFtpFrame&>(t).OnRename(); });
         m.OnDo(kFtpSetRootCommand, [](platform::CommandTarget& t, std::uint32_t) { static_cast<cFtpFrame&>(t).OnSetRoot(); });
         m.OnState(kFtpCancelCommand, [](platform::CommandTarget& t, platform::CommandState& s) {

@@ -71,6 +71,8 @@ public:
     void OnSetRoot();
     void OnListActivated(int row);
     bool CanRename() const;
+    // A new command: an old failure no longer needs to stay in view.
+    void ForgetFailure() { failureText_.clear(); }
 
     platform::RemoteFolderTree& Tree() { return tree_; }
     platform::RemoteFileList& List() { return list_; }
@@ -100,6 +102,9 @@ private:
     cConnectionInfo info_;  // until the window is made
     std::unique_ptr<platform::BusyAnimation> animation_;
     int waitLevels_ = 0;
+    // The last failure of the user's latest command: the re-listing that
+    // follows does not wipe it from the status bar.
+    std::string failureText_;
     Sink sink_{*this};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -71,7 +71,9 @@ public:
         const QString root = QString::fromStdString(home) + "/ftp";
         QDir().mkpath(root);
         Copy(qEnvironmentVariable("QUILLET_TEST_DATA") + "/ftp", root);
-        QStringList args{qEnvironmentVariable("QUILLET_TEST_DATA") + "/../tools/ftp-server", root, "--stamp"};
+        // The commands it receives go beside the served folder, not into it.
+        QStringList args{qEnvironmentVariable("QUILLET_TEST_DATA") + "/../tools/ftp-server", root, "--stamp",
+                         "--log", QString::fromStdString(home) + "/ftp-commands.log"};
         for (const QString& word : QString::fromStdString(options).split(' ', Qt::SkipEmptyParts)) args << word;
         process_ = std::make_unique<QProcess>();
         process_->start("/usr/bin/python3", args);
