@@ -21,19 +21,12 @@ struct SocketWatch {
     QSocketNotifier* write = nullptr;
 };
 
-// Disabled at once so a reused descriptor never wakes a stale notifier.
-// Deleted at once too, unless its own activation is on the stack: a new
-// notifier on the same descriptor (libcurl often watches a socket again
-// soon, an FTP control connection after each transfer) does not fire
-// while an old one still exists, and a deferred deletion waits for the
-// event loop, which a caller running its own processEvents never returns to.
-// One whose activation runs is kept, disabled, for the descriptor's next
-// socket: it is the only notifier the descriptor may have.
-void Retire(QSocketNotifier*& notifier, const QSocketNotifier* active) {
+void Retire(QSocketNotifier*& notifier) {
     if (!notifier) return;
+    // Disabled at once so a reused descriptor never wakes a stale notifier;
+    // deleted later because its own activation may be on the stack.
     notifier->setEnabled(false);
-    if (notifier == active) return;
-    delete notifier;
+    notifier->deleteLater();
     notifier = nullptr;
 }
 
@@ -43,11 +36,15 @@ struct CurlMulti::Impl {
     CURLM* multi = nullptr;
     QObject context;
     QTimer timer;
+    // libcurl does not always ask for a time-out when it has work to do
+    // (an FTP data connection whose reply came with the command's is only
+    // opened at its next call): while transfers run it is called at least
+    // every 100 ms.
+    QTimer kick;
     std::map<curl_socket_t, SocketWatch> sockets;
     std::map<CURL*, CurlTransfer*> owners;
     std::map<CURL*, std::pair<CurlTransfer*, CURLcode>> finished;
     bool deliveryPosted = false;
-    const QSocketNotifier* activeNotifier = nullptr;  // the one whose activation runs
 
     static int OnSocket(CURL*, curl_socket_t s, int what, void* userp, void*) {
         static_cast<Impl*>(userp)->Watch(s, what);
@@ -63,9 +60,9 @@ struct CurlMulti::Impl {
     void Watch(curl_socket_t s, int what) {
         SocketWatch& watch = sockets[s];
         if (what == CURL_POLL_REMOVE) {
-            Retire(watch.read, activeNotifier);
-            Retire(watch.write, activeNotifier);
-            if (!watch.read && !watch.write) sockets.erase(s);
+            Retire(watch.read);
+            Retire(watch.write);
+            sockets.erase(s);
             return;
         }
         const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
@@ -81,15 +78,17 @@ struct CurlMulti::Impl {
         }
         if (!notifier) {
             notifier = new QSocketNotifier(s, type, &context);
-            QSocketNotifier* self = notifier;
-            QObject::connect(notifier, &QSocketNotifier::activated, &context, [this, s, event, self] {
-                const QSocketNotifier* outer = activeNotifier;
-                activeNotifier = self;
-                Act(s, event);
-                activeNotifier = outer;
-            });
+            QObject::connect(notifier, &QSocketNotifier::activated, &context,
+                             [this, s, event] { Act(s, event); });
         }
         notifier->setEnabled(true);
+    }
+
+    // Every handle a turn, not only those whose timer ran out.
+    void Step() {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        Drain();
     }
 
     void Act(curl_socket_t s, int event) {
@@ -139,6 +138,11 @@ CurlMulti::CurlMulti(long perHost, long total) : impl_(std::make_unique<Impl>())
     curl_multi_setopt(impl->multi, CURLMOPT_MAX_HOST_CONNECTIONS, perHost);
     curl_multi_setopt(impl->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, total);
     impl->timer.setSingleShot(true);
+    impl->kick.setInterval(100);
+    QObject::connect(&impl->kick, &QTimer::timeout, &impl->context, [impl] {
+        if (impl->owners.empty()) impl->kick.stop();
+        else impl->Step();
+    });
     QObject::connect(&impl->timer, &QTimer::timeout, &impl->context,
                      [impl] { impl->Act(CURL_SOCKET_TIMEOUT, 0); });
 }
@@ -164,6 +168,7 @@ CurlMulti& CurlMulti::Downloads() {
 bool CurlMulti::Add(CURL* easy, CurlTransfer* owner) {
     if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) return false;
     impl_->owners[easy] = owner;
+    if (!impl_->kick.isActive()) impl_->kick.start();
     return true;
 }
 

@@ -163,7 +163,7 @@ TEST_F(FtpPipeTest, ListsAndDownloadsAwkwardNames) {
     for (const FtpEntry& e : *listed->entries) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     const std::vector<std::string> expected = {"100%.htm", "a b.htm", "caf\xc3\xa9.htm", "docs",
-                                               "empty",    "index.htm", "q?.htm",   "ro",
+                                               "empty",    "hostile", "index.htm", "q?.htm", "ro",
                                                "x#1.htm"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(sink.Codes().front(), kFtpConnecting);
