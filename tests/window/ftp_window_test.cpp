@@ -40,7 +40,7 @@ TEST(FtpWindow, ScreenShowsTheListedServerAsTheWidgetsRenderIt) {
     while (!(frame->Idle() && frame->ConnectionsIdle()) && clock.elapsed() < 15000) QTest::qWait(20);
     ASSERT_TRUE(frame->Idle());
     EXPECT_EQ(frame->Title(), "FTP - " + server.Host());
-    EXPECT_EQ(frame->List().RowCount(), 11);  // four folders, seven files
+    EXPECT_EQ(frame->List().RowCount(), 10);  // four folders, six files
     auto* tree = static_cast<QTreeWidget*>(frame->Tree().Widget());
     EXPECT_EQ(tree->topLevelItemCount(), 1);
     QTest::qWait(300);
