@@ -33,12 +33,10 @@ struct Server {
     int port = 0;
     Server() {
         QDir().mkpath(dir.path() + "/root");
-        QFile big(dir.path() + "/root/big.bin");
-        if (big.open(QIODevice::WriteOnly)) big.write(QByteArray(kSize, 'f'));
-        big.close();
-        QFile local(dir.path() + "/up.bin");
-        if (local.open(QIODevice::WriteOnly)) local.write(QByteArray(kSize, 'u'));
-        local.close();
+        // Written a megabyte at a time, so that the peak RSS the transfers
+        // are measured against is not raised here.
+        Fill(dir.path() + "/root/big.bin", 'f');
+        Fill(dir.path() + "/up.bin", 'u');
         process.start("/usr/bin/python3", {QStringLiteral(QUILLET_FTP_SERVER), dir.path() + "/root"});
         process.waitForStarted(5000);
         while (port == 0 && process.waitForReadyRead(5000))
@@ -52,6 +50,12 @@ struct Server {
         if (!process.waitForFinished(3000)) process.kill(), process.waitForFinished(1000);
     }
     std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
+    static void Fill(const QString& path, char byte) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        const QByteArray chunk(1024 * 1024, byte);
+        for (qint64 done = 0; done < kSize; done += chunk.size()) file.write(chunk);
+    }
     QString Url(const QString& name) const {
         return QString("ftp://alice:s3cret@127.0.0.1:%1/%2").arg(port).arg(name);
     }

@@ -396,7 +396,7 @@ struct FtpPipe::Impl final : CurlTransfer {
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024L);
         switch (op.kind) {
         case OpKind::List:
             if (op.facts) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "MLSD");
