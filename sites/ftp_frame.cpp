@@ -10,6 +10,7 @@
 #include "platform/string_table.h"
 #include "platform/text_codec.h"
 #include "sites/ftp_paths.h"
+#include "sites/site_frame.h"
 
 using namespace platform;
 
@@ -502,17 +503,7 @@ IRegisteredWindow* CreateFtpSiteWindow(const StateRecord* record, std::uint32_t)
     platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
     if (!main) return nullptr;
     auto* frame = new (std::nothrow) cFtpFrame(*main, info);
-    if (!frame) return nullptr;
-    if (!frame->CreateFtp()) {
-        delete frame;
-        return nullptr;
-    }
-    void* out = nullptr;
-    if (!frame->Registered()->QueryInterface(kIID_IRegisteredWindow, &out)) {
-        delete frame;
-        return nullptr;
-    }
-    return static_cast<IRegisteredWindow*>(out);
+    return RegisteredOrGone(frame, frame && frame->CreateFtp());
 }
 
 void RegisterFtpSiteWindowClass(IWindowRegistry& registry) {

@@ -24,6 +24,7 @@
 #include "platform/ftp_pipe.h"
 #include "platform/ftp_window.h"
 #include "sites/ftp_frame.h"
+#include "tests/support/test_ftpd.h"
 #include "tests/tools/text_escape.h"
 
 namespace scriptftp {
@@ -70,7 +71,7 @@ public:
         if (process_) return false;
         const QString root = QString::fromStdString(home) + "/ftp";
         QDir().mkpath(root);
-        Copy(qEnvironmentVariable("QUILLET_TEST_DATA") + "/ftp", root);
+        TestFtpd::Copy(qEnvironmentVariable("QUILLET_TEST_DATA") + "/ftp", root);
         // The commands it receives go beside the served folder, not into it.
         QStringList args{qEnvironmentVariable("QUILLET_TEST_DATA") + "/../tools/ftp-server", root, "--stamp",
                          "--log", QString::fromStdString(home) + "/ftp-commands.log"};
@@ -94,17 +95,6 @@ public:
     std::string Host() const { return port_ ? "127.0.0.1:" + std::to_string(port_) : std::string(); }
 
 private:
-    static void Copy(const QString& from, const QString& to) {
-        for (const QFileInfo& info : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            const QString target = to + "/" + info.fileName();
-            if (info.isDir()) {
-                QDir().mkpath(target);
-                Copy(info.filePath(), target);
-            } else if (info.fileName() != ".keep") {
-                QFile::copy(info.filePath(), target);
-            }
-        }
-    }
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
 };
