@@ -71,7 +71,16 @@ class PaneFilter : public QObject {
 public:
     std::function<void()> onDelete;
     std::function<void()> onFocus;
+    std::function<bool()> onCancel;
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && onCancel) {
+            // Character 3: Ctrl+C, or Ctrl+Break.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool control = key->modifiers() & Qt::ControlModifier;
+            if (control && (key->key() == Qt::Key_C || key->key() == Qt::Key_Pause || key->key() == Qt::Key_Cancel) &&
+                onCancel())
+                return true;
+        }
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && onDelete) {
             onDelete();
             return true;
@@ -631,6 +640,7 @@ bool FtpPanes::Create(ChildWindow& host, const std::vector<std::uint32_t>& butto
     d.treeFilter->onDelete = d.listFilter->onDelete = [this] {
         if (onDeleteKey) onDeleteKey();
     };
+    d.treeFilter->onCancel = d.listFilter->onCancel = [this] { return onCancelKey && onCancelKey(); };
     d.tree->installEventFilter(d.treeFilter);
     d.list->installEventFilter(d.listFilter);
     for (QWidget* pane : {d.tree, d.list}) {

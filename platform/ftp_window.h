@@ -150,6 +150,8 @@ public:
     std::function<void(std::uint32_t, CommandState&)> onState;
     // The Delete key in the tree or the list; the context menu.
     std::function<void()> onDeleteKey;
+    // Character 3 (Ctrl+C, Ctrl+Break) in a pane: true when it was taken.
+    std::function<bool()> onCancelKey;
     std::function<void(int, int)> onContextMenu;
 
 private:

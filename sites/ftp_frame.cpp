@@ -102,6 +102,11 @@ bool cFtpFrame::CreateFtp() {
     };
     panes_.onState = [this](std::uint32_t, CommandState& state) { CommandRouter({this}).UpdateState(state); };
     panes_.onDeleteKey = [this] { OnDelete(); };
+    panes_.onCancelKey = [this] {
+        if (!transfer) return false;  // otherwise the key does what it always does
+        OnCancel();
+        return true;
+    };
     panes_.onContextMenu = [](int x, int y) {
         if (cHtmlApp* app = GetApp())
             if (platform::MainWindow* main = app->GetMainWindow()) main->TrackPopupMenu(kFtpContextMenu, 0, x, y);

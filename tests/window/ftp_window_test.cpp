@@ -46,6 +46,18 @@ TEST(FtpWindow, ScreenShowsTheListedServerAsTheWidgetsRenderIt) {
     QTest::qWait(300);
 
     EXPECT_EQ(PixelsScreenDiffers(widget), 0);
+
+    // One wait-cursor level while the animation runs, however often it is
+    // started; stopping it twice never goes below none.
+    const int levels = platform::WaitCursorLevels();
+    frame->StartBusy();
+    frame->StartBusy();
+    EXPECT_TRUE(frame->AnimationRunning());
+    EXPECT_EQ(platform::WaitCursorLevels(), levels + 1);
+    frame->StopBusy();
+    frame->StopBusy();
+    EXPECT_FALSE(frame->AnimationRunning());
+    EXPECT_EQ(platform::WaitCursorLevels(), levels);
     const QString shot = qEnvironmentVariable("QUILLET_FTP_SHOT");
     if (!shot.isEmpty()) EXPECT_TRUE(widget->grab().save(shot, "PNG"));
     widget->close();
