@@ -35,6 +35,9 @@ TEST(FtpWindow, ScreenShowsTheListedServerAsTheWidgetsRenderIt) {
     cFtpFrame* frame = TopmostFtpFrame();
     ASSERT_NE(frame, nullptr);
     static_cast<QWidget*>(frame->Widget())->resize(640, 360);
+    // Until the first listing the window is busy: every button is off.
+    for (std::uint32_t id : {kFtpDownloadCommand, kFtpPublishCommand, kFtpCancelCommand, kFtpRefreshCommand})
+        EXPECT_FALSE(frame->Panes().ButtonEnabled(id)) << id;
     QElapsedTimer clock;
     clock.start();
     while (!(frame->Idle() && frame->ConnectionsIdle()) && clock.elapsed() < 15000) QTest::qWait(20);
@@ -43,6 +46,8 @@ TEST(FtpWindow, ScreenShowsTheListedServerAsTheWidgetsRenderIt) {
     EXPECT_EQ(frame->List().RowCount(), 10);  // four folders, six files
     auto* tree = static_cast<QTreeWidget*>(frame->Tree().Widget());
     EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_TRUE(frame->Panes().ButtonEnabled(kFtpDownloadCommand));
+    EXPECT_FALSE(frame->Panes().ButtonEnabled(kFtpCancelCommand));
     QTest::qWait(300);
 
     EXPECT_EQ(PixelsScreenDiffers(widget), 0);
