@@ -17,6 +17,7 @@
 #include "dialogs/properties_manager.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
+#include "sites/ftp_frame.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
@@ -430,6 +431,7 @@ void RegisterDocTemplates() {
     registry->RegisterTemplate(kImageWindowClass, image.get());
     app->AddDocTemplate(std::move(image));
     RegisterLocalSiteWindowClass(*registry);
+    RegisterFtpSiteWindowClass(*registry);
     registry->Release();
 }
 

@@ -92,3 +92,13 @@ inline constexpr std::int32_t kFindReplaceWithItem = 2159;
 
 // Help contexts are this plus the dialog's help id.
 inline constexpr std::uint32_t kDialogHelpBase = 0x20000;
+
+// The FTP dialogs.
+inline constexpr std::uint32_t kRenameRemoteDialog = 310;
+inline constexpr std::uint32_t kFtpSiteDialog = 316;
+inline constexpr std::int32_t kFtpFolderItem = 2140;
+inline constexpr std::int32_t kFtpHostItem = 2143;
+inline constexpr std::int32_t kRenameNewNameItem = 2146;
+inline constexpr std::int32_t kRenameOldNameItem = 2148;
+inline constexpr std::int32_t kFtpPasswordItem = 2149;
+inline constexpr std::int32_t kFtpUserItem = 2152;

@@ -167,6 +167,28 @@ constexpr DialogItemTemplate kFindReplaceItems[] = {
     {K::Button, kCancelItem, "Cancel", 184, 58, 50, 14},
 };
 
+constexpr DialogItemTemplate kFtpSiteItems[] = {
+    {K::Label, -1, "&Host:", 7, 9, 50, 8},
+    {K::Edit, kFtpHostItem, "", 60, 7, 120, 12},
+    {K::Label, -1, "&Directory:", 7, 26, 50, 8},
+    {K::Edit, kFtpFolderItem, "", 60, 24, 120, 12},
+    {K::Label, -1, "&User name:", 7, 43, 50, 8},
+    {K::Edit, kFtpUserItem, "", 60, 41, 120, 12},
+    {K::Label, -1, "&Password:", 7, 60, 50, 8},
+    {K::Edit, kFtpPasswordItem, "", 60, 58, 120, 12, kDialogItemMasked},
+    {K::Button, kOkItem, "OK", 187, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 187, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kRenameRemoteItems[] = {
+    {K::Label, -1, "Rename file:", 7, 9, 50, 8},
+    {K::Edit, kRenameOldNameItem, "", 60, 7, 120, 12, kDialogItemReadOnly},
+    {K::Label, -1, "New name:", 7, 26, 50, 8},
+    {K::Edit, kRenameNewNameItem, "", 60, 24, 120, 12},
+    {K::Button, kOkItem, "OK", 187, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 187, 24, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -190,6 +212,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
                    kDownloadProgressItems},
     DialogTemplate{kFindReplaceDialog, "Find/Replace", 241, 87, kFindReplaceDialog, kFindReplaceItems},
+    DialogTemplate{kFtpSiteDialog, "Open FTP Site", 244, 78, kFtpSiteDialog, kFtpSiteItems},
+    DialogTemplate{kRenameRemoteDialog, "Rename Remote File", 244, 45, kRenameRemoteDialog, kRenameRemoteItems},
 };
 
 }  // namespace
