@@ -174,15 +174,6 @@ void PHtmlDoc::TogglePreview() {
     previewing_ = !previewing_;
 }
 
-void PHtmlDoc::Revert() {
-    if (PPageView* view = PageView()) view->RevertToSaved();
-}
-
-void PHtmlDoc::Save(const unsigned char*) {
-    // Saving comes with the document's save commands, which stay disabled
-    // until then.
-}
-
 // ---------------------------------------------------------------- cTextDoc
 
 void cTextDoc::ViewCodeChanged(std::uint32_t) {
@@ -216,6 +207,13 @@ void cPageWindow::OnDestroy() {
 
 
 
+void cPageWindow::OnClose() {
+    // A refused question (or a failed save, shown) keeps the window and
+    // every edit in it.
+    if (PCommonDoc* document = GetActiveDocument(); document && !document->SaveModified()) return;
+    Destroy();
+}
+
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
         platform::CommandMap m(cTextFrame::GetCommandMap());
@@ -225,6 +223,19 @@ const platform::CommandMap* cPageWindow::GetCommandMap() const {
         });
         m.OnState(kTogglePreviewCommand,
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
+        // The document's commands: saving, reverting, the browser.
+        for (std::uint32_t id : {kFileSaveCommand, kFileSaveAsCommand, kRevertCommand, kPreviewInBrowserCommand}) {
+            m.OnDo(id, [](platform::CommandTarget& target, std::uint32_t command) {
+                if (PCommonDoc* document = static_cast<cPageWindow&>(target).GetActiveDocument())
+                    document->OnCommand(command);
+            });
+            m.OnState(id, [](platform::CommandTarget& target, platform::CommandState& state) {
+                if (PCommonDoc* document = static_cast<cPageWindow&>(target).GetActiveDocument())
+                    document->OnUpdateCommand(state);
+                else
+                    state.Enable(false);
+            });
+        }
         return m;
     }();
     return &map;

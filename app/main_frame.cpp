@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/application.h"
+#include "app/doc_manager.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
 #include "sites/site_frame.h"
@@ -19,6 +20,12 @@ const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
     static const platform::CommandMap map = [] {
         platform::CommandMap m(&MainWindow::BaseCommandMap());
         m.OnDo(kOpenLocalSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenLocalSite(); });
+        m.OnDo(kCloseAllCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cHtmlMainFrame&>(target).CloseAll();
+        });
+        m.OnState(kCloseAllCommand, [](platform::CommandTarget& target, platform::CommandState& state) {
+            state.Enable(static_cast<cHtmlMainFrame&>(target).CanCloseAll());
+        });
         return m;
     }();
     return &map;
@@ -62,15 +69,34 @@ int cHtmlMainFrame::LoadWorkspace() {
 }
 
 void cHtmlMainFrame::OnClose() {
+    // The workspace first, while every window is still there: it holds the
+    // state at the close request even when a question then keeps the
+    // window open.
     SaveWorkspace();
     gAppClosing = true;
     try {
-        MainWindow::OnClose();
+        auto* manager = dynamic_cast<cTolDocManager*>(platform::CurrentDocumentManager());
+        if (!manager || manager->SaveAllModified()) {
+            if (manager) manager->CloseAllDocuments();
+            Destroy();
+        }
     } catch (...) {
         gAppClosing = false;
         throw;
     }
     gAppClosing = false;
+}
+
+bool cHtmlMainFrame::CanCloseAll() { return !MakeWorkspaceList(*this, GetWindowRegistry()).empty(); }
+
+void cHtmlMainFrame::CloseAll() {
+    auto* manager = dynamic_cast<cTolDocManager*>(platform::CurrentDocumentManager());
+    if (!manager || !manager->SaveAllModified()) return;
+    manager->CloseAllDocuments();
+    // The windows without documents (site windows and the like) close
+    // through their own close, which a busy one may refuse.
+    for (platform::ChildWindow* window : MakeWorkspaceList(*this, GetWindowRegistry()))
+        static_cast<void>(window->RequestClose());  // a refusal leaves that window open
 }
 
 void cHtmlMainFrame::OnActivateApp(bool active) {

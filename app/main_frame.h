@@ -14,6 +14,7 @@ inline constexpr std::uint32_t kPeriodicTimer = 5026;
 inline constexpr int kPeriodicInterval = 166;
 inline constexpr std::uint32_t kBarContextMenu = 27109;
 inline constexpr std::uint32_t kOpenLocalSiteCommand = 25885;
+inline constexpr std::uint32_t kCloseAllCommand = 26950;
 
 // True while the main window's close request runs.
 inline bool gAppClosing = false;
@@ -31,6 +32,11 @@ public:
     // file restores nothing and says so once.
     int LoadWorkspace();
     const std::string& WorkspacePath() const { return workspacePath_; }
+
+    // Close All: every changed document is asked about; unless the user
+    // cancels, every document and then every other window closes.
+    void CloseAll();
+    bool CanCloseAll();
 
 protected:
     void OnTimer(std::uint32_t id) override;

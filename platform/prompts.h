@@ -28,6 +28,9 @@ public:
     // A run of the folder chooser (folder_tree.h): 1 with the folder (the
     // file system's bytes), 0 cancelled. Hooks that answer none cancel it.
     virtual int ChooseFolder(const std::string& start, std::string& folder);
+    // A file URL handed to the browser (browser.h). Hooks that record
+    // nothing drop it: no test ever starts a browser.
+    virtual void OpenUrl(const std::string& /*url*/) {}
 };
 
 // Installs a hook (not owned); null goes back to the real boxes.

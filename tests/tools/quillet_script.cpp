@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,17 @@ public:
     }
 
     void Beep() override { std::cout << "beep\n"; }
+
+    // The working folder as "./" in the URL, as paths show.
+    void OpenUrl(const std::string& url) override {
+        const std::string here = QUrl::fromLocalFile(QString::fromStdString(fs::current_path().string()))
+                                     .toString(QUrl::FullyEncoded)
+                                     .toStdString();
+        std::string shown = url;
+        if (shown.compare(0, here.size(), here) == 0 && shown.size() > here.size() && shown[here.size()] == '/')
+            shown = "file:./" + shown.substr(here.size() + 1);
+        Print("browser " + shown);
+    }
 };
 
 // A context menu prints its items and takes the next queued answer (an
@@ -232,6 +245,39 @@ std::vector<std::string> Words(const std::string& text) {
         start = end + 1;
     }
     return words;
+}
+
+// A saved file's bytes: `file NAME BYTES`, then each line indented by two
+// blanks (a CR as \r, a line without its end marked `(no end)`), or
+// `file NAME missing`.
+void DumpFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        std::cout << "file " << name << " missing\n";
+        return;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::cout << "file " << name << ' ' << bytes.size() << '\n';
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        const bool whole = end != std::string::npos;
+        if (!whole) end = bytes.size();
+        std::string line;
+        for (std::size_t i = at; i < end; ++i) line += bytes[i] == '\r' ? std::string("\\r") : std::string(1, bytes[i]);
+        std::cout << "  " << line << (whole ? "" : " (no end)") << '\n';
+        at = end + 1;
+    }
+}
+
+// The working folder's names, sorted: what a save left beside the page.
+void DumpFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::current_path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::cout << "folder";
+    for (const std::string& name : names) std::cout << ' ' << name;
+    std::cout << '\n';
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -476,6 +522,13 @@ public:
         } else if (verb == "new") {
             if (!rest.empty()) return false;
             if (!app_.RunCommand(57600)) std::cout << "disabled 57600\n";
+        } else if (verb == "save") {
+            if (!rest.empty()) return false;
+            if (!app_.RunCommand(kFileSaveCommand)) std::cout << "disabled " << kFileSaveCommand << '\n';
+        } else if (verb == "saveas") {
+            if (rest.empty()) return false;
+            prompts_.answers.push_back(rest);
+            if (!app_.RunCommand(kFileSaveAsCommand)) std::cout << "disabled " << kFileSaveAsCommand << '\n';
         } else if (verb == "open") {
             if (rest.empty()) return false;
             // The name as the command line gives it.
@@ -520,6 +573,10 @@ public:
         } else if (verb == "dump") {
             if (rest == "services") {
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
+            } else if (rest.rfind("file ", 0) == 0) {
+                DumpFile(rest.substr(5));
+            } else if (rest == "folder") {
+                DumpFolder();
             } else if (rest == "documents") {
                 DumpDocuments();
             } else if (rest == "site") {
