@@ -103,6 +103,13 @@ platform::BoxAnswer AnswerOf(const std::string& word) {
     return platform::BoxAnswer::Cancel;
 }
 
+// A name inside the working folder as "./REST".
+std::string InWorkingFolder(const std::string& cp1252) {
+    const std::string here = WorkingFolder();
+    if (here.empty() || cp1252.compare(0, here.size(), here) != 0) return cp1252;
+    return "./" + cp1252.substr(here.size());
+}
+
 class ScriptPrompts : public platform::PromptHook {
 public:
     std::deque<std::string> answers;
@@ -157,7 +164,7 @@ public:
 
     int AnswerFileDialog(platform::FileDialogRequest& request) override {
         const std::string line = std::string("filedialog ") + (request.open ? "open" : "save") + " \"" +
-                                 Utf8(request.title) + "\" name \"" + Utf8(request.initialName) + "\" filters \"" +
+                                 Utf8(request.title) + "\" name \"" + Utf8(InWorkingFolder(request.initialName)) + "\" filters \"" +
                                  Utf8(platform::BarFilter(request.filter)) + "\" -> ";
         request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
         std::string word;
