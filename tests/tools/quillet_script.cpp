@@ -277,6 +277,38 @@ void DumpFile(const std::string& name) {
     }
 }
 
+const char* SideName(platform::BarSide side) {
+    switch (side) {
+        case platform::BarSide::Top: return "top";
+        case platform::BarSide::Bottom: return "bottom";
+        case platform::BarSide::Left: return "left";
+        case platform::BarSide::Right: return "right";
+        default: return "floating";
+    }
+}
+
+// The bars by side, row and place; their items below each.
+void DumpToolbar(platform::MainWindow& main) {
+    main.UpdateButtons();
+    for (std::uint32_t id : main.BarsInOrder()) {
+        platform::BarPlace place;
+        const platform::ControlBar* bar = main.FindControlBar(id);
+        if (!bar || !main.PlaceOfBar(id, place)) continue;
+        std::cout << "bar " << id << " area " << SideName(place.side) << " row " << place.row << " index "
+                  << place.index << " visible " << (bar->IsVisible() ? 1 : 0) << '\n';
+        for (std::uint32_t item : bar->Items()) {
+            if (item == 0) {
+                std::cout << "  separator\n";
+                continue;
+            }
+            bool enabled = false, checked = false;
+            static_cast<void>(bar->ButtonState(item, enabled, checked));  // every listed item is a button
+            std::cout << "  button " << item << (enabled ? " enabled" : " disabled") << (checked ? " checked" : "")
+                      << '\n';
+        }
+    }
+}
+
 // The working folder's names, sorted: what a save left beside the page.
 void DumpFolder() {
     std::vector<std::string> names;
@@ -584,6 +616,9 @@ public:
                 DumpFile(rest.substr(5));
             } else if (rest == "folder") {
                 DumpFolder();
+            } else if (rest == "toolbar") {
+                if (!main) return false;
+                DumpToolbar(*main);
             } else if (rest == "documents") {
                 DumpDocuments();
             } else if (rest == "site") {
@@ -698,6 +733,22 @@ public:
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (verb == "drop") {
+            // drop X Y FILE...: the files, from the working folder, at a
+            // point of the MDI area.
+            const std::vector<std::string> words = Words(rest);
+            int x = 0, y = 0;
+            auto number = [](const std::string& w, int& out) {
+                auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+                return ec == std::errc() && end == w.data() + w.size();
+            };
+            if (!main || words.size() < 3 || !number(words[0], x) || !number(words[1], y)) return false;
+            std::vector<std::string> files;
+            for (std::size_t i = 2; i < words.size(); ++i) files.push_back(fs::absolute(words[i]).lexically_normal().string());
+            if (!main->DropFilesAt(x, y, files)) std::cout << "drop refused\n";
+        } else if (verb == "endsession") {
+            if (!main || !rest.empty()) return false;
+            if (!main->CommitData()) std::cout << "logout cancelled\n";
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";
