@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/application.h"
 #include "app/common_doc.h"
@@ -30,14 +31,25 @@ struct Counter : cPeriodical {
     int calls = 0;
 };
 
-TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+// The program started in a home of its own, its main window on the screen.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        // The first page is "untitled.htm" whichever test ran first.
+        PCommonDoc::SetUntitledCountForTest(0);
+        app = StartProgramInHome(home);
+        ASSERT_TRUE(app);
+        widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+        QTest::qWait(200);
+    }
     QTemporaryDir home;
-    auto app = StartProgramInHome(home);
-    ASSERT_TRUE(app);
-    auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QTest::qWait(200);
+    std::unique_ptr<cHtmlApp> app;
+    QWidget* widget = nullptr;
+};
+
+TEST_F(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
 
     EXPECT_EQ(PixelsScreenDiffers(widget), 0);
 
@@ -72,16 +84,7 @@ TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
 // The first layout with one new page, as the user sees it, against the
 // checked-in picture (QUILLET_UPDATE_PICTURES=1 writes it instead). The
 // caret blinks on its own clock: a caret's worth of pixels may differ.
-TEST(MainWindow, FirstLayoutLooksAsCheckedIn) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    // The page is "untitled.htm" whichever test ran first.
-    PCommonDoc::SetUntitledCountForTest(0);
-    QTemporaryDir home;
-    auto app = StartProgramInHome(home);
-    ASSERT_TRUE(app);
-    auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QTest::qWait(200);
+TEST_F(MainWindow, FirstLayoutLooksAsCheckedIn) {
     const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString picture = QStringLiteral(QUILLET_TEST_DATA_DIR "/window/first_layout.png");
     if (std::getenv("QUILLET_UPDATE_PICTURES")) ASSERT_TRUE(shot.save(picture));
