@@ -417,6 +417,26 @@ TEST_F(Documents, ASharedPageClosesWithoutAQuestion) {
     EXPECT_EQ(Open().size(), 1u);
 }
 
+// A page's frame is saved to its own file only when not asked about; an
+// unchanged one is left alone.
+TEST_F(Documents, SaveFrameWritesAChangedPageUnasked) {
+    const std::string old = "<HTML><BODY><P>frame</P></BODY></HTML>";
+    const std::string path = Write("f.htm", old);
+    Str255 spec;
+    PHtmlDoc* page = app_->NewPage(Spec(path, spec), true);
+    ASSERT_NE(page, nullptr);
+    PPageView* view = page->PageView();
+    EXPECT_EQ(page->SaveFrame(view, false, false), kNoErr);  // unchanged
+    EXPECT_EQ(Bytes(path), old);
+    view->SetChangeCount(1, false);
+    EXPECT_EQ(page->SaveFrame(view, true, false), kNoErr);  // asked: nothing saved here
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(page->SaveFrame(view, false, false), kNoErr);
+    EXPECT_NE(Bytes(path), old);
+    EXPECT_EQ(view->ChangeCount(), 0);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
 // "FrameRect" is 16 bytes; the window is put there only when both corners
 // lie on the screen, the right and bottom edges excluded.
 TEST(FrameRect, OnlyAWholeValueOnTheScreenIsTaken) {

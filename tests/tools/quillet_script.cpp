@@ -386,9 +386,10 @@ int ScriptPopups::ChooseItem(std::uint32_t menuId, const std::vector<platform::P
     return -1;
 }
 
+// A tab as \t; the working folder (a recent file's path) as "./".
 std::string Escaped(const QString& text) {
     std::string out;
-    for (char c : text.toStdString()) {
+    for (char c : ShownTitle(platform::Cp1252FromUtf8(text.toStdString()))) {
         if (c == '\t') out += "\\t";
         else out += c;
     }
