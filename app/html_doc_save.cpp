@@ -183,8 +183,9 @@ bool PHtmlDoc::SaveModified(int) {
     if (!modified) return true;
     PPageView* view = PageView();
     cPageFile* file = view ? view->PageFile() : nullptr;
-    // The edits live on in the page's other window: nothing is lost.
-    if (!gAppClosing && view && !view->IsSourceView() && file && file->FirstOtherView(view)) {
+    // The edits live on in the page's other window (for a source window,
+    // its page's): nothing is lost.
+    if (!gAppClosing && view && file && file->FirstOtherView(view)) {
         ReportError(view->CommitPage(false, false));
         return true;
     }

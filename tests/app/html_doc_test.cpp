@@ -415,6 +415,14 @@ TEST_F(Documents, ASharedPageClosesWithoutAQuestion) {
     EXPECT_TRUE(first->GetFrame()->RequestClose());
     EXPECT_TRUE(prompts_.boxes.empty());
     EXPECT_EQ(Open().size(), 1u);
+    // So does a changed source window while its page is open.
+    app_->ReloadPage(second->PageView(), false);
+    ASSERT_EQ(Open().size(), 2u);
+    PCommonDoc* source = Open()[1];
+    ASSERT_EQ(source->GetKind(), kSourceDocument);
+    source->MarkModified(true);
+    EXPECT_TRUE(source->GetFrame()->RequestClose());
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 // A page's frame is saved to its own file only when not asked about; an
