@@ -236,6 +236,7 @@ const platform::CommandMap* cPageWindow::GetCommandMap() const {
                     state.Enable(false);
             });
         }
+        AddPagePropertiesCommands(m);
         return m;
     }();
     return &map;

@@ -69,7 +69,7 @@ ResultCode PHtmlDoc::WritePage(PPageView* view, const unsigned char* path) {
         data = loaded->PageData();
         base = loaded->BaseLink();
     }
-    data.title = view->Title();
+    if (view->Title()[0]) data.title = view->Title();
     // The page goes to a temporary file beside the target, which replaces
     // the target only once it is whole on the disk.
     return SaveHtmlPage(path, *engine, data, base);

@@ -4,6 +4,7 @@
 #include "app/doc_manager.h"
 #include "app/little_endian.h"
 #include "toolbox/error_report.h"
+#include "app/download_commands.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
 #include "sites/site_frame.h"
@@ -172,6 +173,8 @@ const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
         m.OnState(kCloseAllCommand, [](platform::CommandTarget& target, platform::CommandState& state) {
             state.Enable(static_cast<cHtmlMainFrame&>(target).CanCloseAll());
         });
+        // Downloads.
+        AddDownloadFileCommand(m);
         return m;
     }();
     return &map;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows.h"
 #include "resources/dialogs/dialog_template.h"
 
 namespace platform {
@@ -108,6 +109,12 @@ public:
     // A colour button's 32-bit colour value (0x02575757 for the default).
     std::uint32_t ItemColor(std::int32_t id) const;
     void SetItemColor(std::int32_t id, std::uint32_t value);
+    // A progress bar's position, 0 to 100.
+    int ItemProgress(std::int32_t id) const;
+    void SetItemProgress(std::int32_t id, int position);
+    // The item's rectangle in the window's coordinates (pixels); empty
+    // without the item or the window.
+    WindowRect ItemRect(std::int32_t id) const;
 
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.

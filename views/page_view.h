@@ -13,11 +13,15 @@
 #include "toolbox/pstring.h"
 #include "toolbox/result.h"
 #include "views/common_view.h"
+#include "views/image_fetch_client.h"
 
 class cChangeRecord;
+class cEmbeddedElement;
 class cBackgroundTiler;
 class cFlowEngine;
 class cImageElement;
+class cImageFetchQueue;
+class cLinkRef;
 class cLoadedPage;
 struct cBlockFormat;
 struct cInsertSpec;
@@ -53,7 +57,7 @@ struct cPageMargins {
 // and any other negative value 0.
 cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight);
 
-class PPageView : public PCommonView {
+class PPageView : public PCommonView, public cImageFetchClient {
 public:
     PPageView();
     ~PPageView() override;
@@ -225,6 +229,48 @@ public:
 protected:
     bool selectAllStale_ = false;
     // ---- end of the keyboard block ----
+
+public:
+    // ---- Property dialogs and inserted objects (page_view_properties.cpp) ----
+    // The one element selected in the engine being edited and that engine;
+    // null when the selection is not one element.
+    cEmbeddedElement* GetCurrentContainer(cFlowEngine** engine) const;
+    // Inserts the element (taking the caller's reference) at the range of
+    // the engine, or undoably at the editing context's selection; a source
+    // view inserts its HTML text. Failures are shown.
+    void InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
+                      const cTextRange* range);
+    static constexpr std::uint32_t kInsertSpacerCommand = 25802;
+    static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
+    // 25802 Insert Spacer, 25874 Object Properties; false for other ids.
+    bool DoPropertiesCommand(std::uint32_t id);
+    bool PropertiesCommandEnabled(std::uint32_t id) const;
+    void SelectionChanged(bool deferred) override;
+    // ---- end of the properties block ----
+    // ---- Page resources and remote image fetch (app/page_resources.cpp) ----
+    // A downloaded page's links, picture, plug-in, applet and script URLs
+    // made absolute against where it came from (its BASE first), and its
+    // remote images fetched into its folder; the page is saved when the last
+    // one has arrived. True when the page changed (it has images).
+    bool CollectResources(bool fetchImages, const cLinkRef* pageLink);
+    // Fetches the queue's last image, or takes the file already there.
+    void FetchRemoteImage();
+    // With no download left: the queue goes and a changed page is saved.
+    void FinishFetches(bool& changed);
+    void ImageFetchDone(cImageDownload* task, bool aborted) override;
+    // Aborts every pending image download, first to last (the view goes).
+    void CancelImageFetches();
+    void FreeImageFetches();
+    // The page's estimated size in bytes; the selected object's size too
+    // when asked (0 for none).
+    std::uint32_t EstimateDownloadSize(std::uint32_t* selectedSize);
+    cImageFetchQueue* FetchQueue() const { return fetchQueue_; }
+    const std::vector<cImageDownload*>* PendingImageFetches() const { return pendingFetches_; }
+
+protected:
+    cImageFetchQueue* fetchQueue_ = nullptr;                 // owned
+    std::vector<cImageDownload*>* pendingFetches_ = nullptr;  // owned list, tasks not
+    // ---- end of the page resources block ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

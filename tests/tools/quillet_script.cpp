@@ -25,7 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +55,8 @@
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_panes.h"
+#include "tests/tools/script_downloads.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -254,29 +255,6 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// A saved file's bytes: `file NAME BYTES`, then each line indented by two
-// blanks (a CR as \r, a line without its end marked `(no end)`), or
-// `file NAME missing`.
-void DumpFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        std::cout << "file " << name << " missing\n";
-        return;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::cout << "file " << name << ' ' << bytes.size() << '\n';
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        const bool whole = end != std::string::npos;
-        if (!whole) end = bytes.size();
-        std::string line;
-        for (std::size_t i = at; i < end; ++i) line += bytes[i] == '\r' ? std::string("\\r") : std::string(1, bytes[i]);
-        std::cout << "  " << line << (whole ? "" : " (no end)") << '\n';
-        at = end + 1;
-    }
-}
-
 const char* SideName(platform::BarSide side) {
     switch (side) {
         case platform::BarSide::Top: return "top";
@@ -307,16 +285,6 @@ void DumpToolbar(platform::MainWindow& main) {
                       << '\n';
         }
     }
-}
-
-// The working folder's names, sorted: what a save left beside the page.
-void DumpFolder() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::current_path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    std::cout << "folder";
-    for (const std::string& name : names) std::cout << ' ' << name;
-    std::cout << '\n';
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -605,6 +573,8 @@ public:
         } else if (verb == "answer") {
             if (rest.empty()) return false;
             prompts_.answers.push_back(rest);
+        } else if (verb == "paneframe") {
+            return scriptpanes::MoveFrame(rest);
         } else if (verb == "tick") {
             if (!rest.empty()) {
                 auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
@@ -613,15 +583,13 @@ public:
         } else if (verb == "dump") {
             if (rest == "services") {
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
-            } else if (rest.rfind("file ", 0) == 0) {
-                DumpFile(rest.substr(5));
-            } else if (rest == "folder") {
-                DumpFolder();
             } else if (rest == "toolbar") {
                 if (!main) return false;
                 DumpToolbar(*main);
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "panes") {
+                scriptpanes::Dump(std::cout);
             } else if (rest == "site") {
                 script_site::DumpSite(Utf8(WorkingFolder()));
             } else if (rest == "prompts") {
@@ -677,9 +645,21 @@ public:
                 if (!view || !view->Engine()) {
                     std::cout << "no view\n";
                 } else {
-                    std::cout.flush();
+                    // Through std::cout, so that what filters it (the test
+                    // server's address) sees the engine's lines too.
+                    char* captured = nullptr;
+                    std::size_t size = 0;
+                    FILE* memory = open_memstream(&captured, &size);
+                    FILE* console = stdout;
+                    if (memory) stdout = memory;
                     probe::DumpEngine(*view->Engine());
                     std::fflush(stdout);
+                    stdout = console;
+                    if (memory) {
+                        std::fclose(memory);
+                        std::cout.write(captured, static_cast<std::streamsize>(size));
+                        std::free(captured);
+                    }
                     const cTextRange& r = view->Engine()->Selection().Range();
                     std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
                 }
@@ -1067,20 +1047,30 @@ int main(int argc, char** argv) {
             bool closed = false, stopped = false;
             std::size_t n = 0;
             scriptdialogs::ScriptDialogs* dialogs = nullptr;
+            scriptdownloads::ScriptDownloads downloads(ShownPath);
             // Runs the next line; false when none is left or the script
             // stops. A modal dialog's run calls it for the lines inside it.
             auto nextLine = [&]() -> bool {
                 while (n < lines.size() && !closed && !stopped) {
-                    const std::string& line = lines[n++];
+                    const std::string line = lines[n++];
                     const std::size_t first = line.find_first_not_of(" \t");
                     if (first == std::string::npos || line[first] == '#') continue;
-                    std::string body = line.substr(first);
+                    std::string body = downloads.Expand(line.substr(first));
                     while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
                     const std::size_t blank = body.find(' ');
-                    const std::string verb = body.substr(0, blank);
-                    const std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
+                    std::string verb = body.substr(0, blank);
+                    std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
                     bool ok = true;
-                    if (dialogs->Verb(verb, rest, ok)) {
+                    // "download URL": the command's dialog answered by the two
+                    // lines a script would write.
+                    if (verb == "download" && rest != "cancel" && !rest.empty()) {
+                        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(n), {"set 2150 " + rest, "press 1"});
+                        verb = "command";
+                        rest = "25779";
+                    }
+                    if (downloads.Verb(verb, rest, ok)) {
+                        if (ok) runner.Settle(0);
+                    } else if (dialogs->Verb(verb, rest, ok)) {
                         if (ok) runner.Settle(0);
                     } else {
                         ok = runner.Line(verb, rest);
@@ -1098,6 +1088,7 @@ int main(int argc, char** argv) {
             };
             scriptdialogs::ScriptDialogs scriptDialogs(std::cout, nextLine);
             dialogs = &scriptDialogs;
+            scriptDialogs.shownPane = scriptpanes::ShownPane;
             while (nextLine()) {
             }
             if (scriptDialogs.unanswered && status == 0) status = 3;
