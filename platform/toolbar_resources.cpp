@@ -33,6 +33,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }  // namespace
 
 bool ParseToolbars(const std::string& text, std::vector<ToolbarResource>& bars, int& badLine) {
+    bars.clear();
     std::string_view all(text);
     int number = 0;
     while (!all.empty()) {

@@ -23,7 +23,8 @@ struct ToolbarResource {
 
 // False when the resources hold no such bar.
 bool LoadToolbarResource(std::uint32_t id, ToolbarResource& bar);
-// The parser behind it, for tests: false with the first bad line's number.
+// The parser behind it, for tests: the bars of the text alone; false with
+// the first bad line's number.
 bool ParseToolbars(const std::string& text, std::vector<ToolbarResource>& bars, int& badLine);
 
 }  // namespace platform
