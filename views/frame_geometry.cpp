@@ -68,3 +68,31 @@ bool HitTestFrameBorder(const cFrameNode& pane, cLongPoint point, cBorderHit* hi
     });
     return found;
 }
+
+namespace {
+constexpr std::int32_t kBorderDragMargin = 10;
+}
+
+cLongRect BorderDragLimit(const cBorderHit& hit, std::int32_t orientation) {
+    cLongRect limit = hit.both;
+    if (orientation == kFrameColumns) {
+        limit.left += kBorderDragMargin;
+        limit.right -= kBorderDragMargin;
+    } else {
+        limit.top += kBorderDragMargin;
+        limit.bottom -= kBorderDragMargin;
+    }
+    return limit;
+}
+
+bool FollowBorderDrag(const cLongRect& limit, std::int32_t orientation, cLongPoint point,
+                      cLongRect* border) {
+    if (!FrameRectContains(limit, point)) return false;
+    const std::int32_t target = orientation == kFrameColumns ? point.h : point.v;
+    std::int32_t& edge = orientation == kFrameColumns ? border->left : border->top;
+    std::int32_t& far = orientation == kFrameColumns ? border->right : border->bottom;
+    if (target == edge) return false;
+    far += target - edge;
+    edge = target;
+    return true;
+}

@@ -39,3 +39,11 @@ bool HitTestFrameBorder(const cFrameNode& pane, cLongPoint point, cBorderHit* hi
 inline std::int32_t FrameBorderCursor(std::int32_t orientation) {
     return orientation == kFrameColumns ? kColumnBorderCursor : kRowBorderCursor;
 }
+
+// Where a dragged border may go: the two children's rectangles together,
+// 10 pixels in at both ends along the orientation.
+cLongRect BorderDragLimit(const cBorderHit& hit, std::int32_t orientation);
+// One step of a drag: the border rectangle follows the point along the axis
+// while the point lies inside the limit. True when it moved.
+bool FollowBorderDrag(const cLongRect& limit, std::int32_t orientation, cLongPoint point,
+                      cLongRect* border);

@@ -212,3 +212,38 @@ void OnChildMoved(cFrameNode& pane) {
     Relayout(pane);
     LayoutPane(pane, 0, 0, false);
 }
+
+void MoveFrameBorder(cFrameNode& pane, std::size_t before, std::size_t after, std::int32_t d) {
+    if (before >= pane.children.size() || after >= pane.children.size()) return;
+    const std::int32_t orientation = PaneOrientation(pane);
+    const bool whole = NearestPixel(SumRelativeSizes(pane)) == 100;
+    const bool columns = orientation == kFrameColumns;
+    cFrameNode& first = pane.children[before];
+    GrowFrameNode(first, columns ? d : 0, columns ? 0 : d);
+    AdjustSize(pane, orientation, first, columns ? d : 0, columns ? 0 : d, false);
+    if (first.pane) Relayout(first);
+    cFrameNode& second = pane.children[after];
+    GrowFrameNode(second, columns ? -d : 0, columns ? 0 : -d);
+    (columns ? second.x : second.y) += d;
+    AdjustSize(pane, orientation, second, columns ? -d : 0, columns ? 0 : -d, false);
+    LayoutPane(pane, 0, 0, false);
+    if (second.pane) Relayout(second);
+    if (whole) RelayoutChildren(pane, true, true);
+}
+
+cFrameSplit SplitFrameExtent(std::int32_t extent, double size, bool relative, bool nested) {
+    cFrameSplit split;
+    const std::int32_t shared = std::max(0, extent - kFrameBorder);
+    split.newExtent = shared / 2;
+    split.oldExtent = shared - split.newExtent;
+    if (!relative) {
+        split.newSize = split.newExtent;
+        split.oldSize = split.oldExtent;
+    } else if (nested) {
+        split.newSize = split.oldSize = 50.0;
+    } else {
+        split.newSize = size / 2;
+        split.oldSize = size - size / 2;
+    }
+    return split;
+}

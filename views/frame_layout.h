@@ -5,6 +5,7 @@
 // so it runs without windows; the pane operations copy their children's
 // geometry into a record, call these, and move the windows that changed.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,3 +70,17 @@ void SwitchChildUnit(cFrameNode& pane, cFrameNode& child);
 // Sets the child's extent along the orientation and lays the pane out again.
 void ResizeChildTo(cFrameNode& pane, cFrameNode& child, std::int32_t extent);
 void OnChildMoved(cFrameNode& pane);
+
+// Moves the border between two neighbouring children by d pixels (towards
+// the after child when positive); a pane whose relative sizes made 100
+// re-derives them from the new extents.
+void MoveFrameBorder(cFrameNode& pane, std::size_t before, std::size_t after, std::int32_t d);
+
+// How a split shares a frame: the new frame gets a pixels along the divided
+// axis and the old one keeps b, 4 between them; with a relative size the
+// two share it (50 each when a nested pane takes the old size over).
+struct cFrameSplit {
+    std::int32_t newExtent = 0, oldExtent = 0;
+    double newSize = 0, oldSize = 0;
+};
+cFrameSplit SplitFrameExtent(std::int32_t extent, double size, bool relative, bool nested);

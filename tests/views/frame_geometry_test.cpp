@@ -96,4 +96,37 @@ TEST(FrameGeometry, HitTestingBorders) {
     EXPECT_EQ(FrameBorderCursor(PaneOrientation(rows)), 16140);
 }
 
+TEST(FrameGeometry, DraggingABorderStaysTenPixelsIn) {
+    const cFrameNode columns = Pane(kFrameColumns, {100, 200, 92});
+    cBorderHit hit;
+    ASSERT_TRUE(HitTestFrameBorder(columns, {5, 101}, &hit));
+    const cLongRect limit = BorderDragLimit(hit, kFrameColumns);
+    EXPECT_EQ(limit, Rect(10, 0, 284, 304));
+    struct Step {
+        cLongPoint point;
+        bool moves;
+        std::int32_t left;
+    };
+    const Step steps[] = {
+        {{5, 150}, true, 150}, {{5, 150}, false, 150}, {{5, 9}, false, 150},
+        {{5, 10}, true, 10},   {{5, 294}, false, 10},  {{5, 293}, true, 293},
+        {{304, 200}, false, 293},
+    };
+    cLongRect border = hit.border;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.point.h);
+        EXPECT_EQ(FollowBorderDrag(limit, kFrameColumns, step.point, &border), step.moves);
+        EXPECT_EQ(border.left, step.left);
+        EXPECT_EQ(border.right - border.left, kFrameBorder);
+        EXPECT_EQ(border.top, 0);
+    }
+
+    const cFrameNode rows = Pane(kFrameRows, {150, 150});
+    ASSERT_TRUE(HitTestFrameBorder(rows, {151, 0}, &hit));
+    EXPECT_EQ(BorderDragLimit(hit, kFrameRows), Rect(0, 10, 404, 284));
+    border = hit.border;
+    EXPECT_TRUE(FollowBorderDrag(BorderDragLimit(hit, kFrameRows), kFrameRows, {40, 3}, &border));
+    EXPECT_EQ(border, Rect(0, 40, 404, 4));
+}
+
 } // namespace

@@ -152,6 +152,73 @@ TEST(FrameLayout, ForcedLayoutOfANestedTree) {
     EXPECT_EQ(root.children[0].height, 704);
 }
 
+// Three frames as three.htm lays them out in 804 x 604.
+cFrameNode ThreeFrames() {
+    cFrameNode nested;
+    nested.pane = true;
+    nested.defaultOrientation = kFrameRows;
+    nested.size = 75;
+    nested.width = 64;
+    nested.height = 604;
+    nested.children = {Frame(120, false, 64, 120), Frame(100, true, 64, 64)};
+    nested.children[1].y = 124;
+    LayoutPane(nested, 0, 0, true);
+    cFrameNode root = Columns(804, {Frame(25, true, 64, 604), nested}, 604);
+    LayoutPane(root, 0, 0, true);
+    return root;
+}
+
+TEST(FrameLayout, MovingABorderAndBack) {
+    cFrameNode root = ThreeFrames();
+    MoveFrameBorder(root, 0, 1, 30);
+    EXPECT_EQ(Widths(root), (std::vector<std::int32_t>{230, 570}));
+    EXPECT_EQ(Lefts(root), (std::vector<std::int32_t>{0, 234}));
+    EXPECT_DOUBLE_EQ(root.children[0].size, 28.75);
+    EXPECT_DOUBLE_EQ(root.children[1].size, 71.25);
+    EXPECT_EQ(root.children[1].children[1].width, 570);
+
+    // Undoing moves it back by the whole delta at once.
+    MoveFrameBorder(root, 0, 1, -30);
+    EXPECT_EQ(Widths(root), (std::vector<std::int32_t>{200, 600}));
+    EXPECT_DOUBLE_EQ(root.children[0].size, 25);
+    EXPECT_DOUBLE_EQ(root.children[1].size, 75);
+
+    // In the nested rows the pixel frame keeps its size in pixels.
+    cFrameNode& rows = root.children[1];
+    MoveFrameBorder(rows, 0, 1, 40);
+    EXPECT_EQ(rows.children[0].height, 160);
+    EXPECT_EQ(rows.children[1].y, 164);
+    EXPECT_EQ(rows.children[1].height, 440);
+    EXPECT_DOUBLE_EQ(rows.children[0].size, 160);
+    MoveFrameBorder(rows, 0, 5, 40); // no such child: nothing moves
+    EXPECT_EQ(rows.children[0].height, 160);
+}
+
+TEST(FrameLayout, SplittingAFramesExtent) {
+    struct Case {
+        const char* what;
+        std::int32_t extent;
+        double size;
+        bool relative, nested;
+        std::int32_t newExtent, oldExtent;
+        double newSize, oldSize;
+    };
+    const Case cases[] = {
+        {"pixels", 301, 301, false, false, 148, 149, 148, 149},
+        {"percent, side by side in columns", 301, 40, true, false, 148, 149, 20, 20},
+        {"percent, moved into a nested pane", 301, 40, true, true, 148, 149, 50, 50},
+        {"a frame narrower than the border", 3, 100, true, false, 0, 0, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cFrameSplit split = SplitFrameExtent(c.extent, c.size, c.relative, c.nested);
+        EXPECT_EQ(split.newExtent, c.newExtent);
+        EXPECT_EQ(split.oldExtent, c.oldExtent);
+        EXPECT_DOUBLE_EQ(split.newSize, c.newSize);
+        EXPECT_DOUBLE_EQ(split.oldSize, c.oldSize);
+    }
+}
+
 TEST(FrameLayout, SwitchingAChildsUnit) {
     // Relative sizes short of 100: no other size is re-derived.
     cFrameNode pane = Columns(404, {Frame(30, true, 150), Frame(30, true, 250)});
