@@ -115,9 +115,10 @@ TEST(FrameLayout, WideningAPane) {
     }
 }
 
-TEST(FrameLayout, ForcedLayoutOfANestedTree) {
-    // COLS="25%,*" with ROWS="120,*" nested in the second column, as the
-    // grid reader leaves it: every child 64 wide before the layout.
+// COLS="25%,*" with ROWS="120,*" nested in the second column, laid out
+// as the grid is instantiated: every child 64 wide before its pane's forced
+// layout, the nested rows first.
+cFrameNode ThreeFramesRows() {
     cFrameNode nested;
     nested.pane = true;
     nested.defaultOrientation = kFrameRows;
@@ -127,10 +128,18 @@ TEST(FrameLayout, ForcedLayoutOfANestedTree) {
     nested.children = {Frame(120, false, 64, 120), Frame(100, true, 64, 64)};
     nested.children[1].y = 124;
     LayoutPane(nested, 0, 0, true);
-    EXPECT_EQ(nested.children[1].height, 480);
+    return nested;
+}
 
-    cFrameNode root = Columns(804, {Frame(25, true, 64, 604), nested}, 604);
+cFrameNode ThreeFrames() {
+    cFrameNode root = Columns(804, {Frame(25, true, 64, 604), ThreeFramesRows()}, 604);
     LayoutPane(root, 0, 0, true);
+    return root;
+}
+
+TEST(FrameLayout, ForcedLayoutOfANestedTree) {
+    EXPECT_EQ(ThreeFramesRows().children[1].height, 480);
+    cFrameNode root = ThreeFrames();
     EXPECT_EQ(Widths(root), (std::vector<std::int32_t>{200, 600}));
     EXPECT_EQ(Lefts(root), (std::vector<std::int32_t>{0, 204}));
     EXPECT_DOUBLE_EQ(root.children[0].size, 25);
@@ -150,22 +159,6 @@ TEST(FrameLayout, ForcedLayoutOfANestedTree) {
     EXPECT_EQ(root.children[1].children[0].height, 120);
     EXPECT_EQ(root.children[1].children[1].height, 580);
     EXPECT_EQ(root.children[0].height, 704);
-}
-
-// Three frames as three.htm lays them out in 804 x 604.
-cFrameNode ThreeFrames() {
-    cFrameNode nested;
-    nested.pane = true;
-    nested.defaultOrientation = kFrameRows;
-    nested.size = 75;
-    nested.width = 64;
-    nested.height = 604;
-    nested.children = {Frame(120, false, 64, 120), Frame(100, true, 64, 64)};
-    nested.children[1].y = 124;
-    LayoutPane(nested, 0, 0, true);
-    cFrameNode root = Columns(804, {Frame(25, true, 64, 604), nested}, 604);
-    LayoutPane(root, 0, 0, true);
-    return root;
 }
 
 TEST(FrameLayout, MovingABorderAndBack) {
