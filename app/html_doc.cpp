@@ -216,6 +216,8 @@ void cPageWindow::OnDestroy() {
 
 
 
+platform::CommandTarget* cPageWindow::ActiveViewTarget() { return view_; }
+
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
         platform::CommandMap m(cTextFrame::GetCommandMap());

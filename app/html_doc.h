@@ -108,7 +108,8 @@ public:
     StateRecord GetState() override { return CVectorFrame::GetState(); }
     bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
-    platform::CommandTarget* ActiveViewTarget() override { return nullptr; }
+    // Page commands reach the page view first.
+    platform::CommandTarget* ActiveViewTarget() override;
     const platform::CommandMap* GetCommandMap() const override;
 
     // The document goes with the window, before the view it shows.

@@ -11,11 +11,15 @@
 #include "toolbox/font_set.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
+#include "platform/commands.h"
 #include "toolbox/result.h"
 #include "views/common_view.h"
 
 class cChangeRecord;
 class cBackgroundTiler;
+class cEmbeddedElement;
+class cSelectionAttributes;
+class cTableElement;
 class cFlowEngine;
 class cImageElement;
 class cLoadedPage;
@@ -53,7 +57,7 @@ struct cPageMargins {
 // and any other negative value 0.
 cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight);
 
-class PPageView : public PCommonView {
+class PPageView : public PCommonView, public platform::CommandTarget {
 public:
     PPageView();
     ~PPageView() override;
@@ -219,12 +223,56 @@ public:
     void ReplaceRange(const cTextRange& range, const cInsertSpec& spec);
     void PostTypingAction(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count);
     void DeleteCommand();
-    // 25863 Increase Indent, 25864 Decrease Indent.
-    void ApplyParagraphStyle(std::uint32_t id);
 
 protected:
     bool selectAllStale_ = false;
     // ---- end of the keyboard block ----
+
+public:
+    // ---- Page commands and formatting (page_commands.cpp, page_formatting.cpp) ----
+    const platform::CommandMap* GetCommandMap() const override;
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                 unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // 40020-40040: Plain clears every style; the others add a style bit, or
+    // remove it when the whole selection has it.
+    void ApplyCharStyle(std::uint32_t id);
+    // 40001-40008 set a size, 40009 and 40010 step it.
+    void ApplyFontSize(std::uint32_t id);
+    // The text colour popup's colour, or no colour, for the selection.
+    void ChooseTextColor();
+    // 25846-25869: paragraph kinds, lists, alignment and indent.
+    void ApplyParagraphStyle(std::uint32_t id);
+    // 25930-25934: the selected element's alignment.
+    void SetObjectAlignment(std::uint32_t id);
+    // 25940-25942: a clear-left, clear-right or clear-both break at the
+    // selection's start.
+    void ClearMargins(std::uint32_t id);
+    void SelectAll();
+    void SelectRange(const cTextRange& range);
+    ResultCode Copy();
+    void CutCommand();
+    void PasteCommand();
+    // The selected element of the editing context, else the page's active one.
+    cEmbeddedElement* SelectedElement() const;
+    // The element the properties command is about: the selected element, else
+    // the element whose text is being edited.
+    cEmbeddedElement* GetCurrentContainer() const;
+    // The active table of the page when nothing is edited in it (its cells
+    // are selected), or null.
+    cTableElement* GetCurrentTable() const;
+    // The cached attributes of the selection, brought up to date.
+    cSelectionAttributes& SelectionAttributes();
+
+protected:
+    std::unique_ptr<cSelectionAttributes> selectionAttributes_;
+    // ---- end of the page commands block ----
+
+public:
+    // ---- Showing invisibles (page_view_invisibles.cpp) ----
+    void SetShowInvisibles(bool show);
+    bool ShowsInvisibles() const { return showInvisibles_; }
+    // ---- end of the invisibles block ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

@@ -347,11 +347,3 @@ void PPageView::DeleteCommand() {
     if (!engine) return;
     ReplaceRange(engine->Selection().Range(), cInsertSpec());
 }
-
-void PPageView::ApplyParagraphStyle(std::uint32_t id) {
-    if (id != kIncreaseIndent && id != kDecreaseIndent) return;
-    cBlockFormat format;
-    InitBlockFormat(&format, kFormatLevel);
-    format.raise = id == kIncreaseIndent ? 1 : 0;
-    ApplyBlockFormat(format);
-}

@@ -53,6 +53,7 @@
 #include "platform/window_surface.h"
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
@@ -572,6 +573,9 @@ public:
                         std::cout << (path ? "file " + ShownPath(platform::Cp1252FromUtf8(line.substr(5))) : line)
                                   << '\n';
                     }
+            } else if (rest == "commands" || rest.rfind("commands ", 0) == 0) {
+                // Page commands: the states menus and bars ask for.
+                if (!scriptcommands::DumpCommands(rest.size() > 9 ? rest.substr(9) : std::string())) return false;
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
@@ -939,6 +943,11 @@ int main(int argc, char** argv) {
     platform::InstallPromptHook(&prompts);
     ScriptPopups popups(prompts.answers);
     platform::InstallPopupMenuHook(&popups);
+    // The colour popup and the colour dialog take answers too.
+    scriptcommands::ColorPopups colorPopups(prompts.answers);
+    scriptcommands::ColorDialogs colorDialogs(prompts.answers);
+    platform::InstallPopupWindowHook(&colorPopups);
+    platform::InstallColorChooserHook(&colorDialogs);
     int status = 0;
     {
         auto app = std::make_unique<cHtmlApp>(argcApp, argvApp.data());
@@ -1001,6 +1010,8 @@ int main(int argc, char** argv) {
     }
     platform::InstallPromptHook(nullptr);
     platform::InstallPopupMenuHook(nullptr);
+    platform::InstallPopupWindowHook(nullptr);
+    platform::InstallColorChooserHook(nullptr);
 
     SetMemoryGauge(nullptr);
     ClearFileFaults();
