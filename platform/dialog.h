@@ -108,6 +108,9 @@ public:
     // A colour button's 32-bit colour value (0x02575757 for the default).
     std::uint32_t ItemColor(std::int32_t id) const;
     void SetItemColor(std::int32_t id, std::uint32_t value);
+    // An item's place on the screen (left, top, right, bottom); false for a
+    // missing item or a dialog without its window.
+    bool ItemScreenRect(std::int32_t id, int& left, int& top, int& right, int& bottom) const;
 
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.

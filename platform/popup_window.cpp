@@ -27,8 +27,8 @@ Point PlacePopup(const Rect& anchor, int width, int height, int screenWidth, int
 
 void InstallPopupWindowHook(PopupWindowHook* hook) { gHook = hook; }
 
-struct PopupWindow::Widget : QWidget {
-    explicit Widget(PopupWindow& owner) : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
+struct PopupWindow::Shell : QWidget {
+    explicit Shell(PopupWindow& owner) : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
@@ -85,7 +85,7 @@ std::unique_ptr<PopupWindow> PopupWindow::Create(std::uint32_t id, int width, in
     popup->impl_->image.fill(0xFFF0F0F0u);
     popup->id_ = id;
     popup->events_ = events;
-    popup->widget_ = new Widget(*popup);
+    popup->widget_ = new Shell(*popup);
     popup->widget_->resize(width, height);
     return popup;
 }
@@ -151,6 +151,8 @@ void PopupWindow::Click(int x, int y) {
     events_->PopupMouse(kPopupMouseDown, x, y);
     if (running_) events_->PopupMouse(kPopupMouseUp, x, y);
 }
+
+void* PopupWindow::Widget() const { return static_cast<QWidget*>(widget_); }
 
 void PopupWindow::Key(int key) {
     if (running_ && events_) events_->PopupKey(key);

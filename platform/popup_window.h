@@ -62,11 +62,13 @@ public:
     // closes with cancel.
     void Click(int x, int y);
     void Key(int key);
+    // The window's widget, for tests that wait for it and grab the screen.
+    void* Widget() const;
 
     void PixelsChanged(const Rect& rect) override;
     bool ScreenOffset(int* x, int* y) const override;
 
-    struct Widget;
+    struct Shell;
 
 private:
     PopupWindow() = default;
@@ -74,11 +76,11 @@ private:
     PopupEvents* events_ = nullptr;
     std::map<std::uint32_t, Rect> controls_;
     std::string state_;
-    Widget* widget_ = nullptr;
+    Shell* widget_ = nullptr;
     bool running_ = false;
     int result_ = kCancel;
     Point position_{};
-    friend struct Widget;
+    friend struct Shell;
 };
 
 class PopupWindowHook {

@@ -123,16 +123,21 @@ void cSelectionAttributes::ParaAttributes(cFlowEngine& engine, const cTextRange&
         bool atStart = false;
         if (!engine.Tree().FindBlock(at, false, &entry, &path, &atStart)) break;
         const auto kind = static_cast<std::uint8_t>(entry.kind == kBlockRawTag ? 0 : entry.kind);
+        // Items read from a page carry their list's type on the list alone.
+        std::uint8_t listType = entry.listType;
+        if (listType == 0 && IsListItemKind(entry.kind) &&
+            (path.containerKind == kBlockNumberedList || path.containerKind == kBlockBulletList))
+            listType = path.containerKind;
         // The tree keeps no numbering style of its own.
         const std::uint8_t numbering = 0;
         if (!seen) {
             seen = true;
             blockKind_ = kind;
-            listType_ = entry.listType;
+            listType_ = listType;
             alignment_ = entry.alignment;
             numbering_ = numbering;
         } else {
-            if (kind != blockKind_ || entry.listType != listType_) valid_ &= ~kParaFormatUniform;
+            if (kind != blockKind_ || listType != listType_) valid_ &= ~kParaFormatUniform;
             if (entry.alignment != alignment_) valid_ &= ~kAlignmentUniform;
             if (numbering != numbering_) valid_ &= ~kNumberingUniform;
         }

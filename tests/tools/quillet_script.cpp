@@ -319,6 +319,9 @@ void DumpMenu(QMenu* menu, int depth) {
         } else if (action->menu()) {
             std::cout << indent << "popup " << Escaped(action->text()) << '\n';
             DumpMenu(action->menu(), depth + 1);
+        } else if (action->property("quilletGridCells").isValid()) {
+            // The palette menu's colour cells.
+            std::cout << indent << "grid " << action->property("quilletGridCells").toInt() << '\n';
         } else {
             std::cout << indent << "item " << action->property("quilletCommand").toUInt() << ' '
                       << (action->isEnabled() ? "enabled " : "disabled ")
