@@ -128,7 +128,7 @@ void selection_attrs_caret_qtextcursor(benchmark::State& state) {
         const QTextBlockFormat block = cursor.blockFormat();
         QTextList* list = cursor.currentList();
         seen += chars.fontWeight() + chars.fontItalic() + static_cast<std::uint64_t>(chars.fontPointSize()) +
-                chars.foreground().color().rgb() + chars.anchorHref().size() + block.alignment() +
+                chars.foreground().color().rgb() + chars.anchorHref().size() + static_cast<std::uint64_t>(block.alignment().toInt()) +
                 (list ? list->format().style() : 0) + block.headingLevel();
     }
     benchmark::DoNotOptimize(seen);
