@@ -2,6 +2,7 @@
 // enables each, its check mark and item text, and its handler. The rows are
 // data, asked in order; the values every rule reads are computed once per
 // request.
+#include <algorithm>
 #include <iterator>
 
 #include "app/html_doc.h"
@@ -72,9 +73,7 @@ bool IsKind(const cEmbeddedElement* element, const char (&kind)[5]) {
 
 // Paragraph styles, lists, alignment and indent.
 cCommandAnswer ParagraphRule(const cCommandContext& c, std::uint32_t id) {
-    // Cell selections take their formats as table changes, which this view
-    // does not post yet.
-    const bool enabled = c.context && !c.plain && c.active && !c.readOnly;
+    const bool enabled = (c.context || c.cells) && !c.plain && c.active && !c.readOnly;
     if (id == 25848 || id == 25856 || id == 25863 || id == 25864) return Answer(enabled);
     if (!enabled) return Answer(false, 0);
     cSelectionAttributes& a = c.Attributes();
@@ -106,9 +105,22 @@ cCommandAnswer ParagraphRule(const cCommandContext& c, std::uint32_t id) {
     return Answer(true, Check(marked));
 }
 
-cCommandAnswer TableRule(const cCommandContext&, std::uint32_t) {
-    // Rows and columns are posted as table changes, not built here yet.
-    return Answer(false);
+cCommandAnswer TableRule(const cCommandContext& c, std::uint32_t id) {
+    cTableElement* table = c.active && !c.readOnly ? c.view->GetTableContainer() : nullptr;
+    if (!table || table->ColumnCount() <= 0) return Answer(false);
+    if (id < 25925) return Answer(true);
+    const bool rows = id == 25925;
+    const cTableCellSel& cells = table->CellSelection();
+    if (!cells.IsEmpty()) {
+        // Deleting every row or every column would leave no table.
+        const std::int32_t columns = table->ColumnCount();
+        const std::int32_t a = rows ? cells.first / columns : cells.first % columns;
+        const std::int32_t b = rows ? cells.last / columns : cells.last % columns;
+        const std::int32_t count = rows ? table->RowCount() : columns;
+        return Answer(!(std::min(a, b) == 0 && std::max(a, b) == count - 1));
+    }
+    const bool inCell = c.context && table->CellIndexOfEngine(c.context) >= 0;
+    return Answer(inCell && (rows ? table->RowCount() : table->ColumnCount()) >= 2);
 }
 
 // The style bit of a character style command; 0 for Plain and for the ids
@@ -121,7 +133,7 @@ std::uint32_t StyleBitOf(std::uint32_t id) {
 cCommandAnswer CharStyleRule(const cCommandContext& c, std::uint32_t id) {
     // No menu item carries these: a shift past the style word means nothing.
     if (id > 40040) return Answer(false);
-    const bool enabled = c.active && c.formattable && c.context;
+    const bool enabled = c.active && c.formattable;
     if (!enabled) return Answer(false, 0);
     std::uint32_t bits = 0;
     const bool known = c.Attributes().GetStyleBits(bits);
@@ -132,7 +144,7 @@ cCommandAnswer CharStyleRule(const cCommandContext& c, std::uint32_t id) {
 cCommandAnswer FontSizeRule(const cCommandContext& c, std::uint32_t id) {
     // 40000 would be a size of -1: no menu item, no size.
     if (id == 40000) return Answer(false);
-    const bool enabled = c.active && c.formattable && c.context;
+    const bool enabled = c.active && c.formattable;
     std::uint8_t size = 0;
     const bool uniform = enabled && c.Attributes().GetSize(size);
     if (id == 40009) return Answer(enabled && !(uniform && size == 7));
@@ -141,14 +153,14 @@ cCommandAnswer FontSizeRule(const cCommandContext& c, std::uint32_t id) {
 }
 
 cCommandAnswer CutDeleteRule(const cCommandContext& c, std::uint32_t) {
-    return Answer(!c.readOnly && c.TextSelected());
+    return Answer(!c.readOnly && (c.TextSelected() || c.cells));
 }
 
 cCommandAnswer CopyRule(const cCommandContext& c, std::uint32_t) { return Answer(c.TextSelected() || c.cells); }
 
 cCommandAnswer PasteRule(const cCommandContext& c, std::uint32_t) {
     cEngineScrap* scrap = GetEngineScrap();
-    return Answer(scrap && !scrap->IsEmpty() && c.context && !c.readOnly);
+    return Answer(scrap && !scrap->IsEmpty() && ((c.context && !c.readOnly) || (c.cells && !c.locked)));
 }
 
 cCommandAnswer SelectAllRule(const cCommandContext& c, std::uint32_t) {
@@ -178,7 +190,7 @@ cCommandAnswer ClearRule(const cCommandContext& c, std::uint32_t id) {
     return Answer(left && right);
 }
 
-cCommandAnswer TextColorRule(const cCommandContext& c, std::uint32_t) { return Answer(c.formattable && c.context); }
+cCommandAnswer TextColorRule(const cCommandContext& c, std::uint32_t) { return Answer(c.formattable); }
 
 // The item text of the properties command follows the element it is about.
 int ContainerTextIndex(const cEmbeddedElement* e, bool* enabled) {
@@ -252,6 +264,7 @@ cCommandAnswer PreviewToggleRule(const cCommandContext& c, std::uint32_t) {
 // Handlers.
 
 void DoParagraph(PPageView& v, std::uint32_t id) { v.ApplyParagraphStyle(id); }
+void DoTable(PPageView& v, std::uint32_t id) { v.TableRowColumnCommand(id); }
 void DoCharStyle(PPageView& v, std::uint32_t id) { v.ApplyCharStyle(id); }
 void DoFontSize(PPageView& v, std::uint32_t id) { v.ApplyFontSize(id); }
 void DoCutDelete(PPageView& v, std::uint32_t id) {
@@ -276,7 +289,7 @@ void DoPreviewToggle(PPageView& v, std::uint32_t) {
 // 25792-25794, 27118) belong to the mode switch and are not answered here.
 constexpr cCommandRow kRows[] = {
     {25846, 25869, ParagraphRule, DoParagraph, false},
-    {25921, 25926, TableRule, nullptr, false},
+    {25921, 25926, TableRule, DoTable, false},
     {40020, 40060, CharStyleRule, DoCharStyle, false},
     {40000, 40010, FontSizeRule, DoFontSize, false},
     {57635, 57635, CutDeleteRule, DoCutDelete, true},

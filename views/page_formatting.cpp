@@ -14,6 +14,8 @@
 #include "platform/prompts.h"
 #include "toolbox/error_report.h"
 #include "toolbox/input.h"
+#include "toolbox/memory.h"
+#include "views/action.h"
 #include "views/page_view.h"
 #include "views/selection_attributes.h"
 
@@ -81,7 +83,7 @@ bool ParagraphFormatOf(std::uint32_t id, cBlockFormat& format) {
 
 void PPageView::ApplyCharStyle(std::uint32_t id) {
     if (id < kPlain || id > kLastStyle) return;
-    if (!GetEditContext()) return;
+    if (!GetEditContext() && !GetCurrentTable()) return;
     if (id == kJavaScriptStyle) SetShowInvisibles(true);
     std::uint32_t flags = 0;
     std::uint32_t bits = 0;
@@ -102,7 +104,7 @@ void PPageView::ApplyCharStyle(std::uint32_t id) {
 
 void PPageView::ApplyFontSize(std::uint32_t id) {
     // 40000 would be a size of -1.
-    if (id <= 40000 || id > kSizeDecrease || !GetEditContext()) return;
+    if (id <= 40000 || id > kSizeDecrease || (!GetEditContext() && !GetCurrentTable())) return;
     const bool step = id == kSizeIncrease || id == kSizeDecrease;
     auto* record = new (std::nothrow) cStyleChangeRecord(kChangeSize, step ? kSizeRelative : 0);
     if (!record) {
@@ -117,7 +119,7 @@ void PPageView::ApplyFontSize(std::uint32_t id) {
 }
 
 void PPageView::ChooseTextColor() {
-    if (!GetEditContext()) return;
+    if (!GetEditContext() && !GetCurrentTable()) return;
     ColorRef value = kUnsetColorRef;
     const bool specific = TextColorPopup().GetColor(value);
     auto* record = new (std::nothrow) cStyleChangeRecord(kChangeColor, 0);
@@ -162,6 +164,72 @@ void PPageView::ClearMargins(std::uint32_t id) {
     cDataRef text;
     text.SetBuffer(&mark, 1);
     ReplaceRange(range, cInsertSpec(text, &engine->GetCurrentStyle(), nullptr));
+}
+
+cTableElement* PPageView::GetTableContainer() const {
+    if (cTableElement* table = GetCurrentTable()) return table;
+    if (auto* selected = dynamic_cast<cTableElement*>(SelectedElement())) return selected;
+    cFlowEngine* context = GetEditContext();
+    if (!context || context == engine_.get()) return nullptr;
+    return dynamic_cast<cTableElement*>(context->HostElement());
+}
+
+namespace {
+
+// Posts a table change on the table's own character in the engine that
+// holds it, so that Undo gives the table back as it was.
+void PostOnTable(PPageView& view, cTableElement* table, cTableChangeRecord* record) {
+    cFlowEngine* owner = table ? table->GetOwner() : nullptr;
+    const std::int32_t at = owner ? owner->Runs().OffsetOfObject(table) : -1;
+    if (at < 0) {
+        delete record;
+        return;
+    }
+    auto* action = AllocationAllowed() ? new (std::nothrow) cTextEditAction : nullptr;
+    if (!action) {
+        delete record;
+        view.PostAction(nullptr, kMemFullErr, true);
+        return;
+    }
+    const auto offset = static_cast<std::uint32_t>(at);
+    const ResultCode r = action->InitRunsAt(owner, cTextRange(offset, offset + 1), record);
+    view.PostAction(action, r, true);
+}
+
+}  // namespace
+
+void PPageView::PostTableChange(cTableChangeRecord* record) {
+    ClearLastAction(false);
+    cTableElement* table = GetTableContainer();
+    if (!table) {
+        delete record;
+        return;
+    }
+    const cTableCellSel& cells = table->CellSelection();
+    record->SetCellRange(cells.first, cells.last);
+    PostOnTable(*this, table, record);
+}
+
+void PPageView::TableRowColumnCommand(std::uint32_t id) {
+    if (id < 25921 || id > 25926) return;
+    cTableElement* table = GetTableContainer();
+    if (!table) return;
+    ClearLastAction(false);
+    auto* record = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeTableLayout, 0) : nullptr;
+    if (!record) {
+        PostAction(nullptr, kMemFullErr, true);
+        return;
+    }
+    record->operation = static_cast<std::int32_t>(id - 25920);
+    cFlowEngine* context = GetEditContext();
+    const std::int32_t active = context ? table->CellIndexOfEngine(context) : -1;
+    if (active >= 0) {
+        record->SetCell(active);
+    } else {
+        const cTableCellSel& cells = table->CellSelection();
+        record->SetCellRange(cells.first, cells.last);
+    }
+    PostOnTable(*this, table, record);
 }
 
 void PPageView::SelectRange(const cTextRange& range) {
@@ -218,6 +286,24 @@ void PPageView::CutCommand() {
 void PPageView::PasteCommand() {
     cEngineScrap* scrap = GetEngineScrap();
     cFlowEngine* engine = GetEditContext();
+    if (scrap && !engine && GetCurrentTable()) {
+        // Cells take a copied table over them; anything else is refused.
+        auto* copied = dynamic_cast<cTableElement*>(scrap->GetSingleObject());
+        if (!copied) {
+            platform::Beep();
+            return;
+        }
+        auto* copy = static_cast<cTableElement*>(copied->Clone());
+        auto* paste = copy && AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangePasteCells, 0) : nullptr;
+        if (!paste) {
+            if (copy) copy->Release();
+            ReportError(kMemFullErr);
+            return;
+        }
+        paste->table = copy;
+        PostTableChange(paste);
+        return;
+    }
     if (!scrap || !engine) {
         platform::Beep();
         return;

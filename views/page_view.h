@@ -20,6 +20,7 @@ class cBackgroundTiler;
 class cEmbeddedElement;
 class cSelectionAttributes;
 class cTableElement;
+class cTableChangeRecord;
 class cFlowEngine;
 class cImageElement;
 class cLoadedPage;
@@ -261,6 +262,14 @@ public:
     // The active table of the page when nothing is edited in it (its cells
     // are selected), or null.
     cTableElement* GetCurrentTable() const;
+    // The table the table commands are about: the one whose cells are
+    // selected, the one around the text being edited, or the selected one.
+    cTableElement* GetTableContainer() const;
+    // A table change for the selected cells (its range their selection),
+    // posted as one action on the table; without a table it is deleted.
+    void PostTableChange(cTableChangeRecord* record);
+    // 25921-25926: rows and columns added before or after, or deleted.
+    void TableRowColumnCommand(std::uint32_t id);
     // The cached attributes of the selection, brought up to date.
     cSelectionAttributes& SelectionAttributes();
 

@@ -5,6 +5,7 @@
 
 #include "app/common_window.h"
 #include "elements/flow_host.h"
+#include "elements/table_changes.h"
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/paragraph_tree.h"
@@ -304,7 +305,15 @@ void PPageView::ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool 
     ClearLastAction(false);
     if (!engine) engine = GetEditContext();
     if (!engine) {
-        delete record;  // a cell selection: table changes post their own
+        // Selected cells: the change goes to every one of them.
+        auto* cells = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeCellText, 0) : nullptr;
+        if (!cells) {
+            delete record;
+            PostAction(nullptr, kMemFullErr, perform);
+            return;
+        }
+        cells->styleChange = record;
+        PostTableChange(cells);
         return;
     }
     auto* action = NewAction<cTextEditAction>();
@@ -320,7 +329,19 @@ void PPageView::ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool 
 void PPageView::ApplyBlockFormat(const cBlockFormat& format) {
     ClearLastAction(false);
     cFlowEngine* engine = GetEditContext();
-    if (!engine) return;
+    if (!engine) {
+        auto* cells = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeCellText, 0) : nullptr;
+        auto* copy = cells ? NewAction<cBlockFormat>() : nullptr;
+        if (!copy) {
+            delete cells;
+            PostAction(nullptr, kMemFullErr, true);
+            return;
+        }
+        *copy = format;
+        cells->formatChange = copy;
+        PostTableChange(cells);
+        return;
+    }
     auto* action = NewAction<cTextEditAction>();
     const ResultCode r = action ? action->InitBlocks(engine, format) : kMemFullErr;
     PostAction(action, r, true);
@@ -344,6 +365,15 @@ void PPageView::PostTypingAction(cFlowEngine* engine, const unsigned char* bytes
 
 void PPageView::DeleteCommand() {
     cFlowEngine* engine = GetEditContext();
-    if (!engine) return;
+    if (!engine) {
+        if (!GetCurrentTable()) return;
+        auto* clear = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeClearCells, 0) : nullptr;
+        if (!clear) {
+            PostAction(nullptr, kMemFullErr, true);
+            return;
+        }
+        PostTableChange(clear);
+        return;
+    }
     ReplaceRange(engine->Selection().Range(), cInsertSpec());
 }

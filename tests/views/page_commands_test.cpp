@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/color_popup.h"
+#include "elements/table_element.h"
 #include "engine/text_buffer.h"
 #include "tests/views/page_fixture.h"
 #include "toolbox/link_ref.h"
@@ -212,6 +213,51 @@ TEST_F(PageCommandsTest, TheCachedLinkOutlivesAnEditBehindTheViewsBack) {
     ASSERT_NE(url, nullptr);
     EXPECT_EQ(std::string(url, static_cast<std::size_t>(length)), "a.htm");
     FreeSizedBlock(url);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kTable[] =
+    "<p>Before</p><table border=1><tr><td>one</td><td>two</td></tr><tr><td>three</td><td>four</td></tr></table>"
+    "<p>After</p>";
+
+cTableElement* TableOf(cFlowEngine& page) {
+    for (std::int32_t i = 0; i < page.Runs().Count(); ++i)
+        if (auto* table = dynamic_cast<cTableElement*>(page.Runs().ObjectAt(i))) return table;
+    return nullptr;
+}
+
+// Selected cells take formats, clearing and row changes as table changes:
+// one action each, and one Undo gives the table back.
+TEST_F(PageCommandsTest, SelectedCellsTakeTheCommandsAsTableChanges) {
+    struct Case {
+        std::uint32_t id;
+        bool caretInCell;  // else all four cells selected
+        const char* written;
+    } cases[] = {
+        {40024, false, "<B>four</B>"},
+        {25851, false, "<H2>three</H2>"},
+        {57632, false, "<TD>&#160;</TD>\n\t\t<TD>&#160;</TD>"},
+        {25921, true, "<TD>two</TD>\n\t</TR>\n\t<TR>\n\t\t<TD>&#160;</TD>"},
+    };
+    for (const Case& c : cases) {
+        Load(kTable);
+        cFlowEngine& page = *view.Engine();
+        cTableElement* table = TableOf(page);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(page.SetActiveObject(table, false) || page.ActiveObject() == table);
+        if (c.caretInCell) table->ActivateCell(0, false);
+        else table->SetCellSelection(0, 3, false);
+        const std::string before = WrittenBody(page);
+        EXPECT_TRUE(view.DoCommand(c.id, 0)) << c.id;
+        const std::string after = WrittenBody(page);
+        EXPECT_NE(after.find(c.written), std::string::npos) << c.id << "\n" << after;
+        EXPECT_EQ(UndoItem(), "&Undo\tCtrl+Z") << c.id;
+        UndoCommand();
+        EXPECT_EQ(WrittenBody(page), before) << c.id;
+    }
 }
 
 }  // namespace
