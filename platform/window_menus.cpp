@@ -1,5 +1,6 @@
 // Menus built from the menu resources, and the states their items ask for
 // as a popup opens.
+#include <QApplication>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -68,9 +69,9 @@ QWidgetAction* ColorGrid(QMenu* popup, const MenuNode& node) {
                                              "QToolButton:hover { border: 1px solid black; }")
                                   .arg(color.name()));
         const std::uint32_t id = cell.id;
-        QObject::connect(button, &QToolButton::clicked, [popup, id] {
-            for (QWidget* w = popup; w; w = qobject_cast<QMenu*>(w->parentWidget())) w->close();
-            popup->close();
+        QObject::connect(button, &QToolButton::clicked, [id] {
+            // The whole chain of open menus goes, as after a menu item.
+            while (QWidget* open = QApplication::activePopupWidget()) open->close();
             RunFromUi(id);
         });
         layout->addWidget(button, static_cast<int>(i) % rows, static_cast<int>(i) / rows);
