@@ -14,6 +14,7 @@
 #include "app/profile_save.h"
 #include "app/service_log.h"
 #include "app/window_registry.h"
+#include "dialogs/properties_manager.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
 #include "engine/timed_object_list.h"
@@ -118,7 +119,9 @@ void PApplication::StartServices() {
     LogCreate("cViewSynchronizer");
     LogSkip("search case tables");
     LogSkip("cFindSettings");
-    LogSkip("cPropertiesManager");
+    SetPropertiesManager(new (std::nothrow) cPropertiesManager);
+    if (GetPropertiesManager()) LogCreate("cPropertiesManager");
+    else LogSkip("cPropertiesManager");
     gSecretStore = gSecretStoreMaker ? gSecretStoreMaker() : platform::MakeKeyringSecretStore();
     static platform::Profile noProfile("");
     platform::Profile* profile = platform::CurrentProfile();
@@ -169,7 +172,13 @@ void PApplication::DeleteServices() {
     LogDelete("QuickTime");
     LogSkip("image codecs");
     LogSkip("search case tables");
-    LogSkip("cPropertiesManager");
+    if (cPropertiesManager* manager = GetPropertiesManager()) {
+        delete manager;  // its panes' frames go with it
+        SetPropertiesManager(nullptr);
+        LogDelete("cPropertiesManager");
+    } else {
+        LogSkip("cPropertiesManager");
+    }
     LogSkip("cFindSettings");
     LogSkip("cViewDragState");
     SetBusyCursor(nullptr);

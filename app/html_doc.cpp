@@ -227,6 +227,7 @@ const platform::CommandMap* cPageWindow::GetCommandMap() const {
         });
         m.OnState(kTogglePreviewCommand,
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
+        AddPagePropertiesCommands(m);
         return m;
     }();
     return &map;

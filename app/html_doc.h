@@ -120,6 +120,9 @@ private:
     cTextView* view_ = nullptr;  // the frame's client view
 };
 
+// Property commands of a page window (Insert Spacer, Object Properties).
+void AddPagePropertiesCommands(platform::CommandMap& map);
+
 // Makes the frame and the view of a new HTML document (the page template's
 // frame factory); none when either cannot be made.
 platform::ChildWindow* MakePageWindow(platform::Document& document);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/common_window.h"  // kUndoCommand
 #include "dialogs/win_dlg.h"
 
 class PPageView;
@@ -19,7 +20,6 @@ class ToolFrame;
 bool PaneClickFlag();
 void SetPaneClickFlag(bool set);
 
-inline constexpr std::uint32_t kUndoCommand = 57643;
 
 class cPropertyPane : public cItemDlg {
 public:

@@ -147,6 +147,8 @@ class cInputElement : public cTextFieldElement {
     ResultCode GetAttrs(cInputAttrs& attrs, char** valueBlock) const;
     void SetSize(std::int32_t size) { size_ = size <= 1 ? 1 : size; }
     void SetMaxLength(std::int32_t length) { maxLength_ = length; }
+    void SetPassword(bool password) { password_ = password ? 1 : 0; }
+    void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
     std::int32_t Size() const { return size_; }
     std::int32_t MaxLength() const { return maxLength_; }
     bool IsPassword() const { return password_ != 0; }
@@ -367,6 +369,7 @@ class cCheckElement : public cEmbeddedElement, public cWritableElement {
     ResultCode SetFromAttrs(cInputAttrs& attrs);
     void GetAttrs(cInputAttrs& attrs) const;
     ResultCode SetValue(const char* text, std::int32_t length) { return value_.Set(text, length); }
+    ResultCode SetName(const char* text, std::int32_t length) { return name_.Set(text, length); }
     void SetChecked(bool checked, bool redraw);
     bool IsRadio() const { return kind_ == 2; }
     bool IsChecked() const { return checked_ != 0; }

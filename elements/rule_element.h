@@ -49,6 +49,7 @@ class cRuleElement : public cEmbeddedElement, public cWritableElement {
     void SetWidth(std::int32_t width, bool percent);
     void SetSize(std::int32_t size);
     void SetAlign(std::uint8_t alignment) { align_ = alignment; }
+    void SetShaded(bool shaded) { shade_ = shaded ? 1 : 0; }
     std::int32_t Size() const { return size_; }
     std::uint8_t Align() const { return align_; }
     bool IsShaded() const { return shade_ != 0; }

@@ -99,7 +99,13 @@ cHtmlWriter::cHtmlWriter(cFlowEngine* document, FileNumber file, std::int32_t mo
     Keep(FileSetEnd(file, 0));
     const std::uint32_t length = document ? document->Text().Length() : 0;
     if (document && AvailableMemory() > 2ull * length) {
-        stream_ = new cMemoryStream(64);
+        auto* memory = new cMemoryStream(64);
+        // Markup adds about a tenth to the text; sizing the buffer once
+        // spares copying the whole page over again as it grows; refused, the
+        // buffer just grows with the writes.
+        static_cast<void>(memory->Bytes().SetCapacity(
+            static_cast<std::int32_t>(std::min<std::uint64_t>(length + length / 4 + 4096, 0x7FFFFFF0))));
+        stream_ = memory;
         memoryStream_ = true;
     } else {
         stream_ = new cFileStream(file);

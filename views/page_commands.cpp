@@ -227,12 +227,23 @@ int ContainerTextIndex(const cEmbeddedElement* e, bool* enabled) {
     return 1;
 }
 
-cCommandAnswer PropertiesRule(const cCommandContext& c, std::uint32_t) {
+cCommandAnswer PropertiesRule(const cCommandContext& c, std::uint32_t id) {
     if (c.locked) return Answer(false, -1, 1);
+    // The text names the element being edited in too (a table around the
+    // caret), though only a selected element opens its dialog.
+    const cEmbeddedElement* container = c.view->GetCurrentContainer(nullptr);
+    if (!container) container = c.selected;
+    if (!container && c.context && c.context != c.view->Engine()) container = c.context->HostElement();
     bool known = false;
-    const int index = ContainerTextIndex(c.view->GetCurrentContainer(), &known);
-    // The dialogs are not built yet: the text follows, the item stays off.
-    return Answer(false, -1, index);
+    const int index = ContainerTextIndex(container, &known);
+    // The kinds whose dialog exists open it; the text follows the others too.
+    return Answer(known && c.view->PropertiesCommandEnabled(id), -1, index);
+}
+
+// Inserts: only those whose dialog exists are enabled.
+cCommandAnswer InsertRule(const cCommandContext& c, std::uint32_t id) {
+    const bool rule = c.context && !c.readOnly && !(c.plain && !c.source);
+    return Answer(rule && c.view->PropertiesCommandEnabled(id));
 }
 
 cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
@@ -278,6 +289,7 @@ void DoObjectAlign(PPageView& v, std::uint32_t id) {
     if (id != 27000) v.SetObjectAlignment(id);
 }
 void DoNothing(PPageView&, std::uint32_t) {}
+void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // both ids are its own
 void DoClear(PPageView& v, std::uint32_t id) { v.ClearMargins(id); }
 void DoTextColor(PPageView& v, std::uint32_t) { v.ChooseTextColor(); }
 void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowsInvisibles()); }
@@ -299,11 +311,12 @@ constexpr cCommandRow kRows[] = {
     {57642, 57642, SelectAllRule, DoSelectAll, true},
     {27000, 27000, ObjectAlignRule, DoObjectAlign, true},
     {25930, 25934, ObjectAlignRule, DoObjectAlign, true},
+    {PPageView::kInsertSpacerCommand, PPageView::kInsertSpacerCommand, InsertRule, DoProperties, true},
     {25798, 25817, Disabled, nullptr, true},
     {110, 110, FormattableRule, DoNothing, true},
     {25940, 25942, ClearRule, DoClear, true},
     {25830, 25830, TextColorRule, DoTextColor, true},
-    {25874, 25874, PropertiesRule, nullptr, true},
+    {25874, 25874, PropertiesRule, DoProperties, true},
     {25884, 25884, FrameRule, nullptr, true},
     {25870, 25871, Disabled, nullptr, true},
     {25878, 25882, FrameRule, nullptr, true},
@@ -380,12 +393,6 @@ bool PPageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
 cEmbeddedElement* PPageView::SelectedElement() const {
     if (cFlowEngine* context = GetEditContext()) return context->SelectedObject(nullptr);
     return engine_ ? engine_->ActiveObject() : nullptr;
-}
-
-cEmbeddedElement* PPageView::GetCurrentContainer() const {
-    if (cEmbeddedElement* selected = SelectedElement()) return selected;
-    cFlowEngine* context = GetEditContext();
-    return context && context != engine_.get() ? context->HostElement() : nullptr;
 }
 
 cTableElement* PPageView::GetCurrentTable() const {

@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "dialogs/properties_manager.h"
+
 #include "engine/background_tiler.h"
 #include "engine/flow_engine.h"
 #include "engine/flavor_stream.h"
@@ -44,6 +46,7 @@ cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight)
 PPageView::PPageView() = default;
 
 PPageView::~PPageView() {
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->ViewClosing(this);
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
     Teardown();
 }

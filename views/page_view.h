@@ -16,8 +16,8 @@
 #include "views/common_view.h"
 
 class cChangeRecord;
-class cBackgroundTiler;
 class cEmbeddedElement;
+class cBackgroundTiler;
 class cSelectionAttributes;
 class cTableElement;
 class cTableChangeRecord;
@@ -256,9 +256,6 @@ public:
     void PasteCommand();
     // The selected element of the editing context, else the page's active one.
     cEmbeddedElement* SelectedElement() const;
-    // The element the properties command is about: the selected element, else
-    // the element whose text is being edited.
-    cEmbeddedElement* GetCurrentContainer() const;
     // The active table of the page when nothing is edited in it (its cells
     // are selected), or null.
     cTableElement* GetCurrentTable() const;
@@ -282,6 +279,24 @@ public:
     void SetShowInvisibles(bool show);
     bool ShowsInvisibles() const { return showInvisibles_; }
     // ---- end of the invisibles block ----
+
+public:
+    // ---- Property dialogs and inserted objects (page_view_properties.cpp) ----
+    // The one element selected in the engine being edited and that engine;
+    // null when the selection is not one element.
+    cEmbeddedElement* GetCurrentContainer(cFlowEngine** engine) const;
+    // Inserts the element (taking the caller's reference) at the range of
+    // the engine, or undoably at the editing context's selection; a source
+    // view inserts its HTML text. Failures are shown.
+    void InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
+                      const cTextRange* range);
+    static constexpr std::uint32_t kInsertSpacerCommand = 25802;
+    static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
+    // 25802 Insert Spacer, 25874 Object Properties; false for other ids.
+    bool DoPropertiesCommand(std::uint32_t id);
+    bool PropertiesCommandEnabled(std::uint32_t id) const;
+    void SelectionChanged(bool deferred) override;
+    // ---- end of the properties block ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

@@ -7,6 +7,9 @@
 #include <new>
 
 #include "app/common_doc.h"
+#include "dialogs/properties_manager.h"
+#include "platform/application.h"
+#include "dialogs/property_pane.h"
 #include "elements/element_walker.h"
 #include "elements/flow_host.h"
 #include "elements/image_element.h"
@@ -240,19 +243,24 @@ void PPageView::HideSelection() {
     if (engine_) engine_->Activate(false, true);
 }
 
-void PPageView::Activate() { PCommonView::Activate(); }
+void PPageView::Activate() {
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->SetCurrentView(this, true);
+    PCommonView::Activate();
+}
 
 void PPageView::BecomeTarget() {
     FocusDraw();
     if (engine_) engine_->Activate(true, true);
     if (document_ && document_->GetKind() == kFrameSetDocKind) borderState_ = 2;
     PCommonView::BecomeTarget();
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->SetCurrentView(this, false);
 }
 
 void PPageView::Deactivate() {
     FocusDraw();
     if (engine_) engine_->Activate(false, true);
-    unbindPanesOnDeactivate_ = true;
+    // Focus that went to a property pane keeps the panes bound.
+    unbindPanesOnDeactivate_ = !PaneClickFlag();
     if (document_ && document_->GetKind() == kFrameSetDocKind) borderState_ = 0;
     PCommonView::Deactivate();
 }
@@ -261,6 +269,7 @@ void PPageView::ActivateClick(const cMouseEvent& event) {
     const bool held = !preview_ && (event.modifiers & (kModControl | kModShift)) != 0;
     const bool wasActive = IsActiveView(false);
     if (!held) {
+        if (cPropertiesManager* manager = GetPropertiesManager()) manager->CommitPanes();
         FocusDraw();
         if (!wasActive && engine_) {
             cEmbeddedElement* element = nullptr;
@@ -277,7 +286,10 @@ void PPageView::SpendTime() {
         const bool active = IsActiveView(false);
         bool keepSourceStep = false;
         if (pending_ != 0 && !active) {
-            if ((pending_ & kPendingDeactivated) && unbindPanesOnDeactivate_) FocusDraw();
+            if ((pending_ & kPendingDeactivated) && unbindPanesOnDeactivate_) {
+                if (cPropertiesManager* manager = GetPropertiesManager()) manager->ViewClosing(this);
+                FocusDraw();
+            }
             if (pending_ & kPendingSourceStep) {
                 if (AppHasFocus())
                     ReportError(CommitPage(false, false));
@@ -365,9 +377,14 @@ void PPageView::FinishClick(const cMouseEvent& event, std::uint32_t result, void
     } else if (result == kResultChanged || result == kResultRadioSet) {
         NoteIrreversibleChange();
     }
-    if (engine_->ActiveObject() != activeBefore) Update(true, false, 1, true);
+    const bool sameActive = engine_->ActiveObject() == activeBefore;
+    if (!sameActive) Update(true, false, 1, true);
     static_cast<void>(event);
     SelectionChanged(false);
+    // A double-click on an element opens its properties once the click is
+    // over: the dialog's modal run must not nest inside the click's tracking.
+    if (sameActive && result == 0 && engine_->ClickCount() == 2 && !IsReadOnly() && GetCurrentContainer(nullptr))
+        if (platform::Application* app = platform::Application::Instance()) app->PostCommand(kObjectPropertiesCommand);
 }
 
 bool PPageView::TrackingNotice(std::uint32_t notice) {

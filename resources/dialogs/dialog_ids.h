@@ -12,6 +12,12 @@ inline constexpr std::uint32_t kNoteDialog = 315;
 inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
 inline constexpr std::uint32_t kLinePropertiesDialog = 335;
 inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
+// Form fields' dialogs.
+inline constexpr std::uint32_t kCheckBoxPropertiesDialog = 325;
+inline constexpr std::uint32_t kRadioButtonPropertiesDialog = 334;
+inline constexpr std::uint32_t kListPropertiesDialog = 336;
+inline constexpr std::uint32_t kSubmitButtonPropertiesDialog = 338;
+inline constexpr std::uint32_t kTextAreaPropertiesDialog = 339;
 
 // Spins, each the buddy of the edit just before it.
 inline constexpr std::int32_t kFirstSpinItem = 2031;
@@ -22,10 +28,15 @@ inline constexpr std::int32_t kRawTextItem = 2164;
 
 // Form fields.
 inline constexpr std::int32_t kFieldNameItem = 2160;
+inline constexpr std::int32_t kFieldValueItem = 2161;
 inline constexpr std::int32_t kFieldHiddenItem = 2165;
 inline constexpr std::int32_t kFieldPasswordItem = 2166;
 inline constexpr std::int32_t kFieldMaxLengthItem = 2167;
 inline constexpr std::int32_t kFieldDisplayWidthItem = 2168;
+inline constexpr std::int32_t kListMultipleItem = 2226;
+inline constexpr std::int32_t kListVisibleItem = 2228;
+inline constexpr std::int32_t kAreaHeightItem = 2243;
+inline constexpr std::int32_t kAreaWidthItem = 2244;
 
 // Rules.
 inline constexpr std::int32_t kRuleShadeItem = 2213;

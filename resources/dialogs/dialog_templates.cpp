@@ -62,6 +62,50 @@ constexpr DialogItemTemplate kSpacerItems[] = {
     {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
 };
 
+// Check boxes and radio buttons share their items.
+constexpr DialogItemTemplate kCheckItems[] = {
+    {K::Label, -1, "&Name:", 7, 9, 40, 8},
+    {K::Edit, kFieldNameItem, "", 50, 7, 127, 12},
+    {K::Label, -1, "&Value:", 7, 26, 40, 8},
+    {K::Edit, kFieldValueItem, "", 50, 24, 127, 12},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kListItems[] = {
+    {K::Label, -1, "&Name:", 7, 9, 50, 8},
+    {K::Edit, kFieldNameItem, "", 60, 7, 117, 12},
+    {K::Label, -1, "&Visible items:", 7, 26, 52, 8},
+    {K::Edit, kListVisibleItem, "", 60, 24, 40, 12},
+    {K::Spin, kFirstSpinItem, "", 100, 24, 10, 12},
+    {K::Check, kListMultipleItem, "&Allow multiple choice", 7, 43, 110, 10},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kSubmitItems[] = {
+    {K::Label, -1, "&Name:", 7, 9, 40, 8},
+    {K::Edit, kFieldNameItem, "", 50, 7, 127, 12},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kTextAreaItems[] = {
+    {K::Group, -1, "Dimensions", 7, 24, 170, 48},
+    {K::Label, -1, "&Name:", 7, 9, 50, 8},
+    {K::Edit, kFieldNameItem, "", 60, 7, 117, 12},
+    {K::Label, -1, "&Width:", 13, 38, 50, 8},
+    {K::Edit, kAreaWidthItem, "", 66, 36, 40, 12},
+    {K::Spin, kSecondSpinItem, "", 106, 36, 10, 12},
+    {K::Label, -1, "characters", 120, 38, 42, 8},
+    {K::Label, -1, "&Height:", 13, 55, 50, 8},
+    {K::Edit, kAreaHeightItem, "", 66, 53, 40, 12},
+    {K::Spin, kFirstSpinItem, "", 106, 53, 10, 12},
+    {K::Label, -1, "lines", 120, 55, 42, 8},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -70,6 +114,16 @@ constexpr std::array kTemplates = {
                    kLineItems},
     DialogTemplate{kSpacerPropertiesDialog, "Spacer Properties", 241, 79,
                    kSpacerPropertiesDialog, kSpacerItems},
+    DialogTemplate{kCheckBoxPropertiesDialog, "Check Box Properties", 241, 45,
+                   kCheckBoxPropertiesDialog, kCheckItems},
+    DialogTemplate{kRadioButtonPropertiesDialog, "Radio Button Properties", 241, 45,
+                   kRadioButtonPropertiesDialog, kCheckItems},
+    DialogTemplate{kListPropertiesDialog, "List Properties", 241, 60, kListPropertiesDialog,
+                   kListItems},
+    DialogTemplate{kSubmitButtonPropertiesDialog, "Submit Button Properties", 241, 45,
+                   kSubmitButtonPropertiesDialog, kSubmitItems},
+    DialogTemplate{kTextAreaPropertiesDialog, "Text Area Properties", 241, 79,
+                   kTextAreaPropertiesDialog, kTextAreaItems},
 };
 
 }  // namespace

@@ -28,6 +28,11 @@ const Named kNamed[] = {
      {kRuleWidthItem, kRuleWidthUnitItem, kRuleHeightItem, kRuleAlignItem, kRuleShadeItem, kFirstSpinItem,
       kSecondSpinItem}},
     {kSpacerPropertiesDialog, {kSpacerHorizontalItem, kSpacerVerticalItem, kSpacerSizeItem, kFirstSpinItem}},
+    {kCheckBoxPropertiesDialog, {kFieldNameItem, kFieldValueItem}},
+    {kRadioButtonPropertiesDialog, {kFieldNameItem, kFieldValueItem}},
+    {kListPropertiesDialog, {kFieldNameItem, kListVisibleItem, kListMultipleItem, kFirstSpinItem}},
+    {kSubmitButtonPropertiesDialog, {kFieldNameItem}},
+    {kTextAreaPropertiesDialog, {kFieldNameItem, kAreaWidthItem, kAreaHeightItem, kFirstSpinItem, kSecondSpinItem}},
 };
 
 std::string Shown(const char* text) {

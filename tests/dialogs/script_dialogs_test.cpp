@@ -93,3 +93,29 @@ TEST(ScriptDialogs, AScriptEndingInsideADialogCancelsIt) {
     EXPECT_EQ(width, -1);
     EXPECT_TRUE(unanswered);
 }
+
+// Without a modal dialog the verbs reach the shown pane, by its template
+// id for `dialog ID`; with none shown, `dialog` says so.
+TEST(ScriptDialogs, ActInTheShownPaneWithoutAModalRun) {
+    LineDlg pane;
+    ASSERT_TRUE(pane.CreateModeless());
+    std::ostringstream out;
+    scriptdialogs::ScriptDialogs dialogs(out, [] { return false; });
+    bool shown = false;
+    dialogs.shownPane = [&](std::uint32_t id) -> platform::Dialog* {
+        return shown && (id == 0 || id == kLinePropertiesDialog) ? pane.Window() : nullptr;
+    };
+    bool ok = false;
+    EXPECT_TRUE(dialogs.Verb("dialog", "", ok));
+    EXPECT_EQ(out.str(), "dialog none\n");
+    shown = true;
+    out.str("");
+    EXPECT_TRUE(dialogs.Verb("set", "2217 12", ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(pane.GetItemInt(kRuleWidthItem), 12);
+    EXPECT_TRUE(dialogs.Verb("dialog", "330", ok));
+    EXPECT_EQ(out.str(), "dialog none\n");
+    out.str("");
+    EXPECT_TRUE(dialogs.Verb("dialog", "335", ok));
+    EXPECT_EQ(out.str().rfind("dialog 335 \"Line Properties\"\n", 0), 0u) << out.str();
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/win_dlg.h"
+#include "tests/support/modal_hook.h"
 #include "engine/flow_engine.h"
 #include "engine/scrap_stream.h"
 #include "tests/support/engine_text.h"
@@ -39,22 +40,6 @@ public:
 protected:
     void OnInitDialog() override { SetItemInt(kRuleWidthItem, 50); }
     void OnNotice(std::int32_t id, int code) override { notices.push_back({id, code}); }
-};
-
-class CallbackHook final : public platform::ModalRunHook {
-public:
-    explicit CallbackHook(std::function<void(platform::Dialog&)> act) : act_(std::move(act)) {
-        platform::InstallModalRunHook(this);
-    }
-    ~CallbackHook() override { platform::InstallModalRunHook(nullptr); }
-    void RunModal(platform::Dialog& dialog) override {
-        ++runs;
-        act_(dialog);
-    }
-    int runs = 0;
-
-private:
-    std::function<void(platform::Dialog&)> act_;
 };
 
 }  // namespace
@@ -177,7 +162,7 @@ TEST(WinDlg, OkReportsTheTemplateIdOnceAfterTheExchange) {
     };
     for (const auto& c : cases) {
         cTestDlg dlg;
-        CallbackHook hook([&](platform::Dialog& d) {
+        ScopedModalHook hook([&](platform::Dialog& d) {
             d.UserType(kRuleWidthItem, "77");
             c.act(d);
         });
@@ -195,7 +180,7 @@ TEST(WinDlg, OkReportsTheTemplateIdOnceAfterTheExchange) {
 
 TEST(WinDlg, RunOnAnExistingWindowShowsItWithoutAModalRun) {
     cTestDlg dlg;
-    CallbackHook hook([](platform::Dialog&) {});
+    ScopedModalHook hook([](platform::Dialog&) {});
     ASSERT_TRUE(dlg.CreateModeless());
     EXPECT_FALSE(dlg.Window()->IsShown());
     EXPECT_EQ(dlg.Run(), 1);
@@ -209,7 +194,7 @@ TEST(WinDlg, HelpAsksForTheDialogsContext) {
     std::vector<std::uint32_t> asked;
     platform::SetHelpObserver([&](std::uint32_t context) { asked.push_back(context); });
     cTestDlg dlg(kSpacerPropertiesDialog);
-    CallbackHook hook([](platform::Dialog& d) { d.UserKey("F1"); });
+    ScopedModalHook hook([](platform::Dialog& d) { d.UserKey("F1"); });
     EXPECT_EQ(dlg.Run(), 2);
     platform::SetHelpObserver(nullptr);
     EXPECT_EQ(asked, std::vector<std::uint32_t>{0x20000 + 337});

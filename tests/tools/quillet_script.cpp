@@ -55,6 +55,7 @@
 #include "tests/tools/probe.h"
 #include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_panes.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -516,6 +517,8 @@ public:
         } else if (verb == "answer") {
             if (rest.empty()) return false;
             prompts_.answers.push_back(rest);
+        } else if (verb == "paneframe") {
+            return scriptpanes::MoveFrame(rest);
         } else if (verb == "tick") {
             if (!rest.empty()) {
                 auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
@@ -526,6 +529,8 @@ public:
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "panes") {
+                scriptpanes::Dump(std::cout);
             } else if (rest == "site") {
                 script_site::DumpSite(Utf8(WorkingFolder()));
             } else if (rest == "prompts") {
@@ -994,6 +999,7 @@ int main(int argc, char** argv) {
             };
             scriptdialogs::ScriptDialogs scriptDialogs(std::cout, nextLine);
             dialogs = &scriptDialogs;
+            scriptDialogs.shownPane = scriptpanes::ShownPane;
             while (nextLine()) {
             }
             if (scriptDialogs.unanswered && status == 0) status = 3;

@@ -68,6 +68,9 @@ public:
     }
 
     bool unanswered = false;
+    // The shown modeless pane of a template (0: any), or null; it takes the
+    // dialog verbs when no modal dialog is in front.
+    std::function<platform::Dialog*(std::uint32_t)> shownPane;
 
     void RunModal(platform::Dialog& dialog) override {
         const std::uint32_t id = dialog.Template().id;
@@ -90,6 +93,14 @@ public:
     bool Verb(const std::string& verb, const std::string& rest, bool& ok) {
         ok = true;
         platform::Dialog* front = open_.empty() ? nullptr : open_.back();
+        if (!front && shownPane && verb != "key" && verb != "screenshot") {
+            std::uint32_t wanted = 0;
+            if (verb == "dialog" && !rest.empty()) {
+                const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), wanted);
+                if (r.ec != std::errc()) wanted = 0;
+            }
+            front = shownPane(wanted);
+        }
         if (verb == "dialog") {
             if (!front) {
                 out_ << "dialog none\n";

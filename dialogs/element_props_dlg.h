@@ -1,0 +1,120 @@
+// cElementPropsDlg: the modal property dialog of one page element (a rule,
+// a spacer, a form field...), or of an element about to be inserted. It
+// fills its controls from the element when it opens; OK turns the controls
+// into a change record posted to the page view as one undoable step, or
+// into a new element inserted at the caret. Only the controls whose value
+// differs from the one they showed at opening reach the element, so an
+// untouched OK leaves every attribute as it was. Cancel changes nothing.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "dialogs/win_dlg.h"
+
+class cChangeRecord;
+class cEmbeddedElement;
+class cFlowEngine;
+class PPageView;
+
+class cElementPropsDlg : public cItemDlg {
+public:
+    explicit cElementPropsDlg(std::uint32_t templateId);
+
+    void Init(std::uint32_t templateId, PPageView* view, cEmbeddedElement* element, cFlowEngine* engine);
+    void SetContext(PPageView* view, cEmbeddedElement* element, cFlowEngine* engine);
+    // Runs modally, then deletes the dialog: the caller never touches it again.
+    int Run() override;
+    void OnItem(std::uint32_t id, void* data) override;
+
+    PPageView* View() const { return view_; }
+    cEmbeddedElement* Element() const { return element_; }
+    cFlowEngine* Engine() const { return engine_; }
+
+protected:
+    virtual void Load(std::uint32_t templateId);
+    void OnInitDialog() override;
+    void OnNotice(std::int32_t id, int notice) override;
+    // The final classes' spin ranges, set once the element is loaded.
+    virtual void SetSpinRanges() {}
+
+    void LoadRule();
+    void LoadSpacer();
+    void LoadFormField();
+    // The records of OK; null when nothing can be made.
+    cChangeRecord* ApplyRule();
+    void ApplySpacer();
+    cChangeRecord* ApplyFormField(std::uint32_t templateId);
+    void ToggleExclusiveChecks(std::uint32_t id);
+
+    // Whether any of the controls shows another value than at opening.
+    bool Changed(std::int32_t id) const;
+    bool Changed(std::int32_t id, std::int32_t other) const { return Changed(id) || Changed(other); }
+
+private:
+    std::string StateOf(std::int32_t id);
+    void TakeSnapshot();
+    void Post(cChangeRecord* record);
+
+    PPageView* view_ = nullptr;
+    cEmbeddedElement* element_ = nullptr;
+    cFlowEngine* engine_ = nullptr;
+    std::map<std::int32_t, std::string> opening_;
+    bool snapshotTaken_ = false;
+};
+
+// One final class per template; they differ in their spin ranges and the
+// buttons they map to OnItem.
+class cLinePropsDlg final : public cElementPropsDlg {
+public:
+    cLinePropsDlg();
+protected:
+    void SetSpinRanges() override;
+};
+
+class cSpacerPropsDlg final : public cElementPropsDlg {
+public:
+    cSpacerPropsDlg();
+protected:
+    void SetSpinRanges() override;
+};
+
+class cTextFieldPropsDlg final : public cElementPropsDlg {
+public:
+    cTextFieldPropsDlg();
+protected:
+    void SetSpinRanges() override;
+};
+
+class cListPropsDlg final : public cElementPropsDlg {
+public:
+    cListPropsDlg();
+protected:
+    void SetSpinRanges() override;
+};
+
+class cTextAreaPropsDlg final : public cElementPropsDlg {
+public:
+    cTextAreaPropsDlg();
+protected:
+    void SetSpinRanges() override;
+};
+
+class cSubmitButtonPropsDlg final : public cElementPropsDlg {
+public:
+    cSubmitButtonPropsDlg();
+};
+
+class cCheckBoxPropsDlg final : public cElementPropsDlg {
+public:
+    cCheckBoxPropsDlg();
+};
+
+class cRadioButtonPropsDlg final : public cElementPropsDlg {
+public:
+    cRadioButtonPropsDlg();
+};
+
+// The dialog of a template, without parent; null for an id that has none
+// here.
+cElementPropsDlg* CreatePropertiesDialog(std::uint32_t templateId);

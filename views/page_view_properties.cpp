@@ -1,0 +1,100 @@
+// The page view's side of the property dialogs: what the selection is, the
+// commands that open a dialog, and inserting a made element at the caret.
+#include <algorithm>
+#include <new>
+
+#include "app/page_file.h"
+#include "dialogs/properties_manager.h"
+#include "engine/embedded_element.h"
+#include "engine/flavor_stream.h"
+#include "engine/flow_engine.h"
+#include "html/html_writer.h"
+#include "toolbox/error_report.h"
+#include "toolbox/memory.h"
+#include "toolbox/pstring.h"
+#include "toolbox/stream.h"
+#include "views/page_view.h"
+
+namespace {
+
+constexpr FourCC kSpacerKind = MakeFourCC("spac");
+
+}  // namespace
+
+cEmbeddedElement* PPageView::GetCurrentContainer(cFlowEngine** engine) const {
+    if (engine) *engine = nullptr;
+    cFlowEngine* context = GetEditContext();
+    if (!context) return nullptr;
+    cEmbeddedElement* element = context->SelectedObject();
+    if (element && engine) *engine = context;
+    return element;
+}
+
+void PPageView::InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
+                             const cTextRange* range) {
+    static_cast<void>(command);  // an image submit button comes with the image commands
+    if (!element) return;
+    cFlowEngine* target = engine ? engine : GetEditContext();
+    if (!target) {
+        element->Release();
+        return;
+    }
+    if ((element->GetFlags() & kRunInvisibleMarker) && !showInvisibles_) {
+        showInvisibles_ = true;
+        SetInvisiblesShown(!preview_);
+        Relayout(true, false);
+    }
+    const cTextRange where = range ? *range : target->Selection().Range();
+    ResultCode r = kNoErr;
+    if (IsSourceView()) {
+        cMemoryStream text(256);
+        {
+            cHtmlWriter writer(target, &text, true, 0);
+            if (pageFile_) {
+                Str255 path;
+                PStringAssignBytes(path, pageFile_->GetPath().data(),
+                                   static_cast<std::int32_t>(std::min<std::size_t>(pageFile_->GetPath().size(), 255)));
+                writer.SetDocumentPath(path);
+            }
+            r = writer.WriteElement(element, false);
+            if (r == kNoErr) r = writer.Flush();
+        }
+        element->Release();
+        if (r == kNoErr) {
+            cDataRef bytes;
+            bytes.SetBuffer(text.Bytes().At(0), text.Bytes().Count());
+            const cInsertSpec spec(bytes, nullptr, nullptr);
+            if (engine) r = target->Replace(where, spec);
+            else ReplaceRange(where, spec);
+        }
+    } else {
+        // The one-object source takes the element's reference.
+        cRunsWriter source(element);
+        const cInsertSpec spec(&source);
+        if (engine) r = target->Replace(where, spec);
+        else ReplaceRange(where, spec);
+    }
+    if (r != kNoErr) ReportError(r);
+}
+
+bool PPageView::PropertiesCommandEnabled(std::uint32_t id) const {
+    if (id == kInsertSpacerCommand) return !IsReadOnly() && GetEditContext() != nullptr;
+    if (id == kObjectPropertiesCommand) return !IsReadOnly() && GetCurrentContainer(nullptr) != nullptr;
+    return false;
+}
+
+bool PPageView::DoPropertiesCommand(std::uint32_t id) {
+    if (id != kInsertSpacerCommand && id != kObjectPropertiesCommand) return false;
+    cPropertiesManager* manager = GetPropertiesManager();
+    if (!manager || IsReadOnly()) return true;
+    if (id == kInsertSpacerCommand) manager->RunInsertDialog(this, kSpacerKind);
+    else manager->ShowSelectionProperties(this);
+    return true;
+}
+
+void PPageView::SelectionChanged(bool deferred) {
+    PCommonView::SelectionChanged(deferred);
+    if (deferred) return;
+    cPropertiesManager* manager = GetPropertiesManager();
+    if (manager && manager->CurrentView() == this) manager->RefreshPanes();
+}
