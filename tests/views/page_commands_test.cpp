@@ -66,8 +66,11 @@ TEST_P(FormatTest, AppliesAsOneActionThatOneUndoTakesBack) {
     const std::string written = WrittenBody(Engine());
     EXPECT_NE(written.find(c.written), std::string::npos) << written;
     EXPECT_EQ(UndoItem(), "&Undo\tCtrl+Z");
+    const std::string after = EngineDump(Engine(), false);
     UndoCommand();
     EXPECT_EQ(EngineDump(Engine(), false), before);
+    UndoCommand();  // Redo
+    EXPECT_EQ(EngineDump(Engine(), false), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FormatTest, ::testing::ValuesIn(kFormats),
