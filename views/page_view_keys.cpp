@@ -34,7 +34,24 @@ constexpr std::uint32_t kDecreaseIndent = 25864;
 
 bool IsArrow(unsigned char c) { return c >= 28 && c <= 31; }
 
-template <class T> T* NewAction() { return AllocationAllowed() ? new (std::nothrow) T : nullptr; }
+template <class T, class... Args> T* NewAction(Args... args) {
+    return AllocationAllowed() ? new (std::nothrow) T(args...) : nullptr;
+}
+
+// Selected cells: a style change or a paragraph format (passing to the
+// record) goes to every one of them.
+void PostCellChange(PPageView& view, cChangeRecord* style, cBlockFormat* format, bool perform) {
+    auto* cells = (style || format) ? NewAction<cTableChangeRecord>(kChangeCellText, 0u) : nullptr;
+    if (!cells) {
+        delete style;
+        delete format;
+        view.PostAction(nullptr, kMemFullErr, perform);
+        return;
+    }
+    cells->styleChange = style;
+    cells->formatChange = format;
+    view.PostTableChange(cells);
+}
 
 std::int8_t BlockKindAt(cFlowEngine& engine, const cTextPos& at) {
     cBlockEntry entry{};
@@ -305,15 +322,7 @@ void PPageView::ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool 
     ClearLastAction(false);
     if (!engine) engine = GetEditContext();
     if (!engine) {
-        // Selected cells: the change goes to every one of them.
-        auto* cells = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeCellText, 0) : nullptr;
-        if (!cells) {
-            delete record;
-            PostAction(nullptr, kMemFullErr, perform);
-            return;
-        }
-        cells->styleChange = record;
-        PostTableChange(cells);
+        PostCellChange(*this, record, nullptr, perform);
         return;
     }
     auto* action = NewAction<cTextEditAction>();
@@ -330,16 +339,9 @@ void PPageView::ApplyBlockFormat(const cBlockFormat& format) {
     ClearLastAction(false);
     cFlowEngine* engine = GetEditContext();
     if (!engine) {
-        auto* cells = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeCellText, 0) : nullptr;
-        auto* copy = cells ? NewAction<cBlockFormat>() : nullptr;
-        if (!copy) {
-            delete cells;
-            PostAction(nullptr, kMemFullErr, true);
-            return;
-        }
-        *copy = format;
-        cells->formatChange = copy;
-        PostTableChange(cells);
+        cBlockFormat* copy = NewAction<cBlockFormat>();
+        if (copy) *copy = format;
+        PostCellChange(*this, nullptr, copy, true);
         return;
     }
     auto* action = NewAction<cTextEditAction>();
@@ -367,7 +369,7 @@ void PPageView::DeleteCommand() {
     cFlowEngine* engine = GetEditContext();
     if (!engine) {
         if (!GetCurrentTable()) return;
-        auto* clear = AllocationAllowed() ? new (std::nothrow) cTableChangeRecord(kChangeClearCells, 0) : nullptr;
+        auto* clear = NewAction<cTableChangeRecord>(kChangeClearCells, 0u);
         if (!clear) {
             PostAction(nullptr, kMemFullErr, true);
             return;
