@@ -25,6 +25,7 @@ class SecretStore;
 }  // namespace platform
 
 class cBusyCursor;
+class cPictureRef;
 class cLinkRef;
 class cPageFile;
 class cTolDocManager;
@@ -83,6 +84,9 @@ public:
     virtual PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) = 0;
     virtual PHtmlDoc* OpenSourceWindow(cPageFile* file) = 0;
     virtual void DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) = 0;
+    // Downloads: every page view showing the picture redraws it (flag 1:
+    // with its new size); a page with it as background is redrawn whole.
+    void RefreshImageViews(cPictureRef* picture, std::uint32_t flags);
 
 protected:
     void DeleteServices();

@@ -4,7 +4,11 @@
 #include <new>
 
 #include "app/application.h"
+#include "app/common_doc.h"
+#include "app/html_doc.h"
 #include "app/page_file.h"
+#include "dialogs/download_dialogs.h"
+#include "views/page_view.h"
 #include "elements/picture_cache.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
@@ -159,15 +163,25 @@ void cDownloadTask::AbortAll() {
 // ---- cPageDownload
 
 cPageDownload::cPageDownload(bool fetchImages, PPageView* frameView)
-    : frameView_(frameView), fetchImages_(fetchImages ? 1 : 0) {
+    : progress_(std::make_unique<cDownloadProgressDlg>(this)), frameView_(frameView),
+      fetchImages_(fetchImages ? 1 : 0) {
     showErrors_ = 1;
-    progress_.busy = true;
-    progress_.shown = true;
+    // The size is never known ahead: the busy strip runs from the start.
+    progress_->SetBusy(true);
+    progress_->ShowNow();
 }
 
 cPageDownload::~cPageDownload() = default;
 
-void cPageDownload::ShowDownloading(const char* text) { progress_.text = StringWith(kDownloadingString, text); }
+cDownloadProgressState cPageDownload::ProgressState() const {
+    cDownloadProgressState state;
+    state.shown = progress_->IsShown();
+    state.busy = progress_->IsBusy();
+    state.text = progress_->Text();
+    return state;
+}
+
+void cPageDownload::ShowDownloading(const char* text) { progress_->SetText(StringWith(kDownloadingString, text)); }
 
 ResultCode cPageDownload::Begin(const cFileRef& file, const cLinkRef& link) {
     ShowDownloading(link.URL() ? link.URL() : "");
@@ -179,17 +193,17 @@ void cPageDownload::Progress(const char* text, std::int32_t) { ShowDownloading(t
 void cPageDownload::SetMimeType(const char* type) { fileType_ = TypeOfMime(type, false, fileType_); }
 
 void cPageDownload::OnCancelled() {
-    progress_.shown = false;
+    progress_->Hide();
     cDownloadTask::OnCancelled();
 }
 
 void cPageDownload::OnFailure(std::int32_t result) {
-    progress_.shown = false;
+    progress_->Hide();
     cDownloadTask::OnFailure(result);
 }
 
 void cPageDownload::OnSuccess() {
-    progress_.shown = false;
+    progress_->Hide();
     Str255 path;
     file_->GetSpec(path);
     if (fileType_ == kUnknownType) fileType_ = FileTypeFromName(kUnknownType, path, nullptr);
@@ -201,8 +215,12 @@ void cPageDownload::OnSuccess() {
                 CToPStr(std::string(FragmentOf(url)).c_str(), anchor, 256);
                 // The page is handled in the document the open gave, which
                 // need not be the active one.
-                static_cast<void>(
-                    app->OpenDocumentAt(path, anchor[0] ? anchor : nullptr, anchor[0], frameView_));
+                PCommonDoc* document = app->OpenDocumentAt(path, anchor[0] ? anchor : nullptr, anchor[0], frameView_);
+                auto* page = dynamic_cast<PHtmlDoc*>(document);
+                PPageView* view = frameView_ ? frameView_ : (page ? page->PageView() : nullptr);
+                // A frame set's frames are not fetched: it opens as a local one does.
+                if (view && page && page->GetKind() == kPageDocument && link_)
+                    if (view->CollectResources(fetchImages_ != 0, link_.get())) view->NoteChange();
             } else if (fileType_ == kGifFileType || fileType_ == kJpegType) {
                 static_cast<void>(app->OpenFile(path));
             }
@@ -231,8 +249,10 @@ void cImageDownload::OnSuccess() {
         Str255 path;
         file_->GetSpec(path);
         cLinkRef local;
-        if (local.SetFromPath(path, nullptr, 0) == kNoErr && picture->SetUrl(local) == kNoErr)
+        if (local.SetFromPath(path, nullptr, 0) == kNoErr && picture->SetUrl(local) == kNoErr) {
             static_cast<void>(picture->Decode(false));  // an undecodable file keeps its placeholder
+            if (cHtmlApp* app = GetApp()) app->RefreshImageViews(picture, 1);
+        }
     }
     cDownloadTask::OnSuccess();
 }

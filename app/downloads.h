@@ -14,8 +14,10 @@
 #include "platform/http_fetch.h"
 #include "toolbox/fourcc.h"
 #include "toolbox/result.h"
+#include "views/image_fetch_client.h"
 
 class cDownloadPipe;
+class cDownloadProgressDlg;
 class cFileRef;
 class cImageDownload;
 class cLinkRef;
@@ -74,7 +76,7 @@ protected:
     std::int32_t showErrors_ = 0;
 };
 
-// What the progress window shows; the window itself draws this state.
+// What the progress window shows, as tests read it.
 struct cDownloadProgressState {
     bool shown = false;
     bool busy = false;
@@ -95,24 +97,19 @@ public:
     void OnSuccess() override;
     void OnFailure(std::int32_t result) override;
 
-    const cDownloadProgressState& ProgressState() const { return progress_; }
+    cDownloadProgressState ProgressState() const;
+    cDownloadProgressDlg* ProgressWindow() const { return progress_.get(); }
     bool FetchImages() const { return fetchImages_ != 0; }
     PPageView* FrameView() const { return frameView_; }
 
 private:
     void ShowDownloading(const char* text);
 
-    cDownloadProgressState progress_;
+    std::unique_ptr<cDownloadProgressDlg> progress_;
     PPageView* frameView_;
     std::uint8_t fetchImages_;
 };
 
-// The page view side of image downloads: told when each one ends.
-class cImageFetchClient {
-public:
-    virtual ~cImageFetchClient() = default;
-    virtual void ImageFetchDone(cImageDownload* task, bool aborted) = 0;
-};
 
 class cImageDownload : public cDownloadTask {
 public:

@@ -169,9 +169,11 @@ void PHtmlDoc::PostAction(cAction* action, bool doIt) {
 }
 
 void PHtmlDoc::TogglePreview() {
-    // The views' own switch to the read-only preview and the link bar's
-    // edit follow this flag once the preview and the toolbars exist.
+    // The link bar's edit follows this flag once the toolbars exist.
     previewing_ = !previewing_;
+    for (PCommonView* each : Views())
+        if (auto* view = dynamic_cast<PPageView*>(each); view && !view->IsSourceView() && view->InPreview() != previewing_)
+            view->TogglePreview();
 }
 
 void PHtmlDoc::Revert() {

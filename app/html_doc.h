@@ -73,6 +73,9 @@ public:
     void Revert() override;
     void Save(const unsigned char* path) override;
 
+    // Saving a frame's page
+    ResultCode SaveFrame(PPageView* view, bool ask, bool keepTemporary);
+
 protected:
     // The frame window that shows a view of the code.
     virtual PCommonWindow* GetFrameForViewCode(std::uint32_t code) = 0;

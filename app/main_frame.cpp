@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/application.h"
+#include "app/download_commands.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
 #include "sites/site_frame.h"
@@ -19,6 +20,8 @@ const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
     static const platform::CommandMap map = [] {
         platform::CommandMap m(&MainWindow::BaseCommandMap());
         m.OnDo(kOpenLocalSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenLocalSite(); });
+        // Downloads.
+        AddDownloadFileCommand(m);
         return m;
     }();
     return &map;

@@ -7,6 +7,7 @@
 #include "app/common_window.h"
 #include "app/doc_manager.h"
 #include "app/downloads.h"
+#include "app/page_resources.h"
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "app/window_registry.h"
@@ -336,10 +337,21 @@ PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {
 }
 
 void cHtmlApp::DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) {
-    // Proposing a name and asking for it come with the command's dialog.
+    Str255 chosen;
     if (!savePath || savePath[0] == 0) {
-        ReportError(kUrlNotLocalErr);
-        return;
+        std::string name;
+        if (const ResultCode code = ProposeDownloadName(link, name); code != kNoErr) {
+            ReportError(code);
+            return;
+        }
+        platform::DocumentManager* manager = platform::CurrentDocumentManager();
+        if (!manager || !manager->DoPromptFileName(name, kDownloadSaveTitle, 0, false, nullptr)) return;
+        if (name.empty() || name.size() > 255) {
+            ReportError(kParamErr);
+            return;
+        }
+        CToPStr(name.c_str(), chosen, 256);
+        savePath = chosen;
     }
     cPageDownload* task = nullptr;
     try {

@@ -1,6 +1,7 @@
 #include "app/text_frame.h"
 
 #include "app/common_doc.h"
+#include "app/download_commands.h"
 #include "app/page_file.h"
 #include "app/text_color_menu.h"
 #include "app/window_state.h"
@@ -73,6 +74,8 @@ const platform::CommandMap* cTextFrame::GetCommandMap() const {
                [](platform::CommandTarget&, std::uint32_t id) { static_cast<void>(TextColorMenu().OnCommand(id)); });
         m.OnState(kTextColorFirstCommand, kTextColorLastCommand,
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
+        // Downloads.
+        AddDownloadStatsCommand(m);
         return m;
     }();
     return &map;

@@ -4,12 +4,24 @@
 //   download_50mb        a page download into /dev/shm until it finishes;
 //                        the counter rss_growth_mb is the peak RSS growth
 //   download_50mb_curl   curl -s -o /dev/shm/peer URL, the whole process
+//   fetch_200_images     a page of 200 remote 2 KB GIFs, from collecting its
+//                        resources until it is saved with its local pictures
+//   fetch_200_images_curl   curl --parallel --parallel-max 6 on the same URLs
 #include "app/downloads.h"
 #include "app/page_file.h"
+#include "app/page_resources.h"
+#include "engine/flow_engine.h"
+#include "html/loaded_page.h"
+#include "html/page_save.h"
+#include "tests/support/page_window_app.h"
+#include "tests/support/test_frame.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
+#include "views/text_view.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QProcess>
 
 #include <arpa/inet.h>
@@ -31,7 +43,7 @@ constexpr std::size_t kBodySize = 50u * 1024u * 1024u;
 
 class MemoryServer {
 public:
-    MemoryServer() : body_(kBodySize, 'q') {
+    explicit MemoryServer(std::string body) : body_(std::move(body)) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -83,9 +95,30 @@ private:
 };
 
 MemoryServer& Server() {
-    static MemoryServer server;
+    static MemoryServer server(std::string(kBodySize, 'q'));
     return server;
 }
+
+// A 1 x 1 GIF padded with a comment to 2 KB.
+std::string SmallGif() {
+    std::string gif("GIF87a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00", 19);
+    gif += "\x21\xfe";
+    for (int left = 2048 - 40; left > 0; left -= 255) {
+        const int n = left > 255 ? 255 : left;
+        gif += static_cast<char>(n);
+        gif.append(static_cast<std::size_t>(n), 'c');
+    }
+    gif += '\0';
+    gif += std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 16);
+    return gif;
+}
+
+MemoryServer& ImageServer() {
+    static MemoryServer server(SmallGif());
+    return server;
+}
+
+constexpr int kImages = 200;
 
 long PeakRssKb() {
     rusage usage{};
@@ -129,11 +162,92 @@ void download_50mb_curl(benchmark::State& state) {
 }
 BENCHMARK(download_50mb_curl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The page's base and its image URLs: /dir/page.htm and /dir/iN.gif.
+std::string ImageBase() {
+    const std::string url = ImageServer().Url();
+    return url.substr(0, url.rfind('/')) + "/dir/";
+}
+
+void fetch_200_images(benchmark::State& state) {
+    cDefaultPreferences preferences;
+    InstallPreferences(&preferences);
+    std::string html = "<HTML><BODY><P>";
+    for (int i = 0; i < kImages; ++i) html += "<IMG SRC=\"i" + std::to_string(i) + ".gif\"> ";
+    html += "</BODY></HTML>";
+    const std::string pageUrl = ImageBase() + "page.htm";
+    cLinkRef pageLink;
+    if (pageLink.SetURL(pageUrl.data(), static_cast<std::int32_t>(pageUrl.size())) != kNoErr) return;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A folder of its own each round: its pictures are new to the cache.
+        const std::string folder = "/dev/shm/quillet_fetch_bench_" + std::to_string(round++) + "/";
+        QDir().mkpath(QString::fromStdString(folder));
+        const std::string pagePath = folder + "page.htm";
+        Str255 path;
+        CToPStr(pagePath.c_str(), path, 256);
+        {
+            FILE* page = std::fopen(pagePath.c_str(), "wb");
+            if (page) std::fwrite(html.data(), 1, html.size(), page), std::fclose(page);
+        }
+        TestFrame frame;
+        cTextView view;
+        view.SetParentFrame(&frame);
+        cPageFile* file = new cPageFile(path, false);
+        if (view.Init(nullptr) != kNoErr ||
+            view.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path) != kNoErr) {
+            state.SkipWithError("the page did not load");
+            file->Release();
+            break;
+        }
+        view.SetPageFile(file, false);
+        file->Release();
+        state.ResumeTiming();
+        static_cast<void>(view.CollectResources(true, &pageLink));
+        while (view.PendingImageFetches() && !view.PendingImageFetches()->empty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Without a document window the page is written here, as its save would.
+        cHtmlPageData data;
+        if (const cLoadedPage* loaded = view.LoadedPage()) data = loaded->PageData();
+        if (SaveHtmlPage(path, *view.Engine(), data, nullptr) != kNoErr) state.SkipWithError("the page did not save");
+        state.PauseTiming();
+        if (QDir(QString::fromStdString(folder)).entryList(QDir::Files).size() != kImages + 1)
+            state.SkipWithError("not every image arrived");
+        QDir(QString::fromStdString(folder)).removeRecursively();
+        state.ResumeTiming();
+    }
+    InstallPreferences(nullptr);
+}
+BENCHMARK(fetch_200_images)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void fetch_200_images_curl(benchmark::State& state) {
+    const std::string base = ImageBase();
+    QDir().mkpath("/dev/shm/quillet_fetch_peer");
+    QStringList args{"-s", "--noproxy", "*", "--parallel", "--parallel-max", "6"};
+    for (int i = 0; i < kImages; ++i) {
+        const QString name = "i" + QString::number(i) + ".gif";
+        args << "-o" << "/dev/shm/quillet_fetch_peer/" + name << QString::fromStdString(base) + name;
+    }
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start("curl", args);
+        if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    QDir("/dev/shm/quillet_fetch_peer").removeRecursively();
+}
+BENCHMARK(fetch_200_images_curl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(name);
-    QCoreApplication app(argc, argv);
+    // Page downloads show their progress window: widgets, offscreen.
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    if (!StartPageGlobals()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -146,6 +146,8 @@ class cFlowEngine {
     std::uint8_t CountClick(cShortPoint point, std::uint16_t modifiers);
     std::uint8_t ClickCount() const { return clickCount_; }
     void RestartClickCount() { clickCount_ = 1; }
+    // The next press is a first click, however soon it comes.
+    void ForgetClicks() { clickCount_ = 0; }
     // Mouse down. A drag goes on in the track context after the call
     // returns (see engine/track_context.h); without a context nothing is
     // tracked.

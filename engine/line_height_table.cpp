@@ -163,7 +163,10 @@ bool cLineHeightTable::GetVisibleLines(const cShortRect& port, cVisibleLineList*
     PortRectToDocument(port, &wanted);
     GetDocumentRect(&document);
     if (!wanted.Intersect(document, &visible)) return false;
-    const std::int32_t portLeft = ClampTo16Bit(static_cast<std::int64_t>(document.left) + origin_.h - scroll_.h);
+    // Lines start inside the left margin, where GetLineRect places them and
+    // where clicks and the hilite find them.
+    const std::int32_t portLeft =
+        ClampTo16Bit(static_cast<std::int64_t>(document.left) + margins_.left + origin_.h - scroll_.h);
     bool any = false;
     std::int32_t line = lineCount_ > 0 ? LineAtVertical(visible.top) : 0;
     std::int32_t firstOfEntry = 0, top = 0;

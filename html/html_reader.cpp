@@ -430,6 +430,11 @@ ResultCode cHtmlReader::ReadTitle(bool) {
     return kNoErr;
 }
 
+void cHtmlReader::DropBaseLink() {
+    delete base_;
+    base_ = nullptr;
+}
+
 ResultCode cHtmlReader::ParseBase() {
     cAnchorAttrs attrs(Tok().Cursor(), false);
     if (const ResultCode r = attrs.Parse(); r != kNoErr) return r;

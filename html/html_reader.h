@@ -42,6 +42,8 @@ class cHtmlReader : public cContentParser {
     // The copied BACKGROUND value (a C string), or null.
     const char* Background() const { return background_; }
     const cLinkRef* BaseLink() const { return base_; }
+    // The page is written without its BASE from now on.
+    void DropBaseLink();
     std::int16_t ScriptCode() const { return scriptCode_; }
     bool IsHtml() const { return isHtml_ != 0; }
     // The charset a META (or a UTF-8 byte-order mark) declared, as read;

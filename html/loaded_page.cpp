@@ -63,6 +63,10 @@ cHtmlPageData cLoadedPage::PageData() const {
 
 const cLinkRef* cLoadedPage::BaseLink() const { return reader_ ? reader_->BaseLink() : nullptr; }
 
+void cLoadedPage::DropBaseLink() {
+    if (reader_) reader_->DropBaseLink();
+}
+
 ResultCode LoadHtmlFile(const unsigned char* path, cFlowEngine& engine, cLoadedPage& page) {
     char* block = nullptr;
     const ResultCode r = ReadWholeFile(path, &block);

@@ -33,6 +33,8 @@ class cLoadedPage {
     // What the writer writes besides the text; valid while this page lives.
     cHtmlPageData PageData() const;
     const cLinkRef* BaseLink() const;
+    // Forgets the page's BASE (a downloaded page's links no longer need it).
+    void DropBaseLink();
     const cHtmlReader* Reader() const { return reader_; }
     const cFrameSetGrid* FrameSet() const { return grid_; }
 

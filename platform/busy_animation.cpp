@@ -1,6 +1,11 @@
 #include "platform/busy_animation.h"
 
+#include "platform/dialog.h"
+#include "platform/dialog_internal.h"
+
+#include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -85,5 +90,16 @@ void BusyAnimation::Stop() {
 bool BusyAnimation::Running() const { return impl_->timer.isActive(); }
 int BusyAnimation::Step() const { return impl_->strip ? impl_->strip->step : 0; }
 std::uint32_t BusyAnimation::ColorAt(int x) const { return impl_->strip ? impl_->strip->ColorAt(x) : 0; }
+
+std::unique_ptr<BusyAnimation> MakeBusyAnimationOver(Dialog& dialog, std::int32_t itemId) {
+    QWidget* window = DialogWidget(dialog);
+    const WindowRect rect = dialog.ItemRect(itemId);
+    if (!window || rect.right <= rect.left || rect.bottom <= rect.top) return nullptr;
+    auto animation = std::make_unique<BusyAnimation>(window, rect);
+    const QPalette palette = QApplication::palette();
+    animation->SetColors(palette.color(QPalette::Active, QPalette::Highlight).rgb(),
+                         palette.color(QPalette::Active, QPalette::Button).rgb());
+    return animation;
+}
 
 }  // namespace platform

@@ -34,4 +34,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+class Dialog;
+// An animation over an item of a dialog's window (the window must exist),
+// in the system's button-face and active-caption colours; null without
+// the window or the item.
+std::unique_ptr<BusyAnimation> MakeBusyAnimationOver(Dialog& dialog, std::int32_t itemId);
+
 }  // namespace platform

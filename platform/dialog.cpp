@@ -18,10 +18,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <charconv>
 
 #include "platform/dialog_internal.h"
@@ -220,6 +222,7 @@ void Dialog::Impl::Build() {
         case DialogItemKind::Label: {
             auto* label = new QLabel(text, window);
             label->setTextFormat(Qt::PlainText);
+            if (t.flags & kDialogItemCentered) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             w = label;
             break;
         }
@@ -303,6 +306,15 @@ void Dialog::Impl::Build() {
         case DialogItemKind::ColorButton:
             w = new ColorSwatch(window);
             break;
+        case DialogItemKind::Progress: {
+            auto* bar = new QProgressBar(window);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            bar->setFocusPolicy(Qt::NoFocus);
+            w = bar;
+            break;
+        }
         }
         if (t.kind == DialogItemKind::Check || t.kind == DialogItemKind::Radio ||
             t.kind == DialogItemKind::Button || t.kind == DialogItemKind::ColorButton) {
@@ -490,6 +502,25 @@ void Dialog::SetItemText(std::int32_t id, const std::string& text) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(ToQ(text));
     }
+}
+
+int Dialog::ItemProgress(std::int32_t id) const {
+    const Item* item = impl_->Find(id);
+    auto* bar = item ? qobject_cast<QProgressBar*>(item->widget) : nullptr;
+    return bar ? bar->value() : 0;
+}
+
+void Dialog::SetItemProgress(std::int32_t id, int position) {
+    Item* item = impl_->Find(id);
+    if (auto* bar = item ? qobject_cast<QProgressBar*>(item->widget) : nullptr)
+        bar->setValue(std::clamp(position, 0, 100));
+}
+
+WindowRect Dialog::ItemRect(std::int32_t id) const {
+    const Item* item = impl_->Find(id);
+    if (!item || !item->widget) return {};
+    const QRect r = item->widget->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 bool Dialog::ItemChecked(std::int32_t id) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows.h"
 #include "resources/dialogs/dialog_template.h"
 
 namespace platform {
@@ -111,6 +112,12 @@ public:
     // An item's place on the screen (left, top, right, bottom); false for a
     // missing item or a dialog without its window.
     bool ItemScreenRect(std::int32_t id, int& left, int& top, int& right, int& bottom) const;
+    // A progress bar's position, 0 to 100.
+    int ItemProgress(std::int32_t id) const;
+    void SetItemProgress(std::int32_t id, int position);
+    // The item's rectangle in the window's coordinates (pixels); empty
+    // without the item or the window.
+    WindowRect ItemRect(std::int32_t id) const;
 
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.

@@ -25,6 +25,7 @@ Qt::CursorShape ShapeOf(CursorId cursor) {
     case kCursorHidden: return Qt::BlankCursor;
     case 16151: return Qt::IBeamCursor;       // text editing
     case 16150: return Qt::PointingHandCursor; // left margin: select lines
+    case 16134: return Qt::PointingHandCursor; // over a link a click follows
     default: return Qt::ArrowCursor;
     }
 }

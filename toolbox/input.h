@@ -27,7 +27,7 @@ enum : std::uint32_t {
 };
 
 // The program's cursor resources.
-enum : std::int32_t { kOptionMarkCursor = 16129, kLeftMarginCursor = 16150, kEditCursor = 16151 };
+enum : std::int32_t { kOptionMarkCursor = 16129, kLinkCursor = 16134, kLeftMarginCursor = 16150, kEditCursor = 16151 };
 
 using cCursorRef = platform::CursorId;
 

@@ -1,12 +1,11 @@
-// The link a selection has as a whole, for the link bar, the Link To
-// command's text and the selection attribute cache.
+// The one link a selection carries: what the link bar shows and what the
+// Link command starts from.
 #pragma once
 #include <cstdint>
 
 class cFlowEngine;
 class cLinkRef;
 
-// A caret's link is the typing style's. A range has a link only when every
-// run of it carries one and all are equal; the last run's is returned.
-// Null otherwise. The pointer is valid until the engine's text changes.
+// For a caret (start == end) the typing style's link; for a range the link
+// every run of it carries, null when runs differ or one carries none.
 const cLinkRef* FindCommonLink(cFlowEngine& engine, std::uint32_t start, std::uint32_t end);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/common_window.h"
 #include "app/html_doc.h"
 #include "elements/applet_element.h"
 #include "elements/form_fields.h"
@@ -260,11 +261,17 @@ cCommandAnswer LinkRule(const cCommandContext& c, std::uint32_t) {
 cCommandAnswer InvisiblesRule(const cCommandContext& c, std::uint32_t) {
     cFlowEngine* page = c.view->Engine();
     const bool enabled = !c.locked && !c.source && page && page->Text().Length() > 0;
-    return Answer(enabled, -1, c.view->ShowsInvisibles() ? 22 : 21);
+    return Answer(enabled, -1, c.view->ShowInvisibles() ? 22 : 21);
+}
+
+// The page window's document: the preview belongs to it.
+PHtmlDoc* DocumentOf(const PPageView& view) {
+    PCommonWindow* frame = view.GetParentFrame();
+    return frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
 bool Previewing(const PPageView& view) {
-    if (const auto* document = dynamic_cast<const PHtmlDoc*>(view.Document())) return document->Previewing();
+    if (const PHtmlDoc* document = DocumentOf(view)) return document->Previewing();
     return view.InPreview();
 }
 
@@ -292,13 +299,14 @@ void DoNothing(PPageView&, std::uint32_t) {}
 void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // both ids are its own
 void DoClear(PPageView& v, std::uint32_t id) { v.ClearMargins(id); }
 void DoTextColor(PPageView& v, std::uint32_t) { v.ChooseTextColor(); }
-void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowsInvisibles()); }
+void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowInvisibles()); }
 void DoPreviewToggle(PPageView& v, std::uint32_t) {
-    if (auto* document = dynamic_cast<PHtmlDoc*>(v.Document())) document->TogglePreview();
+    if (PHtmlDoc* document = DocumentOf(v)) document->TogglePreview();
 }
 
 // Dispatch order: the first row holding the id decides. The mode rows (-1,
-// 25792-25794, 27118) belong to the mode switch and are not answered here.
+// 25792-25794, 27118) belong to the mode switch and Download Statistics
+// (25796) to the page window: neither is answered here.
 constexpr cCommandRow kRows[] = {
     {25846, 25869, ParagraphRule, DoParagraph, false},
     {25921, 25926, TableRule, DoTable, false},
@@ -322,7 +330,6 @@ constexpr cCommandRow kRows[] = {
     {25878, 25882, FrameRule, nullptr, true},
     {25872, 25872, LinkRule, nullptr, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},
-    {25796, 25796, Disabled, nullptr, true},
     {57636, 57636, Disabled, nullptr, true},
     {26840, 26843, Disabled, nullptr, true},
     {60000, 60000, PreviewToggleRule, DoPreviewToggle, true},

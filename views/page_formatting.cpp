@@ -232,14 +232,6 @@ void PPageView::TableRowColumnCommand(std::uint32_t id) {
     PostOnTable(*this, table, record);
 }
 
-void PPageView::SelectRange(const cTextRange& range) {
-    cFlowEngine* engine = GetEditContext();
-    if (!engine) return;
-    engine->SetSelection(range, true);
-    SelectionChanged(false);
-    FocusDraw();
-}
-
 void PPageView::SelectAll() {
     FocusDraw();
     if (cFlowEngine* engine = GetEditContext()) {

@@ -47,6 +47,9 @@ PPageView::PPageView() = default;
 
 PPageView::~PPageView() {
     if (cPropertiesManager* manager = GetPropertiesManager()) manager->ViewClosing(this);
+    // Downloads still fetching this page's images report to no one.
+    CancelImageFetches();
+    FreeImageFetches();
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
     Teardown();
 }
@@ -233,6 +236,19 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
     }
     if (code != kNoErr) return code;
     SetPageFile(other.pageFile_, true);
+    CopyPageState(other);
+    Update(true, false, 0, true);
+    if (IsWindowVisible()) {
+        engine_->View()->PinScroll();
+        Invalidate();
+    }
+    SelectionChanged(false);
+    SetChangeCount(other.changeCount_, true);
+    return kNoErr;
+}
+
+void PPageView::CopyPageState(const PPageView& other) {
+    if (&other == this) return;
     SetPageTitle(other.title_);
     // The page's colours and background come along with its text.
     colors_ = other.colors_;
@@ -242,14 +258,6 @@ ResultCode PPageView::CopyFromView(PPageView& other) {
         tiler_->SetPicture(picture);
         tiler_->SetBackColor(other.tiler_->GetBackColor());
     }
-    Update(true, false, 0, true);
-    if (IsWindowVisible()) {
-        engine_->View()->PinScroll();
-        Invalidate();
-    }
-    SelectionChanged(false);
-    SetChangeCount(other.changeCount_, true);
-    return kNoErr;
 }
 
 void PPageView::RevertToSaved() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/track_context.h"
@@ -14,6 +15,7 @@
 #include "platform/commands.h"
 #include "toolbox/result.h"
 #include "views/common_view.h"
+#include "views/image_fetch_client.h"
 
 class cChangeRecord;
 class cEmbeddedElement;
@@ -23,6 +25,8 @@ class cTableElement;
 class cTableChangeRecord;
 class cFlowEngine;
 class cImageElement;
+class cImageFetchQueue;
+class cLinkRef;
 class cLoadedPage;
 struct cBlockFormat;
 struct cInsertSpec;
@@ -58,7 +62,7 @@ struct cPageMargins {
 // and any other negative value 0.
 cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight);
 
-class PPageView : public PCommonView, public platform::CommandTarget {
+class PPageView : public PCommonView, public cImageFetchClient, public platform::CommandTarget {
 public:
     PPageView();
     ~PPageView() override;
@@ -94,6 +98,9 @@ public:
     // Shows what another view of a page shows: its whole text, its page
     // file, its title and its change count.
     ResultCode CopyFromView(PPageView& other);
+    // Takes the other view's page-wide state that is no text: title,
+    // colours and background.
+    void CopyPageState(const PPageView& other);
     // The document's Revert: the page is read again from its file and every
     // other page view of the file copies it; a source view has the first
     // page view of its file revert. Failures are shown.
@@ -193,6 +200,43 @@ public:
     // the page has no such anchor.
     bool GoToAnchor(const char* name, std::int32_t length, bool scroll);
 
+    // ---- Links, anchors and preview (page_view_links.cpp) ----
+    // The link under a port point; the engine under it and its host element
+    // go out in any case, the link's whole range with a link.
+    const cLinkRef* LinkAtPoint(cShortPoint point, cEmbeddedElement** host, cFlowEngine** engine,
+                                cTextRange* range);
+    // The link of the run at the position and the range of the adjacent runs
+    // carrying an equal link; a point asks an image for its map's area.
+    const cLinkRef* LinkRunAt(std::uint32_t offset, std::uint8_t side, const cShortPoint* point,
+                              cFlowEngine* engine, cTextRange* range) const;
+    // Called first by Click: true when the click was a link's (followed in
+    // preview or with Control, selected whole on a third click).
+    bool HandleLinkClick(const cMouseEvent& event);
+    // Follows a press on a link to its release; over the link, a same-page
+    // link scrolls to the anchor, any other is opened.
+    void TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cEmbeddedElement* host,
+                        cFlowEngine* engine, const cTextRange& range, std::string anchor, PPageView** target);
+    // Redraws a link's region pressed (in the page's ALINK colour) or not.
+    void DrawLinkPressed(RgnHandle region, bool pressed);
+    bool LinkShownPressed() const { return linkPressed_; }
+    // The editing context's selection becomes the range.
+    void SelectRange(const cTextRange& range);
+    // The one link of the selection, or null.
+    const cLinkRef* GetSelectionLink();
+    // Sets (null: removes) the selection's link as an undoable action; the
+    // link passes to the view.
+    void SetSelectionLink(cLinkRef* link);
+    // The page file's path when the page has a file that is not temporary.
+    bool GetBaseURL(unsigned char* spec) const;
+    // The names of the page's named anchors, nested ones too, each followed
+    // by a NUL; without names it stops at the first. Whether any was found.
+    bool CollectAnchors(std::string* names, std::int32_t* count) const;
+    void SetShowInvisibles(bool show);
+    bool ShowInvisibles() const { return showInvisibles_; }
+    // Into or out of preview: read-only, invisible markers hidden, links
+    // followed by a plain click; the invisibles choice survives it.
+    virtual void TogglePreview();
+
     // The engine where editing happens (a cell's or field's nested engine).
     cFlowEngine* GetEditContext() const;
 
@@ -250,7 +294,6 @@ public:
     // selection's start.
     void ClearMargins(std::uint32_t id);
     void SelectAll();
-    void SelectRange(const cTextRange& range);
     ResultCode Copy();
     void CutCommand();
     void PasteCommand();
@@ -275,12 +318,6 @@ protected:
     // ---- end of the page commands block ----
 
 public:
-    // ---- Showing invisibles (page_view_invisibles.cpp) ----
-    void SetShowInvisibles(bool show);
-    bool ShowsInvisibles() const { return showInvisibles_; }
-    // ---- end of the invisibles block ----
-
-public:
     // ---- Property dialogs and inserted objects (page_view_properties.cpp) ----
     // The one element selected in the engine being edited and that engine;
     // null when the selection is not one element.
@@ -297,6 +334,30 @@ public:
     bool PropertiesCommandEnabled(std::uint32_t id) const;
     void SelectionChanged(bool deferred) override;
     // ---- end of the properties block ----
+    // ---- Page resources and remote image fetch (app/page_resources.cpp) ----
+    // A downloaded page's links, picture, plug-in, applet and script URLs
+    // made absolute against where it came from (its BASE first), and its
+    // remote images fetched into its folder; the page is saved when the last
+    // one has arrived. True when the page changed (it has images).
+    bool CollectResources(bool fetchImages, const cLinkRef* pageLink);
+    // Fetches the queue's last image, or takes the file already there.
+    void FetchRemoteImage();
+    // With no download left: the queue goes and a changed page is saved.
+    void FinishFetches(bool& changed);
+    void ImageFetchDone(cImageDownload* task, bool aborted) override;
+    // Aborts every pending image download, first to last (the view goes).
+    void CancelImageFetches();
+    void FreeImageFetches();
+    // The page's estimated size in bytes; the selected object's size too
+    // when asked (0 for none).
+    std::uint32_t EstimateDownloadSize(std::uint32_t* selectedSize);
+    cImageFetchQueue* FetchQueue() const { return fetchQueue_; }
+    const std::vector<cImageDownload*>* PendingImageFetches() const { return pendingFetches_; }
+
+protected:
+    cImageFetchQueue* fetchQueue_ = nullptr;                 // owned
+    std::vector<cImageDownload*>* pendingFetches_ = nullptr;  // owned list, tasks not
+    // ---- end of the page resources block ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it
@@ -326,6 +387,8 @@ protected:
     bool preview_ = false;
     bool unbindPanesOnDeactivate_ = true;
     std::uint8_t borderState_ = 0;
+    // Links: a link shown pressed.
+    bool linkPressed_ = false;
 };
 
 // The name a frame gets when it has none: the tick count, one more than

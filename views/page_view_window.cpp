@@ -32,6 +32,7 @@
 #include "toolbox/error_report.h"
 #include "views/page_view.h"
 #include "views/selection_attributes.h"
+#include "views/view_synchronizer.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ void PPageView::FocusDraw() {
         SetTabWidth(TabWidth());
     }
     PCommonView::FocusDraw();
+    // Edits are replayed from the view that draws.
+    if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ChooseMirroredView(this);
 }
 
 void PPageView::Draw(RgnHandle region) {
@@ -330,6 +333,7 @@ void PPageView::Click(const cMouseEvent& event) {
     if (!(HasKeyboardFocus() && IsActiveView(false))) ActivateClick(event);
     const bool right = event.modifiers == kModRightButton;
     const cShortPoint point{event.v, event.h};
+    if (!right && HandleLinkClick(event)) return;
     if (right) {
         cFlowEngine* context = GetEditContext();
         // The selection stays for the context menu.
@@ -410,8 +414,16 @@ void PPageView::AutoScroll() {
 void PPageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) {
     if (!engine_) return;
     FocusDraw();
-    linkHover_ = false;
     const cShortPoint point{event.v, event.h};
+    // A link a click would follow shows the hand.
+    if (preview_ || (event.modifiers & kModControl)) {
+        if (LinkAtPoint(point, nullptr, nullptr, nullptr)) {
+            linkHover_ = true;
+            SetAppCursor(LoadAppCursor(kLinkCursor));
+            return;
+        }
+    }
+    linkHover_ = false;
     cFlowEngine* context = GetEditContext();
     if (context && !(event.modifiers & kModShift) && !context->Selection().IsEmpty() &&
         context->Selection().HitsSelection(point)) {

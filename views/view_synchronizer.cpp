@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/page_file.h"
+#include "elements/flow_host.h"
+#include "engine/embedded_element.h"
 #include "engine/flavor_stream.h"
 #include "toolbox/error_report.h"
 #include "toolbox/input.h"
@@ -47,10 +49,35 @@ void cViewSynchronizer::ForgetView(const PPageView* view) {
 }
 
 cFlowEngine* cViewSynchronizer::FindCorrespondingEngine(const cFlowEngine& edited, PPageView& other) const {
-    // A nested engine (a table cell, a form field) waits for the element
-    // paths that find the same cell in the other page.
-    if (&edited != mirrored_->Engine()) return nullptr;
-    return other.Engine();
+    if (&edited == mirrored_->Engine()) return other.Engine();
+    // A nested engine (a table cell, a form field) is found again only as
+    // the editing context: the path from the page down to it, offsets and
+    // cell numbers, is followed in the other page.
+    if (&edited != mirrored_->GetEditContext()) return nullptr;
+    std::vector<cElementStep> path;
+    for (const cFlowEngine* at = &edited; at != mirrored_->Engine();) {
+        auto* host = dynamic_cast<cFlowHostElement*>(at->HostElement());
+        cFlowEngine* owner = host ? host->GetOwner() : nullptr;
+        if (!owner) return nullptr;
+        const std::int32_t offset = owner->Runs().OffsetOfObject(host);
+        const std::int32_t cell = host->IndexOfNestedEngine(at);
+        if (offset < 0 || cell < 0) return nullptr;
+        path.insert(path.begin(), cElementStep{static_cast<std::uint32_t>(offset), cell});
+        at = owner;
+    }
+    return FollowElementPath(other.Engine(), path);
+}
+
+cFlowEngine* FollowElementPath(cFlowEngine* engine, const std::vector<cElementStep>& path) {
+    for (const cElementStep& step : path) {
+        if (!engine || step.offset >= engine->Text().Length()) return nullptr;
+        cRunObject* object = engine->Runs().RunAt(step.offset, false, nullptr);
+        if (!object || (object->GetFlags() & kRunIsStyle)) return nullptr;
+        auto* host = dynamic_cast<cFlowHostElement*>(object);
+        if (!host || step.cell >= host->GetNestedEngineCount()) return nullptr;
+        engine = host->GetNestedEngine(step.cell);
+    }
+    return engine;
 }
 
 bool cViewSynchronizer::Replay(cFlowEngine& target, const cTextRange& range, const cEditNotice& notice) const {
@@ -68,8 +95,15 @@ bool cViewSynchronizer::Replay(cFlowEngine& target, const cTextRange& range, con
     if (length != edited) return false;
     if (notice.change) return target.ApplyChange(range, *notice.change) == kNoErr;
     if (notice.format) return target.SetBlockFormat(range, *notice.format) == kNoErr;
-    // An element that Undo assigned is not carried by the notice yet: the
-    // whole text is copied instead.
+    if (notice.element) {
+        // Undo gave an element its saved values back: the element selected
+        // at the range in the other view takes the same ones.
+        const auto* saved = dynamic_cast<const cEmbeddedElement*>(notice.element);
+        cEmbeddedElement* element = target.SelectedObject(&range);
+        if (!saved || !element || element->GetKind() != saved->GetKind() || element->Assign(*saved) != kNoErr)
+            return false;
+        return target.RecalcRange(start, static_cast<std::int32_t>(end - start)) == kNoErr;
+    }
     return false;
 }
 
@@ -90,11 +124,30 @@ void cViewSynchronizer::Listen(const cTextRange& range, const cEditNotice& notic
         if (view != mirrored && !view->IsSourceView()) others.push_back(view);
     for (PPageView* view : others) {
         cFlowEngine* target = FindCorrespondingEngine(*notice.engine, *view);
-        if (!target || !Replay(*target, range, notice)) {
+        view->FocusDraw();
+        const bool replayed = target && Replay(*target, range, notice);
+        // Its own Undo would now undo something else.
+        view->ClearLastAction(false);
+        if (!replayed) {
             ReportError(view->CopyFromView(*mirrored));
             continue;  // the copy took the mirrored view's count
         }
         view->SetChangeCount(mirrored->ChangeCount(), true);
+        view->Update(true, false, 0, true);
     }
+    mirrored->FocusDraw();
     LowerDepth();
+}
+
+void RefreshOtherViews(PPageView& view, bool invalidate) {
+    cPageFile* file = view.PageFile();
+    if (!file) return;
+    if (cBusyCursor* busy = GetBusyCursor()) busy->Begin(kReplayCursorDelay);
+    for (std::int32_t i = 0; PPageView* other = file->ViewAt(i); ++i) {
+        if (other == &view || other->IsSourceView()) continue;
+        other->CopyPageState(view);
+        other->ClearLastAction(false);
+        other->SetChangeCount(view.ChangeCount(), true);
+        if (invalidate) other->Invalidate();
+    }
 }

@@ -12,7 +12,21 @@
 
 #include "engine/flow_engine.h"
 
+#include <vector>
+
 class PPageView;
+
+// One step down from an engine: the element at the offset, and which of
+// its nested engines (a table's cell).
+struct cElementStep {
+    std::uint32_t offset = 0;
+    std::int32_t cell = 0;
+};
+
+// The engine a path of steps reaches from `engine`: at each step the offset
+// lies inside the text and holds an element with nested text that has such
+// a cell. Null on any mismatch.
+cFlowEngine* FollowElementPath(cFlowEngine* engine, const std::vector<cElementStep>& path);
 
 class cViewSynchronizer : public cEditListener {
 public:
@@ -45,6 +59,10 @@ private:
 // The one instance, installed at start-up; null before and after.
 cViewSynchronizer* GetViewSynchronizer();
 void SetViewSynchronizer(cViewSynchronizer* synchronizer);
+
+// Every other page view of the view's file (source windows aside) takes
+// its page-wide state and change count, its own Undo cleared.
+void RefreshOtherViews(PPageView& view, bool invalidate);
 
 // Keeps the synchroniser's depth raised for a scope (nothing without one).
 class cQuietEdits {

@@ -50,5 +50,36 @@ inline constexpr std::int32_t kSpacerSizeItem = 2223;
 inline constexpr std::int32_t kSpacerHorizontalItem = 2224;
 inline constexpr std::int32_t kSpacerVerticalItem = 2225;
 
+// Downloads: the Download Remote File, Download Statistics and progress
+// dialogs.
+inline constexpr std::uint32_t kDownloadFileDialog = 307;
+inline constexpr std::uint32_t kDownloadStatsDialog = 308;
+inline constexpr std::uint32_t kDownloadProgressDialog = 350;
+inline constexpr std::int32_t kDownloadUrlItem = 2150;
+inline constexpr std::int32_t kModemSpeedItem = 2124;
+inline constexpr std::int32_t kTotalBarItem = 2194;
+inline constexpr std::int32_t kFrameBarItem = 2195;
+inline constexpr std::int32_t kObjectBarItem = 2196;
+inline constexpr std::int32_t kTotalMinutesItem = 2232;
+inline constexpr std::int32_t kFrameMinutesItem = 2233;
+inline constexpr std::int32_t kObjectMinutesItem = 2234;
+inline constexpr std::int32_t kTotalSecondsItem = 2236;
+inline constexpr std::int32_t kFrameSecondsItem = 2237;
+inline constexpr std::int32_t kObjectSecondsItem = 2238;
+inline constexpr std::int32_t kTotalKilobytesItem = 2239;
+inline constexpr std::int32_t kFrameKilobytesItem = 2240;
+inline constexpr std::int32_t kObjectKilobytesItem = 2241;
+inline constexpr std::int32_t kTotalMinLabel = 500;
+inline constexpr std::int32_t kObjectMinLabel = 501;
+inline constexpr std::int32_t kFrameRowLabel = 201;
+inline constexpr std::int32_t kFrameKLabel = 202;
+inline constexpr std::int32_t kFrameMinLabel = 203;
+inline constexpr std::int32_t kFrameSecLabel = 204;
+inline constexpr std::int32_t kProgressCancelItem = 2260;
+inline constexpr std::int32_t kProgressBarItem = 2261;
+inline constexpr std::int32_t kProgressTextItem = 2262;
+inline constexpr std::int32_t kProgressNoteItem = 2263;
+inline constexpr std::int32_t kProgressBusyItem = 2264;
+
 // Help contexts are this plus the dialog's help id.
 inline constexpr std::uint32_t kDialogHelpBase = 0x20000;

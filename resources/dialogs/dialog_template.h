@@ -17,11 +17,13 @@ enum class DialogItemKind : std::uint8_t {
     Spin,        // up-down arrows writing digits into the edit before it
     Button,      // push button
     Group,       // group box, drawn behind the items it frames
-    ColorButton  // colour button: a colour or the default
+    ColorButton, // colour button: a colour or the default
+    Progress     // progress bar, 0 to 100
 };
 
 // Item flags.
 inline constexpr std::uint32_t kDialogItemDefault = 0x1;  // the default push button
+inline constexpr std::uint32_t kDialogItemCentered = 0x2; // a label's text centred
 
 struct DialogItemTemplate {
     DialogItemKind kind;

@@ -106,6 +106,53 @@ constexpr DialogItemTemplate kTextAreaItems[] = {
     {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
 };
 
+// Downloads.
+constexpr DialogItemTemplate kDownloadFileItems[] = {
+    {K::Label, -1, "&URL of the file to download:", 7, 7, 200, 8},
+    {K::MultiEdit, kDownloadUrlItem, "", 7, 18, 200, 36},
+    {K::Button, kOkItem, "&OK", 214, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "&Cancel", 214, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kDownloadStatsItems[] = {
+    {K::Label, -1, "Total document:", 7, 9, 60, 8},
+    {K::Label, kTotalKilobytesItem, "", 68, 9, 28, 8},
+    {K::Label, -1, "K", 97, 9, 8, 8},
+    {K::Progress, kTotalBarItem, "", 108, 8, 70, 10},
+    {K::Label, kTotalMinutesItem, "", 182, 9, 14, 8},
+    {K::Label, kTotalMinLabel, "min", 197, 9, 14, 8},
+    {K::Label, kTotalSecondsItem, "", 212, 9, 14, 8},
+    {K::Label, -1, "sec", 227, 9, 14, 8},
+    {K::Label, -1, "Selected object:", 7, 25, 60, 8},
+    {K::Label, kObjectKilobytesItem, "", 68, 25, 28, 8},
+    {K::Label, -1, "K", 97, 25, 8, 8},
+    {K::Progress, kObjectBarItem, "", 108, 24, 70, 10},
+    {K::Label, kObjectMinutesItem, "", 182, 25, 14, 8},
+    {K::Label, kObjectMinLabel, "min", 197, 25, 14, 8},
+    {K::Label, kObjectSecondsItem, "", 212, 25, 14, 8},
+    {K::Label, -1, "sec", 227, 25, 14, 8},
+    {K::Label, kFrameRowLabel, "Selected frame:", 7, 41, 60, 8},
+    {K::Label, kFrameKilobytesItem, "", 68, 41, 28, 8},
+    {K::Label, kFrameKLabel, "K", 97, 41, 8, 8},
+    {K::Progress, kFrameBarItem, "", 108, 40, 70, 10},
+    {K::Label, kFrameMinutesItem, "", 182, 41, 14, 8},
+    {K::Label, kFrameMinLabel, "min", 197, 41, 14, 8},
+    {K::Label, kFrameSecondsItem, "", 212, 41, 14, 8},
+    {K::Label, kFrameSecLabel, "sec", 227, 41, 14, 8},
+    {K::Label, -1, "&Modem speed:", 7, 61, 60, 8},
+    {K::Combo, kModemSpeedItem, "", 68, 59, 60, 80, 0,
+     "9,600\n14,400\n28,800\n33,600\n56,400\n68,000\n128,000"},
+    {K::Label, -1, "bps", 132, 61, 20, 8},
+    {K::Button, kOkItem, "OK", 191, 58, 50, 14, kDialogItemDefault},
+};
+
+constexpr DialogItemTemplate kDownloadProgressItems[] = {
+    {K::Label, kProgressTextItem, "Downloading file...", 7, 7, 206, 16},
+    {K::Progress, kProgressBarItem, "", 7, 26, 206, 10},
+    {K::Label, kProgressNoteItem, "", 7, 40, 206, 8, kDialogItemCentered},
+    {K::Button, kProgressCancelItem, "&Cancel", 85, 53, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -124,6 +171,10 @@ constexpr std::array kTemplates = {
                    kSubmitButtonPropertiesDialog, kSubmitItems},
     DialogTemplate{kTextAreaPropertiesDialog, "Text Area Properties", 241, 79,
                    kTextAreaPropertiesDialog, kTextAreaItems},
+    DialogTemplate{kDownloadFileDialog, "Download Remote File", 271, 61, kDownloadFileDialog, kDownloadFileItems},
+    DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
+    DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
+                   kDownloadProgressItems},
 };
 
 }  // namespace

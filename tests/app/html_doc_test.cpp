@@ -279,7 +279,9 @@ TEST_F(Documents, LinksOpenTheirLocalFileOrReportTheirCode) {
         {"file://" + path + "#here", {}, 1},
         {"file://" + path, {}, 1},  // already open: brought forward
         {"file://" + (home_ / "gone.htm").string(), {"File not found"}, 1},
-        {"http://example.invalid/page.htm", {"The URL cannot be accessed"}, 1},
+        // A remote page is downloaded: first its save name is asked (cancelled here).
+        {"http://example.invalid/page.htm", {}, 1},
+        {"xyz://example.invalid/page.htm", {"The URL cannot be accessed"}, 1},
     };
     for (const Case& c : cases) {
         prompts_.boxes.clear();
@@ -289,6 +291,10 @@ TEST_F(Documents, LinksOpenTheirLocalFileOrReportTheirCode) {
         EXPECT_EQ(prompts_.boxes, c.boxes) << c.url;
         EXPECT_EQ(Open().size(), c.documents) << c.url;
     }
+    ASSERT_EQ(prompts_.dialogs.size(), 1u);
+    EXPECT_FALSE(prompts_.dialogs[0].open);
+    EXPECT_EQ(prompts_.dialogs[0].initialName, "page.htm");
+    EXPECT_EQ(prompts_.dialogs[0].title, "Download remote file and save as");
 }
 
 TEST(CommandLineNames, UnspellableOrLongNamesAreRefused) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/page_file.h"
+#include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
 #include "engine/line_height_table.h"
@@ -56,6 +57,18 @@ inline std::vector<std::string> Lines(const cTextView& view) {
     const cPageFile* file = view.PageFile();
     out.push_back(std::string("file ") +
                   (!file ? "none" : file->DeletesOnDestroy() ? "temporary" : platform::Utf8FromCp1252(file->GetPath())));
+    // Invisibles: the view's choice, what its drawing shows, the first line shown.
+    if (engine) {
+        auto& focused = const_cast<cTextView&>(view);
+        focused.FocusDraw();
+        cFlowView* flow = engine->View();
+        cLongRect shown;
+        flow->Metrics().PortRectToDocument(flow->GetViewRect(), &shown);
+        const std::int32_t line = flow->Metrics().LineAtVertical(shown.top);
+        const std::uint32_t top = line >= 0 && line < engine->Lines().LineCount() ? engine->Lines().GetLineBounds(line) : 0;
+        out.push_back(std::string("invisibles ") + (view.ShowInvisibles() ? "1" : "0") + " markers " +
+                      (InvisiblesShown() ? "shown" : "hidden") + " top " + std::to_string(top));
+    }
     return out;
 }
 

@@ -53,6 +53,9 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
             line += std::string("color ") + (value == 0x02575757 ? "default" : hex);
             break;
         }
+        case DialogItemKind::Progress:
+            line += "progress " + std::to_string(dialog.ItemProgress(id));
+            break;
         case DialogItemKind::Label:
         case DialogItemKind::Group:
             line += "text " + quoted(dialog.ItemText(id));

@@ -56,6 +56,8 @@
 #include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_panes.h"
+#include "tests/tools/script_downloads.h"
+#include "tests/tools/script_links.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_window.h"
 #include "tests/tools/undo_dump.h"
@@ -589,12 +591,26 @@ public:
                 if (!view || !view->Engine()) {
                     std::cout << "no view\n";
                 } else {
-                    std::cout.flush();
+                    // Through std::cout, so that what filters it (the test
+                    // server's address) sees the engine's lines too.
+                    char* captured = nullptr;
+                    std::size_t size = 0;
+                    FILE* memory = open_memstream(&captured, &size);
+                    FILE* console = stdout;
+                    if (memory) stdout = memory;
                     probe::DumpEngine(*view->Engine());
                     std::fflush(stdout);
+                    stdout = console;
+                    if (memory) {
+                        std::fclose(memory);
+                        std::cout.write(captured, static_cast<std::streamsize>(size));
+                        std::free(captured);
+                    }
                     const cTextRange& r = view->Engine()->Selection().Range();
                     std::cout << "selection " << r.start.offset << ' ' << r.end.offset << '\n';
                 }
+            } else if (script_links::Dump(rest)) {
+                // links, anchors, views
             } else if (rest == "status") {
                 if (!main) return false;
                 platform::StatusBar* status = main->GetStatusBar();
@@ -646,6 +662,8 @@ public:
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
+            // select, clickat, dragat, mirror, setlink
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";
@@ -968,20 +986,30 @@ int main(int argc, char** argv) {
             bool closed = false, stopped = false;
             std::size_t n = 0;
             scriptdialogs::ScriptDialogs* dialogs = nullptr;
+            scriptdownloads::ScriptDownloads downloads(ShownPath);
             // Runs the next line; false when none is left or the script
             // stops. A modal dialog's run calls it for the lines inside it.
             auto nextLine = [&]() -> bool {
                 while (n < lines.size() && !closed && !stopped) {
-                    const std::string& line = lines[n++];
+                    const std::string line = lines[n++];
                     const std::size_t first = line.find_first_not_of(" \t");
                     if (first == std::string::npos || line[first] == '#') continue;
-                    std::string body = line.substr(first);
+                    std::string body = downloads.Expand(line.substr(first));
                     while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
                     const std::size_t blank = body.find(' ');
-                    const std::string verb = body.substr(0, blank);
-                    const std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
+                    std::string verb = body.substr(0, blank);
+                    std::string rest = blank == std::string::npos ? "" : body.substr(blank + 1);
                     bool ok = true;
-                    if (dialogs->Verb(verb, rest, ok)) {
+                    // "download URL": the command's dialog answered by the two
+                    // lines a script would write.
+                    if (verb == "download" && rest != "cancel" && !rest.empty()) {
+                        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(n), {"set 2150 " + rest, "press 1"});
+                        verb = "command";
+                        rest = "25779";
+                    }
+                    if (downloads.Verb(verb, rest, ok)) {
+                        if (ok) runner.Settle(0);
+                    } else if (dialogs->Verb(verb, rest, ok)) {
                         if (ok) runner.Settle(0);
                     } else {
                         ok = runner.Line(verb, rest);
