@@ -152,6 +152,7 @@ public:
     StateRecord GetState() override { return CVectorFrame::GetState(); }
     bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
+    // Page commands reach the page view first.
     platform::CommandTarget* ActiveViewTarget() override;
     const platform::CommandMap* GetCommandMap() const override;
 

@@ -54,6 +54,7 @@
 #include "platform/window_surface.h"
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
@@ -414,6 +415,9 @@ void DumpMenu(QMenu* menu, int depth) {
         } else if (action->menu()) {
             std::cout << indent << "popup " << Escaped(action->text()) << '\n';
             DumpMenu(action->menu(), depth + 1);
+        } else if (action->property("quilletGridCells").isValid()) {
+            // The palette menu's colour cells.
+            std::cout << indent << "grid " << action->property("quilletGridCells").toInt() << '\n';
         } else {
             std::cout << indent << "item " << action->property("quilletCommand").toUInt() << ' '
                       << (action->isEnabled() ? "enabled " : "disabled ")
@@ -700,6 +704,9 @@ public:
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) std::cout << "no view\n";
                 else std::cout << findcontext::Context(*view) << '\n';
+            } else if (rest == "commands" || rest.rfind("commands ", 0) == 0) {
+                // Page commands: the states menus and bars ask for.
+                if (!scriptcommands::DumpCommands(rest.size() > 9 ? rest.substr(9) : std::string())) return false;
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
@@ -1116,6 +1123,11 @@ int main(int argc, char** argv) {
     platform::InstallPromptHook(&prompts);
     ScriptPopups popups(prompts.answers);
     platform::InstallPopupMenuHook(&popups);
+    // The colour popup and the colour dialog take answers too.
+    scriptcommands::ColorPopups colorPopups(prompts.answers);
+    scriptcommands::ColorDialogs colorDialogs(prompts.answers);
+    platform::InstallPopupWindowHook(&colorPopups);
+    platform::InstallColorChooserHook(&colorDialogs);
     int status = 0;
     {
         auto app = std::make_unique<cHtmlApp>(argcApp, argvApp.data());
@@ -1194,6 +1206,8 @@ int main(int argc, char** argv) {
     platform::InstallPopupMenuHook(nullptr);
     g_ftpd = nullptr;
     g_secrets = nullptr;
+    platform::InstallPopupWindowHook(nullptr);
+    platform::InstallColorChooserHook(nullptr);
 
     SetMemoryGauge(nullptr);
     ClearFileFaults();
