@@ -8,7 +8,9 @@
 #include "app/doc_manager.h"
 #include "app/downloads.h"
 #include "app/html_doc.h"
+#include "app/image_doc.h"
 #include "app/page_file.h"
+#include "elements/picture_cache.h"
 #include "app/window_registry.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
@@ -59,12 +61,8 @@ ResultCode CheckOpenable(const unsigned char* path) {
     return kNoErr;
 }
 
-cPageWindow* PageWindowOf(PCommonDoc* document) {
-    return document ? dynamic_cast<cPageWindow*>(document->GetFrame()) : nullptr;
-}
-
 void BringDocumentToFront(PCommonDoc* document) {
-    if (cPageWindow* window = PageWindowOf(document)) window->BringToFront();
+    if (PCommonWindow* window = document ? document->GetFrame() : nullptr) window->BringToFront();
 }
 
 bool gNewPageAtStart = true;
@@ -323,10 +321,34 @@ PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
     return document;
 }
 
-PCommonDoc* cHtmlApp::OpenImage(const unsigned char*, void*, bool) {
-    // Image windows come with the image document.
-    ReportError(kFileTypeNotSupported);
-    return nullptr;
+PCommonDoc* cHtmlApp::OpenImage(const unsigned char* path, void* picture, bool show) {
+    if (!HasFreeMemory(0)) return nullptr;
+    IWindowRegistry* registry = QueryWindowRegistry();
+    if (!registry) return nullptr;
+    platform::MainWindow* main = GetMainWindow();
+    platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
+    IRegisteredWindow* window = registry->CreateInstance(kImageWindowClass, nullptr);
+    registry->Release();
+    auto* frame = window ? dynamic_cast<cImageWindow*>(window->GetFrame()) : nullptr;
+    auto* document = frame ? dynamic_cast<PImageDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (!document) {
+        if (frame) frame->Destroy();
+        return nullptr;
+    }
+    try {
+        if (path)
+            document->OpenURL(path);
+        else
+            document->OpenPicture(static_cast<cPictureRef*>(picture));
+    } catch (const cThrownResult& thrown) {
+        // A picture that cannot be read leaves no empty window behind.
+        if (!thrown.shown) ReportError(thrown.code);
+        frame->Destroy();
+        if (active && main && main->ActiveChild() != active) active->Activate();
+        return nullptr;
+    }
+    if (show) frame->BringToFront();
+    return document;
 }
 
 PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {

@@ -41,6 +41,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/paths.h"
 #include "views/page_view.h"
+#include "script_image.h"
 #include "app/main_frame.h"
 #include "app/preferences.h"
 #include "app/service_log.h"
@@ -525,6 +526,8 @@ public:
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "image") {  // image windows
+                script_image::Dump(std::cout);
             } else if (rest == "panes") {
                 scriptpanes::Dump(std::cout);
             } else if (rest == "site") {
@@ -713,6 +716,8 @@ private:
         std::vector<std::string> words;
         Numbers(rest, n, words);
         auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+        // Image windows take clicks too.
+        PCommonView* clicked = view ? static_cast<PCommonView*>(view) : dynamic_cast<ImageView*>(ActiveFrameView());
         if (verb == "click") {
             if (n.size() != 2) return false;
             Qt::MouseButton button = Qt::LeftButton;
@@ -724,11 +729,11 @@ private:
                 else if (w == "alt") modifiers |= Qt::AltModifier;
                 else return false;
             }
-            if (!view) {
+            if (!clicked || !clicked->Surface()) {
                 std::cout << "no view\n";
                 return true;
             }
-            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+            auto* canvas = static_cast<QWidget*>(clicked->Surface()->Widget());
             SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), button, button, modifiers);
             SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[0], n[1]), button, Qt::NoButton, modifiers);
             return true;
