@@ -240,34 +240,22 @@ void PImageDoc::Revert() {
 }
 
 bool PImageDoc::SaveToChosenName() {
-    platform::FileDialogRequest request;
-    request.open = false;
-    request.flags = platform::FileDialogRequest::kHideReadOnly | platform::FileDialogRequest::kOverwritePrompt;
-    Str255 text;
-    LoadStringP(text, kSaveAsTitle, 0);
-    request.title = PStringText(text);
-    if (platform::DocumentTemplate* documentTemplate = GetDocTemplate()) {
-        std::string extension, name;
-        documentTemplate->GetDocString(extension, platform::DocumentTemplate::kFilterExt);
-        documentTemplate->GetDocString(name, platform::DocumentTemplate::kFilterName);
-        request.filter = name + '\0' + '*' + extension + '\0';
-    }
+    platform::DocumentManager* manager = platform::CurrentDocumentManager();
+    if (!manager) return false;
     Str255 proposed;
     PStringAssignC(proposed, IsUntitled() ? GetTitle().c_str() : GetPathName().c_str());
     RemoveExtension(proposed);
     Str255 gif;
     GetStandardExtension(gif, kGifTypeIndex);
     AddExtensionIfNone(proposed, gif);
-    request.initialName = PStringText(proposed);
-    const int result = platform::RunFileDialog(request);
-    if (result < 0) ReportError(ToResult(result));
-    if (result != 1) return false;
-    if (request.fileName.size() > 255) {
+    std::string name = PStringText(proposed);
+    if (!manager->DoPromptFileName(name, kSaveAsTitle, 0, false, GetDocTemplate())) return false;
+    if (name.size() > 255) {
         ReportError(kParamErr);
         return false;
     }
     Str255 path;
-    PStringAssignC(path, request.fileName.c_str());
+    PStringAssignC(path, name.c_str());
     try {
         Save(path);
     } catch (const cThrownResult&) {
