@@ -16,6 +16,7 @@
 #include "toolbox/file_types.h"
 #include "toolbox/image_codecs.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/memory.h"
 #include "toolbox/pstring.h"
 #include "toolbox/safe_save.h"
 #include "toolbox/stream.h"
@@ -155,10 +156,27 @@ ResultCode PImageDoc::WriteFiles(const unsigned char* gifPath, bool writeGif, bo
         cFileStream stream(mapSave.File());
         if (const ResultCode code = WriteServerMapFile(*map, stream); code != kNoErr) return code;
     }
-    if (writeGif)
-        if (const ResultCode code = WriteGif(gifPath); code != kNoErr) return code;
+    // The old GIF is kept in memory while a map file waits behind it: when
+    // the map's last step fails, the GIF goes back to what it was.
+    char* oldGif = nullptr;
+    if (writeGif && touchMap && map && FileExists(gifPath, nullptr) == kNoErr)
+        if (const ResultCode code = ReadWholeFile(gifPath, &oldGif); code != kNoErr) return code;
+    if (writeGif) {
+        if (const ResultCode code = WriteGif(gifPath); code != kNoErr) {
+            FreeSizedBlock(oldGif);
+            return code;
+        }
+    }
     if (!touchMap) return kNoErr;
-    if (map) return mapSave.Commit();
+    if (map) {
+        const ResultCode code = mapSave.Commit();
+        if (code != kNoErr && oldGif)
+            // The map's failure is the one reported; the GIF's own
+            // restoring write is atomic too.
+            static_cast<void>(SaveWholeFile(gifPath, oldGif, static_cast<std::int32_t>(SizedBlockSize(oldGif) - 1)));
+        FreeSizedBlock(oldGif);
+        return code;
+    }
     const ResultCode removed = FileDelete(mapPath);
     return removed == kFileNotFoundErr ? kNoErr : removed;
 }
