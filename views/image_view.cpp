@@ -351,7 +351,38 @@ void ImageView::Draw(RgnHandle region) {
         port->SetBackColor(kWhiteColor);
         picture_->Unlock();
     }
+    DrawHotspots(region);
     port->SetClip(nullptr);
+}
+
+cRgbColor GetMapColor(std::int32_t index) {
+    static constexpr cRgbColor kColors[8] = {
+        {0xFFFF, 0, 0},      {0, 0xFFFF, 0},      {0, 0, 0xFFFF},      {0x6666, 0xFFFF, 0xFFFF},
+        {0xFFFF, 0x3333, 0xCCCC}, {0xFFFF, 0xFFFF, 0}, {0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF},
+    };
+    return index >= 0 && index < 8 ? kColors[index] : kBlackColor;
+}
+
+void ImageView::DrawHotspots(RgnHandle region) {
+    if (!imageMap_ || imageMap_->Count() == 0) return;
+    cPort* port = port_.get();
+    cShortRect unzoomed, zoomed;
+    GetImageRect(&unzoomed, false);
+    GetImageRect(&zoomed, true);
+    // Areas in front hide those behind: each one's region leaves the clip
+    // once it is drawn.
+    cTempRgn clip(zoomed);
+    if (region) clip.Intersect(region);
+    cTempRgn area;
+    const cRgbColor color = GetMapColor(colorIndex_);
+    for (std::int32_t i = 0; i < imageMap_->Count(); ++i) {
+        const cImageMapArea& each = imageMap_->Area(i);
+        if (!each.visible) continue;
+        port->SetClip(clip);
+        each.Draw(unzoomed, ZoomPercent(), color, false);
+        each.GetRegion(area, unzoomed, ZoomPercent(), false);
+        CombineRegions(clip, area, clip, platform::RegionOp::Difference);
+    }
 }
 
 void ImageView::UpdateScrollSizes(bool redraw) {

@@ -40,6 +40,10 @@ inline constexpr std::uint32_t kActionImageSettings = 500;
 inline constexpr int kZoomSteps = 7;
 inline constexpr std::int16_t kZoomPercents[kZoomSteps] = {25, 50, 100, 150, 200, 400, 800};
 inline constexpr int kDefaultZoomIndex = 2;
+inline constexpr std::int32_t kDefaultMapColor = 2;  // blue
+
+// The colours hotspots are drawn in (0 red ... 7 white); black past them.
+cRgbColor GetMapColor(std::int32_t index);
 
 class ImageView : public PCommonView {
 public:
@@ -74,6 +78,7 @@ public:
     // Unzoomed: the picture at 100% inside the margin; zoomed: at the zoom.
     void GetImageRect(cShortRect* rect, bool zoomed) const;
     std::int32_t Tool() const { return tool_; }
+    std::int32_t MapColorIndex() const { return colorIndex_; }
     int ZoomIndex() const { return zoomIndex_; }
     std::int16_t ZoomPercent() const { return kZoomPercents[zoomIndex_]; }
     // Whether the picture fits 16-bit coordinates at that zoom step.
@@ -116,6 +121,7 @@ private:
     void ScrollTo(std::int32_t h, std::int32_t v);
     void PickTransparentColor(const cMouseEvent& event);
     void Redraw();
+    void DrawHotspots(RgnHandle region);
 
     std::unique_ptr<platform::WindowSurface> surface_;
     std::unique_ptr<cPort> port_;
@@ -126,6 +132,7 @@ private:
     cImageMap* imageMap_ = nullptr;  // owned, never null while a picture is shown
     std::int32_t tool_ = kImagePointerTool;
     int zoomIndex_ = kDefaultZoomIndex;
+    std::int32_t colorIndex_ = kDefaultMapColor;
     std::int32_t scrollH_ = 0;
     std::int32_t scrollV_ = 0;
 };

@@ -528,6 +528,8 @@ public:
                 DumpDocuments();
             } else if (rest == "image") {  // image windows
                 script_image::Dump(std::cout);
+            } else if (rest == "hotspots") {
+                script_image::DumpHotspots(std::cout);
             } else if (rest == "panes") {
                 scriptpanes::Dump(std::cout);
             } else if (rest == "site") {

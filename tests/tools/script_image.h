@@ -40,4 +40,29 @@ inline void Dump(std::ostream& out) {
     }
 }
 
+// `dump hotspots`: the active image view's map over its zoomed picture.
+inline void DumpHotspots(std::ostream& out) {
+    auto* view = dynamic_cast<ImageView*>(ActiveFrameView());
+    if (!view) {
+        out << "no image view\n";
+        return;
+    }
+    cShortRect rect;
+    view->GetImageRect(&rect, true);
+    out << "hotspots view rect " << rect.top << ',' << rect.left << ',' << rect.bottom << ',' << rect.right
+        << " zoom " << view->ZoomPercent() << " tool " << view->Tool() << " color " << view->MapColorIndex()
+        << '\n';
+    if (const cImageMap* map = view->GetImageMap()) {
+        for (std::int32_t i = 0; i < map->Count(); ++i) {
+            const cImageMapArea& area = map->Area(i);
+            const cLinkRef* url = area.GetUrl();
+            out << "area " << i << ' ' << area.shape << ' ' << area.bounds.left << ' ' << area.bounds.top << ' '
+                << area.bounds.right << ' ' << area.bounds.bottom << ' ' << (url ? url->URL() : "-")
+                << (area.selected ? " selected" : "") << '\n';
+        }
+        if (const cLinkRef* url = map->GetDefaultUrl()) out << "default " << url->URL() << '\n';
+    }
+    out << "clipboard none\n";
+}
+
 }  // namespace script_image
