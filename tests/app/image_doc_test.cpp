@@ -20,6 +20,7 @@
 #include "platform/secret_store.h"
 #include "toolbox/file_io.h"
 #include "toolbox/link_ref.h"
+#include "toolbox/offscreen_port.h"
 #include "toolbox/pstring.h"
 #include "views/image_view.h"
 
@@ -221,6 +222,51 @@ TEST_F(ImageDocuments, APictureThatDoesNotDecodeOpensNothing) {
         EXPECT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(app_->GetMainWindow()->Children().size(), children);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture without a file opens untitled, counted as changed; its zoom
+// stops at the last step whose picture fits 16-bit coordinates.
+TEST_F(ImageDocuments, APastedPictureIsUntitledAndZoomStopsAt16Bits) {
+    constexpr int kWidth = 4100;  // 8 x 4100 + 20 passes 32767
+    std::vector<std::uint32_t> bits(kWidth * 2, 0x00FF0000u);
+    bool made = false;
+    auto* image = new cOffscreenPort(bits.data(), kWidth, 2, 32, nullptr, 0, true, &made);
+    ASSERT_TRUE(made);
+    auto* picture = new cPictureRef(nullptr, image);
+    auto* doc = dynamic_cast<PImageDoc*>(app_->OpenImage(nullptr, picture, true));
+    picture->Release();  // the view holds its own use
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_EQ(doc->GetTitle().rfind("untitled", 0), 0u);
+    EXPECT_TRUE(doc->IsModified());
+    ImageView* view = doc->View();
+    struct Row {
+        std::uint32_t id;
+        bool enabled;
+    };
+    const auto check = [&](std::initializer_list<Row> rows) {
+        for (const Row& row : rows) {
+            bool enabled = !row.enabled, usesCheck = false;
+            std::uint16_t mark = 0;
+            Str255 text = {0};
+            static_cast<void>(view->GetCommandState(row.id, enabled, usesCheck, mark, text));
+            EXPECT_EQ(enabled, row.enabled) << row.id;
+        }
+    };
+    check({{kImageZoomFirst + 5, true}, {kImageZoomLast, false}, {kImageZoomIn, true}, {kImageZoomOut, true}});
+    ASSERT_TRUE(view->DoCommand(kImageZoomFirst + 5, 0));
+    EXPECT_EQ(view->ZoomPercent(), 400);
+    check({{kImageZoomIn, false}, {kImageZoomLast, false}});
+    // Sent anyway, the step that does not fit changes nothing.
+    ASSERT_TRUE(view->DoCommand(kImageZoomLast, 0));
+    EXPECT_EQ(view->ZoomPercent(), 400);
+    cShortRect rect;
+    view->GetImageRect(&rect, true);
+    EXPECT_EQ(rect.right, 10 + 4 * kWidth);
 }
 
 }  // namespace
