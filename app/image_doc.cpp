@@ -68,6 +68,12 @@ void RefreshImageViews(cPictureRef* picture) {
             if (PPageView* view = page->PageView()) view->RefreshImage(picture, true);
 }
 
+// The image tools and the hotspot edits are the view's; the rest the
+// document's.
+bool IsViewCommand(std::uint32_t id) {
+    return (id >= kImageZoomIn && id <= kImageInterlace) || (id >= kHotspotDelete && id <= kHotspotPaste);
+}
+
 }  // namespace
 
 PImageDoc::PImageDoc() { SetKind(kImageDocument); }
@@ -327,14 +333,14 @@ const platform::CommandMap* cImageWindow::GetCommandMap() const {
         const auto state = [](platform::CommandTarget& target, platform::CommandState& command) {
             auto& frame = static_cast<cImageWindow&>(target);
             cCommandHandler* handler = frame.GetActiveView();
-            if (command.Id() < kImageZoomIn || command.Id() > kImageInterlace) handler = frame.GetActiveDocument();
+            if (!IsViewCommand(command.Id())) handler = frame.GetActiveDocument();
             if (handler) handler->OnUpdateCommand(command);
             else command.Enable(false);
         };
         const auto run = [](platform::CommandTarget& target, std::uint32_t id) {
             auto& frame = static_cast<cImageWindow&>(target);
             cCommandHandler* handler = frame.GetActiveView();
-            if (id < kImageZoomIn || id > kImageInterlace) handler = frame.GetActiveDocument();
+            if (!IsViewCommand(id)) handler = frame.GetActiveDocument();
             // A command's failure is shown once, and the next one runs as usual.
             try {
                 if (handler) handler->OnCommand(id);
@@ -345,6 +351,7 @@ const platform::CommandMap* cImageWindow::GetCommandMap() const {
             }
         };
         m.OnDo(kImageZoomIn, kImageInterlace, run).OnState(kImageZoomIn, kImageInterlace, state);
+        m.OnDo(kHotspotDelete, kHotspotPaste, run).OnState(kHotspotDelete, kHotspotPaste, state);
         for (std::uint32_t id : {kSaveCommand, kSaveAsCommand, kRevertCommand, kPrintSetupCommand, kPrintCommand})
             m.OnDo(id, run).OnState(id, state);
         return m;

@@ -55,6 +55,7 @@ ImageView* ImageView::CreateInFrame(CVectorFrame& frame) {
 }
 
 void ImageView::Release() {
+    editor_.reset();
     delete imageMap_;
     imageMap_ = nullptr;
     if (picture_) picture_->Release();
@@ -89,6 +90,11 @@ ResultCode ImageView::SetImage(cPictureRef* picture) {
         Release();
         return kMemFullErr;
     }
+    editor_.reset(new (std::nothrow) cImageMapEditor(imageMap_, this));
+    if (!editor_) {
+        Release();
+        return kMemFullErr;
+    }
     transparent_ = picture_->HasTransparency() ? 1 : 0;
     interlaced_ = picture_->IsInterlaced() ? 1 : 0;
     picture_->GetTransparentColor(&transparentColor_);
@@ -115,6 +121,7 @@ ResultCode ImageView::SetImageMap(const cImageMap* map, bool redraw) {
     if (!copy) return kMemFullErr;
     delete imageMap_;
     imageMap_ = copy;
+    if (editor_) editor_->SetMap(imageMap_);
     if (redraw) {
         Redraw();
         SelectionChanged(false);
@@ -169,6 +176,10 @@ std::int32_t ImageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
     const bool live = picture_ && !ReadOnlyFlag() && IsActiveView(false);
     usesCheck = false;
     mark = 0;
+    if (editor_ && editor_->GetCommandState(id, enabled, usesCheck, mark)) {
+        enabled = enabled && live;
+        return 0;
+    }
     switch (id) {
     case kImagePointerTool:
     case kImageTransparencyTool:
@@ -204,8 +215,11 @@ std::int32_t ImageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 
 bool ImageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
     if (!picture_) return PCommonView::DoCommand(id, parameter);
+    if (editor_ && editor_->DoCommand(id)) return true;
     switch (id) {
     case kImagePointerTool:
+    case kRectangleTool:
+    case kCircleTool:
     case kImageTransparencyTool:
         tool_ = static_cast<std::int32_t>(id);
         break;
@@ -256,7 +270,34 @@ void ImageView::Click(const cMouseEvent& event) {
     ActivateClick(event);
     FocusDraw();
     if (event.modifiers & kModRightButton) return;
-    if (tool_ == kImageTransparencyTool && !(event.modifiers & kModControl)) PickTransparentColor(event);
+    if (tool_ == kImageTransparencyTool && !(event.modifiers & kModControl)) {
+        PickTransparentColor(event);
+        return;
+    }
+    if (editor_) static_cast<void>(editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_));
+}
+
+// A drag follows the window's own mouse events, which carry the point.
+bool ImageView::StepTracking(bool) { return editor_ && editor_->Tracking(); }
+
+void ImageView::EndTracking() {
+    if (editor_ && editor_->Tracking()) editor_->EndTrack();
+}
+
+void ImageView::MouseMoved(platform::WindowSurface* surface, const platform::EventRecord& event) {
+    if (editor_ && editor_->Tracking()) {
+        std::int16_t v = 0, h = 0;
+        PortOrigin(v, h);
+        static_cast<void>(editor_->TrackTo(
+            cShortPoint{static_cast<std::int16_t>(event.v + v), static_cast<std::int16_t>(event.h + h)}));
+        return;
+    }
+    PCommonView::MouseMoved(surface, event);
+}
+
+void ImageView::MouseUp(platform::WindowSurface* surface, const platform::EventRecord& event) {
+    if (editor_ && editor_->Tracking()) MouseMoved(surface, event);
+    EndTracking();
 }
 
 void ImageView::PickTransparentColor(const cMouseEvent& event) {
@@ -281,7 +322,9 @@ void ImageView::PickTransparentColor(const cMouseEvent& event) {
     SelectionChanged(false);
 }
 
-void ImageView::HandleKeyPress(const cKeyEvent&) {}
+void ImageView::HandleKeyPress(const cKeyEvent& event) {
+    if (editor_) static_cast<void>(editor_->HandleKey(event.character));
+}
 
 void ImageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent&) {
     std::int16_t originV = 0, originH = 0;

@@ -14,6 +14,7 @@
 #include "toolbox/result.h"
 #include "views/action.h"
 #include "views/common_view.h"
+#include "views/image_map_editor.h"
 
 class CVectorFrame;
 class cImageMap;
@@ -79,6 +80,9 @@ public:
     void GetImageRect(cShortRect* rect, bool zoomed) const;
     std::int32_t Tool() const { return tool_; }
     std::int32_t MapColorIndex() const { return colorIndex_; }
+    void SetMapColorIndex(std::int32_t index) { colorIndex_ = index; }
+    void SetTool(std::int32_t tool) { tool_ = tool; }
+    cImageMapEditor* Editor() const { return editor_.get(); }
     int ZoomIndex() const { return zoomIndex_; }
     std::int16_t ZoomPercent() const { return kZoomPercents[zoomIndex_]; }
     // Whether the picture fits 16-bit coordinates at that zoom step.
@@ -107,6 +111,10 @@ public:
     cPort* ViewPort() const override { return port_.get(); }
     bool HasKeyboardFocus() const override { return surface_ && surface_->HasFocus(); }
     void PortOrigin(std::int16_t& v, std::int16_t& h) const override;
+    bool StepTracking(bool tick) override;
+    void EndTracking() override;
+    void MouseMoved(platform::WindowSurface* surface, const platform::EventRecord& event) override;
+    void MouseUp(platform::WindowSurface* surface, const platform::EventRecord& event) override;
 
 protected:
     void OnSize() override;
@@ -130,6 +138,7 @@ private:
     std::uint8_t interlaced_ = 1;
     cRgbColor transparentColor_ = kWhiteColor;
     cImageMap* imageMap_ = nullptr;  // owned, never null while a picture is shown
+    std::unique_ptr<cImageMapEditor> editor_;  // over imageMap_
     std::int32_t tool_ = kImagePointerTool;
     int zoomIndex_ = kDefaultZoomIndex;
     std::int32_t colorIndex_ = kDefaultMapColor;

@@ -742,11 +742,11 @@ private:
         }
         if (verb == "drag") {
             if (n.size() != 4 || !words.empty()) return false;
-            if (!view) {
+            if (!clicked || !clicked->Surface()) {
                 std::cout << "no view\n";
                 return true;
             }
-            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+            auto* canvas = static_cast<QWidget*>(clicked->Surface()->Widget());
             SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, {});
             SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, {});
             SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, {});

@@ -62,7 +62,7 @@ inline void DumpHotspots(std::ostream& out) {
         }
         if (const cLinkRef* url = map->GetDefaultUrl()) out << "default " << url->URL() << '\n';
     }
-    out << "clipboard none\n";
+    out << "clipboard " << (cImageMapEditor::ClipboardHolds() ? "set" : "none") << '\n';
 }
 
 }  // namespace script_image
