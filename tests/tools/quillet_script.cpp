@@ -662,6 +662,9 @@ private:
         auto* frame = dynamic_cast<PCommonWindow*>(main.ActiveChild());
         auto* view = frame ? dynamic_cast<PPageView*>(frame->GetActiveView()) : nullptr;
         auto* window = view && view->Port() ? dynamic_cast<platform::WindowSurface*>(view->Port()->GetWindow()) : nullptr;
+        // Image windows take keys too.
+        if (!window && frame)
+            if (auto* image = dynamic_cast<ImageView*>(frame->GetActiveView())) window = image->Surface();
         if (!window) {
             std::cout << "no page window\n";
             return;
@@ -741,15 +744,17 @@ private:
             return true;
         }
         if (verb == "drag") {
-            if (n.size() != 4 || !words.empty()) return false;
+            // control: the keys held through the drag (a copying move).
+            if (n.size() != 4 || words.size() > 1 || (words.size() == 1 && words[0] != "control")) return false;
+            const Qt::KeyboardModifiers held = words.empty() ? Qt::NoModifier : Qt::ControlModifier;
             if (!clicked || !clicked->Surface()) {
                 std::cout << "no view\n";
                 return true;
             }
             auto* canvas = static_cast<QWidget*>(clicked->Surface()->Widget());
-            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, {});
-            SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, {});
-            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, {});
+            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, held);
+            SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, held);
+            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, held);
             return true;
         }
         if (verb == "scroll") {
