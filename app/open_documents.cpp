@@ -281,27 +281,28 @@ PCommonDoc* cHtmlApp::OpenDocumentFile(const char* path) {
 
 namespace {
 
-// A new HTML window whose document is set up for the kind; none when it
-// cannot be had or the source does not load, which leaves the window gone,
-// the failure shown once and every other window as it was.
-PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_t kind, std::uint32_t viewFlags) {
+// A new window of the class whose document the load sets up; none when it
+// cannot be had or the load throws, which leaves the window gone, the
+// failure shown once and every other window as it was.
+template <class Doc, class Load>
+Doc* NewDocumentWindow(cHtmlApp& app, const cClassGuid& windowClass, std::uint32_t viewFlags, Load load) {
     if (!HasFreeMemory(0)) return nullptr;
     IWindowRegistry* registry = app.QueryWindowRegistry();
     if (!registry) return nullptr;
     platform::MainWindow* main = app.GetMainWindow();
     platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
     gNextViewFlags = viewFlags;
-    IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
+    IRegisteredWindow* window = registry->CreateInstance(windowClass, nullptr);
     gNextViewFlags = 0;
     registry->Release();
-    auto* frame = window ? dynamic_cast<cPageWindow*>(window->GetFrame()) : nullptr;
-    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
+    auto* frame = window ? dynamic_cast<PCommonWindow*>(window->GetFrame()) : nullptr;
+    auto* document = frame ? dynamic_cast<Doc*>(frame->GetActiveDocument()) : nullptr;
     if (!document) {
         if (frame) frame->Destroy();
         return nullptr;
     }
     try {
-        document->Init(source, kind);
+        load(*document);
     } catch (const cThrownResult& thrown) {
         if (!thrown.shown) ReportError(thrown.code);
         frame->Destroy();
@@ -313,6 +314,11 @@ PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_
     return document;
 }
 
+PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_t kind, std::uint32_t viewFlags) {
+    return NewDocumentWindow<PHtmlDoc>(app, kPageWindowClass, viewFlags,
+                                       [&](PHtmlDoc& document) { document.Init(source, kind); });
+}
+
 }  // namespace
 
 PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
@@ -322,32 +328,14 @@ PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
 }
 
 PCommonDoc* cHtmlApp::OpenImage(const unsigned char* path, void* picture, bool show) {
-    if (!HasFreeMemory(0)) return nullptr;
-    IWindowRegistry* registry = QueryWindowRegistry();
-    if (!registry) return nullptr;
-    platform::MainWindow* main = GetMainWindow();
-    platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
-    IRegisteredWindow* window = registry->CreateInstance(kImageWindowClass, nullptr);
-    registry->Release();
-    auto* frame = window ? dynamic_cast<cImageWindow*>(window->GetFrame()) : nullptr;
-    auto* document = frame ? dynamic_cast<PImageDoc*>(frame->GetActiveDocument()) : nullptr;
-    if (!document) {
-        if (frame) frame->Destroy();
-        return nullptr;
-    }
-    try {
+    // A picture that cannot be read leaves no empty window behind.
+    PImageDoc* document = NewDocumentWindow<PImageDoc>(*this, kImageWindowClass, 0, [&](PImageDoc& image) {
         if (path)
-            document->OpenURL(path);
+            image.OpenURL(path);
         else
-            document->OpenPicture(static_cast<cPictureRef*>(picture));
-    } catch (const cThrownResult& thrown) {
-        // A picture that cannot be read leaves no empty window behind.
-        if (!thrown.shown) ReportError(thrown.code);
-        frame->Destroy();
-        if (active && main && main->ActiveChild() != active) active->Activate();
-        return nullptr;
-    }
-    if (show) frame->BringToFront();
+            image.OpenPicture(static_cast<cPictureRef*>(picture));
+    });
+    if (document && show) BringDocumentToFront(document);
     return document;
 }
 

@@ -23,6 +23,7 @@
 #include "toolbox/offscreen_port.h"
 #include "toolbox/pstring.h"
 #include "views/image_view.h"
+#include "tests/support/running_app.h"
 
 namespace {
 
@@ -43,33 +44,15 @@ std::string Bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class ImageDocuments : public ::testing::Test {
+class ImageDocuments : public RunningAppTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillet-images-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
+        StartApp(&boxes_, "quillet-images");
         fs::create_directory(home_ / "pictures");
-        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        cHtmlApp::SetProfilePath((home_ / "quillet.ini").string());
-        cHtmlApp::SetSecretStoreMaker(
-            []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-        cHtmlApp::SetNewPageAtStart(false);
-        platform::InstallPromptHook(&boxes_);
-        app_ = std::make_unique<cHtmlApp>(argc_, argv_);
-        ASSERT_TRUE(app_->Start());
     }
     void TearDown() override {
         ClearFileFaults();
-        if (app_) app_->Finish();
-        app_.reset();
-        platform::InstallPromptHook(nullptr);
-        cHtmlApp::SetNewPageAtStart(true);
-        cHtmlApp::SetProfilePath("");
-        cHtmlApp::SetSecretStoreMaker(nullptr);
-        std::error_code ec;
-        fs::remove_all(home_, ec);
+        StopApp();
     }
     fs::path Folder() const { return home_ / "pictures"; }
     // A fixture picture copied into the folder, with a map file beside it
@@ -104,12 +87,7 @@ protected:
         return code;
     }
 
-    fs::path home_;
     Boxes boxes_;
-    int argc_ = 1;
-    char name_[5] = "test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<cHtmlApp> app_;
 };
 
 enum class Change { Interlace, AddArea, ClearMap };
