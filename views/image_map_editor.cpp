@@ -210,6 +210,7 @@ bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int
         Changed();
         return true;
     }
+    if (BeginResize(point)) return true;
     cShortRect rect;
     view_->GetImageRect(&rect, false);
     const std::int32_t hit = map_->HitTest(point, rect, view_->ZoomPercent(), false);
@@ -225,9 +226,31 @@ bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int
     return true;
 }
 
+bool cImageMapEditor::BeginResize(cShortPoint point) {
+    const std::int32_t selected = SelectedArea();
+    if (selected < 0) return false;
+    cShortRect rect, b;
+    view_->GetImageRect(&rect, false);
+    const cImageMapArea& area = map_->Area(selected);
+    cShortRect handles[4];
+    area.GetHandles(rect, view_->ZoomPercent(), handles);
+    area.GetBounds(&b, rect, view_->ZoomPercent(), false);
+    const cShortPoint corners[4] = {{b.top, b.left}, {b.top, b.right}, {b.bottom, b.right}, {b.bottom, b.left}};
+    for (int k = 0; k < 4; ++k) {
+        const cShortRect& h = handles[k];
+        if (point.v < h.top || point.v >= h.bottom || point.h < h.left || point.h >= h.right) continue;
+        drag_ = Drag{DragKind::Resize, point, selected};
+        drag_.fixed = corners[(k + 2) % 4];
+        drag_.grab = cShortPoint{static_cast<std::int16_t>(point.v - corners[k].v),
+                                 static_cast<std::int16_t>(point.h - corners[k].h)};
+        return true;
+    }
+    return false;
+}
+
 bool cImageMapEditor::TrackTo(cShortPoint point) {
     if (drag_.kind == DragKind::None || !map_ || drag_.index >= map_->Count()) return false;
-    if (drag_.kind == DragKind::Move && drag_.index < 0) return false;
+    if (drag_.kind != DragKind::NewArea && drag_.index < 0) return false;
     if (drag_.kind == DragKind::NewArea) {
         const cShortPoint a = ToPicture(drag_.start);
         cShortPoint b = ToPicture(point);
@@ -252,6 +275,33 @@ bool cImageMapEditor::TrackTo(cShortPoint point) {
             drag_.index = 0;
         }
         map_->Area(drag_.index).bounds = bounds;
+        Changed();
+        return true;
+    }
+    if (drag_.kind == DragKind::Resize) {
+        if (point.v == drag_.start.v && point.h == drag_.start.h && !drag_.started) return true;
+        cShortPoint corner{static_cast<std::int16_t>(point.v - drag_.grab.v),
+                           static_cast<std::int16_t>(point.h - drag_.grab.h)};
+        cImageMapArea& area = map_->Area(drag_.index);
+        const cShortPoint& f = drag_.fixed;
+        if (area.shape == kAreaCircle) {
+            const std::int16_t side =
+                static_cast<std::int16_t>(std::max(std::abs(corner.h - f.h), std::abs(corner.v - f.v)));
+            corner.h = static_cast<std::int16_t>(f.h + (corner.h < f.h ? -side : side));
+            corner.v = static_cast<std::int16_t>(f.v + (corner.v < f.v ? -side : side));
+        }
+        cShortRect bounds{std::min(f.v, corner.v), std::min(f.h, corner.h), std::max(f.v, corner.v),
+                          std::max(f.h, corner.h)};
+        // At least one pixel high and wide.
+        if (bounds.bottom <= bounds.top) bounds.bottom = static_cast<std::int16_t>(bounds.top + 1);
+        if (bounds.right <= bounds.left) bounds.right = static_cast<std::int16_t>(bounds.left + 1);
+        if (!drag_.started) {
+            drag_.started = true;
+            RecordUndo();
+        }
+        cShortRect rect;
+        view_->GetImageRect(&rect, false);
+        area.SetBoundsInView(bounds, rect, view_->ZoomPercent());
         Changed();
         return true;
     }

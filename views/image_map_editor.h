@@ -65,7 +65,7 @@ public:
     static bool ClipboardHolds();
 
 private:
-    enum class DragKind { None, NewArea, Move };
+    enum class DragKind { None, NewArea, Move, Resize };
     struct Drag {
         DragKind kind = DragKind::None;
         cShortPoint start{};
@@ -75,7 +75,11 @@ private:
         bool copy = false;
         bool started = false;
         std::int32_t shape = kAreaRect;  // of a new area
+        cShortPoint fixed{};             // a resize's corner that stays (view)
+        cShortPoint grab{};              // the press's distance from the moving corner
     };
+    // A press on a corner handle of the selected hotspot starts a resize.
+    bool BeginResize(cShortPoint point);
 
     cShortPoint ToPicture(cShortPoint point) const;
     void RecordUndo();
