@@ -9,6 +9,7 @@
 #include "app/doc_manager.h"
 #include "app/downloads.h"
 #include "app/html_doc.h"
+#include "app/image_doc.h"
 #include "app/main_frame.h"
 #include "app/periodic.h"
 #include "app/preferences.h"
@@ -418,9 +419,8 @@ void RegisterDocTemplates() {
     cHtmlApp* app = GetApp();
     IWindowRegistry* registry = app ? app->QueryWindowRegistry() : nullptr;
     if (!registry) return;
-    // The image template's documents and the two site windows' factories
-    // are given by the subsystems that make them; until then the image
-    // template makes no document.
+    // The two site windows' factories are given by the subsystems that
+    // make them.
     auto page = std::make_unique<platform::DocumentTemplate>(
         kPageTemplateId,
         "\nHTML\nQuillet HTML Editor\nHTML Files (*.htm; *.html; *.shtml)|*.htm;*.html;*.shtml\n.htm\n"
@@ -431,7 +431,8 @@ void RegisterDocTemplates() {
     auto image = std::make_unique<platform::DocumentTemplate>(
         kImageTemplateId,
         "\nImage\n\nImage Files (*.gif, *.jpg, *.jpeg, *.bmp, *.dib)|*.gif; *.jpg; *.jpeg; *.bmp; *.dib\n.gif\n"
-        "HtmlEditor.Document\nGif Document");
+        "HtmlEditor.Document\nGif Document",
+        []() -> platform::Document* { return new (std::nothrow) PImageDoc; }, MakeImageWindow);
     registry->RegisterTemplate(kImageWindowClass, image.get());
     app->AddDocTemplate(std::move(image));
     RegisterLocalSiteWindowClass(*registry);

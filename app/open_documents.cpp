@@ -9,7 +9,9 @@
 #include "app/downloads.h"
 #include "app/page_resources.h"
 #include "app/html_doc.h"
+#include "app/image_doc.h"
 #include "app/page_file.h"
+#include "elements/picture_cache.h"
 #include "app/window_registry.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
@@ -60,12 +62,8 @@ ResultCode CheckOpenable(const unsigned char* path) {
     return kNoErr;
 }
 
-cPageWindow* PageWindowOf(PCommonDoc* document) {
-    return document ? dynamic_cast<cPageWindow*>(document->GetFrame()) : nullptr;
-}
-
 void BringDocumentToFront(PCommonDoc* document) {
-    if (cPageWindow* window = PageWindowOf(document)) window->BringToFront();
+    if (PCommonWindow* window = document ? document->GetFrame() : nullptr) window->BringToFront();
 }
 
 bool gNewPageAtStart = true;
@@ -284,27 +282,28 @@ PCommonDoc* cHtmlApp::OpenDocumentFile(const char* path) {
 
 namespace {
 
-// A new HTML window whose document is set up for the kind; none when it
-// cannot be had or the source does not load, which leaves the window gone,
-// the failure shown once and every other window as it was.
-PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_t kind, std::uint32_t viewFlags) {
+// A new window of the class whose document the load sets up; none when it
+// cannot be had or the load throws, which leaves the window gone, the
+// failure shown once and every other window as it was.
+template <class Doc, class Load>
+Doc* NewDocumentWindow(cHtmlApp& app, const cClassGuid& windowClass, std::uint32_t viewFlags, Load load) {
     if (!HasFreeMemory(0)) return nullptr;
     IWindowRegistry* registry = app.QueryWindowRegistry();
     if (!registry) return nullptr;
     platform::MainWindow* main = app.GetMainWindow();
     platform::ChildWindow* active = main ? main->ActiveChild() : nullptr;
     gNextViewFlags = viewFlags;
-    IRegisteredWindow* window = registry->CreateInstance(kPageWindowClass, nullptr);
+    IRegisteredWindow* window = registry->CreateInstance(windowClass, nullptr);
     gNextViewFlags = 0;
     registry->Release();
-    auto* frame = window ? dynamic_cast<cPageWindow*>(window->GetFrame()) : nullptr;
-    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
+    auto* frame = window ? dynamic_cast<PCommonWindow*>(window->GetFrame()) : nullptr;
+    auto* document = frame ? dynamic_cast<Doc*>(frame->GetActiveDocument()) : nullptr;
     if (!document) {
         if (frame) frame->Destroy();
         return nullptr;
     }
     try {
-        document->Init(source, kind);
+        load(*document);
     } catch (const cThrownResult& thrown) {
         if (!thrown.shown) ReportError(thrown.code);
         frame->Destroy();
@@ -316,6 +315,11 @@ PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_
     return document;
 }
 
+PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_t kind, std::uint32_t viewFlags) {
+    return NewDocumentWindow<PHtmlDoc>(app, kPageWindowClass, viewFlags,
+                                       [&](PHtmlDoc& document) { document.Init(source, kind); });
+}
+
 }  // namespace
 
 PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
@@ -324,10 +328,16 @@ PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
     return document;
 }
 
-PCommonDoc* cHtmlApp::OpenImage(const unsigned char*, void*, bool) {
-    // Image windows come with the image document.
-    ReportError(kFileTypeNotSupported);
-    return nullptr;
+PCommonDoc* cHtmlApp::OpenImage(const unsigned char* path, void* picture, bool show) {
+    // A picture that cannot be read leaves no empty window behind.
+    PImageDoc* document = NewDocumentWindow<PImageDoc>(*this, kImageWindowClass, 0, [&](PImageDoc& image) {
+        if (path)
+            image.OpenURL(path);
+        else
+            image.OpenPicture(static_cast<cPictureRef*>(picture));
+    });
+    if (document && show) BringDocumentToFront(document);
+    return document;
 }
 
 PHtmlDoc* cHtmlApp::OpenSourceWindow(cPageFile* file) {

@@ -25,25 +25,8 @@ class cImageElement::cPictureExport : public cWritablePicture {
     explicit cPictureExport(cPictureRef* picture) : picture_(picture) {}
     const cLinkRef* GetUrl() const override { return picture_->GetUrl(); }
     bool NeedsExport() const override { return picture_->NeedsExport(); }
-    const cPixelImage* Lock() override {
-        cOffscreenPort* port = picture_->Lock(true);
-        if (!port) return nullptr;
-        std::size_t bytes = 0;
-        const void* bits = port->GetBits(&bytes);
-        const std::size_t needed =
-            static_cast<std::size_t>(port->Width()) * static_cast<std::size_t>(port->Height()) * 4;
-        if (!bits || port->BitsPerPixel() != 32 || bytes < needed ||
-            !pixels_.Allocate(port->Width(), port->Height(), AllocationAllowed)) {
-            picture_->Unlock();
-            return nullptr;
-        }
-        std::memcpy(pixels_.pixels.get(), bits, needed);
-        return &pixels_;
-    }
-    void Unlock() override {
-        pixels_.Clear();
-        picture_->Unlock();
-    }
+    const cPixelImage* Lock() override { return picture_->CopyPixels(&pixels_) ? &pixels_ : nullptr; }
+    void Unlock() override { pixels_.Clear(); }
     bool IsTransparent() const override { return picture_->HasTransparency(); }
     bool IsInterlaced() const override { return picture_->IsInterlaced(); }
     cRgbColor GetTransparentColor() const override {

@@ -1,5 +1,6 @@
 #include "elements/picture_cache.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -102,6 +103,12 @@ void cPictureRef::SetImage(cOffscreenPort* image, bool deviceIndependent) {
     }
 }
 
+void cPictureRef::SetSettings(bool transparent, const cRgbColor& color, bool interlaced) {
+    transparent_ = transparent ? 1 : 0;
+    interlaced_ = interlaced ? 1 : 0;
+    if (image_) image_->GetPort()->SetBackColor(transparent ? color : kWhiteColor);
+}
+
 void cPictureRef::GetTransparentColor(cRgbColor* color) const {
     *color = image_ ? image_->GetPort()->GetBackColor() : kWhiteColor;
 }
@@ -184,6 +191,19 @@ cOffscreenPort* cPictureRef::Lock(bool deviceIndependent) {
 
 void cPictureRef::Unlock() {
     if (image_ && lockCount_ > 0) --lockCount_;
+}
+
+bool cPictureRef::CopyPixels(cPixelImage* out) {
+    cOffscreenPort* port = Lock(true);
+    if (!port) return false;
+    std::size_t bytes = 0;
+    const void* bits = port->GetBits(&bytes);
+    const std::size_t needed = static_cast<std::size_t>(port->Width()) * static_cast<std::size_t>(port->Height()) * 4;
+    const bool copied = bits && port->BitsPerPixel() == 32 && bytes >= needed &&
+                        out->Allocate(port->Width(), port->Height(), AllocationAllowed);
+    if (copied) std::memcpy(out->pixels.get(), bits, needed);
+    Unlock();
+    return copied;
 }
 
 bool cPictureRef::NeedsExport() const {

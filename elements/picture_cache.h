@@ -16,6 +16,7 @@
 #include "engine/tiled_picture.h"
 #include "toolbox/color.h"
 #include "toolbox/fourcc.h"
+#include "toolbox/image_codecs.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/offscreen_port.h"
 #include "toolbox/result.h"
@@ -46,6 +47,10 @@ class cPictureRef : public cTiledPicture {
     ResultCode SetUrl(const cLinkRef& link);
     FourCC FileKind() const { return fileKind_; }
 
+    // What an image window saved into the picture's file: the transparent
+    // flag, the colour (the image port's background colour) and interlacing.
+    void SetSettings(bool transparent, const cRgbColor& color, bool interlaced);
+
     // Replaces (and deletes) the map; the record owns the new one.
     void SetServerMap(cImageMap* map);
     const cImageMap* GetServerMap() const { return serverMap_; }
@@ -66,6 +71,9 @@ class cPictureRef : public cTiledPicture {
     // again in that form when the image is not one.
     cOffscreenPort* Lock(bool deviceIndependent) override;
     void Unlock() override;
+    // The decoded image as device-independent 32-bit pixels (a copy);
+    // false when there is none or memory runs out.
+    bool CopyPixels(cPixelImage* out);
     std::int32_t LockCount() const { return lockCount_; }
     cOffscreenPort* GetImage() const { return image_; }
 

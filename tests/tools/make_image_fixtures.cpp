@@ -281,6 +281,12 @@ int main(int argc, char** argv) {
         interlaced.rows.insert(interlaced.rows.end(), {3, y % 3, y % 3});
     Save("interlaced.gif", MakeGif(interlaced));
 
+    // 120 x 90 for hotspots: four 60 x 45 quarters in the four colours.
+    GifSpec mapBase{120, 90, kFour, 0, -1, 0, 0, 120, 90, false, {}};
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) mapBase.rows.push_back((y < 45 ? 0 : 2) + (x < 60 ? 0 : 1));
+    Save("map_base.gif", MakeGif(mapBase));
+
     // A 2 x 2 frame at (3, 1) on a 6 x 4 screen whose background is entry 2;
     // and one whose frame reaches past a 2 x 2 screen.
     GifSpec small{6, 4, kFour, 2, -1, 3, 1, 2, 2, false, {0, 1, 1, 0}};

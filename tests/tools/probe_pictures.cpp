@@ -1,4 +1,5 @@
 // image: a picture file as the picture cache decodes it.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,7 +20,8 @@ std::string KindName(FourCC kind) {
 }
 
 int Image(const Args& args) {
-    if (args.size() != 1) return Usage("quillet-probe image FILE");
+    const bool pixels = args.size() == 2 && args[1] == "--pixels";
+    if (args.size() != 1 && !pixels) return Usage("quillet-probe image FILE [--pixels]");
     Str255 path;
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(args[0], error).string();
@@ -50,13 +52,27 @@ int Image(const Args& args) {
                 static_cast<int>(picture->GetWidth()), static_cast<int>(picture->GetHeight()),
                 KindName(picture->FileKind()).c_str(), transparent.c_str(),
                 picture->IsInterlaced() ? 1 : 0);
+    cPixelImage image;
+    if (pixels && picture->CopyPixels(&image)) {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t pixel = image.Pixel(x, y);
+                if ((pixel >> 24) == 0)
+                    std::printf("%s------", x ? " " : "");
+                else
+                    std::printf("%s%06X", x ? " " : "", static_cast<unsigned>(pixel & 0xFFFFFF));
+            }
+            std::printf("\n");
+        }
+    }
     picture->Release();
     return 0;
 }
 
 const Registrar registrar({
-    {"image", "image FILE",
-     "decodes a picture file through the picture cache: size, kind, transparency, interlace",
+    {"image", "image FILE [--pixels]",
+     "decodes a picture file through the picture cache: size, kind, transparency, interlace; with --pixels "
+     "each row's pixels (RRGGBB, ------ where transparent)",
      Image},
 });
 

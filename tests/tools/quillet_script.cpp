@@ -42,6 +42,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/paths.h"
 #include "views/page_view.h"
+#include "script_image.h"
 #include "app/main_frame.h"
 #include "app/preferences.h"
 #include "app/service_log.h"
@@ -643,6 +644,10 @@ public:
                 DumpToolbar(*main);
             } else if (rest == "documents") {
                 DumpDocuments();
+            } else if (rest == "image") {  // image windows
+                script_image::Dump(std::cout);
+            } else if (rest == "hotspots") {
+                script_image::DumpHotspots(std::cout);
             } else if (rest == "panes") {
                 scriptpanes::Dump(std::cout);
             } else if (rest == "ftp") {
@@ -828,6 +833,9 @@ private:
         auto* frame = dynamic_cast<PCommonWindow*>(main.ActiveChild());
         auto* view = frame ? dynamic_cast<PPageView*>(frame->GetActiveView()) : nullptr;
         auto* window = view && view->Port() ? dynamic_cast<platform::WindowSurface*>(view->Port()->GetWindow()) : nullptr;
+        // Image windows take keys too.
+        if (!window && frame)
+            if (auto* image = dynamic_cast<ImageView*>(frame->GetActiveView())) window = image->Surface();
         if (!window) {
             std::cout << "no page window\n";
             return;
@@ -884,6 +892,8 @@ private:
         std::vector<std::string> words;
         Numbers(rest, n, words);
         auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+        // Image windows take clicks too.
+        PCommonView* clicked = view ? static_cast<PCommonView*>(view) : dynamic_cast<ImageView*>(ActiveFrameView());
         if (verb == "click") {
             if (n.size() != 2) return false;
             Qt::MouseButton button = Qt::LeftButton;
@@ -895,25 +905,27 @@ private:
                 else if (w == "alt") modifiers |= Qt::AltModifier;
                 else return false;
             }
-            if (!view) {
+            if (!clicked || !clicked->Surface()) {
                 std::cout << "no view\n";
                 return true;
             }
-            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+            auto* canvas = static_cast<QWidget*>(clicked->Surface()->Widget());
             SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), button, button, modifiers);
             SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[0], n[1]), button, Qt::NoButton, modifiers);
             return true;
         }
         if (verb == "drag") {
-            if (n.size() != 4 || !words.empty()) return false;
-            if (!view) {
+            // control: the keys held through the drag (a copying move).
+            if (n.size() != 4 || words.size() > 1 || (words.size() == 1 && words[0] != "control")) return false;
+            const Qt::KeyboardModifiers held = words.empty() ? Qt::NoModifier : Qt::ControlModifier;
+            if (!clicked || !clicked->Surface()) {
                 std::cout << "no view\n";
                 return true;
             }
-            auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
-            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, {});
-            SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, {});
-            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, {});
+            auto* canvas = static_cast<QWidget*>(clicked->Surface()->Widget());
+            SendMouse(canvas, QEvent::MouseButtonPress, QPoint(n[0], n[1]), Qt::LeftButton, Qt::LeftButton, held);
+            SendMouse(canvas, QEvent::MouseMove, QPoint(n[2], n[3]), Qt::NoButton, Qt::LeftButton, held);
+            SendMouse(canvas, QEvent::MouseButtonRelease, QPoint(n[2], n[3]), Qt::LeftButton, Qt::NoButton, held);
             return true;
         }
         if (verb == "scroll") {

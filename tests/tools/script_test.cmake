@@ -34,6 +34,12 @@ execute_process(COMMAND ${TOOL} --home ${WORK} ${SCRIPT_OPTIONS} ${SCRIPT} ${SCR
 if(NOT err STREQUAL "")
   message(STATUS "standard error:\n${err}")
 endif()
+# NAME.after.cmake, when it exists, runs next in the script's folder: it
+# looks at the files the script left (with ${PROBE}, quillet-probe) and
+# appends what it finds to the output that is compared.
+if(EXISTS ${dir}/${name}.after.cmake)
+  include(${dir}/${name}.after.cmake)
+endif()
 set(profile ${WORK}/config/quillet/quillet.ini)
 if(UPDATE)
   file(WRITE ${dir}/${name}.out "${out}")

@@ -1,0 +1,10 @@
+# The map file Save wrote, as the reader reads it; the GIF untouched.
+execute_process(COMMAND ${PROBE} mapfile read map_base.map WORKING_DIRECTORY ${run_dir} OUTPUT_VARIABLE read)
+string(APPEND out "probe map_base.map\n${read}")
+file(SHA256 ${run_dir}/map_base.gif now)
+file(SHA256 ${dir}/image_hotspot_edit.files/map_base.gif was)
+if(now STREQUAL was)
+  string(APPEND out "map_base.gif unchanged\n")
+else()
+  string(APPEND out "map_base.gif rewritten\n")
+endif()

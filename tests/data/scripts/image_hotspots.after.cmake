@@ -1,0 +1,10 @@
+# The GIF was rewritten interlaced; the hand-written map file is untouched.
+execute_process(COMMAND ${PROBE} image map_base.gif WORKING_DIRECTORY ${run_dir} OUTPUT_VARIABLE decoded)
+string(APPEND out "probe map_base.gif\n${decoded}")
+file(SHA256 ${run_dir}/map_base.map now)
+file(SHA256 ${dir}/image_hotspots.files/map_base.map was)
+if(now STREQUAL was)
+  string(APPEND out "map_base.map unchanged\n")
+else()
+  string(APPEND out "map_base.map rewritten\n")
+endif()
