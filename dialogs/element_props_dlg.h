@@ -47,6 +47,22 @@ protected:
     cChangeRecord* ApplyFormField(std::uint32_t templateId);
     void ToggleExclusiveChecks(std::uint32_t id);
 
+    // Anchors, form markers, raw tags and comments, scripts
+    // (element_props_marks.cpp): direct edits of an element, or a new one
+    // inserted at the caret.
+    void LoadAnchor();
+    void ApplyAnchor();
+    void LoadForm();
+    void ApplyForm();
+    void LoadTag();
+    void ApplyTag();
+    void LoadScript();
+    void BrowseScript();
+    void ApplyScript();
+    // The length-prefixed path of the page the URLs are relative to; null
+    // without one.
+    const unsigned char* BasePath(unsigned char* buffer) const;
+
     // Whether any of the controls shows another value than at opening.
     bool Changed(std::int32_t id) const;
     bool Changed(std::int32_t id, std::int32_t other) const { return Changed(id) || Changed(other); }
@@ -113,6 +129,33 @@ public:
 class cRadioButtonPropsDlg final : public cElementPropsDlg {
 public:
     cRadioButtonPropsDlg();
+};
+
+class cNoteDlg final : public cElementPropsDlg {
+public:
+    cNoteDlg();
+};
+
+class cHtmlTagDlg final : public cElementPropsDlg {
+public:
+    cHtmlTagDlg();
+};
+
+class cAnchorPropsDlg final : public cElementPropsDlg {
+public:
+    cAnchorPropsDlg();
+};
+
+class cFormPropsDlg final : public cElementPropsDlg {
+public:
+    cFormPropsDlg();
+};
+
+class cJavaScriptPropsDlg final : public cElementPropsDlg {
+public:
+    cJavaScriptPropsDlg();
+protected:
+    void OnNotice(std::int32_t id, int notice) override;
 };
 
 // The dialog of a template, without parent; null for an id that has none

@@ -12,6 +12,11 @@ inline constexpr std::uint32_t kNoteDialog = 315;
 inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
 inline constexpr std::uint32_t kLinePropertiesDialog = 335;
 inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
+// Anchors, form markers, raw tags and scripts.
+inline constexpr std::uint32_t kAnchorPropertiesDialog = 324;
+inline constexpr std::uint32_t kFormPropertiesDialog = 326;
+inline constexpr std::uint32_t kHtmlTagDialog = 328;
+inline constexpr std::uint32_t kScriptPropertiesDialog = 332;
 // Form fields' dialogs.
 inline constexpr std::uint32_t kCheckBoxPropertiesDialog = 325;
 inline constexpr std::uint32_t kRadioButtonPropertiesDialog = 334;
@@ -25,6 +30,13 @@ inline constexpr std::int32_t kSecondSpinItem = 2032;
 
 // Raw texts.
 inline constexpr std::int32_t kRawTextItem = 2164;
+
+// Anchors, form markers and scripts.
+inline constexpr std::int32_t kAnchorNameItem = 2100;
+inline constexpr std::int32_t kFormMethodItem = 2162;
+inline constexpr std::int32_t kFormActionItem = 2163;
+inline constexpr std::int32_t kScriptBrowseItem = 2191;
+inline constexpr std::int32_t kScriptLocationItem = 2192;
 
 // Form fields.
 inline constexpr std::int32_t kFieldNameItem = 2160;

@@ -106,6 +106,38 @@ constexpr DialogItemTemplate kTextAreaItems[] = {
     {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
 };
 
+constexpr DialogItemTemplate kAnchorItems[] = {
+    {K::Label, -1, "&Name:", 7, 9, 40, 8},
+    {K::Edit, kAnchorNameItem, "", 50, 7, 127, 12},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kFormItems[] = {
+    {K::Label, -1, "&Action:", 7, 9, 40, 8},
+    {K::Edit, kFormActionItem, "", 50, 7, 127, 12},
+    {K::Label, -1, "&Method:", 7, 26, 40, 8},
+    {K::Combo, kFormMethodItem, "", 50, 24, 60, 40, 0, "Post\nGet"},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kHtmlTagItems[] = {
+    {K::Label, -1, "&HTML tag:", 7, 7, 60, 8},
+    {K::MultiEdit, kRawTextItem, "", 7, 18, 170, 48},
+    {K::Label, -1, "The brackets \"<\" and \">\" are appended automatically.", 7, 70, 170, 8},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kScriptItems[] = {
+    {K::Label, -1, "Location:", 7, 9, 40, 8},
+    {K::Edit, kScriptLocationItem, "", 50, 7, 127, 12},
+    {K::Button, kScriptBrowseItem, "Browse...", 127, 24, 50, 14},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
 // Downloads.
 constexpr DialogItemTemplate kDownloadFileItems[] = {
     {K::Label, -1, "&URL of the file to download:", 7, 7, 200, 8},
@@ -171,6 +203,12 @@ constexpr std::array kTemplates = {
                    kSubmitButtonPropertiesDialog, kSubmitItems},
     DialogTemplate{kTextAreaPropertiesDialog, "Text Area Properties", 241, 79,
                    kTextAreaPropertiesDialog, kTextAreaItems},
+    DialogTemplate{kAnchorPropertiesDialog, "Anchor Properties", 241, 45, kAnchorPropertiesDialog,
+                   kAnchorItems},
+    DialogTemplate{kFormPropertiesDialog, "Form Properties", 241, 45, kFormPropertiesDialog, kFormItems},
+    DialogTemplate{kHtmlTagDialog, "HTML Tag", 241, 85, kHtmlTagDialog, kHtmlTagItems},
+    DialogTemplate{kScriptPropertiesDialog, "JavaScript Properties", 241, 45, kScriptPropertiesDialog,
+                   kScriptItems},
     DialogTemplate{kDownloadFileDialog, "Download Remote File", 271, 61, kDownloadFileDialog, kDownloadFileItems},
     DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
