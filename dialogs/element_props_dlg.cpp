@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dialogs/image_props_dlg.h"
 #include "elements/form_fields.h"
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
@@ -407,6 +408,7 @@ cElementPropsDlg* CreatePropertiesDialog(std::uint32_t templateId) {
     case kSubmitButtonPropertiesDialog: return new (std::nothrow) cSubmitButtonPropsDlg;
     case kCheckBoxPropertiesDialog: return new (std::nothrow) cCheckBoxPropsDlg;
     case kRadioButtonPropertiesDialog: return new (std::nothrow) cRadioButtonPropsDlg;
+    case kImagePropertiesDialog: return new (std::nothrow) cImagePropsDlg;
     case kNoteDialog: return new (std::nothrow) cNoteDlg;
     case kHtmlTagDialog: return new (std::nothrow) cHtmlTagDlg;
     case kAnchorPropertiesDialog: return new (std::nothrow) cAnchorPropsDlg;

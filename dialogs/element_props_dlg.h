@@ -15,6 +15,7 @@
 class cChangeRecord;
 class cEmbeddedElement;
 class cFlowEngine;
+class cLinkRef;
 class PPageView;
 
 class cElementPropsDlg : public cItemDlg {
@@ -62,6 +63,8 @@ protected:
     // The length-prefixed path of the page the URLs are relative to; null
     // without one.
     const unsigned char* BasePath(unsigned char* buffer) const;
+    // The link relative to the page's base, or as stored when it cannot be.
+    void ShowURL(std::uint32_t id, const cLinkRef* link);
 
     // Whether any of the controls shows another value than at opening.
     bool Changed(std::int32_t id) const;

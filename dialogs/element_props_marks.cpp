@@ -38,6 +38,14 @@ const unsigned char* cElementPropsDlg::BasePath(unsigned char* buffer) const {
     return buffer;
 }
 
+void cElementPropsDlg::ShowURL(std::uint32_t id, const cLinkRef* link) {
+    // A URL that cannot be put relative to the base (one that is relative
+    // already) shows as it is stored rather than as an empty field.
+    if (link && link->URL()) SetItemText(id, link->URL(), link->URLLength());
+    Str255 base;
+    SetItemURL(id, BasePath(base), link);
+}
+
 // ---------------------------------------------------------------- anchors
 
 void cElementPropsDlg::LoadAnchor() {
@@ -92,8 +100,7 @@ void cElementPropsDlg::ApplyAnchor() {
 
 void cElementPropsDlg::LoadForm() {
     if (auto* form = dynamic_cast<cFormElement*>(element_)) {
-        Str255 base;
-        SetItemURL(kFormActionItem, BasePath(base), form->GetAction());
+        ShowURL(kFormActionItem, form->GetAction());
         SetComboSelection(kFormMethodItem, form->Method() == kFormGet ? kMethodGet : kMethodPost);
         return;
     }
@@ -179,8 +186,7 @@ void cElementPropsDlg::ApplyTag() {
 void cElementPropsDlg::LoadScript() {
     auto* script = dynamic_cast<cScriptElement*>(element_);
     if (!script) return;
-    Str255 base;
-    SetItemURL(kScriptLocationItem, BasePath(base), script->GetSource());
+    ShowURL(kScriptLocationItem, script->GetSource());
 }
 
 void cElementPropsDlg::BrowseScript() {
@@ -188,8 +194,7 @@ void cElementPropsDlg::BrowseScript() {
     if (!ChooseScriptFile(&reply) || !reply.chosen) return;
     cLinkRef link;
     if (link.SetFromPath(reply.path, nullptr, 0) != kNoErr) return;
-    Str255 base;
-    SetItemURL(kScriptLocationItem, BasePath(base), &link);
+    ShowURL(kScriptLocationItem, &link);
 }
 
 void cElementPropsDlg::ApplyScript() {

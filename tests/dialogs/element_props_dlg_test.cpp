@@ -243,10 +243,10 @@ TEST(ElementDialogKinds, MapToTheirTemplates) {
         EXPECT_EQ(GetPropertiesDialogId(c.kind, c.element), c.id) << c.id;
     }
     // Only this templates have dialogs; the rest give none for now.
-    for (std::uint32_t id : {316u, 327u, 329u, 340u, 341u, 342u, 314u}) {
+    for (std::uint32_t id : {316u, 327u, 340u, 341u, 342u, 314u}) {
         EXPECT_EQ(CreatePropertiesDialog(id), nullptr) << id;
     }
-    for (std::uint32_t id : {315u, 324u, 325u, 326u, 328u, 330u, 332u, 334u, 335u, 336u, 337u, 338u, 339u}) {
+    for (std::uint32_t id : {315u, 324u, 325u, 326u, 328u, 329u, 330u, 332u, 334u, 335u, 336u, 337u, 338u, 339u}) {
         cElementPropsDlg* dialog = CreatePropertiesDialog(id);
         ASSERT_NE(dialog, nullptr) << id;
         EXPECT_EQ(dialog->TemplateId(), id);

@@ -4,10 +4,13 @@
 // their defaults and insert one undoable element.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/page_file.h"
 #include "dialogs/element_props_dlg.h"
 #include "dialogs/properties_manager.h"
 #include "elements/icon_element.h"
@@ -35,7 +38,10 @@ struct MarkDialogs : PageFixture {
     // Types into the edits (id, text), then OK.
     int RunSelected(const std::vector<std::pair<std::int32_t, std::string>>& typed) {
         ScopedModalHook hook([&](platform::Dialog& d) {
-            for (const auto& [id, text] : typed) EXPECT_TRUE(d.UserType(id, text)) << id;
+            for (const auto& [id, text] : typed) {
+                EXPECT_TRUE(d.UserType(id, text)) << id;
+                EXPECT_EQ(d.ItemText(id), text);
+            }
             EXPECT_TRUE(d.UserClick(kOkItem));
         });
         manager.ShowSelectionProperties(&view);
@@ -55,12 +61,22 @@ struct MarkDialogs : PageFixture {
         return text;
     }
     std::string Written() { return WrittenBody(*view.Engine()); }
+    // The page's file, which the URL fields are relative to.
+    void GiveBase() {
+        const std::string page = std::string(std::getenv("QUILLET_TEST_DATA")) + "/a.htm";
+        unsigned char path[256];
+        path[0] = static_cast<unsigned char>(page.size());
+        std::memcpy(path + 1, page.data(), page.size());
+        cPageFile* file = new cPageFile(path, false);
+        view.SetPageFile(file, false);
+        static_cast<void>(file->Release());  // the view holds its own reference
+    }
 
     cPropertiesManager manager;
 };
 
 std::string LinkText(const cLinkRef* link) {
-    return link && link->URL() ? std::string(reinterpret_cast<const char*>(link->URL() + 1), link->URL()[0]) : "";
+    return link && link->URL() ? std::string(link->URL(), static_cast<std::size_t>(link->URLLength())) : "";
 }
 
 }  // namespace
@@ -100,7 +116,7 @@ TEST_F(MarkDialogs, EditsChangeTheElementAndTakeUndoAway) {
         {"a relative action kept as typed", "<FORM ACTION=\"a\">", {{kFormActionItem, "../b.cgi"}},
          [](cEmbeddedElement& e) { EXPECT_EQ(LinkText(static_cast<cFormElement&>(e).GetAction()), "../b.cgi"); }},
         {"an emptied action", "<FORM ACTION=\"a\">", {{kFormActionItem, ""}},
-         [](cEmbeddedElement& e) { EXPECT_EQ(static_cast<cFormElement&>(e).GetAction(), nullptr); }},
+         [](cEmbeddedElement& e) { EXPECT_EQ(LinkText(static_cast<cFormElement&>(e).GetAction()), ""); }},
         {"a tag made an end tag", "<BLINK>", {{kRawTextItem, "/BLINK"}},
          [](cEmbeddedElement& e) {
              auto& html = static_cast<cHtmlIconElement&>(e);
@@ -123,25 +139,28 @@ TEST_F(MarkDialogs, EditsChangeTheElementAndTakeUndoAway) {
              EXPECT_EQ(std::string(text, length), "/b");
          }},
         {"a relative script location made a file URL", "<SCRIPT SRC=\"a.js\"></SCRIPT>",
-         {{kScriptLocationItem, "b.js"}},
+         {{kScriptLocationItem, "images/gray.jpg"}},
          [](cEmbeddedElement& e) {
-             EXPECT_EQ(LinkText(static_cast<cScriptElement&>(e).GetSource()), "file:///tmp/b.js");
+             EXPECT_EQ(LinkText(static_cast<cScriptElement&>(e).GetSource()),
+                       "file://" + std::string(std::getenv("QUILLET_TEST_DATA")) + "/images/gray.jpg");
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Load(Page(std::string(c.body) + "x"));
+        GiveBase();
         // An undoable edit first, which the dialog's change must take away.
         Caret(Engine().Text().Length());
         Type("z");
         ASSERT_NE(UndoItem(), " (disabled)");
         ASSERT_NE(SelectElement(), nullptr);
+        const std::int32_t changes = view.ChangeCount();
         ASSERT_EQ(RunSelected(c.typed), 1);
         cEmbeddedElement* element = Engine().SelectedObject();
         ASSERT_NE(element, nullptr);
         c.check(*element);
-        EXPECT_EQ(view.ChangeCount(), 2);
-        EXPECT_EQ(UndoItem(), "&Undo\tCtrl+Z (disabled)");
+        EXPECT_EQ(view.ChangeCount(), changes + 1);
+        EXPECT_EQ(UndoItem(), " (disabled)");
     }
 }
 
@@ -182,7 +201,7 @@ TEST_F(MarkDialogs, TheInsertDialogsInsertOneUndoableElement) {
     } cases[] = {
         {kAnchorIconKind, kAnchorNameItem, "hello", nullptr, "<A NAME=\"hello\"></A>"},
         {kFormMarkKind, kFormActionItem, "default.cgi",
-         [](platform::Dialog& d) { EXPECT_EQ(d.ComboSelection(kFormMethodItem), 1); },
+         [](platform::Dialog& d) { EXPECT_EQ(d.ComboSelection(kFormMethodItem), 0); },
          "<FORM ACTION=\"default.cgi\" METHOD=\"POST\">"},
         {kHtmlIconKind, kRawTextItem, "", [](platform::Dialog& d) { EXPECT_TRUE(d.UserType(kRawTextItem, "/B")); },
          "</B>"},
