@@ -52,6 +52,7 @@ protected:
     // (element_props_marks.cpp): direct edits of an element, or a new one
     // inserted at the caret.
     void LoadAnchor();
+    bool PageIsUtf8() const;
     void ApplyAnchor();
     void LoadForm();
     void ApplyForm();

@@ -9,6 +9,7 @@
 #include "elements/icon_element.h"
 #include "elements/placeholder_elements.h"
 #include "engine/flow_engine.h"
+#include "html/loaded_page.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "toolbox/error_report.h"
 #include "toolbox/file_chooser.h"
@@ -48,6 +49,19 @@ void cElementPropsDlg::ShowURL(std::uint32_t id, const cLinkRef* link) {
 
 // ---------------------------------------------------------------- anchors
 
+bool cElementPropsDlg::PageIsUtf8() const {
+    const cLoadedPage* page = view_ ? view_->LoadedPage() : nullptr;
+    const char* name = page ? page->PageData().charsetName : nullptr;
+    if (!name) return false;
+    static constexpr char kUtf8[] = "utf-8";
+    for (std::size_t i = 0; i < sizeof kUtf8; ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kUtf8[i]) return false;
+    }
+    return true;
+}
+
 void cElementPropsDlg::LoadAnchor() {
     if (auto* anchor = dynamic_cast<cAnchorIconElement*>(element_)) {
         std::int32_t length = 0;
@@ -63,8 +77,13 @@ void cElementPropsDlg::LoadAnchor() {
         const cTextBuffer& text = engine_->Text();
         if (range.end.offset > range.start.offset && range.end.offset <= text.Length()) {
             std::uint32_t count = range.end.offset - range.start.offset;
-            if (count > kProposalLimit) count = kProposalLimit;
             const unsigned char* bytes = text.Bytes() + range.start.offset;
+            if (count > kProposalLimit) {
+                count = kProposalLimit;
+                // A cut inside a UTF-8 sequence would leave half a character.
+                if (PageIsUtf8())
+                    while (count > 0 && (bytes[count] & 0xC0) == 0x80) --count;
+            }
             bool usable = bytes[0] != ' ' && bytes[0] != '?';
             for (std::uint32_t i = 0; usable && i < count; ++i) usable = bytes[i] >= 32;
             if (usable) {

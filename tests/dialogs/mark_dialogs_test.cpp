@@ -191,6 +191,17 @@ TEST_F(MarkDialogs, InsertAnchorProposesAUniqueName) {
     }
 }
 
+TEST_F(MarkDialogs, AUtf8ProposalIsCutAtACharacterBoundary) {
+    const std::string word = std::string(31, 'w') + "\xC3\xA9" + "zz";
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8);
+        const std::string head = utf8 ? "<HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\"></HEAD>" : "";
+        Load("<HTML>" + head + "<BODY><P>" + word + "</P></BODY></HTML>");
+        Select(At(word), At(word, true));
+        EXPECT_EQ(RunInsert(kAnchorIconKind, kAnchorNameItem, false).size(), utf8 ? 31u : 32u);
+    }
+}
+
 TEST_F(MarkDialogs, TheInsertDialogsInsertOneUndoableElement) {
     const struct {
         FourCC kind;
