@@ -16,6 +16,7 @@ class cChangeRecord;
 class cEmbeddedElement;
 class cFlowEngine;
 class cLinkRef;
+struct cChooserReply;
 class PPageView;
 
 class cElementPropsDlg : public cItemDlg {
@@ -66,6 +67,8 @@ protected:
     const unsigned char* BasePath(unsigned char* buffer) const;
     // The link relative to the page's base, or as stored when it cannot be.
     void ShowURL(std::uint32_t id, const cLinkRef* link);
+    // Asks for a file; a chosen one shows as a "file:" URL. False when none.
+    bool ShowChosenFile(std::uint32_t id, bool (*choose)(cChooserReply*));
 
     // Whether any of the controls shows another value than at opening.
     bool Changed(std::int32_t id) const;

@@ -31,7 +31,27 @@ constexpr std::int32_t kMethodGet = 2;
 constexpr std::uint8_t kFormPost = 0;
 constexpr std::uint8_t kFormGet = 1;
 
+// The element edited when it is a T; without one, a new T on the engine
+// (fresh set); null when the element is of another kind or nothing can be
+// made.
+template <class T, class... Args>
+T* ElementOrNew(cEmbeddedElement* element, PPageView* view, cFlowEngine* engine, bool& fresh, Args... args) {
+    fresh = element == nullptr;
+    if (!fresh) return dynamic_cast<T*>(element);
+    if (!view || !engine || !AllocationAllowed()) return nullptr;
+    return new (std::nothrow) T(engine, args...);
+}
+
 }  // namespace
+
+bool cElementPropsDlg::ShowChosenFile(std::uint32_t id, bool (*choose)(cChooserReply*)) {
+    cChooserReply reply;
+    if (!choose(&reply) || !reply.chosen) return false;
+    cLinkRef link;
+    if (link.SetFromPath(reply.path, nullptr, 0) != kNoErr) return false;
+    ShowURL(id, &link);
+    return true;
+}
 
 const unsigned char* cElementPropsDlg::BasePath(unsigned char* buffer) const {
     buffer[0] = 0;
@@ -130,14 +150,9 @@ void cElementPropsDlg::LoadForm() {
 }
 
 void cElementPropsDlg::ApplyForm() {
-    if (element_ && !dynamic_cast<cFormElement*>(element_)) return;
-    cFormElement* form = static_cast<cFormElement*>(element_);
-    const bool fresh = form == nullptr;
-    if (fresh) {
-        if (!view_ || !engine_ || !AllocationAllowed()) return;
-        form = new (std::nothrow) cFormElement(engine_);
-        if (!form) return;
-    }
+    bool fresh = false;
+    cFormElement* form = ElementOrNew<cFormElement>(element_, view_, engine_, fresh);
+    if (!form) return;
     bool ok = true;
     if (Changed(kFormActionItem)) {
         // Kept as typed: a relative action stays relative to wherever the
@@ -173,14 +188,9 @@ void cElementPropsDlg::LoadTag() {
 }
 
 void cElementPropsDlg::ApplyTag() {
-    if (element_ && !dynamic_cast<cHtmlIconElement*>(element_)) return;
-    auto* html = static_cast<cHtmlIconElement*>(element_);
-    const bool fresh = html == nullptr;
-    if (fresh) {
-        if (!view_ || !engine_ || !AllocationAllowed()) return;
-        html = new (std::nothrow) cHtmlIconElement(engine_, kStartTagBitmap);
-        if (!html) return;
-    }
+    bool fresh = false;
+    auto* html = ElementOrNew<cHtmlIconElement>(element_, view_, engine_, fresh, std::int16_t{kStartTagBitmap});
+    if (!html) return;
     // A text left as shown keeps its bytes, line ends included.
     if (Changed(kRawTextItem)) {
         const std::int32_t length = GetItemTextLength(kRawTextItem);
@@ -208,13 +218,7 @@ void cElementPropsDlg::LoadScript() {
     ShowURL(kScriptLocationItem, script->GetSource());
 }
 
-void cElementPropsDlg::BrowseScript() {
-    cChooserReply reply;
-    if (!ChooseScriptFile(&reply) || !reply.chosen) return;
-    cLinkRef link;
-    if (link.SetFromPath(reply.path, nullptr, 0) != kNoErr) return;
-    ShowURL(kScriptLocationItem, &link);
-}
+void cElementPropsDlg::BrowseScript() { static_cast<void>(ShowChosenFile(kScriptLocationItem, ChooseScriptFile)); }
 
 void cElementPropsDlg::ApplyScript() {
     auto* script = dynamic_cast<cScriptElement*>(element_);

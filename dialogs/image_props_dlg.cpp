@@ -88,12 +88,8 @@ bool cImageElementPropsDlg::ReloadPicture() {
 }
 
 void cImageElementPropsDlg::BrowseImage() {
-    cChooserReply reply;
-    if (!ChooseImageFile(&reply) || !reply.chosen) return;
-    cLinkRef link;
-    if (link.SetFromPath(reply.path, nullptr, 0) != kNoErr) return;
-    ShowURL(kImageUrlItem, &link);
-    static_cast<void>(ReloadPicture());  // a failure is shown there and changes nothing
+    if (ShowChosenFile(kImageUrlItem, ChooseImageFile))
+        static_cast<void>(ReloadPicture());  // a failure is shown there and changes nothing
 }
 
 void cImageElementPropsDlg::UpdateFunction(bool loading) {

@@ -37,16 +37,7 @@ void Perform(platform::Dialog& d, const std::vector<Act>& acts) {
 }
 
 struct ElementDialogs : PageFixture {
-    // The page's one element selected, as a click leaves it.
-    cEmbeddedElement* SelectElement() {
-        cFlowEngine& e = Engine();
-        for (std::uint32_t at = 0; at < e.Text().Length(); ++at) {
-            Select(at, at + 1);
-            if (cEmbeddedElement* element = e.SelectedObject()) return element;
-        }
-        ADD_FAILURE() << "no element";
-        return nullptr;
-    }
+    cEmbeddedElement* SelectElement() { return SelectFirstElement(); }
     // Opens the selection's dialog; OK pressed after the acts unless cancel.
     int Run(const std::vector<Act>& acts, bool cancel = false) {
         ScopedModalHook hook([&](platform::Dialog& d) {

@@ -26,15 +26,7 @@ namespace {
 std::string Page(const std::string& body) { return "<HTML><BODY><P>" + body + "</P></BODY></HTML>"; }
 
 struct MarkDialogs : PageFixture {
-    cEmbeddedElement* SelectElement() {
-        cFlowEngine& e = Engine();
-        for (std::uint32_t at = 0; at < e.Text().Length(); ++at) {
-            Select(at, at + 1);
-            if (cEmbeddedElement* element = e.SelectedObject()) return element;
-        }
-        ADD_FAILURE() << "no element";
-        return nullptr;
-    }
+    cEmbeddedElement* SelectElement() { return SelectFirstElement(); }
     // Types into the edits (id, text), then OK.
     int RunSelected(const std::vector<std::pair<std::int32_t, std::string>>& typed) {
         ScopedModalHook hook([&](platform::Dialog& d) {
