@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPropertiesCommands[] = {25802, 25874};
+constexpr std::uint32_t kPropertiesCommands[] = {25798, 25802, 25803, 25817, 25874};
 
 }  // namespace
 
@@ -12,7 +12,7 @@ void AddPagePropertiesCommands(platform::CommandMap& map) {
     for (std::uint32_t id : kPropertiesCommands) {
         map.OnDo(id, [](platform::CommandTarget& target, std::uint32_t command) {
             if (cTextView* view = static_cast<cPageWindow&>(target).View())
-                static_cast<void>(view->DoPropertiesCommand(command));  // both ids are its own
+                static_cast<void>(view->DoPropertiesCommand(command));  // every id here is its own
         });
         map.OnState(id, [](platform::CommandTarget& target, platform::CommandState& state) {
             cTextView* view = static_cast<cPageWindow&>(target).View();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dialogs/image_props_dlg.h"
 #include "elements/form_fields.h"
 #include "elements/placeholder_elements.h"
 #include "elements/rule_element.h"
@@ -105,6 +106,11 @@ void cElementPropsDlg::Load(std::uint32_t templateId) {
     case kListPropertiesDialog:
     case kSubmitButtonPropertiesDialog:
     case kTextAreaPropertiesDialog: LoadFormField(); break;
+    case kAnchorPropertiesDialog: LoadAnchor(); break;
+    case kFormPropertiesDialog: LoadForm(); break;
+    case kNoteDialog:
+    case kHtmlTagDialog: LoadTag(); break;
+    case kScriptPropertiesDialog: LoadScript(); break;
     default: break;
     }
 }
@@ -188,6 +194,24 @@ void cElementPropsDlg::OnItem(std::uint32_t id, void*) {
         break;
     case kFieldHiddenItem:
     case kFieldPasswordItem: ToggleExclusiveChecks(id); break;
+    case kAnchorPropertiesDialog:
+        ApplyAnchor();
+        EndOK();
+        break;
+    case kFormPropertiesDialog:
+        ApplyForm();
+        EndOK();
+        break;
+    case kNoteDialog:
+    case kHtmlTagDialog:
+        ApplyTag();
+        EndOK();
+        break;
+    case kScriptPropertiesDialog:
+        ApplyScript();
+        EndOK();
+        break;
+    case kScriptBrowseItem: BrowseScript(); break;
     default: break;
     }
 }
@@ -363,6 +387,15 @@ void cTextAreaPropsDlg::SetSpinRanges() {
 cSubmitButtonPropsDlg::cSubmitButtonPropsDlg() : cElementPropsDlg(kSubmitButtonPropertiesDialog) {}
 cCheckBoxPropsDlg::cCheckBoxPropsDlg() : cElementPropsDlg(kCheckBoxPropertiesDialog) {}
 cRadioButtonPropsDlg::cRadioButtonPropsDlg() : cElementPropsDlg(kRadioButtonPropertiesDialog) {}
+cNoteDlg::cNoteDlg() : cElementPropsDlg(kNoteDialog) {}
+cHtmlTagDlg::cHtmlTagDlg() : cElementPropsDlg(kHtmlTagDialog) {}
+cAnchorPropsDlg::cAnchorPropsDlg() : cElementPropsDlg(kAnchorPropertiesDialog) {}
+cFormPropsDlg::cFormPropsDlg() : cElementPropsDlg(kFormPropertiesDialog) {}
+cJavaScriptPropsDlg::cJavaScriptPropsDlg() : cElementPropsDlg(kScriptPropertiesDialog) {}
+void cJavaScriptPropsDlg::OnNotice(std::int32_t id, int notice) {
+    if (notice == platform::kNoticeClicked && id == kScriptBrowseItem) OnItem(static_cast<std::uint32_t>(id), this);
+    else cElementPropsDlg::OnNotice(id, notice);
+}
 
 cElementPropsDlg* CreatePropertiesDialog(std::uint32_t templateId) {
     if (!AllocationAllowed()) return nullptr;
@@ -375,6 +408,12 @@ cElementPropsDlg* CreatePropertiesDialog(std::uint32_t templateId) {
     case kSubmitButtonPropertiesDialog: return new (std::nothrow) cSubmitButtonPropsDlg;
     case kCheckBoxPropertiesDialog: return new (std::nothrow) cCheckBoxPropsDlg;
     case kRadioButtonPropertiesDialog: return new (std::nothrow) cRadioButtonPropsDlg;
+    case kImagePropertiesDialog: return new (std::nothrow) cImagePropsDlg;
+    case kNoteDialog: return new (std::nothrow) cNoteDlg;
+    case kHtmlTagDialog: return new (std::nothrow) cHtmlTagDlg;
+    case kAnchorPropertiesDialog: return new (std::nothrow) cAnchorPropsDlg;
+    case kFormPropertiesDialog: return new (std::nothrow) cFormPropsDlg;
+    case kScriptPropertiesDialog: return new (std::nothrow) cJavaScriptPropsDlg;
     default: return nullptr;
     }
 }

@@ -15,6 +15,8 @@
 class cChangeRecord;
 class cEmbeddedElement;
 class cFlowEngine;
+class cLinkRef;
+struct cChooserReply;
 class PPageView;
 
 class cElementPropsDlg : public cItemDlg {
@@ -46,6 +48,27 @@ protected:
     void ApplySpacer();
     cChangeRecord* ApplyFormField(std::uint32_t templateId);
     void ToggleExclusiveChecks(std::uint32_t id);
+
+    // Anchors, form markers, raw tags and comments, scripts
+    // (element_props_marks.cpp): direct edits of an element, or a new one
+    // inserted at the caret.
+    void LoadAnchor();
+    bool PageIsUtf8() const;
+    void ApplyAnchor();
+    void LoadForm();
+    void ApplyForm();
+    void LoadTag();
+    void ApplyTag();
+    void LoadScript();
+    void BrowseScript();
+    void ApplyScript();
+    // The length-prefixed path of the page the URLs are relative to; null
+    // without one.
+    const unsigned char* BasePath(unsigned char* buffer) const;
+    // The link relative to the page's base, or as stored when it cannot be.
+    void ShowURL(std::uint32_t id, const cLinkRef* link);
+    // Asks for a file; a chosen one shows as a "file:" URL. False when none.
+    bool ShowChosenFile(std::uint32_t id, bool (*choose)(cChooserReply*));
 
     // Whether any of the controls shows another value than at opening.
     bool Changed(std::int32_t id) const;
@@ -113,6 +136,33 @@ public:
 class cRadioButtonPropsDlg final : public cElementPropsDlg {
 public:
     cRadioButtonPropsDlg();
+};
+
+class cNoteDlg final : public cElementPropsDlg {
+public:
+    cNoteDlg();
+};
+
+class cHtmlTagDlg final : public cElementPropsDlg {
+public:
+    cHtmlTagDlg();
+};
+
+class cAnchorPropsDlg final : public cElementPropsDlg {
+public:
+    cAnchorPropsDlg();
+};
+
+class cFormPropsDlg final : public cElementPropsDlg {
+public:
+    cFormPropsDlg();
+};
+
+class cJavaScriptPropsDlg final : public cElementPropsDlg {
+public:
+    cJavaScriptPropsDlg();
+protected:
+    void OnNotice(std::int32_t id, int notice) override;
 };
 
 // The dialog of a template, without parent; null for an id that has none

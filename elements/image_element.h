@@ -94,6 +94,10 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     const unsigned char* UsemapName() const { return usemap_; }
     std::int32_t Border() const { return border_; }
     bool IsMap() const { return isMap_ != 0; }
+    // The fields a change record's image carries from the image dialog.
+    void SetBorder(std::int32_t border) { border_ = border < 0 ? 0 : border; }
+    void SetIsMap(bool on) { isMap_ = on ? 1 : 0; }
+    void SetFormImage(bool on) { formImage_ = on ? 1 : 0; }
     bool FormImageFlag() const { return formImage_ != 0; }
     // A link, a form image, ISMAP or a client-side map object.
     bool IsMarked() const;

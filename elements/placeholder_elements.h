@@ -86,6 +86,7 @@ class cFormElement : public cIconElement {
     const cLinkRef* GetAction() const override { return action_.URL() ? &action_ : nullptr; }
     // kFormMethodNotGiven, or the METHOD code of cFormAttrs (post 0, get 1).
     std::uint8_t Method() const { return method_; }
+    void SetMethod(std::uint8_t method) { method_ = method; }
     // Length-prefixed, or null.
     const unsigned char* Encoding() const { return encoding_; }
 

@@ -115,7 +115,11 @@ public:
     virtual void SetChangeCount(std::int32_t count, bool clearUndoAtZero);
     std::int32_t ChangeCount() const { return changeCount_; }
     void NoteChange() { SetChangeCount(changeCount_ + 1, true); }
-    void NoteIrreversibleChange() { SetChangeCount(changeCount_ + 1, true); }
+    // A change that cannot be undone: the last action would undo it wrongly.
+    void NoteIrreversibleChange() {
+        SetChangeCount(changeCount_ + 1, true);
+        ClearLastAction(false);
+    }
 
     virtual void SelectionChanged(bool deferred);
     virtual void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -377,11 +377,21 @@ public:
                       const cTextRange* range);
     static constexpr std::uint32_t kInsertSpacerCommand = 25802;
     static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
+    // Insert Anchor, HTML Tag and Extra Form, through their dialogs.
+    static constexpr std::uint32_t kInsertAnchorCommand = 25798;
+    static constexpr std::uint32_t kInsertHtmlTagCommand = 25803;
+    static constexpr std::uint32_t kInsertExtraFormCommand = 25817;
     // 25802 Insert Spacer, 25874 Object Properties; false for other ids.
     bool DoPropertiesCommand(std::uint32_t id);
     bool PropertiesCommandEnabled(std::uint32_t id) const;
     void SelectionChanged(bool deferred) override;
     // ---- end of the properties block ----
+    // ---- Names of new elements (page_view_names.cpp) ----
+    // The length-prefixed name made unique among the page's elements of the
+    // kind by a decimal number after it; in a source view the number is a
+    // tick count. The result is cut to 255 bytes.
+    void MakeUniqueName(unsigned char* name, std::uint32_t kind) const;
+    // ---- end of the names block ----
     // ---- Page resources and remote image fetch (app/page_resources.cpp) ----
     // A downloaded page's links, picture, plug-in, applet and script URLs
     // made absolute against where it came from (its BASE first), and its

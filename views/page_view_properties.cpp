@@ -8,18 +8,13 @@
 #include "engine/embedded_element.h"
 #include "engine/flavor_stream.h"
 #include "engine/flow_engine.h"
+#include "elements/placeholder_elements.h"
 #include "html/html_writer.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
 #include "toolbox/stream.h"
 #include "views/page_view.h"
-
-namespace {
-
-constexpr FourCC kSpacerKind = MakeFourCC("spac");
-
-}  // namespace
 
 cEmbeddedElement* PPageView::GetCurrentContainer(cFlowEngine** engine) const {
     if (engine) *engine = nullptr;
@@ -78,16 +73,26 @@ void PPageView::InsertObject(cEmbeddedElement* element, std::uint32_t command, c
 }
 
 bool PPageView::PropertiesCommandEnabled(std::uint32_t id) const {
-    if (id == kInsertSpacerCommand) return !IsReadOnly() && GetEditContext() != nullptr;
+    if (id == kInsertSpacerCommand || id == kInsertAnchorCommand || id == kInsertHtmlTagCommand ||
+        id == kInsertExtraFormCommand)
+        return !IsReadOnly() && GetEditContext() != nullptr;
     if (id == kObjectPropertiesCommand) return !IsReadOnly() && GetCurrentContainer(nullptr) != nullptr;
     return false;
 }
 
 bool PPageView::DoPropertiesCommand(std::uint32_t id) {
-    if (id != kInsertSpacerCommand && id != kObjectPropertiesCommand) return false;
+    FourCC insertKind = 0;
+    switch (id) {
+    case kInsertSpacerCommand: insertKind = kSpacerKind; break;
+    case kInsertAnchorCommand: insertKind = kAnchorIconKind; break;
+    case kInsertHtmlTagCommand: insertKind = kHtmlIconKind; break;
+    case kInsertExtraFormCommand: insertKind = kFormMarkKind; break;
+    case kObjectPropertiesCommand: break;
+    default: return false;
+    }
     cPropertiesManager* manager = GetPropertiesManager();
     if (!manager || IsReadOnly()) return true;
-    if (id == kInsertSpacerCommand) manager->RunInsertDialog(this, kSpacerKind);
+    if (insertKind) manager->RunInsertDialog(this, insertKind);
     else manager->ShowSelectionProperties(this);
     return true;
 }

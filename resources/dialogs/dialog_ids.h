@@ -12,6 +12,12 @@ inline constexpr std::uint32_t kNoteDialog = 315;
 inline constexpr std::uint32_t kTextFieldPropertiesDialog = 330;
 inline constexpr std::uint32_t kLinePropertiesDialog = 335;
 inline constexpr std::uint32_t kSpacerPropertiesDialog = 337;
+// Anchors, form markers, raw tags and scripts.
+inline constexpr std::uint32_t kAnchorPropertiesDialog = 324;
+inline constexpr std::uint32_t kFormPropertiesDialog = 326;
+inline constexpr std::uint32_t kHtmlTagDialog = 328;
+inline constexpr std::uint32_t kScriptPropertiesDialog = 332;
+inline constexpr std::uint32_t kImagePropertiesDialog = 329;
 // Form fields' dialogs.
 inline constexpr std::uint32_t kCheckBoxPropertiesDialog = 325;
 inline constexpr std::uint32_t kRadioButtonPropertiesDialog = 334;
@@ -23,9 +29,35 @@ inline constexpr std::uint32_t kFindReplaceDialog = 309;
 // Spins, each the buddy of the edit just before it.
 inline constexpr std::int32_t kFirstSpinItem = 2031;
 inline constexpr std::int32_t kSecondSpinItem = 2032;
+inline constexpr std::int32_t kThirdSpinItem = 2033;
+inline constexpr std::int32_t kFourthSpinItem = 2034;
+inline constexpr std::int32_t kFifthSpinItem = 2035;
 
 // Raw texts.
 inline constexpr std::int32_t kRawTextItem = 2164;
+
+// Anchors, form markers and scripts.
+inline constexpr std::int32_t kAnchorNameItem = 2100;
+inline constexpr std::int32_t kFormMethodItem = 2162;
+inline constexpr std::int32_t kFormActionItem = 2163;
+inline constexpr std::int32_t kScriptBrowseItem = 2191;
+inline constexpr std::int32_t kScriptLocationItem = 2192;
+
+// Images.
+inline constexpr std::int32_t kImageBrowseItem = 2169;
+inline constexpr std::int32_t kImageServerMapItem = 2170;
+inline constexpr std::int32_t kImageAltItem = 2171;
+inline constexpr std::int32_t kImageBorderItem = 2172;
+inline constexpr std::int32_t kImageHeightItem = 2173;
+inline constexpr std::int32_t kImageHSpaceItem = 2174;
+inline constexpr std::int32_t kImageUrlItem = 2175;
+inline constexpr std::int32_t kImageVSpaceItem = 2176;
+inline constexpr std::int32_t kImageWidthItem = 2177;
+inline constexpr std::int32_t kImageSubmitItem = 2178;
+inline constexpr std::int32_t kImagePlainItem = 2179;
+inline constexpr std::int32_t kImageAltLabel = 2180;
+inline constexpr std::int32_t kImageOriginalHeightItem = 2181;
+inline constexpr std::int32_t kImageOriginalWidthItem = 2182;
 
 // Form fields.
 inline constexpr std::int32_t kFieldNameItem = 2160;

@@ -106,6 +106,73 @@ constexpr DialogItemTemplate kTextAreaItems[] = {
     {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
 };
 
+constexpr DialogItemTemplate kAnchorItems[] = {
+    {K::Label, -1, "&Name:", 7, 9, 40, 8},
+    {K::Edit, kAnchorNameItem, "", 50, 7, 127, 12},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kFormItems[] = {
+    {K::Label, -1, "&Action:", 7, 9, 40, 8},
+    {K::Edit, kFormActionItem, "", 50, 7, 127, 12},
+    {K::Label, -1, "&Method:", 7, 26, 40, 8},
+    {K::Combo, kFormMethodItem, "", 50, 24, 60, 40, 0, "Post\nGet"},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kHtmlTagItems[] = {
+    {K::Label, -1, "&HTML tag:", 7, 7, 60, 8},
+    {K::MultiEdit, kRawTextItem, "", 7, 18, 170, 48},
+    {K::Label, -1, "The brackets \"<\" and \">\" are appended automatically.", 7, 70, 176, 8},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kScriptItems[] = {
+    {K::Label, -1, "Location:", 7, 9, 40, 8},
+    {K::Edit, kScriptLocationItem, "", 50, 7, 127, 12},
+    {K::Button, kScriptBrowseItem, "Browse...", 127, 24, 50, 14},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 184, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kImageItems[] = {
+    {K::Group, -1, "Dimensions", 7, 24, 112, 62},
+    {K::Group, -1, "Space Around Image", 125, 24, 112, 46},
+    {K::Group, -1, "Function", 125, 74, 112, 44},
+    {K::Label, -1, "&Image:", 7, 9, 30, 8},
+    {K::Edit, kImageUrlItem, "", 40, 7, 178, 12},
+    {K::Button, kImageBrowseItem, "...", 220, 7, 17, 12},
+    {K::Label, -1, "&Width:", 13, 38, 40, 8},
+    {K::Edit, kImageWidthItem, "", 60, 36, 40, 12},
+    {K::Spin, kFirstSpinItem, "", 100, 36, 10, 12},
+    {K::Label, -1, "&Height:", 13, 53, 40, 8},
+    {K::Edit, kImageHeightItem, "", 60, 51, 40, 12},
+    {K::Spin, kSecondSpinItem, "", 100, 51, 10, 12},
+    {K::Label, -1, "Original width:", 13, 68, 56, 8},
+    {K::Label, kImageOriginalWidthItem, "0", 72, 68, 40, 8},
+    {K::Label, -1, "Original height:", 13, 77, 56, 8},
+    {K::Label, kImageOriginalHeightItem, "0", 72, 77, 40, 8},
+    {K::Label, -1, "Hori&zontal:", 131, 38, 46, 8},
+    {K::Edit, kImageHSpaceItem, "", 180, 36, 40, 12},
+    {K::Spin, kThirdSpinItem, "", 220, 36, 10, 12},
+    {K::Label, -1, "&Vertical:", 131, 53, 46, 8},
+    {K::Edit, kImageVSpaceItem, "", 180, 51, 40, 12},
+    {K::Spin, kFourthSpinItem, "", 220, 51, 10, 12},
+    {K::Label, -1, "&Border width:", 7, 94, 50, 8},
+    {K::Edit, kImageBorderItem, "", 60, 92, 40, 12},
+    {K::Spin, kFifthSpinItem, "", 100, 92, 10, 12},
+    {K::Radio, kImagePlainItem, "I&mage", 131, 86, 100, 10},
+    {K::Radio, kImageSubmitItem, "&Submit form button", 131, 100, 100, 10},
+    {K::Check, kImageServerMapItem, "Has s&erver map", 7, 110, 100, 10},
+    {K::Label, kImageAltLabel, "&Alternate text:", 7, 126, 60, 8},
+    {K::Edit, kImageAltItem, "", 70, 124, 167, 12},
+    {K::Button, kOkItem, "OK", 244, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 244, 24, 50, 14},
+};
+
 // Downloads.
 constexpr DialogItemTemplate kDownloadFileItems[] = {
     {K::Label, -1, "&URL of the file to download:", 7, 7, 200, 8},
@@ -207,6 +274,13 @@ constexpr std::array kTemplates = {
                    kSubmitButtonPropertiesDialog, kSubmitItems},
     DialogTemplate{kTextAreaPropertiesDialog, "Text Area Properties", 241, 79,
                    kTextAreaPropertiesDialog, kTextAreaItems},
+    DialogTemplate{kAnchorPropertiesDialog, "Anchor Properties", 241, 45, kAnchorPropertiesDialog,
+                   kAnchorItems},
+    DialogTemplate{kFormPropertiesDialog, "Form Properties", 241, 45, kFormPropertiesDialog, kFormItems},
+    DialogTemplate{kHtmlTagDialog, "HTML Tag", 241, 85, kHtmlTagDialog, kHtmlTagItems},
+    DialogTemplate{kScriptPropertiesDialog, "JavaScript Properties", 241, 45, kScriptPropertiesDialog,
+                   kScriptItems},
+    DialogTemplate{kImagePropertiesDialog, "Image Properties", 301, 143, kImagePropertiesDialog, kImageItems},
     DialogTemplate{kDownloadFileDialog, "Download Remote File", 271, 61, kDownloadFileDialog, kDownloadFileItems},
     DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,

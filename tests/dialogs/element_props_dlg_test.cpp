@@ -37,16 +37,7 @@ void Perform(platform::Dialog& d, const std::vector<Act>& acts) {
 }
 
 struct ElementDialogs : PageFixture {
-    // The page's one element selected, as a click leaves it.
-    cEmbeddedElement* SelectElement() {
-        cFlowEngine& e = Engine();
-        for (std::uint32_t at = 0; at < e.Text().Length(); ++at) {
-            Select(at, at + 1);
-            if (cEmbeddedElement* element = e.SelectedObject()) return element;
-        }
-        ADD_FAILURE() << "no element";
-        return nullptr;
-    }
+    cEmbeddedElement* SelectElement() { return SelectFirstElement(); }
     // Opens the selection's dialog; OK pressed after the acts unless cancel.
     int Run(const std::vector<Act>& acts, bool cancel = false) {
         ScopedModalHook hook([&](platform::Dialog& d) {
@@ -243,10 +234,10 @@ TEST(ElementDialogKinds, MapToTheirTemplates) {
         EXPECT_EQ(GetPropertiesDialogId(c.kind, c.element), c.id) << c.id;
     }
     // Only this templates have dialogs; the rest give none for now.
-    for (std::uint32_t id : {315u, 316u, 324u, 327u, 329u, 340u, 341u, 342u, 314u}) {
+    for (std::uint32_t id : {316u, 327u, 340u, 341u, 342u, 314u}) {
         EXPECT_EQ(CreatePropertiesDialog(id), nullptr) << id;
     }
-    for (std::uint32_t id : {325u, 330u, 334u, 335u, 336u, 337u, 338u, 339u}) {
+    for (std::uint32_t id : {315u, 324u, 325u, 326u, 328u, 329u, 330u, 332u, 334u, 335u, 336u, 337u, 338u, 339u}) {
         cElementPropsDlg* dialog = CreatePropertiesDialog(id);
         ASSERT_NE(dialog, nullptr) << id;
         EXPECT_EQ(dialog->TemplateId(), id);

@@ -131,6 +131,16 @@ struct PageFixture : ::testing::Test {
     }
     void Select(std::uint32_t start, std::uint32_t end) { Engine().SetSelection(cTextRange(start, end), true); }
     void Caret(std::uint32_t at) { Select(at, at); }
+    // The page's first element selected, as a click leaves it.
+    cEmbeddedElement* SelectFirstElement() {
+        cFlowEngine& e = Engine();
+        for (std::uint32_t at = 0; at < e.Text().Length(); ++at) {
+            Select(at, at + 1);
+            if (cEmbeddedElement* element = e.SelectedObject()) return element;
+        }
+        ADD_FAILURE() << "no element";
+        return nullptr;
+    }
     void Key(std::uint32_t character, std::uint16_t modifiers = 0) {
         view.HandleKeyPress(cKeyEvent{character, 0, modifiers});
     }
