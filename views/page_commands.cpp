@@ -296,7 +296,7 @@ void DoObjectAlign(PPageView& v, std::uint32_t id) {
     if (id != 27000) v.SetObjectAlignment(id);
 }
 void DoNothing(PPageView&, std::uint32_t) {}
-void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // both ids are its own
+void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // false only for an insert without a dialog, which does nothing
 void DoClear(PPageView& v, std::uint32_t id) { v.ClearMargins(id); }
 void DoTextColor(PPageView& v, std::uint32_t) { v.ChooseTextColor(); }
 void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowInvisibles()); }
@@ -319,8 +319,7 @@ constexpr cCommandRow kRows[] = {
     {57642, 57642, SelectAllRule, DoSelectAll, true},
     {27000, 27000, ObjectAlignRule, DoObjectAlign, true},
     {25930, 25934, ObjectAlignRule, DoObjectAlign, true},
-    {PPageView::kInsertSpacerCommand, PPageView::kInsertSpacerCommand, InsertRule, DoProperties, true},
-    {25798, 25817, Disabled, nullptr, true},
+    {25798, 25817, InsertRule, DoProperties, true},
     {110, 110, FormattableRule, DoNothing, true},
     {25940, 25942, ClearRule, DoClear, true},
     {25830, 25830, TextColorRule, DoTextColor, true},
