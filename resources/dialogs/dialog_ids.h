@@ -83,3 +83,37 @@ inline constexpr std::int32_t kProgressBusyItem = 2264;
 
 // Help contexts are this plus the dialog's help id.
 inline constexpr std::uint32_t kDialogHelpBase = 0x20000;
+
+// The preferences sheet's pages.
+inline constexpr std::uint32_t kPrefOutputPage = 317;
+inline constexpr std::uint32_t kPrefColorPage = 318;
+inline constexpr std::uint32_t kPrefGeneralPage = 319;
+inline constexpr std::uint32_t kPrefImagesPage = 320;
+inline constexpr std::uint32_t kPrefMappingsPage = 321;
+inline constexpr std::uint32_t kPrefNetworkPage = 322;
+inline constexpr std::int32_t kPrefPlainColorItem = 2000;  // to 2004, one per syntax colour
+inline constexpr std::int32_t kPrefImageBrowseItem = 2112;
+inline constexpr std::int32_t kPrefLocalFolderItem = 2113;
+inline constexpr std::int32_t kPrefRevertItem = 2114;
+inline constexpr std::int32_t kPrefDefaultsItem = 2115;
+inline constexpr std::int32_t kPrefVisibleAnchorItem = 2116;
+inline constexpr std::int32_t kPrefGenTimeItem = 2117;
+inline constexpr std::int32_t kPrefOnlyPagesItem = 2118;
+inline constexpr std::int32_t kPrefPadCellsItem = 2119;
+inline constexpr std::int32_t kPrefGenAuthorItem = 2120;
+inline constexpr std::int32_t kPrefGenAppNameItem = 2121;
+inline constexpr std::int32_t kPrefPreviewJavaItem = 2122;
+inline constexpr std::int32_t kPrefLineSepItem = 2123;
+inline constexpr std::int32_t kPrefAuthorItem = 2139;
+inline constexpr std::int32_t kPrefFtpFolderItem = 2140;
+inline constexpr std::int32_t kPrefExtensionItem = 2141;
+inline constexpr std::int32_t kPrefFtpHostItem = 2143;
+inline constexpr std::int32_t kPrefImageFolderItem = 2144;
+inline constexpr std::int32_t kPrefFtpPasswordItem = 2149;
+inline constexpr std::int32_t kPrefFtpUserItem = 2152;
+inline constexpr std::int32_t kPrefMappingsGridItem = 2193;
+inline constexpr std::int32_t kPrefMapCernItem = 2208;
+inline constexpr std::int32_t kPrefImageFolderRadio = 2209;
+inline constexpr std::int32_t kPrefMapNcsaItem = 2210;
+inline constexpr std::int32_t kPrefSameFolderRadio = 2211;
+inline constexpr std::int32_t kPrefReturnItem = 2249;
