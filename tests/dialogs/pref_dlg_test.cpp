@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/data_home.h"
+
 #include "platform/dialog.h"
 #include "platform/profile.h"
 #include "platform/property_sheet.h"
@@ -42,19 +44,9 @@ enum { kGeneral, kOutput, kImages, kNetwork, kColor };
 
 class PrefDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/quillet-prefdlg-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome_ = old;
-        ::setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
-    }
     void TearDown() override {
         prefs_.reset();
         profile_.reset();
-        oldDataHome_ ? ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
-        nftw(dir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
     }
     cPreferences& Load(const std::string& text) {
         const std::string path = dir_ + "/quillet.ini";
@@ -77,8 +69,8 @@ protected:
         return profile_->GetString(section, key, "<none>");
     }
 
-    std::string dir_;
-    std::optional<std::string> oldDataHome_;
+    ScopedDataHome home_;
+    std::string dir_ = home_.Dir();
     platform::MemorySecretStore secrets_;
     platform::ScopedNoticeRecorder notices_;
     std::unique_ptr<platform::Profile> profile_;
