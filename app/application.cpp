@@ -18,6 +18,7 @@
 #include "dialogs/properties_manager.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
+#include "sites/ftp_frame.h"
 #include "engine/timed_object_list.h"
 #include "elements/applet_element.h"
 #include "elements/movie_element.h"
@@ -35,7 +36,9 @@
 #include "toolbox/input.h"
 #include "toolbox/preferences.h"
 #include "views/periodical.h"
+#include "views/find_settings.h"
 #include "views/source_styles.h"
+#include "views/text_search.h"
 #include "views/view_synchronizer.h"
 
 namespace {
@@ -120,8 +123,11 @@ void PApplication::StartServices() {
     SetViewSynchronizer(gViewSynchronizer);
     SetEditListener(gViewSynchronizer);
     LogCreate("cViewSynchronizer");
-    LogSkip("search case tables");
-    LogSkip("cFindSettings");
+    // Without the tables the search folds through a stand-in of its own.
+    if (InitSearchCaseTables() == kNoErr) LogCreate("search case tables");
+    else LogSkip("search case tables");
+    if (CreateFindSettings()) LogCreate("cFindSettings");
+    else LogSkip("cFindSettings");
     SetPropertiesManager(new (std::nothrow) cPropertiesManager);
     if (GetPropertiesManager()) LogCreate("cPropertiesManager");
     else LogSkip("cPropertiesManager");
@@ -174,7 +180,9 @@ void PApplication::DeleteServices() {
     EndMoviePlayer();
     LogDelete("QuickTime");
     LogSkip("image codecs");
-    LogSkip("search case tables");
+    if (SearchCaseTablesReady()) LogDelete("search case tables");
+    else LogSkip("search case tables");
+    FreeSearchCaseTables();
     if (cPropertiesManager* manager = GetPropertiesManager()) {
         delete manager;  // its panes' frames go with it
         SetPropertiesManager(nullptr);
@@ -182,7 +190,9 @@ void PApplication::DeleteServices() {
     } else {
         LogSkip("cPropertiesManager");
     }
-    LogSkip("cFindSettings");
+    if (GetFindSettings()) LogDelete("cFindSettings");
+    else LogSkip("cFindSettings");
+    DeleteFindSettings();
     LogSkip("cViewDragState");
     SetBusyCursor(nullptr);
     delete gBusyCursor;
@@ -435,6 +445,7 @@ void RegisterDocTemplates() {
     registry->RegisterTemplate(kImageWindowClass, image.get());
     app->AddDocTemplate(std::move(image));
     RegisterLocalSiteWindowClass(*registry);
+    RegisterFtpSiteWindowClass(*registry);
     registry->Release();
 }
 

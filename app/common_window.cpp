@@ -1,5 +1,7 @@
 #include "app/common_window.h"
 
+#include <new>
+
 #include "app/common_doc.h"
 #include "app/window_registry.h"
 #include "toolbox/error_report.h"
@@ -7,6 +9,9 @@
 #include "toolbox/pstring.h"
 #include "views/action.h"
 #include "views/common_view.h"
+#include "toolbox/drag_ref.h"
+#include "views/page_drag.h"
+#include "views/page_view.h"
 
 PCommonWindow::PCommonWindow(platform::MainWindow& main) : CVectorFrame(main) {}
 
@@ -133,4 +138,97 @@ PCommonView* cChildViewIter::Next() {
     PCommonView* view = single_;
     single_ = nullptr;
     return view;
+}
+
+// Drops on the window
+
+void PCommonWindow::CreateDropTarget() {
+    if (dropTarget_) return;
+    auto* view = dynamic_cast<PPageView*>(activeView_);
+    auto* window = view ? dynamic_cast<platform::WindowSurface*>(view->Surface()) : nullptr;
+    if (!window) return;
+    dropTarget_.reset(new (std::nothrow) cDragRef(DropTracking, DropReceive, this, this));
+    if (dropTarget_) dropTarget_->AttachToWindow(window);
+}
+
+void PCommonWindow::DestroyDropTarget() {
+    dropTarget_.reset();
+    dragView_ = nullptr;
+}
+
+PCommonView* PCommonWindow::ViewAtPoint(cDragRef* drag) const {
+    const cShortPoint point = drag->DropPoint();
+    cChildViewIter views(*this);
+    while (PCommonView* view = views.Next()) {
+        auto* page = dynamic_cast<PPageView*>(view);
+        cShortRect rect{};
+        // The drop point and the rectangle both in the window's client
+        // coordinates: the view's scroll position plays no part.
+        if (!page || !page->ClientRect(&rect)) continue;
+        if (point.h >= rect.left - 16 && point.h <= rect.right + 16 && point.v >= rect.top - 16 &&
+            point.v <= rect.bottom + 16)
+            return view;
+    }
+    return nullptr;
+}
+
+std::uint32_t PCommonWindow::DragEnter(cDragRef* drag) {
+    PCommonView* view = ViewAtPoint(drag);
+    ViewDragState().NoteTarget(view);
+    if (!view) {
+        dragView_ = nullptr;
+        return kDropNone;
+    }
+    if (view == dragView_) return kDropNone;
+    dragView_ = view;
+    auto* page = dynamic_cast<PPageView*>(view);
+    return page ? page->DragTrack(kTrackEnter, drag) : kDropNone;
+}
+
+void PCommonWindow::DragLeave(cDragRef* drag) {
+    if (auto* page = dynamic_cast<PPageView*>(dragView_))
+        static_cast<void>(page->DragTrack(kTrackLeave, drag));  // leaving answers none
+    dragView_ = nullptr;
+}
+
+std::uint32_t PCommonWindow::DropOnView(cDragRef* drag) {
+    auto* page = dynamic_cast<PPageView*>(dragView_);
+    dragView_ = nullptr;
+    return page ? page->Drop(drag) : kDropNone;
+}
+
+std::uint32_t PCommonWindow::DropTracking(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+    auto* frame = static_cast<PCommonWindow*>(refCon);
+    try {
+        if (message == kTrackEnter) return frame->DragEnter(drag);
+        if (message == kTrackLeave) {
+            frame->DragLeave(drag);
+            return kDropNone;
+        }
+        PCommonView* view = frame->ViewAtPoint(drag);
+        ViewDragState().NoteTarget(view);
+        if (!view) {
+            frame->DragLeave(drag);
+            return kDropNone;
+        }
+        if (view != frame->dragView_) {
+            frame->DragLeave(drag);
+            static_cast<void>(frame->DragEnter(drag));  // the move below answers
+        }
+        auto* page = dynamic_cast<PPageView*>(frame->dragView_);
+        return page ? page->DragTrack(message, drag) : kDropNone;
+    } catch (ResultCode code) {
+        ReportError(code);
+        return kDropNone;
+    }
+}
+
+std::uint32_t PCommonWindow::DropReceive(void*, void* refCon, cDragRef* drag) {
+    auto* frame = static_cast<PCommonWindow*>(refCon);
+    try {
+        return frame->DropOnView(drag);
+    } catch (ResultCode code) {
+        ReportError(code);
+        return kDropNone;
+    }
 }

@@ -5,6 +5,7 @@
 // active view, and sets its title from a path. cChildViewIter walks the
 // views of one frame.
 #pragma once
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,7 @@
 class cAction;
 class PCommonDoc;
 class PCommonView;
+class cDragRef;
 
 inline constexpr std::uint32_t kUndoCommand = 57643;
 // The item texts of 57643: this base + 16 "&Undo\tCtrl+Z", + 17 "Red&o\tCtrl+Z".
@@ -84,6 +86,26 @@ public:
     PCommonDoc* GetActiveDocument() const { return document_; }
 
     const platform::CommandMap* GetCommandMap() const override;
+
+    // ---- Drops on the window (drag and drop) ----
+    // Once: the window's view takes the drags over it from now on.
+    void CreateDropTarget();
+    // Must run while the view's window still exists.
+    void DestroyDropTarget();
+    std::uint32_t DragEnter(cDragRef* drag);
+    void DragLeave(cDragRef* drag);
+    std::uint32_t DropOnView(cDragRef* drag);
+    // The view whose rectangle, 16 pixels wider on every side, holds the
+    // drag's point; both in the window's client coordinates.
+    PCommonView* ViewAtPoint(cDragRef* drag) const;
+    PCommonView* DragView() const { return dragView_; }
+
+private:
+    static std::uint32_t DropTracking(std::int16_t message, void* window, void* refCon, cDragRef* drag);
+    static std::uint32_t DropReceive(void* window, void* refCon, cDragRef* drag);
+    std::unique_ptr<cDragRef> dropTarget_;
+    PCommonView* dragView_ = nullptr;
+    // ---- end of drops ----
 
 protected:
     PCommonView* activeView_ = nullptr;

@@ -204,6 +204,7 @@ cPageWindow::cPageWindow(platform::MainWindow& main) : cTextFrame(main) {}
 cPageWindow::~cPageWindow() = default;
 
 void cPageWindow::OnDestroy() {
+    DestroyDropTarget();  // before the view's window goes
     CVectorFrame::OnDestroy();
     // The document releases its page file before the view leaves it, so
     // the file's last holder is the view and a source window learns of it.
@@ -257,5 +258,6 @@ platform::ChildWindow* MakePageWindow(platform::Document& document) {
     view->SetDocument(htmlDoc);
     htmlDoc->SetFrame(frame);
     htmlDoc->SetActiveView(view);
+    frame->CreateDropTarget();  // drag and drop onto the page
     return frame;
 }

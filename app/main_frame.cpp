@@ -4,6 +4,7 @@
 #include "app/download_commands.h"
 #include "app/window_registry.h"
 #include "app/workspace.h"
+#include "sites/ftp_frame.h"
 #include "sites/site_frame.h"
 #include "platform/profile.h"
 #include "platform/prompts.h"
@@ -22,6 +23,8 @@ const platform::CommandMap* cHtmlMainFrame::GetCommandMap() const {
         m.OnDo(kOpenLocalSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenLocalSite(); });
         // Downloads.
         AddDownloadFileCommand(m);
+        // File > Open FTP Site...
+        m.OnDo(kOpenFtpSiteCommand, [](platform::CommandTarget&, std::uint32_t) { RunOpenFtpSite(); });
         return m;
     }();
     return &map;

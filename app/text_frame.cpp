@@ -76,6 +76,21 @@ const platform::CommandMap* cTextFrame::GetCommandMap() const {
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
         // Downloads.
         AddDownloadStatsCommand(m);
+        // Find and replace: the page view in front answers them.
+        for (const auto& [first, last] : {std::pair<std::uint32_t, std::uint32_t>{57636, 57636}, {26840, 26845}}) {
+            m.OnDo(first, last, [](platform::CommandTarget& target, std::uint32_t id) {
+                if (PCommonView* view = static_cast<cTextFrame&>(target).GetActiveView())
+                    static_cast<void>(view->DoCommand(id, 0));  // the view names every id of the range
+            });
+            m.OnState(first, last, [](platform::CommandTarget& target, platform::CommandState& state) {
+                PCommonView* view = static_cast<cTextFrame&>(target).GetActiveView();
+                bool enabled = false, usesCheck = false;
+                std::uint16_t mark = 0;
+                unsigned char text[256] = {0};
+                if (view) static_cast<void>(view->GetCommandState(state.Id(), enabled, usesCheck, mark, text));  // always 0
+                state.Enable(enabled);
+            });
+        }
         return m;
     }();
     return &map;

@@ -193,7 +193,16 @@ cFlowEngine* GetEditingEngine(cFlowEngine* engine) {
     cEmbeddedElement* active = engine->ActiveObject();
     if (!active) return engine;
     if (!active->IsFlowHost()) return nullptr;
-    return static_cast<cFlowHostElement*>(active)->GetNestedEngine(-1);
+    cFlowEngine* nested = static_cast<cFlowHostElement*>(active)->GetNestedEngine(-1);
+    // A table in a cell: editing goes on in the inner table's active cell.
+    while (nested) {
+        cEmbeddedElement* inner = nested->ActiveObject();
+        if (!inner || !inner->IsFlowHost() || inner->GetOwner() != nested) break;
+        cFlowEngine* deeper = static_cast<cFlowHostElement*>(inner)->GetNestedEngine(-1);
+        if (!deeper || deeper == nested) break;
+        nested = deeper;
+    }
+    return nested;
 }
 
 void ActivateElement(cFlowEngine* engine, cEmbeddedElement* element, bool redraw, bool activate) {

@@ -6,6 +6,7 @@
 #include "engine/embedded_element.h"
 #include "engine/flow_view.h"
 #include "engine/track_context.h"
+#include "engine/word_bounds.h"
 #include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
 #include "toolbox/memory.h"
@@ -26,41 +27,6 @@ std::uint32_t SteadyMilliseconds() {
 }
 
 cMillisecondClock gClock = SteadyMilliseconds;
-
-// Below 33, or ASCII punctuation; our own table so that the locale never
-// changes word selection.
-bool IsWordSeparator(const unsigned char* bytes, std::int32_t index) {
-    const unsigned char c = bytes[index];
-    if (c < 33) return true;
-    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
-           (c >= 123 && c <= 126);
-}
-
-// The word around index: a run of non-separators, a run of blanks, or one
-// other separator.
-void FindWordInBytes(const unsigned char* bytes, std::int32_t count, std::int32_t index,
-                     std::int32_t* start, std::int32_t* end) {
-    if (count <= 0) {
-        *start = *end = 0;
-        return;
-    }
-    index = std::clamp(index, 0, count - 1);
-    std::int32_t s = index;
-    std::int32_t e = index + 1;
-    if (!IsWordSeparator(bytes, index)) {
-        while (s > 0 && !IsWordSeparator(bytes, s - 1))
-            --s;
-        while (e < count && !IsWordSeparator(bytes, e))
-            ++e;
-    } else if (bytes[index] == ' ') {
-        while (s > 0 && bytes[s - 1] == ' ')
-            --s;
-        while (e < count && bytes[e] == ' ')
-            ++e;
-    }
-    *start = s;
-    *end = e;
-}
 
 } // namespace
 

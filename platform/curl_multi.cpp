@@ -36,6 +36,11 @@ struct CurlMulti::Impl {
     CURLM* multi = nullptr;
     QObject context;
     QTimer timer;
+    // libcurl does not always ask for a time-out when it has work to do
+    // (an FTP data connection whose reply came with the command's is only
+    // opened at its next call): while transfers run it is called at least
+    // every 100 ms.
+    QTimer kick;
     std::map<curl_socket_t, SocketWatch> sockets;
     std::map<CURL*, CurlTransfer*> owners;
     std::map<CURL*, std::pair<CurlTransfer*, CURLcode>> finished;
@@ -77,6 +82,13 @@ struct CurlMulti::Impl {
                              [this, s, event] { Act(s, event); });
         }
         notifier->setEnabled(true);
+    }
+
+    // Every handle a turn, not only those whose timer ran out.
+    void Step() {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        Drain();
     }
 
     void Act(curl_socket_t s, int event) {
@@ -126,6 +138,11 @@ CurlMulti::CurlMulti(long perHost, long total) : impl_(std::make_unique<Impl>())
     curl_multi_setopt(impl->multi, CURLMOPT_MAX_HOST_CONNECTIONS, perHost);
     curl_multi_setopt(impl->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, total);
     impl->timer.setSingleShot(true);
+    impl->kick.setInterval(100);
+    QObject::connect(&impl->kick, &QTimer::timeout, &impl->context, [impl] {
+        if (impl->owners.empty()) impl->kick.stop();
+        else impl->Step();
+    });
     QObject::connect(&impl->timer, &QTimer::timeout, &impl->context,
                      [impl] { impl->Act(CURL_SOCKET_TIMEOUT, 0); });
 }
@@ -151,6 +168,7 @@ CurlMulti& CurlMulti::Downloads() {
 bool CurlMulti::Add(CURL* easy, CurlTransfer* owner) {
     if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) return false;
     impl_->owners[easy] = owner;
+    if (!impl_->kick.isActive()) impl_->kick.start();
     return true;
 }
 

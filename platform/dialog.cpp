@@ -206,7 +206,7 @@ void Dialog::Impl::Build() {
         window->move(0, 0);
     }
     window->setFont(DialogFont());
-    window->setWindowTitle(ToQ(owner.template_.caption));
+    window->setWindowTitle(ToQ(owner.Title()));
     window->setFixedSize(px(owner.template_.cx), py(owner.template_.cy));
     items.clear();
     items.reserve(owner.template_.items.size());
@@ -228,8 +228,11 @@ void Dialog::Impl::Build() {
         }
         case DialogItemKind::Edit: {
             auto* edit = new QLineEdit(text, window);
-            if (t.flags & kDialogItemPassword) edit->setEchoMode(QLineEdit::Password);
-            if (t.flags & kDialogItemReadOnly) edit->setReadOnly(true);
+            if (t.flags & kDialogItemMasked) edit->setEchoMode(QLineEdit::Password);
+            if (t.flags & kDialogItemReadOnly) {
+                edit->setReadOnly(true);
+                edit->setFocusPolicy(Qt::ClickFocus);
+            }
             const std::int32_t id = t.id;
             QObject::connect(edit, &QLineEdit::textEdited, window, [w = window.data(), id] {
                 DialogWindow::Busy busy(w);
@@ -472,6 +475,17 @@ DialogItemKind Dialog::ItemKind(std::int32_t id) const {
     return DialogItemKind::Label;
 }
 
+void Dialog::SetTitle(const std::string& title) {
+    title_ = title;
+    if (impl_->window) impl_->window->setWindowTitle(ToQ(Title()));
+}
+
+bool Dialog::ItemIsMasked(std::int32_t id) const {
+    for (const DialogItemTemplate& t : template_.items)
+        if (t.id == id) return t.kind == DialogItemKind::Edit && (t.flags & kDialogItemMasked) != 0;
+    return false;
+}
+
 std::string Dialog::ItemText(std::int32_t id) const {
     const Item* item = impl_->Find(id);
     if (!item) return {};
@@ -666,6 +680,7 @@ bool Dialog::UserType(std::int32_t id, const std::string& text) {
     if (!Usable(item)) return false;
     FocusItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(item->widget)) {
+        if (edit->isReadOnly()) return false;  // the user cannot change it
         edit->selectAll();
         edit->insert(ToQ(text));  // as typed: modified, and textEdited
         return true;

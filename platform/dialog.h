@@ -59,6 +59,9 @@ public:
     Dialog& operator=(const Dialog&) = delete;
 
     const DialogTemplate& Template() const { return template_; }
+    // A caption in place of the template's (empty: the template's).
+    void SetTitle(const std::string& title);
+    std::string Title() const { return title_.empty() ? std::string(template_.caption) : title_; }
 
     // Builds the window (hidden) and calls OnDialogInit; true when it
     // exists afterwards.
@@ -101,6 +104,8 @@ public:
     // Focus with the caret after the text and nothing selected.
     void FocusItem(std::int32_t id);
     bool ItemHasFocus(std::int32_t id) const;
+    // An edit that shows masked characters (a password).
+    bool ItemIsMasked(std::int32_t id) const;
     // Set by typing and by the spin; cleared by SetItemText.
     bool ItemModified(std::int32_t id) const;
     void SetItemModified(std::int32_t id, bool modified);
@@ -142,6 +147,7 @@ private:
     int result_ = kDialogCancel;
     bool inModalRun_ = false;
     bool ended_ = false;
+    std::string title_;
 };
 
 // Answers modal runs instead of the window system's loop. The hook gets

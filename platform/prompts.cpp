@@ -37,6 +37,9 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
 
 int PromptHook::AnswerFileDialog(FileDialogRequest&) { return 0; }
 int PromptHook::ChooseFolder(const std::string&, std::string&) { return 0; }
+int PromptHook::AnswerDownloadDialog(const std::string&, std::string&, int&) { return 0; }
+int PromptHook::AnswerUploadDialog(std::vector<std::string>&) { return 0; }
+int PromptHook::AnswerLineInput(const std::string&, const std::string&, std::string&) { return 0; }
 
 void InstallPromptHook(PromptHook* hook) { gHook = hook; }
 PromptHook* CurrentPromptHook() { return gHook; }

@@ -5,6 +5,7 @@
 // (file_chooser.h) go through the same hook.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,11 @@ public:
     // A run of the folder chooser (folder_tree.h): 1 with the folder (the
     // file system's bytes), 0 cancelled. Hooks that answer none cancel it.
     virtual int ChooseFolder(const std::string& start, std::string& folder);
+    // The FTP window's dialogs (ftp_window.h): 1 when accepted, 0 when
+    // cancelled; hooks that answer none cancel them.
+    virtual int AnswerDownloadDialog(const std::string& title, std::string& folder, int& mode);
+    virtual int AnswerUploadDialog(std::vector<std::string>& paths);
+    virtual int AnswerLineInput(const std::string& title, const std::string& prompt, std::string& text);
 };
 
 // Installs a hook (not owned); null goes back to the real boxes.

@@ -287,13 +287,13 @@ IRegisteredWindow* CreateLocalSiteWindow(const StateRecord* record, std::uint32_
     // A folder that is gone makes no window (and the workspace skips it).
     if (!IsExistingFolder(platform::Utf8FromCp1252(state.text))) return nullptr;
     auto* frame = new (std::nothrow) CSiteFrame(*main, state.text);
+    return RegisteredOrGone(frame, frame && frame->CreateSite());
+}
+
+IRegisteredWindow* RegisteredOrGone(CVectorFrame* frame, bool created) {
     if (!frame) return nullptr;
-    if (!frame->CreateSite()) {
-        delete frame;
-        return nullptr;
-    }
     void* out = nullptr;
-    if (!frame->Registered()->QueryInterface(kIID_IRegisteredWindow, &out)) {
+    if (!created || !frame->Registered()->QueryInterface(kIID_IRegisteredWindow, &out)) {
         delete frame;
         return nullptr;
     }

@@ -95,6 +95,9 @@ private:
 // the folder; none for an empty text or a folder that is no folder.
 IRegisteredWindow* CreateLocalSiteWindow(const StateRecord* record, std::uint32_t flags);
 void RegisterLocalSiteWindowClass(IWindowRegistry& registry);
+// What a site window factory answers for a frame it made: its registered
+// interface, or none with the frame deleted when it was not created.
+IRegisteredWindow* RegisteredOrGone(CVectorFrame* frame, bool created);
 
 // File > Open Local Site...: asks for a folder, starting at the last one,
 // and opens its window or brings it forward.

@@ -18,6 +18,7 @@
 #include "app/common_window.h"
 #include "elements/picture_cache.h"
 #include "app/page_file.h"
+#include "views/page_drag.h"
 #include "views/source_flow_engine.h"
 #include "views/view_synchronizer.h"
 #include "toolbox/error_report.h"

@@ -20,6 +20,10 @@ class cChangeRecord;
 class cEmbeddedElement;
 class cBackgroundTiler;
 class cFlowEngine;
+class cFlowHostElement;
+class cReplaceLog;
+class cDragRef;
+class cPageDropTracker;
 class cImageElement;
 class cImageFetchQueue;
 class cLinkRef;
@@ -354,6 +358,49 @@ protected:
     cImageFetchQueue* fetchQueue_ = nullptr;                 // owned
     std::vector<cImageDownload*>* pendingFetches_ = nullptr;  // owned list, tasks not
     // ---- end of the page resources block ----
+
+public:
+    // ---- Find and replace (page_view_find.cpp) ----
+    // The next occurrence of the find text from the selection, in the page
+    // and its cells, captions and fields; selected and shown. Beeps and
+    // gives false when there is none (or no find text).
+    bool FindNext(bool backward);
+    // The first occurrence at or after start (before it, backward) in
+    // document order; engine and host come back as the match's. -1: none.
+    std::int32_t FindInRuns(cFlowEngine*& engine, cFlowHostElement*& host, std::uint32_t start,
+                            bool backward);
+    // 26843 replaces a selected occurrence and finds the next; 26844 finds
+    // the next occurrence and replaces it.
+    void ReplaceSelection(std::uint32_t command);
+    void ReplaceAll();
+    // Every occurrence in the page replaced, search resuming after each
+    // inserted replacement; each replacement goes to the log when given.
+    // True when any was replaced.
+    bool ReplaceAllOccurrences(const unsigned char* find, std::int32_t findLength,
+                               const unsigned char* replacement, std::int32_t replacementLength,
+                               bool matchCase, bool wholeWords, cReplaceLog* log = nullptr);
+    // The host chain from the page engine down to engine: each host becomes
+    // the active element of its engine with the next engine inside it.
+    void ActivateEngine(cFlowHostElement* host, cFlowEngine* engine);
+    // The commands of find and replace (57636, 26840-26845).
+    bool DoFindCommand(std::uint32_t id);
+    bool FindCommandState(std::uint32_t id, bool& enabled) const;
+    // ---- end of find and replace ----
+
+    // ---- Drag and drop (page_view_drag.cpp) ----
+    // A press on the selection drags it; true when a drag ran.
+    virtual bool DragSelection(const cMouseEvent& event);
+    // kTrackEnter, kTrackLeave, kTrackInWindow: the drop effect to show.
+    virtual std::uint32_t DragTrack(std::int16_t message, cDragRef* drag);
+    virtual std::uint32_t Drop(cDragRef* drag);
+    std::uint32_t DropEffect(cDragRef* drag);
+    void AutoScrollDrag(cDragRef* drag);
+    bool HasDropTracker() const { return dropTracker_ != nullptr; }
+protected:
+    std::unique_ptr<cPageDropTracker> dropTracker_;
+    std::int64_t autoScrollStart_ = -1;  // tick the pointer entered the scroll band
+public:
+    // ---- end of drag and drop ----
 
 protected:
     std::unique_ptr<cPort> port_;  // before the engine, which draws through it

@@ -269,6 +269,7 @@ bool PPageView::DoModeCommand(std::uint32_t id) {
 
 std::int32_t PPageView::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
                                         unsigned char* itemText) {
+    if (FindCommandState(id, enabled)) return 0;
     std::int32_t textIndex = 0;
     if (!ModeCommandState(id, enabled, textIndex))
         return PCommonView::GetCommandState(id, enabled, usesCheck, mark, itemText);
@@ -280,6 +281,6 @@ std::int32_t PPageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 }
 
 bool PPageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
-    if (DoModeCommand(id)) return true;
+    if (DoModeCommand(id) || DoFindCommand(id)) return true;
     return PCommonView::DoCommand(id, parameter);
 }

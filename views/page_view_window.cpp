@@ -343,6 +343,8 @@ void PPageView::Click(const cMouseEvent& event) {
         if (context && !context->Selection().IsEmpty() && context->Selection().HitsSelection(point)) return;
     }
     if (tracking_) EndTracking();
+    // A press on the selection drags it once the pointer moves away.
+    if (!right && DragSelection(event)) return;
     void* activeBefore = engine_->ActiveObject();
     tracking_ = std::unique_ptr<cTrackContext>(
         new (std::nothrow) cTrackContext([this](FourCC notice) { return TrackingNotice(notice); }));

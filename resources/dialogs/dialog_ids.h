@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kRadioButtonPropertiesDialog = 334;
 inline constexpr std::uint32_t kListPropertiesDialog = 336;
 inline constexpr std::uint32_t kSubmitButtonPropertiesDialog = 338;
 inline constexpr std::uint32_t kTextAreaPropertiesDialog = 339;
+inline constexpr std::uint32_t kFindReplaceDialog = 309;
 
 // Spins, each the buddy of the edit just before it.
 inline constexpr std::int32_t kFirstSpinItem = 2031;
@@ -80,9 +81,27 @@ inline constexpr std::int32_t kProgressBarItem = 2261;
 inline constexpr std::int32_t kProgressTextItem = 2262;
 inline constexpr std::int32_t kProgressNoteItem = 2263;
 inline constexpr std::int32_t kProgressBusyItem = 2264;
+// Find/Replace.
+inline constexpr std::int32_t kFindReplaceButtonItem = 2153;
+inline constexpr std::int32_t kFindReplaceAllItem = 2154;
+inline constexpr std::int32_t kFindMatchCaseItem = 2155;
+inline constexpr std::int32_t kFindWholeWordsItem = 2156;
+inline constexpr std::int32_t kFindWrapItem = 2157;
+inline constexpr std::int32_t kFindWhatItem = 2158;
+inline constexpr std::int32_t kFindReplaceWithItem = 2159;
 
 // Help contexts are this plus the dialog's help id.
 inline constexpr std::uint32_t kDialogHelpBase = 0x20000;
+
+// The FTP dialogs.
+inline constexpr std::uint32_t kRenameRemoteDialog = 310;
+inline constexpr std::uint32_t kFtpSiteDialog = 316;
+inline constexpr std::int32_t kFtpFolderItem = 2140;
+inline constexpr std::int32_t kFtpHostItem = 2143;
+inline constexpr std::int32_t kRenameNewNameItem = 2146;
+inline constexpr std::int32_t kRenameOldNameItem = 2148;
+inline constexpr std::int32_t kFtpPasswordItem = 2149;
+inline constexpr std::int32_t kFtpUserItem = 2152;
 
 // The preferences sheet's pages.
 inline constexpr std::uint32_t kPrefOutputPage = 317;

@@ -24,8 +24,9 @@ enum class DialogItemKind : std::uint8_t {
 // Item flags.
 inline constexpr std::uint32_t kDialogItemDefault = 0x1;  // the default push button
 inline constexpr std::uint32_t kDialogItemCentered = 0x2; // a label's text centred
-inline constexpr std::uint32_t kDialogItemPassword = 0x4; // an edit shows its text masked
-inline constexpr std::uint32_t kDialogItemReadOnly = 0x8; // an edit the user cannot type in
+// Edits of the FTP dialogs.
+inline constexpr std::uint32_t kDialogItemMasked = 0x4;    // shows masked characters
+inline constexpr std::uint32_t kDialogItemReadOnly = 0x8;  // read-only, not a tab stop
 
 struct DialogItemTemplate {
     DialogItemKind kind;

@@ -220,9 +220,45 @@ constexpr DialogItemTemplate kPrefNetworkItems[] = {
     {K::Label, -1, "Default user &name:", 7, 45, 80, 8},
     {K::Edit, kPrefFtpUserItem, "", 90, 43, 150, 12},
     {K::Label, -1, "Default &password:", 7, 63, 80, 8},
-    {K::Edit, kPrefFtpPasswordItem, "", 90, 61, 150, 12, kDialogItemPassword},
+    {K::Edit, kPrefFtpPasswordItem, "", 90, 61, 150, 12, kDialogItemMasked},
     {K::Button, kPrefDefaultsItem, "&Clear", 120, 125, 60, 14},
     {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+constexpr DialogItemTemplate kFindReplaceItems[] = {
+    {K::Label, -1, "Fi&nd what:", 7, 9, 50, 8},
+    {K::Edit, kFindWhatItem, "", 60, 7, 117, 12},
+    {K::Label, -1, "R&eplace with:", 7, 26, 50, 8},
+    {K::Edit, kFindReplaceWithItem, "", 60, 24, 117, 12},
+    {K::Check, kFindMatchCaseItem, "Match &case", 7, 44, 120, 10},
+    {K::Check, kFindWholeWordsItem, "&Match whole words only", 7, 57, 120, 10},
+    {K::Check, kFindWrapItem, "&Wrap Around", 7, 70, 120, 10},
+    {K::Button, kOkItem, "&Find", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kFindReplaceButtonItem, "&Replace", 184, 24, 50, 14},
+    {K::Button, kFindReplaceAllItem, "Replace &All", 184, 41, 50, 14},
+    {K::Button, kCancelItem, "Cancel", 184, 58, 50, 14},
+};
+
+constexpr DialogItemTemplate kFtpSiteItems[] = {
+    {K::Label, -1, "&Host:", 7, 9, 50, 8},
+    {K::Edit, kFtpHostItem, "", 60, 7, 120, 12},
+    {K::Label, -1, "&Directory:", 7, 26, 50, 8},
+    {K::Edit, kFtpFolderItem, "", 60, 24, 120, 12},
+    {K::Label, -1, "&User name:", 7, 43, 50, 8},
+    {K::Edit, kFtpUserItem, "", 60, 41, 120, 12},
+    {K::Label, -1, "&Password:", 7, 60, 50, 8},
+    {K::Edit, kFtpPasswordItem, "", 60, 58, 120, 12, kDialogItemMasked},
+    {K::Button, kOkItem, "OK", 187, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 187, 24, 50, 14},
+};
+
+constexpr DialogItemTemplate kRenameRemoteItems[] = {
+    {K::Label, -1, "Rename file:", 7, 9, 50, 8},
+    {K::Edit, kRenameOldNameItem, "", 60, 7, 120, 12, kDialogItemReadOnly},
+    {K::Label, -1, "New name:", 7, 26, 50, 8},
+    {K::Edit, kRenameNewNameItem, "", 60, 24, 120, 12},
+    {K::Button, kOkItem, "OK", 187, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 187, 24, 50, 14},
 };
 
 constexpr std::array kTemplates = {
@@ -247,6 +283,9 @@ constexpr std::array kTemplates = {
     DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
                    kDownloadProgressItems},
+    DialogTemplate{kFindReplaceDialog, "Find/Replace", 241, 87, kFindReplaceDialog, kFindReplaceItems},
+    DialogTemplate{kFtpSiteDialog, "Open FTP Site", 244, 78, kFtpSiteDialog, kFtpSiteItems},
+    DialogTemplate{kRenameRemoteDialog, "Rename Remote File", 244, 45, kRenameRemoteDialog, kRenameRemoteItems},
     // The preferences sheet's pages.
     DialogTemplate{kPrefOutputPage, "Output", 248, 146, kPrefOutputPage, kPrefOutputItems},
     DialogTemplate{kPrefColorPage, "Syntax Color", 248, 146, kPrefColorPage, kPrefColorItems},

@@ -15,7 +15,7 @@ template <class Escape>
 std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
     std::vector<std::string> out;
     auto quoted = [&](const std::string& text) { return "\"" + escape(text) + "\""; };
-    out.push_back("dialog " + std::to_string(dialog.Template().id) + " " + quoted(dialog.Template().caption));
+    out.push_back("dialog " + std::to_string(dialog.Template().id) + " " + quoted(dialog.Title()));
     std::vector<std::int32_t> ids = dialog.ItemIds();
     std::sort(ids.begin(), ids.end());
     for (std::int32_t id : ids) {
@@ -23,7 +23,9 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
         switch (dialog.ItemKind(id)) {
         case DialogItemKind::Edit:
         case DialogItemKind::MultiEdit:
-            line += "edit " + quoted(dialog.ItemText(id));
+            // A masked field never shows what it holds.
+            if (dialog.ItemIsMasked(id)) line += std::string("edit ") + (dialog.ItemText(id).empty() ? "empty" : "set");
+            else line += "edit " + quoted(dialog.ItemText(id));
             break;
         case DialogItemKind::Check:
             line += std::string("check ") + (dialog.ItemChecked(id) ? "1" : "0");

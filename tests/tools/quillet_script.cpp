@@ -57,6 +57,8 @@
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
+#include "tests/tools/script_find.h"
+#include "tests/tools/script_ftp.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_print.h"
 #include "tests/tools/script_source.h"
@@ -105,6 +107,12 @@ platform::BoxAnswer AnswerOf(const std::string& word) {
     if (word == "no") return platform::BoxAnswer::No;
     return platform::BoxAnswer::Cancel;
 }
+
+// The FTP scripts' server, the secret store double and the home folder.
+scriptftp::Server* g_ftpd = nullptr;
+scriptftp::HostMask* g_hostMask = nullptr;
+platform::MemorySecretStore* g_secrets = nullptr;
+std::string g_home;
 
 class ScriptPrompts : public platform::PromptHook {
 public:
@@ -183,6 +191,39 @@ public:
     }
 
     void Beep() override { std::cout << "beep\n"; }
+
+    // The FTP window's dialogs: `download "TITLE" -> replace|skip FOLDER`,
+    // `upload -> PATH|PATH`, `input "TITLE" "PROMPT" "TEXT" -> ANSWER`.
+    int AnswerDownloadDialog(const std::string& title, std::string& folder, int& mode) override {
+        std::string word;
+        if (!TakeAnswer("download \"" + Utf8(title) + "\" -> ", word) || word == "cancel") return 0;
+        const std::size_t blank = word.find(' ');
+        if (blank == std::string::npos) return 0;
+        mode = word.substr(0, blank) == "skip" ? platform::kFtpSkipExisting : platform::kFtpReplace;
+        folder = fs::absolute(word.substr(blank + 1)).lexically_normal().string();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return 1;
+    }
+    int AnswerUploadDialog(std::vector<std::string>& paths) override {
+        std::string word;
+        if (!TakeAnswer("upload -> ", word) || word == "cancel") return 0;
+        paths.clear();
+        std::size_t start = 0;
+        while (start <= word.size()) {
+            const std::size_t bar = std::min(word.find('|', start), word.size());
+            if (bar > start) paths.push_back(fs::absolute(word.substr(start, bar - start)).lexically_normal().string());
+            start = bar + 1;
+        }
+        return paths.empty() ? 0 : 1;
+    }
+    int AnswerLineInput(const std::string& title, const std::string& prompt, std::string& text) override {
+        std::string word;
+        if (!TakeAnswer("input \"" + Utf8(title) + "\" \"" + Utf8(prompt) + "\" \"" + Utf8(text) + "\" -> ", word) ||
+            word == "cancel")
+            return 0;
+        text = platform::Cp1252FromUtf8(word == "\"\"" ? std::string() : word);
+        return 1;
+    }
 };
 
 // A context menu prints its items and takes the next queued answer (an
@@ -514,6 +555,15 @@ public:
                 if (words.size() > 3 && (!number(words[3], count) || count < -1 || count == 0)) return false;
                 SetFileFault(call, error, skip, count);
             }
+        } else if (verb == "ftpd") {
+            if (!g_ftpd || !g_ftpd->Start(g_home, rest)) return false;
+            if (g_hostMask) g_hostMask->host = g_ftpd->Host();
+        } else if (verb == "secret") {
+            const std::size_t blank = rest.find(' ');
+            if (!g_secrets || blank == std::string::npos) return false;
+            g_secrets->secrets[rest.substr(0, blank)] = rest.substr(blank + 1);
+        } else if (verb == "ftp") {
+            if (!scriptftp::FtpVerb(rest, std::cout, [this] { Settle(0); }, g_home)) return false;
         } else if (verb == "answer") {
             if (rest.empty()) return false;
             prompts_.answers.push_back(rest);
@@ -531,6 +581,8 @@ public:
                 DumpDocuments();
             } else if (rest == "panes") {
                 scriptpanes::Dump(std::cout);
+            } else if (rest == "ftp") {
+                scriptftp::DumpFtp(std::cout);
             } else if (rest == "site") {
                 script_site::DumpSite(Utf8(WorkingFolder()));
             } else if (rest == "prompts") {
@@ -581,6 +633,13 @@ public:
                         std::cout << (path ? "file " + ShownPath(platform::Cp1252FromUtf8(line.substr(5))) : line)
                                   << '\n';
                     }
+            } else if (rest == "find") {
+                // Find and replace.
+                scriptfind::Dump(std::cout);
+            } else if (rest == "context") {
+                auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
+                if (!view || !view->Engine()) std::cout << "no view\n";
+                else std::cout << findcontext::Context(*view) << '\n';
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
@@ -623,6 +682,9 @@ public:
             } else {
                 return false;
             }
+        } else if (verb == "findsettings") {
+            // Find and replace.
+            if (!scriptfind::Settings(rest)) return false;
         } else if (verb == "type" || verb == "key") {
             std::vector<ScriptKey> keys;
             if (verb == "type") {
@@ -964,8 +1026,16 @@ int main(int argc, char** argv) {
     cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
     // Scripts begin with no document unless they test start-up's new page.
     cHtmlApp::SetNewPageAtStart(newPage);
-    cHtmlApp::SetSecretStoreMaker(
-        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
+    cHtmlApp::SetSecretStoreMaker([]() -> std::unique_ptr<platform::SecretStore> {
+        auto store = std::make_unique<platform::MemorySecretStore>();
+        g_secrets = store.get();
+        return store;
+    });
+    g_home = home;
+    scriptftp::Server ftpd;
+    g_ftpd = &ftpd;
+    scriptftp::HostMask hostMask(std::cout);
+    g_hostMask = &hostMask;
     ScriptPrompts prompts;
     platform::InstallPromptHook(&prompts);
     ScriptPopups popups(prompts.answers);
@@ -991,6 +1061,9 @@ int main(int argc, char** argv) {
                     const std::size_t first = line.find_first_not_of(" \t");
                     if (first == std::string::npos || line[first] == '#') continue;
                     std::string body = downloads.Expand(line.substr(first));
+                    if (g_ftpd)
+                        for (std::size_t at = body.find("$FTP"); at != std::string::npos; at = body.find("$FTP", at))
+                            body.replace(at, 4, g_ftpd->Host());
                     while (!body.empty() && (body.back() == ' ' || body.back() == '\t')) body.pop_back();
                     const std::size_t blank = body.find(' ');
                     std::string verb = body.substr(0, blank);
@@ -1043,6 +1116,8 @@ int main(int argc, char** argv) {
     }
     platform::InstallPromptHook(nullptr);
     platform::InstallPopupMenuHook(nullptr);
+    g_ftpd = nullptr;
+    g_secrets = nullptr;
 
     SetMemoryGauge(nullptr);
     ClearFileFaults();

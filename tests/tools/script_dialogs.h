@@ -74,7 +74,7 @@ public:
 
     void RunModal(platform::Dialog& dialog) override {
         const std::uint32_t id = dialog.Template().id;
-        out_ << "dialog " << id << " \"" << Escape(dialog.Template().caption) << "\" open\n";
+        out_ << "dialog " << id << " \"" << Escape(dialog.Title()) << "\" open\n";
         open_.push_back(&dialog);
         while (!dialog.Ended()) {
             if (!nextLine_()) {

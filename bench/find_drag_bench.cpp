@@ -1,0 +1,211 @@
+// Find and Replace All in the page view (offscreen, 1024 x 768) beside
+// QTextDocument and QTextEdit on the same HTML bytes: every occurrence of a
+// word in a 4 MB page, each search from the end of the last (with and
+// without case); a word found 10,000 times replaced by a longer one until
+// painted, and that Replace All undone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/common_window.h"
+#include "app/vector_frame.h"
+#include "bench/generated_page.h"
+#include "tests/support/page_window_app.h"
+#include "tests/support/test_frame.h"
+#include "toolbox/preferences.h"
+#include "views/find_settings.h"
+#include "views/text_search.h"
+#include "views/text_view.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+PageWindowApp* gApp = nullptr;
+
+const std::string& FourMegabytes() {
+    static std::string page;
+    if (page.empty()) {
+        page_test::cPageBuilder built;
+        bench_pages::FillPage(built, 4096 * 1024);
+        static_cast<void>(page_test::WritePage(&built.engine, &page));
+    }
+    return page;
+}
+
+// 10,000 paragraphs, each holding the word once.
+const std::string& TenThousand() {
+    static std::string page;
+    if (page.empty()) {
+        page = "<html><body>";
+        for (int i = 0; i < 10000; ++i) page += "<p>alpha beta gamma delta</p>";
+        page += "</body></html>";
+    }
+    return page;
+}
+
+struct PageWindow {
+    PageWindow() {
+        frame = new PageFrame(*gApp->main);
+        frame->Create("", 0, "page");
+        view = cTextView::CreateInFrame(*frame);
+        frame->Show(platform::kShowNormal);
+        auto* sub = static_cast<QMdiSubWindow*>(frame->Widget());
+        auto* client = static_cast<QWidget*>(view->Surface()->FrameWidget());
+        sub->resize(sub->size() - client->size() + QSize(kWidth, kHeight));
+        QApplication::processEvents();
+        view->SetParentFrame(&undo);
+    }
+    ~PageWindow() {
+        frame->Destroy();
+        gApp->Reap();
+    }
+    void Open(const std::string& bytes) {
+        const unsigned char path[] = "\x0a/tmp/b.htm";
+        static_cast<void>(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
+        view->Surface()->UpdateNow();
+    }
+    TestFrame undo;
+    PageFrame* frame = nullptr;
+    cTextView* view = nullptr;
+};
+
+void Settings(const char* find, const char* replacement, bool matchCase) {
+    cFindSettings& s = *GetFindSettings();
+    static_cast<void>(s.SetFindText(reinterpret_cast<const unsigned char*>(find),
+                                    static_cast<std::int32_t>(std::strlen(find))));
+    static_cast<void>(s.SetReplaceText(reinterpret_cast<const unsigned char*>(replacement),
+                                       static_cast<std::int32_t>(std::strlen(replacement))));
+    s.matchCase = matchCase ? 1 : 0;
+}
+
+void FindAll(benchmark::State& state, bool matchCase) {
+    PageWindow window;
+    window.Open(FourMegabytes());
+    Settings("lazy", "", matchCase);
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        cFlowEngine* engine = window.view->Engine();
+        cFlowHostElement* host = nullptr;
+        std::uint32_t start = 0;
+        found = 0;
+        for (std::int32_t at; (at = window.view->FindInRuns(engine, host, start, false)) >= 0; ++found)
+            start = static_cast<std::uint32_t>(at) + 4;
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void FindAllPeer(benchmark::State& state, bool matchCase) {
+    QTextDocument document;
+    document.setHtml(QString::fromLatin1(FourMegabytes().data(), static_cast<qsizetype>(FourMegabytes().size())));
+    const QTextDocument::FindFlags flags = matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (QTextCursor at = document.find("lazy", 0, flags); !at.isNull(); at = document.find("lazy", at, flags))
+            ++found;
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void find_all_4mb(benchmark::State& state) { FindAll(state, true); }
+void find_all_4mb_qtextdocument(benchmark::State& state) { FindAllPeer(state, true); }
+void find_all_4mb_nocase(benchmark::State& state) { FindAll(state, false); }
+void find_all_4mb_nocase_qtextdocument(benchmark::State& state) { FindAllPeer(state, false); }
+
+void ReplaceAll(benchmark::State& state, bool undo) {
+    Settings("beta", "betamax", true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<PageWindow>();
+        window->Open(TenThousand());
+        if (undo) {
+            window->view->ReplaceAll();
+            window->view->Surface()->UpdateNow();
+        }
+        state.ResumeTiming();
+        if (undo) static_cast<void>(window->undo.DoCommand(kUndoCommand, 0));  // the frame answers Undo
+        else window->view->ReplaceAll();
+        window->view->Surface()->UpdateNow();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void ReplaceAllPeer(benchmark::State& state, bool undo) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<QTextEdit>();
+        edit->resize(kWidth, kHeight);
+        edit->show();
+        edit->setHtml(QString::fromLatin1(TenThousand().data(), static_cast<qsizetype>(TenThousand().size())));
+        QApplication::processEvents();
+        auto replace = [&edit] {
+            QTextDocument* document = edit->document();
+            QTextCursor block(document);
+            block.beginEditBlock();
+            for (QTextCursor at = document->find("beta", 0, QTextDocument::FindCaseSensitively); !at.isNull();
+                 at = document->find("beta", at, QTextDocument::FindCaseSensitively))
+                at.insertText("betamax");
+            block.endEditBlock();
+            edit->viewport()->repaint();
+        };
+        if (undo) replace();
+        state.ResumeTiming();
+        if (undo) {
+            edit->document()->undo();
+            edit->viewport()->repaint();
+        } else {
+            replace();
+        }
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+
+void replace_all_10k(benchmark::State& state) { ReplaceAll(state, false); }
+void replace_all_10k_qtextedit(benchmark::State& state) { ReplaceAllPeer(state, false); }
+void replace_all_undo_10k(benchmark::State& state) { ReplaceAll(state, true); }
+void replace_all_undo_10k_qtextedit(benchmark::State& state) { ReplaceAllPeer(state, true); }
+
+}  // namespace
+
+BENCHMARK(find_all_4mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_all_4mb_qtextdocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_all_4mb_nocase)->Unit(benchmark::kMillisecond);
+BENCHMARK(find_all_4mb_nocase_qtextdocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(replace_all_10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(replace_all_10k_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(replace_all_undo_10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(replace_all_undo_10k_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    PageWindowApp app(argc, argv);
+    gApp = &app;
+    if (!StartPageGlobals()) return 1;
+    cDefaultPreferences prefs;
+    prefs.genAppName = 0;
+    InstallPreferences(&prefs);
+    if (!app.Start()) return 1;
+    if (InitSearchCaseTables() != kNoErr || !CreateFindSettings()) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DeleteFindSettings();
+    FreeSearchCaseTables();
+    app.Finish();
+    InstallPreferences(nullptr);
+    return 0;
+}

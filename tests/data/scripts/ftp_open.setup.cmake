@@ -1,0 +1,1 @@
+# Runs in a folder of its own: the FTP window may write there.

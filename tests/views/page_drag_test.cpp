@@ -1,0 +1,312 @@
+// The page view's drag and drop decisions as tables, then drops onto a
+// page in a window: text from another program, a move and a copy within
+// the page, a drop back onto the dragged text, a move into a cell of the
+// dragged table, and a text file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "elements/flow_host.h"
+#include "elements/table_element.h"
+#include "platform/drag.h"
+#include "platform/input_state.h"
+#include <QTemporaryDir>
+#include "tests/views/page_fixture.h"
+#include "tests/support/notice_recorder.h"
+#include "tests/support/page_window_app.h"
+#include <QApplication>
+#include "toolbox/drag_ref.h"
+#include "views/page_drag.h"
+
+namespace {
+
+std::string P(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+
+TEST(PageDragDecisions, WhichDroppedFilesAViewTakes) {
+    struct Case {
+        const char* path;
+        const char* type;
+        bool sourceView, accepted, linkOnly;
+    } cases[] = {
+        {"/t/notes.txt", "????", false, true, false},  {"/t/page.htm", "????", false, false, false},
+        {"/t/page.HTML", "????", false, false, false}, {"/t/page.shtml", "????", false, false, false},
+        {"/t/page.htm", "????", true, true, false},    {"/t/cat.gif", "????", false, true, false},
+        {"/t/cat.jpg", "????", false, true, false},    {"/t/film.mov", "????", false, true, false},
+        {"/t/code.js", "????", false, true, false},    {"/t/App.class", "????", false, true, false},
+        {"/t/pack.zip", "????", false, true, false},   {"/t/letter.doc", "????", false, true, true},
+        {"/t/noname", "GIFf", false, true, false},     {"/t/noname", "????", false, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = P(c.path);
+        bool linkOnly = !c.linkOnly;
+        const FourCC type = (FourCC(c.type[0]) << 24) | (FourCC(c.type[1]) << 16) | (FourCC(c.type[2]) << 8) |
+                            FourCC(c.type[3]);
+        EXPECT_EQ(AcceptsDroppedFile(reinterpret_cast<const unsigned char*>(path.data()), type, c.sourceView,
+                                     &linkOnly),
+                  c.accepted)
+            << c.path;
+        if (c.accepted) {
+            EXPECT_EQ(linkOnly, c.linkOnly) << c.path;
+        }
+    }
+}
+
+TEST(PageDragDecisions, DropEffects) {
+    struct Case {
+        bool tracking, link, own, control;
+        std::uint32_t effect;
+    } cases[] = {
+        {false, false, true, false, kDropNone}, {true, true, true, true, kDropLink},
+        {true, false, true, false, kDropMove},  {true, false, true, true, kDropCopy},
+        {true, false, false, false, kDropCopy}, {true, false, false, true, kDropCopy},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PageDropEffect(c.tracking, c.link, c.own, c.control), c.effect)
+            << c.tracking << c.link << c.own << c.control;
+}
+
+TEST(PageDragDecisions, AutoScrollBand) {
+    const cShortRect view{0, 0, 100, 200};  // top, left, bottom, right
+    struct Case {
+        std::int16_t h, v;
+        cAutoScrollZone zone;
+    } cases[] = {
+        {100, 50, cAutoScrollZone::kInside}, {7, 7, cAutoScrollZone::kInside},
+        {100, 95, cAutoScrollZone::kBand},   {3, 50, cAutoScrollZone::kBand},
+        {100, 110, cAutoScrollZone::kNear},  {-16, 50, cAutoScrollZone::kNear},
+        {100, 117, cAutoScrollZone::kFar},   {-17, 50, cAutoScrollZone::kFar},
+    };
+    for (const Case& c : cases) {
+        cShortPoint mapped{};
+        EXPECT_EQ(AutoScrollZone(cShortPoint{c.v, c.h}, view, &mapped), c.zone) << c.h << "," << c.v;
+    }
+    // The band maps outwards: a point 2 pixels inside the bottom edge lies
+    // past the shrunk rectangle's bottom as far as the view's.
+    cShortPoint mapped{};
+    ASSERT_EQ(AutoScrollZone(cShortPoint{98, 100}, view, &mapped), cAutoScrollZone::kBand);
+    EXPECT_GE(mapped.v, 98);
+}
+
+// A page view laid out in a real (offscreen) page window, its undo kept by
+// a test frame, and a drop target over it as the frame's would be.
+struct DropFixture : ::testing::Test {
+    void SetUp() override {
+        InstallPreferences(&preferences);
+        ASSERT_TRUE(StartPageGlobals());
+        ASSERT_TRUE(app.Start());
+        window = new PageFrame(*app.main);
+        ASSERT_TRUE(window->Create("", 0, "page"));
+        view = cTextView::CreateInFrame(*window);
+        ASSERT_NE(view, nullptr);
+        view->SetParentFrame(&frame);
+        window->Show(platform::kShowNormal);
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(notices.notices.empty());
+        ViewDragState().Reset();
+        window->Destroy();
+        app.Reap();
+        app.Finish();
+        InstallPreferences(nullptr);
+    }
+    void Load(const std::string& html, std::uint32_t) {
+        const unsigned char path[] = "\x0a/tmp/p.htm";
+        ASSERT_EQ(view->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+        QApplication::processEvents();
+    }
+    std::string Text() { return EngineString(*view->Engine()); }
+    static std::uint32_t Track(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+        return static_cast<PPageView*>(refCon)->DragTrack(message, drag);
+    }
+    static std::uint32_t Receive(void*, void* refCon, cDragRef* drag) {
+        return static_cast<PPageView*>(refCon)->Drop(drag);
+    }
+    // Enter, a move to the point and the drop: the effect answered.
+    std::uint32_t DropAt(const platform::DropData& data, cShortPoint point) {
+        cDragRef target(Track, Receive, nullptr, view);
+        target.SetDropPoint(point);
+        static_cast<void>(target.NotifyEnter(&data));  // entering shows nothing yet
+        static_cast<void>(target.NotifyInWindow());
+        return target.NotifyDrop();
+    }
+    std::unique_ptr<platform::DropData> TextDrop(const std::string& text) {
+        return platform::MakeForeignDrop({{"text/plain", text}}, kDropCopy | kDropMove);
+    }
+    // A point just inside the character at offset of the page's text, in
+    // the window's coordinates.
+    cShortPoint PointAt(std::uint32_t offset) {
+        view->FocusDraw();
+        cShortPoint p{};
+        std::int32_t height = 0;
+        view->Engine()->PositionToPoint(offset, 0, &p, &height);
+        return cShortPoint{static_cast<std::int16_t>(p.v + height / 2 - view->Port()->OriginV()),
+                           static_cast<std::int16_t>(p.h + 2 - view->Port()->OriginH())};
+    }
+    void DragFromPage(std::uint32_t start, std::uint32_t end) {
+        DragSourceRecord() = cDragSourceRecord{nullptr, view->Engine(), cTextRange(start, end)};
+        ViewDragState().Begin(view);
+    }
+
+    platform::ScopedTestFonts fonts;
+    platform::ScopedNoticeRecorder notices;  // a failed drop says so, and no box stops the test
+    cDefaultPreferences preferences;
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    PageWindowApp app{argc, argv};
+    PageFrame* window = nullptr;
+    TestFrame frame;
+    cTextView* view = nullptr;
+};
+
+TEST_F(DropFixture, TextFromAnotherProgramIsInsertedAsOneUndoableEdit) {
+    Load("<p>Hello world</p>", 0);
+    EXPECT_EQ(DropAt(*TextDrop("big "), PointAt(6)), kDropCopy);
+    EXPECT_EQ(Text(), "Hello big world");
+    ASSERT_NE(frame.GetLastAction(), nullptr);
+    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));
+    EXPECT_EQ(Text(), "Hello world");
+}
+
+TEST_F(DropFixture, WithinThePageAMoveControlCopiesAndADropOnItselfDoesNothing) {
+    platform::ScopedInputState input;
+    struct Case {
+        const char* what;
+        std::uint16_t keys;
+        std::uint32_t target;  // an offset of "one two three"
+        std::uint32_t effect;
+        const char* text;
+    } cases[] = {
+        {"moved after three", 0, 13, kDropMove, " two threeone"},
+        {"copied with Control", platform::kModifierControl, 13, kDropCopy, "one two threeone"},
+        {"onto itself", 0, 1, kDropNone, "one two three"},
+    };
+    for (const Case& c : cases) {
+        Load("<p>one two three</p>", 0);
+        platform::SetModifierKeys(c.keys);
+        DragFromPage(0, 3);
+        const cShortPoint at = c.target == 13 ? cShortPoint{PointAt(12).v, static_cast<std::int16_t>(PointAt(12).h + 20)}
+                                              : PointAt(c.target);
+        EXPECT_EQ(DropAt(*TextDrop("one"), at), c.effect) << c.what;
+        EXPECT_EQ(Text(), c.text) << c.what;
+        ViewDragState().Reset();
+    }
+}
+
+TEST_F(DropFixture, AMoveIntoACellOfTheDraggedTableIsRefused) {
+    Load("<p>ab</p><table border=1><tr><td>cell text</td></tr></table><p>cd</p>", 0);
+    const std::string before = EngineDump(*view->Engine(), false);
+    // The page's text: "ab", the paragraph mark, the table's character.
+    std::uint32_t table = 0;
+    while (table < view->Engine()->Text().Length() &&
+           !dynamic_cast<cTableElement*>(view->Engine()->Runs().RunAt(table, false, nullptr)))
+        ++table;
+    auto* element = dynamic_cast<cTableElement*>(view->Engine()->Runs().RunAt(table, false, nullptr));
+    ASSERT_NE(element, nullptr);
+    // A point over the cell, found as the drop code finds engines.
+    view->FocusDraw();
+    cShortPoint inCell{-1, -1};
+    for (std::int16_t v = 0; v < 150 && inCell.v < 0; v += 2)
+        for (std::int16_t h = 0; h < 300 && inCell.v < 0; h += 4) {
+            const cShortPoint port{static_cast<std::int16_t>(v + view->Port()->OriginV()),
+                                   static_cast<std::int16_t>(h + view->Port()->OriginH())};
+            cEmbeddedElement* under = nullptr;
+            if (GetEngineAtOffset(view->Engine(), port, &under) == element->GetCellFlow(0)) inCell = {v, h};
+        }
+    ASSERT_GE(inCell.v, 0);
+    DragFromPage(0, table + 1);
+    EXPECT_EQ(DropAt(*TextDrop("x"), inCell), kDropNone);
+    EXPECT_EQ(EngineDump(*view->Engine(), false), before);
+    // The same place takes text dragged from outside the table.
+    ViewDragState().Reset();
+    DragFromPage(0, 2);
+    EXPECT_EQ(DropAt(*TextDrop("x"), inCell), kDropMove);
+    EXPECT_EQ(EngineString(*element->GetCellFlow(0)).find("ab"), 0u) << EngineString(*element->GetCellFlow(0));
+}
+
+TEST_F(DropFixture, ATextFileGoesInAsItsTextAndAnHtmlFileIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    {
+        std::ofstream(folder + "/notes.txt") << "first\nsecond";
+        std::ofstream(folder + "/other.htm") << "<p>x</p>";
+    }
+    Load("<p>Hello world</p>", 0);
+    auto file = [&](const std::string& name) {
+        return platform::MakeForeignDrop({{"text/uri-list", "file://" + folder + "/" + name + "\r\n"}}, kDropCopy);
+    };
+    EXPECT_EQ(DropAt(*file("other.htm"), PointAt(6)), kDropNone);
+    EXPECT_EQ(Text(), "Hello world");
+    EXPECT_EQ(DropAt(*file("notes.txt"), PointAt(6)), kDropCopy);
+    EXPECT_EQ(Text(), "Hello first\x18secondworld");
+}
+
+}  // namespace
+
+namespace {
+
+// The drag loop stands in for the pointer: it drops the drag on a view at
+// a point, as the window under the pointer would.
+struct DragLoop {
+    explicit DragLoop(PPageView*& target, cShortPoint& at) {
+        platform::SetDragLoopHook([&target, &at](const platform::DropData& data) {
+            cDragRef receiver(DropFixture::Track, DropFixture::Receive, nullptr, target);
+            receiver.SetDropPoint(at);
+            static_cast<void>(receiver.NotifyEnter(&data));  // entering shows nothing yet
+            static_cast<void>(receiver.NotifyInWindow());
+            return receiver.NotifyDrop();
+        });
+    }
+    ~DragLoop() { platform::SetDragLoopHook(nullptr); }
+};
+
+TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsOwnAsAMove) {
+    auto* second = new PageFrame(*app.main);
+    ASSERT_TRUE(second->Create("", 0, "second"));
+    cTextView* other = cTextView::CreateInFrame(*second);
+    ASSERT_NE(other, nullptr);
+    TestFrame otherUndo;
+    other->SetParentFrame(&otherUndo);
+    second->Show(platform::kShowNormal);
+    QApplication::processEvents();
+    const unsigned char path[] = "\x0a/tmp/q.htm";
+    const std::string html = "<p>Second page</p>";
+    ASSERT_EQ(other->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+    Load("<p>Hello world</p>", 0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+
+    PPageView* target = other;
+    cShortPoint at{};
+    {
+        other->FocusDraw();
+        cShortPoint p{};
+        std::int32_t height = 0;
+        other->Engine()->PositionToPoint(0, 0, &p, &height);
+        at = {static_cast<std::int16_t>(p.v + height / 2 - other->Port()->OriginV()),
+              static_cast<std::int16_t>(p.h + 1 - other->Port()->OriginH())};
+    }
+    DragLoop loop(target, at);
+    cMouseEvent press{};
+    const cShortPoint onWorld = PointAt(7);
+    press.v = onWorld.v;
+    press.h = onWorld.h;
+    EXPECT_TRUE(view->DragSelection(press));
+    EXPECT_EQ(EngineString(*other->Engine()), "worldSecond page");
+    EXPECT_EQ(Text(), "Hello world");
+
+    // Within its own page the same drag moves the word to the front.
+    target = view;
+    at = PointAt(0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    EXPECT_TRUE(view->DragSelection(press));
+    EXPECT_EQ(Text(), "worldHello ");
+    // The second view goes after this test's frame: it must not reach it.
+    otherUndo.SetLastAction(nullptr, nullptr);
+    other->SetParentFrame(nullptr);
+    second->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The page view as a drag source and a drop target: moves and copies
+// within the page, copies into other page windows, drops from elsewhere.
+#include <new>
+#include <vector>
+
+#include "elements/flow_host.h"
+#include "engine/flow_engine.h"
+#include "engine/flow_selection.h"
+#include "engine/flow_view.h"
+#include "toolbox/input.h"
+#include "toolbox/memory.h"
+#include "toolbox/port.h"
+#include "views/page_drag.h"
+#include "views/page_view.h"
+
+namespace {
+
+// True when engine lies inside an element of the dragged range: a move
+// there would delete its own target first.
+bool NestedInDraggedRange(cFlowEngine* engine, const cDragSourceRecord& source) {
+    for (cFlowEngine* inner = engine; inner;) {
+        auto* host = dynamic_cast<cFlowHostElement*>(inner->HostElement());
+        if (!host) return false;
+        cFlowEngine* owner = host->GetOwner();
+        if (!owner) return false;
+        if (owner == source.engine) {
+            cTextRange range = source.range;
+            range.Order();
+            const std::int32_t at = owner->Runs().OffsetOfObject(host);
+            if (at >= static_cast<std::int32_t>(range.start.offset) && at < static_cast<std::int32_t>(range.end.offset))
+                return true;
+        }
+        inner = owner;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PPageView::DragSelection(const cMouseEvent& event) {
+    if (!engine_) return false;
+    // Only Control may be held: it asks for a copy.
+    if (event.modifiers & ~static_cast<std::uint16_t>(kControlKey)) return false;
+    cFlowEngine* context = GetEditContext();
+    if (!context) return false;
+    FocusDraw();
+    const cShortPoint point{event.v, event.h};
+    cTextRange selection = context->Selection().Range();
+    selection.Order();
+    if (selection.start.offset == selection.end.offset || !context->Selection().HitsSelection(point)) return false;
+    cDragSourceRecord& record = DragSourceRecord();
+    record.engine = context;
+    record.host = context == engine_.get() ? nullptr : engine_->ActiveObject();
+    record.range = selection;
+    cDragSendProc sender(context, selection);
+    ViewDragState().Begin(this);
+    const bool ran = sender.DoDrag(point);
+    ReleaseDrawFocus(this);
+    FocusDraw();
+    ViewDragState().Reset();
+    return ran;
+}
+
+std::uint32_t PPageView::DragTrack(std::int16_t message, cDragRef* drag) {
+    if (readOnly_ || !engine_) return kDropNone;
+    FocusDraw();
+    if (message == kTrackInWindow) AutoScrollDrag(drag);
+    else autoScrollStart_ = -1;
+    if (message == kTrackEnter) {
+        const bool ours = ViewDragState().SourceView() != nullptr;
+        dropTracker_.reset(AllocationAllowed() ? new (std::nothrow) cPageDropTracker(
+                                                     drag, engine_.get(), ours ? &DragSourceRecord() : nullptr,
+                                                     IsSourceView(), this)
+                                               : nullptr);
+        if (!dropTracker_) return kDropNone;
+    }
+    std::uint32_t result = kDropNone;
+    if (dropTracker_ && dropTracker_->Track(message)) result = DropEffect(drag);
+    if (message == kTrackLeave) dropTracker_.reset();
+    return result;
+}
+
+std::uint32_t PPageView::DropEffect(cDragRef*) {
+    const bool overOwn = ViewDragState().SourceView() == this;
+    return PageDropEffect(dropTracker_ != nullptr, dropTracker_ && dropTracker_->LinkDrop(), overOwn,
+                          (GetModifierKeys() & kControlKey) != 0);
+}
+
+void PPageView::AutoScrollDrag(cDragRef* drag) {
+    cFlowView* view = engine_ ? engine_->View() : nullptr;
+    if (!view || !drag) return;
+    cShortPoint point = drag->DropPoint();
+    if (cPort* port = engine_->Port()) {
+        point.h = static_cast<std::int16_t>(point.h + port->OriginH());
+        point.v = static_cast<std::int16_t>(point.v + port->OriginV());
+    }
+    cShortPoint scrollPoint{};
+    const cAutoScrollZone zone = AutoScrollZone(point, view->GetViewRect(), &scrollPoint);
+    if (zone == cAutoScrollZone::kInside || zone == cAutoScrollZone::kFar) {
+        autoScrollStart_ = -1;
+        return;
+    }
+    const std::uint32_t now = NowMilliseconds();
+    cLongPoint delta{};
+    if (!view->AutoScrollDelta(&scrollPoint, autoScrollStart_ < 0 ? now : static_cast<std::uint32_t>(autoScrollStart_),
+                               &delta))
+        return;
+    if (autoScrollStart_ < 0) autoScrollStart_ = now;
+    if (now - static_cast<std::uint32_t>(autoScrollStart_) < kAutoScrollDelay) return;
+    if (dropTracker_) dropTracker_->ClearTarget();
+    static_cast<void>(view->ScrollBy(&delta));  // false: already at the end
+    UpdateScrollBars(true);
+    FocusDraw();
+}
+
+std::uint32_t PPageView::Drop(cDragRef* drag) {
+    if (!dropTracker_) return kDropNone;
+    cFlowEngine* engine = dropTracker_->TargetEngine();
+    const cTextPos position = dropTracker_->DropCaret();
+    const bool linkDrop = dropTracker_->LinkDrop();
+    if (!engine || (position.offset == cDropTracker::kNoDropCaret && !linkDrop) || linkDrop) {
+        // Links dropped on the selection are not taken here yet.
+        static_cast<void>(DragTrack(kTrackLeave, drag));  // closing answers none
+        return kDropNone;
+    }
+    auto* host = dynamic_cast<cFlowHostElement*>(engine->HostElement());
+    if (engine == engine_.get()) host = nullptr;
+    const std::uint32_t effect = DropEffect(drag);
+    static_cast<void>(DragTrack(kTrackLeave, drag));  // likewise
+    ClearLastAction(false);
+    cAction* action = nullptr;
+    ResultCode r = kNoErr;
+    if (ViewDragState().SourceView() != this) {
+        auto* drop = AllocationAllowed() ? new (std::nothrow) cDropTextAction : nullptr;
+        r = drop ? drop->Init(host, engine, position, drag, this) : kMemFullErr;
+        action = drop;
+    } else {
+        const cDragSourceRecord& source = DragSourceRecord();
+        cTextRange range = source.range;
+        range.Order();
+        if (engine == source.engine && position.offset >= range.start.offset && position.offset <= range.end.offset)
+            return kDropNone;
+        if (NestedInDraggedRange(engine, source)) return kDropNone;
+        auto* move = AllocationAllowed() ? new (std::nothrow) cMoveTextAction : nullptr;
+        r = move ? move->Init(engine_.get(), source.host, source.engine, source.range, host, engine, position.offset,
+                              effect == kDropCopy)
+                 : kMemFullErr;
+        action = move;
+    }
+    PostAction(action, r, true);
+    // A failed action was reported and dropped by the posting.
+    return action && GetLastAction() == action ? effect : kDropNone;
+}
