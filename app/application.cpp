@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app_object_cache.h"
+#include "app/app_palette.h"
 #include "app/doc_manager.h"
 #include "app/downloads.h"
 #include "app/html_doc.h"
@@ -338,6 +339,7 @@ bool cHtmlApp::InitInstance() {
                                                        ? platform::Profile::DefaultPath()
                                                        : gProfilePath);
     platform::InstallProfile(profile_.get());
+    palette_ = std::make_unique<cAppPalette>(profile_.get());
     StartServices();
     profile_->WriteInt("Environment", "Running", 1);
     recentFiles_ = std::make_unique<platform::RecentFiles>(kRecentFileCount);
@@ -385,7 +387,9 @@ int cHtmlApp::ExitInstance() {
     // No transfer may report into a program that is going away.
     cDownloadTask::AbortAll();
     if (registry_) registry_->ClearClasses();
-    // The palette and the update at exit come with their subsystems.
+    // The custom colours go back into the profile before it is written.
+    palette_.reset();
+    // The update at exit comes with its subsystem.
     if (profile_) {
         profile_->WriteInt("Environment", "Running", 0);
         if (recentFiles_) recentFiles_->Save(*profile_);

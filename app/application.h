@@ -31,6 +31,7 @@ class cPageFile;
 class cTolDocManager;
 class PCommonDoc;
 class PHtmlDoc;
+class cAppPalette;
 class PPageView;
 class cWindowRegistry;
 class IWindowRegistry;
@@ -163,6 +164,8 @@ private:
 
     std::uint32_t updateAtExit_ = 0;
     std::unique_ptr<platform::Profile> profile_;
+    // The colour palette: after the profile it reads, gone before it.
+    std::unique_ptr<cAppPalette> palette_;
     std::unique_ptr<platform::RecentFiles> recentFiles_;
     std::unique_ptr<cWindowRegistry> registry_;
     std::unique_ptr<cTolDocManager> docManager_;

@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kSourceDocument = 2;
 inline constexpr std::uint32_t kFrameSetDocument = 4;
 inline constexpr std::uint32_t kImageDocument = 8;
 
+// Revert: asks first, then the document's Revert.
+inline constexpr std::uint32_t kRevertDocumentCommand = 25783;
+
 class PCommonDoc : public platform::Document, public cCommandHandler {
 public:
     PCommonDoc();
@@ -45,6 +48,18 @@ public:
     virtual void MakeDefaultTitle();
     // The document's path (256 bytes, length-prefixed); false without one.
     virtual bool GetPathSpec(unsigned char* path) = 0;
+
+    // Save, Save As and Save Copy As: without a path the user is asked for
+    // a name (a copy when replace is false); false when cancelled or when
+    // the save failed (already shown). A failure never removes a file.
+    virtual bool DoSave(const unsigned char* path, bool replace);
+    // File Save: in place, or asking for a name when the document has none.
+    bool DoFileSave();
+    // The framework's close question, "Save changes to ...?": true to go
+    // on closing (No, or Yes and saved), false to keep the document.
+    virtual bool SaveModified();
+    // The question itself, asked whatever the document's state.
+    bool AskToSave();
 
     // Sets the path name and puts it on the recent-file list.
     void SetPathNameP(const unsigned char* path);
@@ -81,6 +96,9 @@ public:
     static void SetUntitledCountForTest(std::int32_t count);
 
 protected:
+    // True while DoSave writes a copy: the document keeps its own file.
+    bool SavingCopy() const { return saveAsCopy_; }
+
     PCommonWindow* frame_ = nullptr;
     PCommonView* view_ = nullptr;
     std::uint32_t kind_ = kPageDocument;
@@ -89,6 +107,7 @@ private:
     std::string title_;
     std::string pathName_;
     bool modified_ = false;
+    bool saveAsCopy_ = false;
     std::vector<PCommonView*> views_;
 };
 

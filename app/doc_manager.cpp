@@ -1,8 +1,22 @@
 #include "app/doc_manager.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "app/common_doc.h"
+#include "app/common_window.h"
 #include "platform/file_chooser.h"
 #include "toolbox/error_report.h"
 #include "toolbox/pstring.h"
+
+namespace {
+
+// A frame taken before the walk may have gone since.
+bool StillOpen(const PCommonWindow* frame) {
+    return FindDocumentByFrame(frame) != nullptr && !frame->IsDestroyed();
+}
+
+}  // namespace
 
 void AppendTemplateFilter(std::string& filter, const platform::DocumentTemplate& documentTemplate) {
     std::string extension, name;
@@ -18,8 +32,19 @@ void AppendTemplateFilter(std::string& filter, const platform::DocumentTemplate&
 
 bool cTolDocManager::DoPromptFileName(std::string& fileName, std::uint32_t titleId, std::uint32_t flags, bool open,
                                       platform::DocumentTemplate* documentTemplate) {
+    return RunPrompt(fileName, titleId, flags, open, documentTemplate, std::string());
+}
+
+bool cTolDocManager::PromptSaveName(std::string& fileName, std::uint32_t titleId, std::uint32_t flags,
+                                    platform::DocumentTemplate* documentTemplate, const std::string& extension) {
+    return RunPrompt(fileName, titleId, flags, false, documentTemplate, extension);
+}
+
+bool cTolDocManager::RunPrompt(std::string& fileName, std::uint32_t titleId, std::uint32_t flags, bool open,
+                               platform::DocumentTemplate* documentTemplate, const std::string& extension) {
     platform::FileDialogRequest request;
     request.open = open;
+    request.defaultExtension = extension;
     request.flags = platform::FileDialogRequest::kHideReadOnly | platform::FileDialogRequest::kOverwritePrompt | flags;
     Str255 text;
     LoadStringP(text, static_cast<int>(titleId), 0);
@@ -39,4 +64,25 @@ bool cTolDocManager::DoPromptFileName(std::string& fileName, std::uint32_t title
     if (result < 0) ReportError(ToResult(result));
     fileName = result == 1 ? request.fileName : std::string();
     return result == 1;
+}
+
+bool cTolDocManager::SaveAllModified() {
+    cDocumentIterator documents;
+    while (PCommonDoc* document = documents.Next())
+        if (!document->SaveModified()) return false;
+    return true;
+}
+
+void cTolDocManager::CloseAllDocuments() {
+    // Frames are taken first: closing one may close another (a source
+    // window goes with its page's last view).
+    std::vector<PCommonWindow*> frames;
+    cDocumentIterator documents;
+    while (PCommonDoc* document = documents.Next())
+        if (PCommonWindow* frame = document->GetFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    // The questions were asked before: the documents close as they are.
+    for (PCommonWindow* frame : frames)
+        if (StillOpen(frame)) frame->Destroy();
 }

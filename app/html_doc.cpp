@@ -137,6 +137,14 @@ void PHtmlDoc::SetPageFile(cPageFile* file) {
         pageFile_ = file;
     }
     if (PPageView* view = PageView(); view && file) view->SetPageFile(file, true);
+    // Page views inside a frame set name no window, so a frame set names
+    // its own from its file.
+    if (file && !file->DeletesOnDestroy() && GetKind() == kFrameSetDocument)
+        if (PCommonWindow* frame = GetFrame()) {
+            unsigned char path[256];
+            file->GetSpec(path);
+            frame->SetTitleFromPath(path);
+        }
 }
 
 bool PHtmlDoc::GetPathSpec(unsigned char* path) {
@@ -176,15 +184,6 @@ void PHtmlDoc::TogglePreview() {
             view->TogglePreview();
 }
 
-void PHtmlDoc::Revert() {
-    if (PPageView* view = PageView()) view->RevertToSaved();
-}
-
-void PHtmlDoc::Save(const unsigned char*) {
-    // Saving comes with the document's save commands, which stay disabled
-    // until then.
-}
-
 // ---------------------------------------------------------------- cTextDoc
 
 void cTextDoc::ViewCodeChanged(std::uint32_t) {
@@ -220,6 +219,12 @@ void cPageWindow::OnDestroy() {
 
 
 platform::CommandTarget* cPageWindow::ActiveViewTarget() { return view_; }
+void cPageWindow::OnClose() {
+    // A refused question (or a failed save, shown) keeps the window and
+    // every edit in it.
+    if (PCommonDoc* document = GetActiveDocument(); document && !document->SaveModified()) return;
+    Destroy();
+}
 
 const platform::CommandMap* cPageWindow::GetCommandMap() const {
     static const platform::CommandMap map = [this] {
@@ -230,6 +235,19 @@ const platform::CommandMap* cPageWindow::GetCommandMap() const {
         });
         m.OnState(kTogglePreviewCommand,
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
+        // The document's commands: saving, reverting, the browser.
+        for (std::uint32_t id : {kFileSaveCommand, kFileSaveAsCommand, kRevertCommand, kPreviewInBrowserCommand}) {
+            m.OnDo(id, [](platform::CommandTarget& target, std::uint32_t command) {
+                if (PCommonDoc* document = static_cast<cPageWindow&>(target).GetActiveDocument())
+                    document->OnCommand(command);
+            });
+            m.OnState(id, [](platform::CommandTarget& target, platform::CommandState& state) {
+                if (PCommonDoc* document = static_cast<cPageWindow&>(target).GetActiveDocument())
+                    document->OnUpdateCommand(state);
+                else
+                    state.Enable(false);
+            });
+        }
         AddPagePropertiesCommands(m);
         return m;
     }();

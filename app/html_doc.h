@@ -35,6 +35,20 @@ std::uint32_t ViewCodeForKind(std::uint32_t kind);
 
 class cAction;
 
+// Saving: while false, a frame set's Save leaves its frames alone (its close
+// question has just handled them).
+inline bool gSaveFramesWithFrameSet = true;
+// Raised while a changed document is being asked about; the views defer
+// their activation work while it is above 0.
+inline int gSaveQuestions = 0;
+
+// The document's commands (the framework's File Save and Save As among
+// them).
+inline constexpr std::uint32_t kFileSaveCommand = 57603;
+inline constexpr std::uint32_t kFileSaveAsCommand = 57604;
+inline constexpr std::uint32_t kRevertCommand = 25783;
+inline constexpr std::uint32_t kPreviewInBrowserCommand = 25795;
+
 class PHtmlDoc : public PCommonDoc {
 public:
     PHtmlDoc();
@@ -71,7 +85,27 @@ public:
     bool Previewing() const { return previewing_; }
 
     void Revert() override;
+    // Writes the document to the path, or in place without one. A failure
+    // is shown once and thrown as a cThrownResult (shown); the file on disk
+    // and the document's name, file and modified state are then as before.
     void Save(const unsigned char* path) override;
+    // One page view's text into the file at path, replacing it whole.
+    ResultCode WritePage(PPageView* view, const unsigned char* path);
+    // The frame-set page: its FRAMESET, then the NOFRAMES page of the
+    // document's view (until frame sets have panes, its kept grid).
+    ResultCode WriteFrameSetPage(const unsigned char* path);
+    // The view and every document of the new page file take it; their
+    // views count from 0, and a source window is rewritten.
+    void AdoptNewPageFile(PPageView* view, cPageFile* file);
+    // The close question; true to go on closing. Mode 1 asks about each
+    // changed frame of a frame set.
+    bool SaveModified(int mode);
+    using PCommonDoc::SaveModified;
+    // Saves when untitled or changed, then hands the file to the browser.
+    void PreviewInBrowser();
+    std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                                 unsigned char* itemText) override;
+    bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
 
     // Saving a frame's page
     // Writes the view's page into its page file; with ask, only after the
@@ -93,6 +127,11 @@ private:
 
 class cTextDoc : public PHtmlDoc {
 public:
+    // The close question; a failed save keeps the window.
+    bool SaveModified() override;
+    // Before a changed frame of a frame set is saved: 1 save (with the path
+    // in `path`), 2 cancel, 3 do not save.
+    virtual int PromptSaveFrame(PPageView* view, bool ask, unsigned char* path);
     void ViewCodeChanged(std::uint32_t code) override;
     void MakeFrameSetView() { ViewCodeChanged(kFrameSetViewCode); }
 
@@ -113,11 +152,14 @@ public:
     StateRecord GetState() override { return CVectorFrame::GetState(); }
     bool Match(const StateRecord* record, std::uint32_t flags) override { return CVectorFrame::Match(record, flags); }
     void ShowTitle(const std::string& title) override { SetTitle(title); }
+    // Page commands reach the page view first.
     platform::CommandTarget* ActiveViewTarget() override;
     const platform::CommandMap* GetCommandMap() const override;
 
     // The document goes with the window, before the view it shows.
     void OnDestroy() override;
+    // Asks to save a changed page first; Cancel keeps the window.
+    void OnClose() override;
 
 private:
     friend platform::ChildWindow* MakePageWindow(platform::Document& document);

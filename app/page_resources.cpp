@@ -73,7 +73,7 @@ void SavePageQuietly(PPageView& view) {
         }
     if (!document) return;
     try {
-        static_cast<void>(document->SaveFrame(&view, false, false));
+        ReportError(document->SaveFrame(&view, false, false));
     } catch (...) {
     }
 }

@@ -25,11 +25,21 @@ struct cFrameSize {
 class cFrameSizeList : public cDynArray {
   public:
     cFrameSizeList() : cDynArray(sizeof(cFrameSize), 4) {}
-    // "*" relative 1, "n*" relative n, "n%" percent, "n" pixels; bytes below
-    // 32 are skipped; a missing or empty value adds nothing. -108 when an
-    // entry cannot be appended.
+    // "*" relative 1, "n*" relative n, "n%" percent, "n" pixels: the kind is
+    // the first ',', '*' or '%' after the digits, so "33.3%" is 33 percent
+    // and "5 6%" 5 percent; an item with neither digit nor leading '*' adds
+    // nothing. Numbers saturate at 32767. -108 when an entry cannot be
+    // appended.
     ResultCode Parse(const char* value, std::int32_t length);
+    // Turns relative weights into percentages of what the percent entries
+    // leave, or spreads a percent total short of 100 over the percent
+    // entries; pixel entries stay as they are.
+    void Normalize();
     const cFrameSize& Entry(std::int32_t i) const { return *static_cast<const cFrameSize*>(At(i)); }
+    // The entry of a 1-based number, null beyond the list.
+    const cFrameSize* EntryAt(std::int32_t number) const {
+        return number >= 1 && number <= Count() ? &Entry(number - 1) : nullptr;
+    }
 };
 
 enum : std::uint8_t { kFrameCellFrame = 0, kFrameCellNestedSet = 1 };
@@ -45,6 +55,12 @@ class cFrameCell {
     ResultCode InitFrame(cFrameAttrs& attrs);
     // The cell owns the grid from then on.
     void InitNestedSet(cFrameSetGrid* grid);
+    // The extra attributes pass to the caller; a second call gives null.
+    cAttrList* TakeExtraAttributes() {
+        cAttrList* taken = extraAttrs;
+        extraAttrs = nullptr;
+        return taken;
+    }
 
     std::uint8_t kind = kFrameCellFrame;
     cFrameSetGrid* nested = nullptr;
@@ -71,6 +87,26 @@ class cFrameSetGrid {
     // the cell count is ignored (0, the cell not stored); -108 when the cell
     // cannot be appended (the caller keeps it).
     ResultCode PutCell(std::int32_t row, std::int32_t column, cFrameCell* cell);
+    // -108 when the array cannot grow (the caller keeps the cell).
+    ResultCode AppendCell(cFrameCell* cell);
+    // With 1-based row and column inside the grid: the cell there when that
+    // many cells exist, and the size entry that governs it (the column's, or
+    // the row's in a grid without columns). Both null otherwise.
+    void GetCell(std::int32_t row, std::int32_t column, cFrameCell** cell,
+                 const cFrameSize** entry) const;
+    const cFrameSize* GetRowEntry(std::int32_t row) const { return rows_.EntryAt(row); }
+    // Rows, then columns.
+    void Normalize() {
+        rows_.Normalize();
+        columns_.Normalize();
+    }
+    void SetSizeText(const unsigned char* text);
+    // The extra attributes pass to the caller; a second call gives null.
+    cAttrList* TakeExtraAttributes() {
+        cAttrList* taken = extraAttrs_;
+        extraAttrs_ = nullptr;
+        return taken;
+    }
 
     cFrameSizeList& Rows() { return rows_; }
     cFrameSizeList& Columns() { return columns_; }

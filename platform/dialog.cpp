@@ -662,6 +662,17 @@ std::uint32_t Dialog::ItemColor(std::int32_t id) const {
     return swatch ? swatch->value : 0x02575757;
 }
 
+bool Dialog::ItemScreenRect(std::int32_t id, int& left, int& top, int& right, int& bottom) const {
+    const Item* item = impl_->Find(id);
+    if (!item || !item->widget) return false;
+    const QPoint origin = item->widget->mapToGlobal(QPoint(0, 0));
+    left = origin.x();
+    top = origin.y();
+    right = left + item->widget->width();
+    bottom = top + item->widget->height();
+    return true;
+}
+
 void Dialog::SetItemColor(std::int32_t id, std::uint32_t value) {
     Item* item = impl_->Find(id);
     if (item && item->source->kind == DialogItemKind::ColorButton) {

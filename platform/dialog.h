@@ -116,6 +116,9 @@ public:
     // A colour button's 32-bit colour value (0x02575757 for the default).
     std::uint32_t ItemColor(std::int32_t id) const;
     void SetItemColor(std::int32_t id, std::uint32_t value);
+    // An item's place on the screen (left, top, right, bottom); false for a
+    // missing item or a dialog without its window.
+    bool ItemScreenRect(std::int32_t id, int& left, int& top, int& right, int& bottom) const;
     // A progress bar's position, 0 to 100.
     int ItemProgress(std::int32_t id) const;
     void SetItemProgress(std::int32_t id, int position);

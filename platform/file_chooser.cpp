@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QString>
 
 #include "platform/prompts.h"
@@ -73,6 +74,8 @@ int RunQtFileDialog(FileDialogRequest& request) {
                                    : QFileDialog::AnyFile);
     if (!(request.flags & FileDialogRequest::kOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromUtf8(Utf8FromCp1252(request.defaultExtension).c_str()));
     const std::string filters = Utf8FromCp1252(QtNameFilters(BarFilter(request.filter)));
     if (!filters.empty()) dialog.setNameFilters(QString::fromUtf8(filters.c_str()).split(QStringLiteral(";;")));
     if (!request.initialName.empty()) dialog.selectFile(QString::fromUtf8(Utf8FromCp1252(request.initialName).c_str()));
@@ -92,10 +95,37 @@ std::string BarFilter(const std::string& nulFilter) {
     return out;
 }
 
+namespace {
+
+// The file-name part has no "." of its own.
+bool HasNoExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash);
+}
+
+// The question the Qt dialog asks itself, for answers that do not come from
+// it: the default extension first, then whether to replace a file there.
+int FinishHookedAnswer(FileDialogRequest& request, int result) {
+    if (result != 1) return result;
+    if (!request.defaultExtension.empty() && HasNoExtension(request.fileName))
+        request.fileName += "." + request.defaultExtension;
+    if (request.open || !(request.flags & FileDialogRequest::kOverwritePrompt)) return result;
+    const QString native = QString::fromUtf8(Utf8FromCp1252(request.fileName).c_str());
+    if (!QFileInfo::exists(native)) return result;
+    const std::size_t slash = request.fileName.find_last_of('/');
+    const std::string name = slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
+    const BoxAnswer answer = ShowBox(BoxIcon::Caution, BoxButtons::YesNo,
+                                     name + " already exists.\nDo you want to replace it?");
+    return answer == BoxAnswer::Yes ? 1 : 0;
+}
+
+}  // namespace
+
 int RunFileDialog(FileDialogRequest& request) {
     request.fileName.clear();
     int result = 0;
-    if (PromptHook* hook = CurrentPromptHook()) result = hook->AnswerFileDialog(request);
+    if (PromptHook* hook = CurrentPromptHook()) result = FinishHookedAnswer(request, hook->AnswerFileDialog(request));
     else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) result = RunQtFileDialog(request);
     if (result == 1 && (request.fileName.empty() || request.fileName.size() > kMaxDialogName)) result = -50;
     if (result != 1) request.fileName.clear();

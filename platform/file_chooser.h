@@ -44,6 +44,10 @@ struct FileDialogRequest {
     unsigned flags = 0;
     std::string initialName;
     std::string filter;
+    // Added to a chosen name without an extension (without its "."; empty
+    // for none), before the replace question, so that the name asked about
+    // is the name written.
+    std::string defaultExtension;
     std::string fileName;       // out
     std::string currentFolder;  // out: the folder shown when the run ended
 };

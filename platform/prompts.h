@@ -34,6 +34,9 @@ public:
     virtual int AnswerDownloadDialog(const std::string& title, std::string& folder, int& mode);
     virtual int AnswerUploadDialog(std::vector<std::string>& paths);
     virtual int AnswerLineInput(const std::string& title, const std::string& prompt, std::string& text);
+    // A file URL handed to the browser (browser.h). Hooks that record
+    // nothing drop it: no test ever starts a browser.
+    virtual void OpenUrl(const std::string& /*url*/) {}
 };
 
 // Installs a hook (not owned); null goes back to the real boxes.

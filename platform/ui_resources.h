@@ -15,7 +15,19 @@ struct MenuNode {
     std::string text;
     std::vector<MenuNode> children;  // popups only
     bool grayed = false;             // popups: shown disabled
+    // Owner-drawn colour menus. A non-zero mark key shows a round mark
+    // beside the text in the colour the installed marker gives as the
+    // menu opens. A popup with grid rows shows its items as colour cells
+    // (each child's swatch, plain RGB), that many to a column.
+    std::uint32_t markKey = 0;
+    int gridRows = 0;
+    std::uint32_t swatch = 0;
 };
+
+// What a mark key shows: false for no mark, else its colour (plain RGB).
+using MenuMarker = bool (*)(std::uint32_t markKey, std::uint32_t* rgb);
+// Not owned; null: no item shows a mark.
+void InstallMenuMarker(MenuMarker marker);
 
 struct MenuResource {
     std::uint32_t id = 0;

@@ -1,9 +1,16 @@
 // Control bars and the status bar of the main window.
+#include <QFont>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "platform/guard.h"
+#include "platform/toolbar_resources.h"
 #include "platform/windows_internal.h"
 
 namespace platform {
@@ -16,8 +23,8 @@ ControlBar::ControlBar(MainWindow& owner, std::uint32_t id, const std::string& c
     auto* window = static_cast<QMainWindow*>(owner.Widget());
     impl_->bar = new QToolBar(ToQt(caption), window);
     impl_->bar->setObjectName(QString::number(id));
+    // The main window docks it where it belongs.
     window->addToolBar(impl_->bar);
-    impl_->bar->show();
 }
 
 ControlBar::~ControlBar() = default;
@@ -31,9 +38,60 @@ void ControlBar::AddButton(std::uint32_t command) {
     action->setEnabled(false);
     QObject::connect(action, &QAction::triggered, [command] { RunFromUi(command); });
     impl_->buttons[command] = action;
+    impl_->items.push_back(command);
 }
 
-void ControlBar::AddSeparator() { impl_->bar->addSeparator(); }
+void ControlBar::AddSeparator() {
+    impl_->bar->addSeparator();
+    impl_->items.push_back(0);
+}
+
+const std::vector<std::uint32_t>& ControlBar::Items() const { return impl_->items; }
+
+namespace {
+
+// The button's image: its glyph drawn to fit, in our own plain style.
+QIcon GlyphIcon(const ToolbarItem& item, int width, int height) {
+    const qreal scale = 2;  // drawn at twice the size, for sharp edges on any screen
+    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor ink(int((item.color >> 16) & 0xFF), int((item.color >> 8) & 0xFF), int(item.color & 0xFF));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setBold(true);
+    const QString text = QString::fromUtf8(item.glyph.c_str());
+    int pixels = height - 3;
+    for (; pixels > 5; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width - 1) break;
+    }
+    font.setPixelSize(pixels);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(0, 0, width, height), Qt::AlignCenter, text);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace
+
+bool ControlBar::LoadToolBar(std::uint32_t resourceId) {
+    ToolbarResource resource;
+    if (!LoadToolbarResource(resourceId, resource)) return false;
+    impl_->bar->setIconSize(QSize(resource.width, resource.height));
+    for (const ToolbarItem& item : resource.items) {
+        if (item.separator) {
+            AddSeparator();
+            continue;
+        }
+        AddButton(item.id);
+        impl_->buttons[item.id]->setIcon(GlyphIcon(item, resource.width, resource.height));
+    }
+    return true;
+}
 bool ControlBar::IsVisible() const { return !impl_->bar->isHidden(); }
 void ControlBar::SetVisible(bool visible) { impl_->bar->setVisible(visible); }
 

@@ -64,6 +64,7 @@ bool MainWindow::Create(std::uint32_t resourceId, const std::string& title) {
     }
     SetTitle(title);
     ApplyMenu();
+    InstallDropTarget();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         const QSize size(avail.width() * 3 / 4, avail.height() * 3 / 4);
@@ -191,13 +192,6 @@ StatusBar* MainWindow::CreateStatusBar(std::uint32_t id, const std::vector<std::
     if (!impl_->widget) return nullptr;
     status_.reset(new StatusBar(*this, id, panes));
     return status_.get();
-}
-
-ControlBar* MainWindow::CreateControlBar(std::uint32_t id, const std::string& caption) {
-    if (!impl_->widget) return nullptr;
-    auto& slot = bars_[id];
-    slot.reset(new ControlBar(*this, id, caption));
-    return slot.get();
 }
 
 ControlBar* MainWindow::FindControlBar(std::uint32_t id) const {

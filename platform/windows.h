@@ -30,6 +30,18 @@ struct WindowRect {
 // Show states: 1 normal, 2 minimized, 3 maximized.
 enum ShowState : int { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
 
+// Where a bar sits: its side of the window (or floating), its row counted
+// from the window's edge, its place in the row from the left.
+enum class BarSide { Top, Bottom, Left, Right, Floating };
+struct BarPlace {
+    BarSide side = BarSide::Top;
+    int row = 0;
+    int index = 0;
+};
+
+// The primary screen's size; false without a screen.
+bool PrimaryScreenSize(int& width, int& height);
+
 // A toolbar: buttons by command id, named by its bar id. A button's prompt
 // and tooltip come from the string of its id, "prompt\ntip".
 class ControlBar {
@@ -38,6 +50,11 @@ public:
     std::uint32_t Id() const { return id_; }
     void AddButton(std::uint32_t command);
     void AddSeparator();
+    // The items of a toolbar resource (toolbar_resources.h), each button
+    // with its image; false when the resources hold no such bar.
+    bool LoadToolBar(std::uint32_t resourceId);
+    // The items in order: a button's command id, 0 for a separator.
+    const std::vector<std::uint32_t>& Items() const;
     bool IsVisible() const;
     void SetVisible(bool visible);
     // Asks the router for every button's state.
@@ -119,7 +136,21 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     StatusBar* CreateStatusBar(std::uint32_t id, const std::vector<std::uint32_t>& panes);
+    // At the end of the top side's last row.
     ControlBar* CreateControlBar(std::uint32_t id, const std::string& caption);
+    // Docked at a side, in a row of its own or at the end of the side's
+    // last row.
+    ControlBar* CreateControlBar(std::uint32_t id, const std::string& caption, BarSide side, bool newRow);
+    // The bar moves into a new last row of the side.
+    void DockBar(std::uint32_t id, BarSide side);
+    // The bar moves just right of `leftId`, in that bar's row.
+    void DockBarBeside(std::uint32_t id, std::uint32_t leftId);
+    // The bar leaves the sides and floats at a screen point.
+    void FloatBar(std::uint32_t id, int x, int y);
+    bool PlaceOfBar(std::uint32_t id, BarPlace& place) const;
+    // Every control bar: by side (top, bottom, left, right), row and place,
+    // the floating ones last.
+    std::vector<std::uint32_t> BarsInOrder() const;
     StatusBar* GetStatusBar() const { return status_.get(); }
     ControlBar* FindControlBar(std::uint32_t id) const;
     // A bar of the id exists (control bar or status bar) and whether it shows.
@@ -144,6 +175,19 @@ public:
     // The MDI area's rectangle on the screen.
     WindowRect ClientRect() const;
 
+    // The restored rectangle (what the window goes back to from minimised
+    // or maximised), read and set as the same rectangle so that a window
+    // put where it was read does not creep.
+    WindowRect NormalRect() const;
+    void SetNormalRect(const WindowRect& rect);
+
+    // The session manager's request to save before the logon ends; false
+    // cancels the logout.
+    bool CommitData();
+    // Files dropped at a point of the MDI area's background (MDI-area
+    // coordinates), as the window system's drop delivers them.
+    bool DropFilesAt(int x, int y, const std::vector<std::string>& nativePaths);
+
     // The framework's own commands: the bars 59392-59401.
     const CommandMap* GetCommandMap() const override;
     static const CommandMap& BaseCommandMap();
@@ -157,12 +201,21 @@ protected:
     virtual void OnActivateApp(bool /*active*/) {}
     // The right button in the frame or on a bar, at a screen point.
     virtual void OnContextMenu(int /*x*/, int /*y*/) {}
+    // After the window moved or changed size.
+    virtual void OnPlacementChanged() {}
+    // Local files dropped on the MDI area's background (the file system's
+    // names, in order); true when taken. Nothing is offered by default.
+    virtual bool OnDropFiles(const std::vector<std::string>& /*nativePaths*/) { return false; }
+    // The logon is about to end: true lets it.
+    virtual bool OnCommitData() { return true; }
 
 private:
     friend class Application;
     friend class ChildWindow;
     friend struct MainWindowAccess;
     void ApplyMenu();
+    void RebuildSide(BarSide side);
+    void InstallDropTarget();
     void ChildActivated(ChildWindow* child);
     void ChildGone(ChildWindow* child);
 

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -116,8 +118,17 @@ public:
     std::function<void()> onClose;
     std::function<void(const QString&)> onStatusTip;
     std::function<void(int, int)> onContextMenu;
+    std::function<void()> onPlacement;
 
 protected:
+    void moveEvent(QMoveEvent* event) override {
+        QMainWindow::moveEvent(event);
+        if (onPlacement) onPlacement();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMainWindow::resizeEvent(event);
+        if (onPlacement) onPlacement();
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         if (onContextMenu) onContextMenu(event->globalPos().x(), event->globalPos().y());
     }
@@ -162,6 +173,7 @@ namespace platform {
 struct ControlBar::Impl {
     QToolBar* bar = nullptr;
     std::map<std::uint32_t, QAction*> buttons;
+    std::vector<std::uint32_t> items;  // ids in order, 0 a separator
 };
 struct StatusBar::Impl {
     QStatusBar* bar = nullptr;
@@ -177,6 +189,9 @@ struct MainWindow::Impl {
     std::uint32_t helpId = 0;
     std::vector<ChildWindow*> children;
     ChildWindow* active = nullptr;
+    // The bars' places: per docking side its rows, each left to right.
+    std::map<int, std::vector<std::vector<std::uint32_t>>> rows;
+    std::vector<std::uint32_t> floating;
 };
 struct ChildWindow::Impl {
     window_parts::ChildWidget* widget = nullptr;

@@ -67,6 +67,12 @@ ResultCode cTextEditAction::InitRuns(cFlowEngine* engine, cChangeRecord* record,
     return Init(engine, kActionRuns, nullptr);
 }
 
+ResultCode cTextEditAction::InitRunsAt(cFlowEngine* engine, const cTextRange& range, cChangeRecord* record) {
+    changeRecord_ = record;
+    ownRange_ = true;
+    return Init(engine, kActionRuns, &range);
+}
+
 ResultCode cTextEditAction::InitBlocks(cFlowEngine* engine, const cBlockFormat& format) {
     blockFormat_ = NewObject<cBlockFormat>();
     if (!blockFormat_) return kMemFullErr;
@@ -144,7 +150,9 @@ ResultCode cTextEditAction::Do() {
     const ResultCode r = Perform();
     cTextRange after = engine_->Selection().Range();
     after.Order();
-    endAfter_ = after.end;
+    // A change of a range of its own ends where that range ends, wherever
+    // the selection went.
+    endAfter_ = ownRange_ ? range_.end : after.end;
     return r;
 }
 

@@ -68,6 +68,9 @@ class cTextEditAction : public cEditActionBase {
     // A change of the runs of the selection. With alreadyApplied the record
     // is the change made already (by the mouse), kept to undo it.
     ResultCode InitRuns(cFlowEngine* engine, cChangeRecord* record, bool alreadyApplied);
+    // A change of the runs of a range other than the selection (an element
+    // that takes a table change while its cells are what is selected).
+    ResultCode InitRunsAt(cFlowEngine* engine, const cTextRange& range, cChangeRecord* record);
     // A paragraph format of the selection's paragraphs (copied).
     ResultCode InitBlocks(cFlowEngine* engine, const cBlockFormat& format);
 
@@ -98,6 +101,7 @@ class cTextEditAction : public cEditActionBase {
 
     cFlowEngine* engine_ = nullptr;
     cChangeRecord* changeRecord_ = nullptr;
+    bool ownRange_ = false;  // InitRunsAt: the range is not the selection
     cChangeRecord* undoRecord_ = nullptr;
     cRunObject* savedElement_ = nullptr;
     cBlockFormat* blockFormat_ = nullptr;

@@ -19,6 +19,7 @@
 #include "elements/picture_cache.h"
 #include "app/page_file.h"
 #include "views/page_drag.h"
+#include "views/selection_attributes.h"
 #include "views/source_flow_engine.h"
 #include "views/view_synchronizer.h"
 #include "toolbox/error_report.h"

@@ -12,6 +12,7 @@
 #include "toolbox/font_set.h"
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
+#include "platform/commands.h"
 #include "toolbox/result.h"
 #include "views/common_view.h"
 #include "views/image_fetch_client.h"
@@ -19,6 +20,9 @@
 class cChangeRecord;
 class cEmbeddedElement;
 class cBackgroundTiler;
+class cSelectionAttributes;
+class cTableElement;
+class cTableChangeRecord;
 class cFlowEngine;
 class cFlowHostElement;
 class cReplaceLog;
@@ -72,7 +76,7 @@ struct cPageMargins {
 // and any other negative value 0.
 cPageMargins ComputeMargins(std::int16_t marginWidth, std::int16_t marginHeight);
 
-class PPageView : public PCommonView, public cImageFetchClient {
+class PPageView : public PCommonView, public cImageFetchClient, public platform::CommandTarget {
 public:
     PPageView();
     ~PPageView() override;
@@ -310,12 +314,56 @@ public:
     void ReplaceRange(const cTextRange& range, const cInsertSpec& spec);
     void PostTypingAction(cFlowEngine* engine, const unsigned char* bytes, std::int32_t count);
     void DeleteCommand();
-    // 25863 Increase Indent, 25864 Decrease Indent.
-    void ApplyParagraphStyle(std::uint32_t id);
 
 protected:
     bool selectAllStale_ = false;
     // ---- end of the keyboard block ----
+
+public:
+    // ---- Page commands and formatting (page_commands.cpp, page_formatting.cpp) ----
+    const platform::CommandMap* GetCommandMap() const override;
+    // The rows of the page command table; false (and nothing done) for an
+    // id the table does not hold.
+    bool PageCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
+                          unsigned char* itemText, std::int32_t& textIndex);
+    bool DoPageCommand(std::uint32_t id);
+    // 40020-40040: Plain clears every style; the others add a style bit, or
+    // remove it when the whole selection has it.
+    void ApplyCharStyle(std::uint32_t id);
+    // 40001-40008 set a size, 40009 and 40010 step it.
+    void ApplyFontSize(std::uint32_t id);
+    // The text colour popup's colour, or no colour, for the selection.
+    void ChooseTextColor();
+    // 25846-25869: paragraph kinds, lists, alignment and indent.
+    void ApplyParagraphStyle(std::uint32_t id);
+    // 25930-25934: the selected element's alignment.
+    void SetObjectAlignment(std::uint32_t id);
+    // 25940-25942: a clear-left, clear-right or clear-both break at the
+    // selection's start.
+    void ClearMargins(std::uint32_t id);
+    void SelectAll();
+    ResultCode Copy();
+    void CutCommand();
+    void PasteCommand();
+    // The selected element of the editing context, else the page's active one.
+    cEmbeddedElement* SelectedElement() const;
+    // The active table of the page when nothing is edited in it (its cells
+    // are selected), or null.
+    cTableElement* GetCurrentTable() const;
+    // The table the table commands are about: the one whose cells are
+    // selected, the one around the text being edited, or the selected one.
+    cTableElement* GetTableContainer() const;
+    // A table change for the selected cells (its range their selection),
+    // posted as one action on the table; without a table it is deleted.
+    void PostTableChange(cTableChangeRecord* record);
+    // 25921-25926: rows and columns added before or after, or deleted.
+    void TableRowColumnCommand(std::uint32_t id);
+    // The cached attributes of the selection, brought up to date.
+    cSelectionAttributes& SelectionAttributes();
+
+protected:
+    std::unique_ptr<cSelectionAttributes> selectionAttributes_;
+    // ---- end of the page commands block ----
 
 public:
     // ---- Property dialogs and inserted objects (page_view_properties.cpp) ----

@@ -5,6 +5,7 @@
 
 #include "app/common_window.h"
 #include "elements/flow_host.h"
+#include "elements/table_changes.h"
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/paragraph_tree.h"
@@ -33,7 +34,24 @@ constexpr std::uint32_t kDecreaseIndent = 25864;
 
 bool IsArrow(unsigned char c) { return c >= 28 && c <= 31; }
 
-template <class T> T* NewAction() { return AllocationAllowed() ? new (std::nothrow) T : nullptr; }
+template <class T, class... Args> T* NewAction(Args... args) {
+    return AllocationAllowed() ? new (std::nothrow) T(args...) : nullptr;
+}
+
+// Selected cells: a style change or a paragraph format (passing to the
+// record) goes to every one of them.
+void PostCellChange(PPageView& view, cChangeRecord* style, cBlockFormat* format, bool perform) {
+    auto* cells = (style || format) ? NewAction<cTableChangeRecord>(kChangeCellText, 0u) : nullptr;
+    if (!cells) {
+        delete style;
+        delete format;
+        view.PostAction(nullptr, kMemFullErr, perform);
+        return;
+    }
+    cells->styleChange = style;
+    cells->formatChange = format;
+    view.PostTableChange(cells);
+}
 
 std::int8_t BlockKindAt(cFlowEngine& engine, const cTextPos& at) {
     cBlockEntry entry{};
@@ -304,7 +322,7 @@ void PPageView::ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool 
     ClearLastAction(false);
     if (!engine) engine = GetEditContext();
     if (!engine) {
-        delete record;  // a cell selection: table changes post their own
+        PostCellChange(*this, record, nullptr, perform);
         return;
     }
     auto* action = NewAction<cTextEditAction>();
@@ -320,7 +338,12 @@ void PPageView::ApplyTextStyle(cChangeRecord* record, cFlowEngine* engine, bool 
 void PPageView::ApplyBlockFormat(const cBlockFormat& format) {
     ClearLastAction(false);
     cFlowEngine* engine = GetEditContext();
-    if (!engine) return;
+    if (!engine) {
+        cBlockFormat* copy = NewAction<cBlockFormat>();
+        if (copy) *copy = format;
+        PostCellChange(*this, nullptr, copy, true);
+        return;
+    }
     auto* action = NewAction<cTextEditAction>();
     const ResultCode r = action ? action->InitBlocks(engine, format) : kMemFullErr;
     PostAction(action, r, true);
@@ -344,14 +367,15 @@ void PPageView::PostTypingAction(cFlowEngine* engine, const unsigned char* bytes
 
 void PPageView::DeleteCommand() {
     cFlowEngine* engine = GetEditContext();
-    if (!engine) return;
+    if (!engine) {
+        if (!GetCurrentTable()) return;
+        auto* clear = NewAction<cTableChangeRecord>(kChangeClearCells, 0u);
+        if (!clear) {
+            PostAction(nullptr, kMemFullErr, true);
+            return;
+        }
+        PostTableChange(clear);
+        return;
+    }
     ReplaceRange(engine->Selection().Range(), cInsertSpec());
-}
-
-void PPageView::ApplyParagraphStyle(std::uint32_t id) {
-    if (id != kIncreaseIndent && id != kDecreaseIndent) return;
-    cBlockFormat format;
-    InitBlockFormat(&format, kFormatLevel);
-    format.raise = id == kIncreaseIndent ? 1 : 0;
-    ApplyBlockFormat(format);
 }

@@ -25,6 +25,7 @@
 #include "toolbox/memory.h"
 #include "views/common_link.h"
 #include "views/page_view.h"
+#include "views/selection_attributes.h"
 
 namespace {
 
@@ -286,7 +287,8 @@ const cLinkRef* PPageView::GetSelectionLink() {
     if (!context) return nullptr;
     const cTextRange& r = context->Selection().Range();
     if (preview_ && r.start.offset == r.end.offset) return nullptr;
-    return FindCommonLink(*context, r.start.offset, r.end.offset);
+    // The selection's cached attributes hold the link: no walk per question.
+    return SelectionAttributes().GetLink();
 }
 
 void PPageView::SetSelectionLink(cLinkRef* given) {

@@ -269,8 +269,14 @@ bool PPageView::DoModeCommand(std::uint32_t id) {
 
 std::int32_t PPageView::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
                                         unsigned char* itemText) {
-    if (FindCommandState(id, enabled)) return 0;
+    if (FindCommandState(id, enabled)) {
+        usesCheck = false;  // the find rows have no check rule
+        mark = 0;
+        itemText[0] = 0;
+        return 0;
+    }
     std::int32_t textIndex = 0;
+    if (PageCommandState(id, enabled, usesCheck, mark, itemText, textIndex)) return textIndex;
     if (!ModeCommandState(id, enabled, textIndex))
         return PCommonView::GetCommandState(id, enabled, usesCheck, mark, itemText);
     usesCheck = false;
@@ -281,6 +287,6 @@ std::int32_t PPageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 }
 
 bool PPageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
-    if (DoModeCommand(id) || DoFindCommand(id)) return true;
+    if (DoModeCommand(id) || DoFindCommand(id) || DoPageCommand(id)) return true;
     return PCommonView::DoCommand(id, parameter);
 }

@@ -31,6 +31,7 @@
 #include "toolbox/link_ref.h"
 #include "toolbox/error_report.h"
 #include "views/page_view.h"
+#include "views/selection_attributes.h"
 #include "views/view_synchronizer.h"
 
 namespace {
@@ -181,6 +182,7 @@ void PPageView::Relayout(bool redraw, bool relayoutTables) {
 }
 
 void PPageView::Update(bool relaidOut, bool scrollToSelection, std::int32_t scrollArgument, bool redraw) {
+    if (selectionAttributes_) selectionAttributes_->MarkStale();  // menus and bars ask afresh
     if (!engine_) return;
     if (scrollToSelection) ScrollToSelection(scrollArgument);
     if (!relaidOut) return;

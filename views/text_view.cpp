@@ -262,8 +262,9 @@ void cTextView::ContextMenu(const cMouseEvent& event) {
 }
 
 const platform::CommandMap* cTextView::GetCommandMap() const {
-    static const platform::CommandMap map = [] {
-        platform::CommandMap m;
+    // The page view's table is one static map, whichever view asks first.
+    static const platform::CommandMap map = [this] {
+        platform::CommandMap m(PPageView::GetCommandMap());
         // The mode commands; Refresh has no state entry and so is always
         // taken.
         cCommandHandler::Bridge<cTextView>(m, kSourceModeCommand, kPreviewModeCommand);

@@ -44,7 +44,7 @@ inline constexpr std::int32_t kScrollLine = 16;
 inline constexpr std::uint32_t kPrintCommand = 57607;
 inline constexpr std::uint32_t kPrintDirectCommand = 57608;
 
-class cTextView : public PPageView, public platform::CommandTarget {
+class cTextView : public PPageView {
 public:
     cTextView();
     ~cTextView() override;

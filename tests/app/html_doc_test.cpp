@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +19,8 @@
 #include "app/common_doc.h"
 #include "app/doc_manager.h"
 #include "app/html_doc.h"
+#include "app/main_frame.h"
+#include "toolbox/file_io.h"
 #include "app/page_file.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
@@ -229,6 +235,192 @@ TEST_F(Documents, LinksOpenTheirLocalFileOrReportTheirCode) {
     EXPECT_FALSE(prompts_.dialogs[0].open);
     EXPECT_EQ(prompts_.dialogs[0].initialName, "page.htm");
     EXPECT_EQ(prompts_.dialogs[0].title, "Download remote file and save as");
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every failing step of a save: the code is shown once, the old bytes and
+// the folder stay as they were, and the document keeps its name, file and
+// changed state.
+TEST_F(Documents, FailedSavesChangeNothing) {
+    struct Case {
+        FileCall call;
+        int error;
+        bool saveAs;
+        const char* shown;
+    } const cases[] = {
+        {FileCall::Write, ENOSPC, false, "-34"},
+        {FileCall::Sync, EIO, false, "-36"},
+        {FileCall::Rename, EIO, false, "-36"},
+        {FileCall::Open, EACCES, true, "-54"},
+        {FileCall::Write, ENOSPC, true, "-34"},
+    };
+    fs::create_directory(home_ / "site");
+    const std::string old = "<HTML><BODY><P>kept</P></BODY></HTML>";
+    const std::string path = Write("site/a.htm", old);
+    Str255 spec;
+    PHtmlDoc* page = app_->NewPage(Spec(path, spec), true);
+    ASSERT_NE(page, nullptr);
+    cPageFile* file = page->PageFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.saveAs ? " save as" : " save"));
+        page->MarkModified(true);
+        prompts_.boxes.clear();
+        prompts_.chosen = (home_ / "site" / "b.htm").string();
+        prompts_.dialogAnswer = 1;
+        bool saved = true;
+        {
+            ScopedFileFault fault(c.call, c.error);
+            saved = c.saveAs ? page->DoSave(nullptr, true) : page->DoFileSave();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(prompts_.boxes, std::vector<std::string>{c.shown});
+        EXPECT_EQ(Bytes(path), old);
+        EXPECT_EQ(Listing(home_ / "site"), std::vector<std::string>{"a.htm"});
+        EXPECT_TRUE(page->IsModified());
+        EXPECT_EQ(page->GetPathName(), path);
+        EXPECT_EQ(page->GetTitle(), "a.htm");
+        EXPECT_EQ(page->PageFile(), file);
+    }
+    // Without a fault the same save goes through.
+    EXPECT_TRUE(page->DoFileSave());
+    EXPECT_NE(Bytes(path), old);
+    EXPECT_FALSE(page->IsModified());
+}
+
+// The close question's answers, for a titled page and an untitled one whose
+// name is then asked for.
+TEST_F(Documents, CloseQuestionAnswers) {
+    using A = platform::BoxAnswer;
+    struct Case {
+        bool untitled;
+        A answer;
+        int dialog;  // the name dialog's answer: 1 chosen, 0 cancelled
+        bool closes;
+        bool writes;
+    } const cases[] = {
+        {false, A::Cancel, 0, false, false}, {false, A::No, 0, true, false}, {false, A::Yes, 0, true, true},
+        {true, A::Yes, 0, false, false},     {true, A::Yes, 1, true, true},  {true, A::No, 0, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string name = "c" + std::to_string(n++) + ".htm";
+        const std::string path = (home_ / name).string();
+        const std::string old = "<HTML><BODY><P>old</P></BODY></HTML>";
+        Str255 spec;
+        PHtmlDoc* page = c.untitled ? app_->NewPage(nullptr, true) : app_->NewPage(Spec(Write(name, old), spec), true);
+        ASSERT_NE(page, nullptr);
+        page->MarkModified(true);
+        prompts_.answers = {c.answer};
+        prompts_.chosen = path;
+        prompts_.dialogAnswer = c.dialog;
+        auto* frame = page->GetFrame();
+        EXPECT_EQ(frame->RequestClose(), c.closes);
+        const bool written = fs::exists(path) && Bytes(path) != old;
+        EXPECT_EQ(written, c.writes);
+        if (!c.closes) {
+            EXPECT_TRUE(page->IsModified());
+            page->MarkModified(false);
+            EXPECT_TRUE(frame->RequestClose());
+        }
+        app_->Reap();
+    }
+}
+
+// A changed page that another window also shows closes without a question:
+// its edits live on there.
+TEST_F(Documents, ASharedPageClosesWithoutAQuestion) {
+    const std::string path = Write("s.htm", "<HTML><BODY><P>shared</P></BODY></HTML>");
+    Str255 spec;
+    PHtmlDoc* first = app_->NewPage(Spec(path, spec), true);
+    PHtmlDoc* second = app_->NewPage(spec, true);
+    ASSERT_NE(second, nullptr);
+    first->MarkModified(true);
+    EXPECT_TRUE(first->GetFrame()->RequestClose());
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_EQ(Open().size(), 1u);
+    // So does a changed source window while its page is open.
+    app_->ReloadPage(second->PageView(), false);
+    ASSERT_EQ(Open().size(), 2u);
+    PCommonDoc* source = Open()[1];
+    ASSERT_EQ(source->GetKind(), kSourceDocument);
+    source->MarkModified(true);
+    EXPECT_TRUE(source->GetFrame()->RequestClose());
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+// A page's frame is saved to its own file only when not asked about; an
+// unchanged one is left alone.
+TEST_F(Documents, SaveFrameWritesAChangedPageUnasked) {
+    const std::string old = "<HTML><BODY><P>frame</P></BODY></HTML>";
+    const std::string path = Write("f.htm", old);
+    Str255 spec;
+    PHtmlDoc* page = app_->NewPage(Spec(path, spec), true);
+    ASSERT_NE(page, nullptr);
+    PPageView* view = page->PageView();
+    EXPECT_EQ(page->SaveFrame(view, false, false), kNoErr);  // unchanged
+    EXPECT_EQ(Bytes(path), old);
+    view->SetChangeCount(1, false);
+    EXPECT_EQ(page->SaveFrame(view, true, false), kNoErr);  // asked: nothing saved here
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(page->SaveFrame(view, false, false), kNoErr);
+    EXPECT_NE(Bytes(path), old);
+    EXPECT_EQ(view->ChangeCount(), 0);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
+// "FrameRect" is 16 bytes; the window is put there only when both corners
+// lie on the screen, the right and bottom edges excluded.
+TEST(FrameRect, OnlyAWholeValueOnTheScreenIsTaken) {
+    platform::WindowRect rect;
+    EXPECT_FALSE(FrameRectFromBytes({}, rect));
+    EXPECT_FALSE(FrameRectFromBytes(std::vector<unsigned char>(12), rect));
+    ASSERT_TRUE(FrameRectFromBytes(FrameRectBytes({10, 20, 810, 620}), rect));
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.bottom, 620);
+    EXPECT_TRUE(FrameRectFromBytes(FrameRectBytes({-5, 3, 7, -9}), rect));
+    EXPECT_EQ(rect.left, -5);
+    EXPECT_EQ(rect.bottom, -9);
+    struct Case {
+        platform::WindowRect rect;
+        bool fits;
+    } const cases[] = {
+        {{10, 20, 810, 620}, true},   {{0, 0, 1279, 1023}, true}, {{0, 0, 1280, 1024}, false},
+        {{0, 0, 1280, 100}, false},   {{-1, 0, 100, 100}, false}, {{0, 0, 0, 0}, false},
+        {{100, 100, 50, 200}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameRectFits(c.rect, 1280, 1024), c.fits) << c.rect.left << ',' << c.rect.right << ',' << c.rect.bottom;
+}
+
+// Maximising and restoring leaves the kept rectangle at the restored one.
+TEST_F(Documents, MaximisingKeepsTheRestoredRectangle) {
+    cHtmlMainFrame* frame = app_->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    QCoreApplication::processEvents();
+    const platform::WindowRect before = frame->KeptFrameRect();
+    EXPECT_GT(before.right, before.left);
+    frame->Show(platform::kShowMaximized);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->KeptFrameRect().right, before.right);
+    frame->Show(platform::kShowNormal);
+    QCoreApplication::processEvents();
+    const platform::WindowRect after = frame->KeptFrameRect();
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right);
+    EXPECT_EQ(after.bottom, before.bottom);
 }
 
 TEST(CommandLineNames, UnspellableOrLongNamesAreRefused) {

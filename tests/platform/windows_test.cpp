@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusTipEvent>
@@ -21,6 +22,7 @@
 #include "platform/prompts.h"
 #include "platform/ui_resources.h"
 #include "platform/user_notice.h"
+#include "platform/toolbar_resources.h"
 #include "platform/windows.h"
 
 namespace {
@@ -172,6 +174,38 @@ TEST_F(Windows, BarsAndChildrenAnswerThroughTheRouter) {
     EXPECT_EQ(app.GetMainWindow(), nullptr);
 }
 
+// Bars placed in rows, beside one another, at another side and floating keep
+// their visibility, and the rows close up behind a bar that leaves.
+TEST_F(Windows, BarsMoveBetweenRowsSidesAndFloating) {
+    using platform::BarSide;
+    Frame& frame = *app.frame;
+    for (std::uint32_t id : {59392u, 59399u, 59396u}) ASSERT_NE(frame.CreateControlBar(id, "b", BarSide::Top, true), nullptr);
+    frame.ShowBar(59396, false);
+    frame.DockBarBeside(59399, 59392);
+    frame.DockBarBeside(59396, 59392);
+    auto place = [&](std::uint32_t id) {
+        platform::BarPlace p;
+        EXPECT_TRUE(frame.PlaceOfBar(id, p));
+        return std::to_string(static_cast<int>(p.side)) + ":" + std::to_string(p.row) + ":" + std::to_string(p.index);
+    };
+    EXPECT_EQ(place(59392), "0:0:0");
+    EXPECT_EQ(place(59396), "0:0:1");  // just right of the left bar
+    EXPECT_EQ(place(59399), "0:0:2");
+    EXPECT_FALSE(frame.IsBarVisible(59396));
+    EXPECT_TRUE(frame.IsBarVisible(59399));
+    auto* window = static_cast<QMainWindow*>(frame.Widget());
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("59399")), Qt::TopToolBarArea);
+    frame.DockBar(59392, BarSide::Bottom);
+    EXPECT_EQ(place(59392), "1:0:0");
+    EXPECT_EQ(place(59396), "0:0:0");
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar*>("59392")), Qt::BottomToolBarArea);
+    frame.FloatBar(59399, 200, 200);
+    EXPECT_EQ(place(59399), "4:0:0");
+    EXPECT_TRUE(frame.IsBarVisible(59399));
+    EXPECT_TRUE(window->findChild<QToolBar*>("59399")->isWindow());
+    EXPECT_EQ(frame.BarsInOrder(), (std::vector<std::uint32_t>{59396, 59392, 59399}));
+}
+
 TEST_F(Windows, AcceleratorsRunOnlyEnabledCommandsAfterThePreTranslation) {
     auto* widget = static_cast<QWidget*>(app.frame->Widget());
     widget->activateWindow();
@@ -255,6 +289,27 @@ TEST(UiResources, MenusAndTablesParseAndBadLinesAreFound) {
     ASSERT_TRUE(platform::ParseAccelerators("accelerators 128\n  Ctrl+[ 40010\n", tables, bad));
     EXPECT_EQ(tables[0].second[0].keys, "Ctrl+[");
     EXPECT_FALSE(platform::ParseAccelerators("accelerators 1\n  Ctrl+A\n", tables, bad));
+
+    std::vector<platform::ToolbarResource> bars;
+    ASSERT_TRUE(platform::ParseToolbars("# c\ntoolbar 7 41 15\n  button 1 Ab 00FF00\n  separator\n  button 2 C\n",
+                                        bars, bad));
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].width, 41);
+    ASSERT_EQ(bars[0].items.size(), 3u);
+    EXPECT_EQ(bars[0].items[0].glyph, "Ab");
+    EXPECT_EQ(bars[0].items[0].color, 0x00FF00u);
+    EXPECT_TRUE(bars[0].items[1].separator);
+    EXPECT_EQ(bars[0].items[2].color, 0x202080u);
+    for (const auto& b : {std::pair<const char*, int>{"  button 1 A\n", 1}, {"toolbar 1 16\n", 1},
+                          {"toolbar 1 0 15\n", 1}, {"toolbar 1 16 15\n  button x A\n", 2},
+                          {"toolbar 1 16 15\n  button 1\n", 2}, {"toolbar 1 16 15\n  button 1 A 12345\n", 2},
+                          {"toolbar 1 16 15\n  gap\n", 2}}) {
+        SCOPED_TRACE(b.first);
+        EXPECT_FALSE(platform::ParseToolbars(b.first, bars, bad));
+        EXPECT_EQ(bad, b.second);
+    }
+    platform::ToolbarResource standard;
+    EXPECT_TRUE(platform::LoadToolbarResource(128, standard));
 
     // The embedded resources are whole.
     platform::MenuResource menu;

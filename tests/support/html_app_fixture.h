@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,9 +30,14 @@ struct Prompts : platform::PromptHook {
     std::vector<platform::FileDialogRequest> dialogs;
     int dialogAnswer = 0;
     std::string chosen;
+    // Answers for the questions, in order; a box without one is dismissed.
+    std::deque<platform::BoxAnswer> answers;
     platform::BoxAnswer AnswerBox(platform::BoxIcon, platform::BoxButtons buttons, const std::string& text) override {
         boxes.push_back(text);
-        return platform::DismissAnswer(buttons);
+        if (buttons == platform::BoxButtons::Ok || answers.empty()) return platform::DismissAnswer(buttons);
+        const platform::BoxAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     }
     bool ChooseFile(const std::string&, std::string&) override { return false; }
     void Beep() override {}

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -53,6 +54,7 @@
 #include "platform/window_surface.h"
 #include "tests/support/view_dump.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
@@ -113,6 +115,12 @@ scriptftp::Server* g_ftpd = nullptr;
 scriptftp::HostMask* g_hostMask = nullptr;
 platform::MemorySecretStore* g_secrets = nullptr;
 std::string g_home;
+// A name inside the working folder as "./REST".
+std::string InWorkingFolder(const std::string& cp1252) {
+    const std::string here = WorkingFolder();
+    if (here.empty() || cp1252.compare(0, here.size(), here) != 0) return cp1252;
+    return "./" + cp1252.substr(here.size());
+}
 
 class ScriptPrompts : public platform::PromptHook {
 public:
@@ -168,7 +176,7 @@ public:
 
     int AnswerFileDialog(platform::FileDialogRequest& request) override {
         const std::string line = std::string("filedialog ") + (request.open ? "open" : "save") + " \"" +
-                                 Utf8(request.title) + "\" name \"" + Utf8(request.initialName) + "\" filters \"" +
+                                 Utf8(request.title) + "\" name \"" + Utf8(InWorkingFolder(request.initialName)) + "\" filters \"" +
                                  Utf8(platform::BarFilter(request.filter)) + "\" -> ";
         request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
         std::string word;
@@ -224,6 +232,16 @@ public:
         text = platform::Cp1252FromUtf8(word == "\"\"" ? std::string() : word);
         return 1;
     }
+    // The working folder as "./" in the URL, as paths show.
+    void OpenUrl(const std::string& url) override {
+        const std::string here = QUrl::fromLocalFile(QString::fromStdString(fs::current_path().string()))
+                                     .toString(QUrl::FullyEncoded)
+                                     .toStdString();
+        std::string shown = url;
+        if (shown.compare(0, here.size(), here) == 0 && shown.size() > here.size() && shown[here.size()] == '/')
+            shown = "file:./" + shown.substr(here.size() + 1);
+        Print("browser " + shown);
+    }
 };
 
 // A context menu prints its items and takes the next queued answer (an
@@ -278,6 +296,38 @@ std::vector<std::string> Words(const std::string& text) {
         start = end + 1;
     }
     return words;
+}
+
+const char* SideName(platform::BarSide side) {
+    switch (side) {
+        case platform::BarSide::Top: return "top";
+        case platform::BarSide::Bottom: return "bottom";
+        case platform::BarSide::Left: return "left";
+        case platform::BarSide::Right: return "right";
+        default: return "floating";
+    }
+}
+
+// The bars by side, row and place; their items below each.
+void DumpToolbar(platform::MainWindow& main) {
+    main.UpdateButtons();
+    for (std::uint32_t id : main.BarsInOrder()) {
+        platform::BarPlace place;
+        const platform::ControlBar* bar = main.FindControlBar(id);
+        if (!bar || !main.PlaceOfBar(id, place)) continue;
+        std::cout << "bar " << id << " area " << SideName(place.side) << " row " << place.row << " index "
+                  << place.index << " visible " << (bar->IsVisible() ? 1 : 0) << '\n';
+        for (std::uint32_t item : bar->Items()) {
+            if (item == 0) {
+                std::cout << "  separator\n";
+                continue;
+            }
+            bool enabled = false, checked = false;
+            static_cast<void>(bar->ButtonState(item, enabled, checked));  // every listed item is a button
+            std::cout << "  button " << item << (enabled ? " enabled" : " disabled") << (checked ? " checked" : "")
+                      << '\n';
+        }
+    }
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -347,9 +397,10 @@ int ScriptPopups::ChooseItem(std::uint32_t menuId, const std::vector<platform::P
     return -1;
 }
 
+// A tab as \t; the working folder (a recent file's path) as "./".
 std::string Escaped(const QString& text) {
     std::string out;
-    for (char c : text.toStdString()) {
+    for (char c : ShownTitle(platform::Cp1252FromUtf8(text.toStdString()))) {
         if (c == '\t') out += "\\t";
         else out += c;
     }
@@ -364,6 +415,9 @@ void DumpMenu(QMenu* menu, int depth) {
         } else if (action->menu()) {
             std::cout << indent << "popup " << Escaped(action->text()) << '\n';
             DumpMenu(action->menu(), depth + 1);
+        } else if (action->property("quilletGridCells").isValid()) {
+            // The palette menu's colour cells.
+            std::cout << indent << "grid " << action->property("quilletGridCells").toInt() << '\n';
         } else {
             std::cout << indent << "item " << action->property("quilletCommand").toUInt() << ' '
                       << (action->isEnabled() ? "enabled " : "disabled ")
@@ -522,6 +576,13 @@ public:
         } else if (verb == "new") {
             if (!rest.empty()) return false;
             if (!app_.RunCommand(57600)) std::cout << "disabled 57600\n";
+        } else if (verb == "save") {
+            if (!rest.empty()) return false;
+            if (!app_.RunCommand(kFileSaveCommand)) std::cout << "disabled " << kFileSaveCommand << '\n';
+        } else if (verb == "saveas") {
+            if (rest.empty()) return false;
+            prompts_.answers.push_back(rest);
+            if (!app_.RunCommand(kFileSaveAsCommand)) std::cout << "disabled " << kFileSaveAsCommand << '\n';
         } else if (verb == "open") {
             if (rest.empty()) return false;
             // The name as the command line gives it.
@@ -577,6 +638,9 @@ public:
         } else if (verb == "dump") {
             if (rest == "services") {
                 for (const std::string& line : ServiceLog()) std::cout << line << '\n';
+            } else if (rest == "toolbar") {
+                if (!main) return false;
+                DumpToolbar(*main);
             } else if (rest == "documents") {
                 DumpDocuments();
             } else if (rest == "panes") {
@@ -640,6 +704,9 @@ public:
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) std::cout << "no view\n";
                 else std::cout << findcontext::Context(*view) << '\n';
+            } else if (rest == "commands" || rest.rfind("commands ", 0) == 0) {
+                // Page commands: the states menus and bars ask for.
+                if (!scriptcommands::DumpCommands(rest.size() > 9 ? rest.substr(9) : std::string())) return false;
             } else if (rest == "engine") {
                 auto* view = dynamic_cast<cTextView*>(ActiveFrameView());
                 if (!view || !view->Engine()) {
@@ -727,6 +794,22 @@ public:
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
         } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
             // select, clickat, dragat, mirror, setlink
+        } else if (verb == "drop") {
+            // drop X Y FILE...: the files, from the working folder, at a
+            // point of the MDI area.
+            const std::vector<std::string> words = Words(rest);
+            int x = 0, y = 0;
+            auto number = [](const std::string& w, int& out) {
+                auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+                return ec == std::errc() && end == w.data() + w.size();
+            };
+            if (!main || words.size() < 3 || !number(words[0], x) || !number(words[1], y)) return false;
+            std::vector<std::string> files;
+            for (std::size_t i = 2; i < words.size(); ++i) files.push_back(fs::absolute(words[i]).lexically_normal().string());
+            if (!main->DropFilesAt(x, y, files)) std::cout << "drop refused\n";
+        } else if (verb == "endsession") {
+            if (!main || !rest.empty()) return false;
+            if (!main->CommitData()) std::cout << "logout cancelled\n";
         } else if (verb == "quit") {
             if (!main || !rest.empty()) return false;
             if (!main->RequestClose()) std::cout << "quit refused\n";
@@ -1040,6 +1123,11 @@ int main(int argc, char** argv) {
     platform::InstallPromptHook(&prompts);
     ScriptPopups popups(prompts.answers);
     platform::InstallPopupMenuHook(&popups);
+    // The colour popup and the colour dialog take answers too.
+    scriptcommands::ColorPopups colorPopups(prompts.answers);
+    scriptcommands::ColorDialogs colorDialogs(prompts.answers);
+    platform::InstallPopupWindowHook(&colorPopups);
+    platform::InstallColorChooserHook(&colorDialogs);
     int status = 0;
     {
         auto app = std::make_unique<cHtmlApp>(argcApp, argvApp.data());
@@ -1118,6 +1206,8 @@ int main(int argc, char** argv) {
     platform::InstallPopupMenuHook(nullptr);
     g_ftpd = nullptr;
     g_secrets = nullptr;
+    platform::InstallPopupWindowHook(nullptr);
+    platform::InstallColorChooserHook(nullptr);
 
     SetMemoryGauge(nullptr);
     ClearFileFaults();

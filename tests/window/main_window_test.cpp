@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/application.h"
+#include "app/common_doc.h"
 #include "app/main_frame.h"
 #include "platform/secret_store.h"
 #include "tests/support/program_window.h"
@@ -29,14 +31,25 @@ struct Counter : cPeriodical {
     int calls = 0;
 };
 
-TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+// The program started in a home of its own, its main window on the screen.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        // The first page is "untitled.htm" whichever test ran first.
+        PCommonDoc::SetUntitledCountForTest(0);
+        app = StartProgramInHome(home);
+        ASSERT_TRUE(app);
+        widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+        QTest::qWait(200);
+    }
     QTemporaryDir home;
-    auto app = StartProgramInHome(home);
-    ASSERT_TRUE(app);
-    auto* widget = static_cast<QWidget*>(app->GetMainWindow()->Widget());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
-    QTest::qWait(200);
+    std::unique_ptr<cHtmlApp> app;
+    QWidget* widget = nullptr;
+};
+
+TEST_F(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
 
     EXPECT_EQ(PixelsScreenDiffers(widget), 0);
 
@@ -66,6 +79,25 @@ TEST(MainWindow, ScreenShowsTheWidgetsAndTheTimerTicks) {
     ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
     const QByteArray written = profile.readAll();
     EXPECT_TRUE(written.startsWith("[Environment]\nRunning=0\n\n[BarState]\nLayout=")) << written.toStdString();
+}
+
+// The first layout with one new page, as the user sees it, against the
+// checked-in picture (QUILLET_UPDATE_PICTURES=1 writes it instead). The
+// caret blinks on its own clock: a caret's worth of pixels may differ.
+TEST_F(MainWindow, FirstLayoutLooksAsCheckedIn) {
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString picture = QStringLiteral(QUILLET_TEST_DATA_DIR "/window/first_layout.png");
+    if (std::getenv("QUILLET_UPDATE_PICTURES")) ASSERT_TRUE(shot.save(picture));
+    const QImage want = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), want.size());
+    int differ = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) differ += (shot.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF);
+    EXPECT_LE(differ, 40);
+    widget->close();
+    QApplication::processEvents();
+    app->Loop();
+    EXPECT_EQ(app->Finish(), 0);
 }
 
 }  // namespace
