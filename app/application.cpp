@@ -16,6 +16,7 @@
 #include "app/profile_save.h"
 #include "app/service_log.h"
 #include "app/window_registry.h"
+#include "dialogs/pref_dlg.h"
 #include "dialogs/properties_manager.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
@@ -45,6 +46,7 @@
 namespace {
 
 constexpr std::uint32_t kJavaConsoleCommand = 25887;
+constexpr std::uint32_t kPreferencesCommand = 25797;
 constexpr std::uint32_t kAppExitCommand = 57665;
 constexpr std::uint32_t kFileNewCommand = 57600;
 constexpr std::uint32_t kPrintSetupCommand = 57606;
@@ -240,10 +242,22 @@ std::int32_t PApplication::GetCommandState(std::uint32_t id, bool& enabled, bool
         if (enabled) LoadStringP(itemText, kStateTexts, kShowJavaConsoleText);
         return 0;
     }
+    // Preferences.
+    if (id == kPreferencesCommand) {
+        enabled = true;
+        usesCheck = false;
+        mark = 0;
+        return 0;
+    }
     return cCommandHandler::GetCommandState(id, enabled, usesCheck, mark, itemText);
 }
 
 bool PApplication::DoCommand(std::uint32_t id, std::int32_t parameter) {
+    // Preferences.
+    if (id == kPreferencesCommand) {
+        RunPreferencesSheet();
+        return true;
+    }
     // Showing, restoring and minimising the console come with its window.
     if (id == kJavaConsoleCommand) return true;
     return cCommandHandler::DoCommand(id, parameter);

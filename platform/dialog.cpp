@@ -244,6 +244,7 @@ void Dialog::Impl::Build() {
         case DialogItemKind::MultiEdit: {
             auto* edit = new QPlainTextEdit(text, window);
             edit->setTabChangesFocus(true);
+            if (t.flags & kDialogItemReadOnly) edit->setReadOnly(true);
             item.multiBytes = t.text ? t.text : "";
             const std::int32_t id = t.id;
             // Sets block the signal, so this is the user's typing: from now
@@ -497,6 +498,12 @@ std::string Dialog::ItemText(std::int32_t id) const {
     if (auto* group = qobject_cast<QGroupBox*>(w)) return FromQ(group->title());
     if (auto* button = qobject_cast<QAbstractButton*>(w)) return FromQ(button->text());
     return {};
+}
+
+void Dialog::SetItemLimit(std::int32_t id, int characters) {
+    Item* item = impl_->Find(id);
+    if (!item) return;
+    if (auto* edit = qobject_cast<QLineEdit*>(item->widget)) edit->setMaxLength(characters);
 }
 
 void Dialog::SetItemText(std::int32_t id, const std::string& text) {

@@ -88,6 +88,8 @@ public:
     DialogItemKind ItemKind(std::int32_t id) const;
     std::string ItemText(std::int32_t id) const;  // Windows-1252
     void SetItemText(std::int32_t id, const std::string& text);
+    // The most characters a one-line edit takes from the user.
+    void SetItemLimit(std::int32_t id, int characters);
     bool ItemChecked(std::int32_t id) const;
     void SetItemChecked(std::int32_t id, bool checked);
     // Entries from 0; -1 when none is selected.

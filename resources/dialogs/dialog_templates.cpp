@@ -220,6 +220,78 @@ constexpr DialogItemTemplate kDownloadProgressItems[] = {
     {K::Button, kProgressCancelItem, "&Cancel", 85, 53, 50, 14},
 };
 
+// The preferences sheet's pages; every page ends with Use Defaults and
+// Revert.
+constexpr DialogItemTemplate kPrefOutputItems[] = {
+    {K::Label, -1, "&HTML file extension:", 7, 9, 80, 8},
+    {K::Edit, kPrefExtensionItem, "", 90, 7, 40, 12},
+    {K::Label, -1, "&Type of line separator:", 7, 27, 80, 8},
+    {K::Combo, kPrefLineSepItem, "", 90, 25, 80, 60, 0, "Mac\nUnix\nDOS/Windows"},
+    {K::Label, -1, "&Return key generates:", 7, 45, 80, 8},
+    {K::Combo, kPrefReturnItem, "", 90, 43, 80, 60, 0, "<P>\n<BR>"},
+    {K::Check, kPrefGenAppNameItem, "&Identify generator", 7, 63, 120, 10},
+    {K::Check, kPrefGenTimeItem, "&Generate date and time", 7, 77, 120, 10},
+    {K::Check, kPrefGenAuthorItem, "Identify &author name:", 7, 91, 90, 10},
+    {K::Edit, kPrefAuthorItem, "", 100, 90, 140, 12},
+    {K::Button, kPrefDefaultsItem, "&Use Defaults", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+constexpr DialogItemTemplate kPrefColorItems[] = {
+    {K::Group, -1, "HTML Syntax Highlighting", 7, 7, 234, 104},
+    {K::Label, -1, "&Plain text:", 17, 24, 70, 8},
+    {K::ColorButton, kPrefPlainColorItem, "", 100, 21, 50, 14},
+    {K::Label, -1, "&Tags:", 17, 41, 70, 8},
+    {K::ColorButton, kPrefPlainColorItem + 1, "", 100, 38, 50, 14},
+    {K::Label, -1, "&Comments:", 17, 58, 70, 8},
+    {K::ColorButton, kPrefPlainColorItem + 2, "", 100, 55, 50, 14},
+    {K::Label, -1, "&Attributes:", 17, 75, 70, 8},
+    {K::ColorButton, kPrefPlainColorItem + 3, "", 100, 72, 50, 14},
+    {K::Label, -1, "Valu&es:", 17, 92, 70, 8},
+    {K::ColorButton, kPrefPlainColorItem + 4, "", 100, 89, 50, 14},
+    {K::Button, kPrefDefaultsItem, "&Use Defaults", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+constexpr DialogItemTemplate kPrefGeneralItems[] = {
+    {K::Check, kPrefVisibleAnchorItem, "&Show anchors in the Local Site window", 7, 7, 234, 10},
+    {K::Label, -1, "(Opening the site window is slower with this option selected.)", 19, 18, 222, 8},
+    {K::Check, kPrefOnlyPagesItem, "Sho&w only Web page and Image files in Site windows", 7, 33, 234, 10},
+    {K::Check, kPrefPadCellsItem, "&Insert an invisible character into new table cells", 7, 50, 234, 10},
+    {K::Label, -1, "(Browsers do not display the cell border or the background", 19, 61, 222, 8},
+    {K::Label, -1, "color for empty cells.)", 19, 70, 222, 8},
+    {K::Check, kPrefPreviewJavaItem, "&Run Java applets in the preview mode", 7, 82, 234, 10},
+    {K::Button, kPrefDefaultsItem, "&Use Defaults", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+constexpr DialogItemTemplate kPrefImagesItems[] = {
+    {K::Group, -1, "Converted Images", 7, 7, 234, 70},
+    {K::Radio, kPrefSameFolderRadio, "&Always store in the same folder as the source document", 14, 19, 222,
+     10},
+    {K::Radio, kPrefImageFolderRadio, "U&se this image folder:", 14, 32, 150, 10},
+    {K::MultiEdit, kPrefImageFolderItem, "", 14, 45, 160, 26, kDialogItemReadOnly},
+    {K::Button, kPrefImageBrowseItem, "&Browse...", 180, 45, 55, 14},
+    {K::Group, -1, "Default Server Image Map Format", 7, 82, 234, 30},
+    {K::Radio, kPrefMapCernItem, "&CERN", 14, 95, 60, 10},
+    {K::Radio, kPrefMapNcsaItem, "&NSCA", 90, 95, 60, 10},
+    {K::Button, kPrefDefaultsItem, "&Use Defaults", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+constexpr DialogItemTemplate kPrefNetworkItems[] = {
+    {K::Label, -1, "Default FTP &host:", 7, 9, 80, 8},
+    {K::Edit, kPrefFtpHostItem, "", 90, 7, 150, 12},
+    {K::Label, -1, "Default FTP &directory:", 7, 27, 80, 8},
+    {K::Edit, kPrefFtpFolderItem, "", 90, 25, 150, 12},
+    {K::Label, -1, "Default user &name:", 7, 45, 80, 8},
+    {K::Edit, kPrefFtpUserItem, "", 90, 43, 150, 12},
+    {K::Label, -1, "Default &password:", 7, 63, 80, 8},
+    {K::Edit, kPrefFtpPasswordItem, "", 90, 61, 150, 12, kDialogItemMasked},
+    {K::Button, kPrefDefaultsItem, "&Clear", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
 constexpr DialogItemTemplate kFindReplaceItems[] = {
     {K::Label, -1, "Fi&nd what:", 7, 9, 50, 8},
     {K::Edit, kFindWhatItem, "", 60, 7, 117, 12},
@@ -288,6 +360,12 @@ constexpr std::array kTemplates = {
     DialogTemplate{kFindReplaceDialog, "Find/Replace", 241, 87, kFindReplaceDialog, kFindReplaceItems},
     DialogTemplate{kFtpSiteDialog, "Open FTP Site", 244, 78, kFtpSiteDialog, kFtpSiteItems},
     DialogTemplate{kRenameRemoteDialog, "Rename Remote File", 244, 45, kRenameRemoteDialog, kRenameRemoteItems},
+    // The preferences sheet's pages.
+    DialogTemplate{kPrefOutputPage, "Output", 248, 146, kPrefOutputPage, kPrefOutputItems},
+    DialogTemplate{kPrefColorPage, "Syntax Color", 248, 146, kPrefColorPage, kPrefColorItems},
+    DialogTemplate{kPrefGeneralPage, "General", 248, 146, kPrefGeneralPage, kPrefGeneralItems},
+    DialogTemplate{kPrefImagesPage, "Images", 248, 146, kPrefImagesPage, kPrefImagesItems},
+    DialogTemplate{kPrefNetworkPage, "Network", 248, 146, kPrefNetworkPage, kPrefNetworkItems},
 };
 
 }  // namespace

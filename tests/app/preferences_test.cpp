@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/as_nobody.h"
+#include "tests/support/data_home.h"
 
 #include "app/profile_save.h"
 #include "platform/profile.h"
@@ -33,20 +34,9 @@ std::string Text(const unsigned char* p) { return PStringText(p); }
 // a recorder for the boxes.
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/quillet-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome_ = old;
-        ::setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
-    }
     void TearDown() override {
         prefs_.reset();
         profile_.reset();
-        oldDataHome_ ? ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
-        ::chmod(dir_.c_str(), 0700);
-        nftw(dir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
     }
     std::string ProfilePath() const { return dir_ + "/quillet.ini"; }
     cPreferences& Load(const std::string& text = std::string()) {
@@ -68,8 +58,8 @@ protected:
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
-    std::string dir_;
-    std::optional<std::string> oldDataHome_;
+    ScopedDataHome home_;
+    std::string dir_ = home_.Dir();
     platform::MemorySecretStore secrets_;
     platform::ScopedNoticeRecorder notices_;
     std::unique_ptr<platform::Profile> profile_;

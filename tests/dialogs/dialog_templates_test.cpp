@@ -81,8 +81,10 @@ TEST(DialogTemplates, AreConsistent) {
             }
             lastKind = static_cast<std::int32_t>(item.kind);
         }
-        // Something closes it: OK or Cancel, or the progress window's own Cancel.
-        EXPECT_TRUE(ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
+        // Something closes it: OK or Cancel, or the progress window's own
+        // Cancel; the preferences pages close with their sheet.
+        const bool sheetPage = t.id >= kPrefOutputPage && t.id <= kPrefNetworkPage;
+        EXPECT_TRUE(sheetPage || ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
         for (const Named& named : kNamed) {
             if (named.dialog != t.id) continue;
             for (std::int32_t id : named.ids) {
