@@ -20,6 +20,7 @@
 #include "platform/file_chooser.h"
 #include "platform/prompts.h"
 #include "platform/secret_store.h"
+#include "tests/support/running_app.h"
 #include "toolbox/pstring.h"
 
 namespace fs = std::filesystem;
@@ -48,32 +49,10 @@ struct Prompts : platform::PromptHook {
     }
 };
 
-class HtmlAppFixture : public ::testing::Test {
+class HtmlAppFixture : public RunningAppTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillet-docs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
-        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        cHtmlApp::SetProfilePath((home_ / "quillet.ini").string());
-        cHtmlApp::SetSecretStoreMaker(
-            []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-        cHtmlApp::SetNewPageAtStart(false);
-        platform::InstallPromptHook(&prompts_);
-        app_ = std::make_unique<cHtmlApp>(argc_, argv_);
-        ASSERT_TRUE(app_->Start());
-    }
-    void TearDown() override {
-        if (app_) app_->Finish();
-        app_.reset();
-        platform::InstallPromptHook(nullptr);
-        cHtmlApp::SetNewPageAtStart(true);
-        cHtmlApp::SetProfilePath("");
-        cHtmlApp::SetSecretStoreMaker(nullptr);
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
+    void SetUp() override { StartApp(&prompts_, "quillet-docs"); }
+    void TearDown() override { StopApp(); }
     std::string Write(const std::string& name, const std::string& bytes) {
         const fs::path path = home_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -90,11 +69,6 @@ protected:
         return all;
     }
 
-    fs::path home_;
     Prompts prompts_;
-    int argc_ = 1;
-    char name_[5] = "test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<cHtmlApp> app_;
 };
 
