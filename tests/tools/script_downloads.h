@@ -25,42 +25,10 @@
 #include "dialogs/download_dialogs.h"
 #include "platform/dialog.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/tools/line_mask.h"
 #include "tests/tools/text_escape.h"
 
 namespace scriptdownloads {
-
-// Shows every occurrence of the server's address as "$HTTP", line by line.
-class AddressFilter final : public std::streambuf {
-public:
-    AddressFilter(std::streambuf* target, std::string address) : target_(target), address_(std::move(address)) {}
-    ~AddressFilter() override { Flush(); }
-
-protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) return 0;
-        line_ += static_cast<char>(c);
-        if (c == '\n') Flush();
-        return c;
-    }
-    int sync() override {
-        Flush();
-        return target_->pubsync();
-    }
-
-private:
-    void Flush() {
-        for (std::size_t at = 0; (at = line_.find(address_, at)) != std::string::npos;) {
-            line_.replace(at, address_.size(), "$HTTP");
-            at += 5;
-        }
-        target_->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
-        line_.clear();
-    }
-
-    std::streambuf* target_;
-    std::string address_;
-    std::string line_;
-};
 
 class ScriptDownloads {
 public:
@@ -152,7 +120,8 @@ private:
         probe.close();
         std::cout.flush();
         original_ = std::cout.rdbuf();
-        filter_ = new AddressFilter(original_, Base());
+        filter_ = new LineMask(original_, "$HTTP");
+        filter_->text = Base();
         std::cout.rdbuf(filter_);
         return true;
     }
@@ -244,7 +213,7 @@ private:
     std::string refused_;
     QByteArray log_;
     std::streambuf* original_ = nullptr;
-    AddressFilter* filter_ = nullptr;
+    LineMask* filter_ = nullptr;
 };
 
 }  // namespace scriptdownloads

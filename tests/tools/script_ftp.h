@@ -25,43 +25,24 @@
 #include "platform/ftp_window.h"
 #include "sites/ftp_frame.h"
 #include "tests/support/test_ftpd.h"
+#include "tests/tools/line_mask.h"
 #include "tests/tools/text_escape.h"
 
 namespace scriptftp {
 
-// Shows every occurrence of the server's address as `$FTP`, line by line.
-class HostMask : public std::streambuf {
+// Shows every occurrence of the server's address as `$FTP` on the stream
+// it is put on, for as long as it lives.
+class HostMask : public LineMask {
 public:
-    explicit HostMask(std::ostream& out) : out_(out), old_(out.rdbuf(this)) {}
+    explicit HostMask(std::ostream& out) : LineMask(out.rdbuf(), "$FTP"), out_(out) { out.rdbuf(this); }
     ~HostMask() override {
         sync();
-        out_.rdbuf(old_);
+        out_.rdbuf(Target());
     }
-    std::string host;
-
-protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) return 0;
-        line_ += static_cast<char>(c);
-        if (c == '\n') Flush();
-        return c;
-    }
-    int sync() override {
-        Flush();
-        return old_->pubsync();
-    }
+    std::string& host = text;
 
 private:
-    void Flush() {
-        if (!host.empty())
-            for (std::size_t at = line_.find(host); at != std::string::npos; at = line_.find(host, at + 4))
-                line_.replace(at, host.size(), "$FTP");
-        old_->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
-        line_.clear();
-    }
     std::ostream& out_;
-    std::streambuf* old_;
-    std::string line_;
 };
 
 class Server {
