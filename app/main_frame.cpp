@@ -97,7 +97,7 @@ bool cHtmlMainFrame::CreateBars() {
     }
     platform::ControlBar* link =
         CreateControlBar(kLinkSpec.id, Caption(kLinkSpec.caption), platform::BarSide::Top, true);
-    if (!link || !link->LoadToolBar(kLinkSpec.resource)) return false;
+    if (!link || !link->LoadToolBar(kLinkSpec.resource) || !linkBar_.Create(*link)) return false;
     platform::ControlBar* imageTools =
         CreateControlBar(kImageToolsSpec.id, Caption(kImageToolsSpec.caption), platform::BarSide::Top, true);
     if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource)) return false;
@@ -257,5 +257,7 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
     if (active) app->OnAppActivate();
     else app->OnAppDeactivate();
 }
+
+void cHtmlMainFrame::OnIdleUpdate() { linkBar_.IdleUpdate(); }
 
 void cHtmlMainFrame::OnContextMenu(int x, int y) { TrackPopupMenu(kBarContextMenu, 0, x, y); }

@@ -31,6 +31,8 @@
 
 #include <cerrno>
 
+#include "app/link_bar.h"
+#include "platform/bar_controls.h"
 #include "app/application.h"
 #include "app/common_doc.h"
 #include "app/html_doc.h"
@@ -329,6 +331,10 @@ void DumpToolbar(platform::MainWindow& main) {
                       << '\n';
         }
     }
+    // The Link to bar's field.
+    if (cToolbarEdit* field = GetLinkBarField())
+        std::cout << "linkfield \"" << Utf8(field->Text()) << "\" " << (field->IsEnabled() ? "enabled" : "disabled")
+                  << '\n';
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -777,6 +783,18 @@ public:
                 if (Utf8(child->Title()) == rest) found = child;
             if (found) found->Activate();
             else std::cout << "no window\n";
+        } else if (verb == "linkbar") {  // the Link to bar's field
+            cToolbarEdit* field = GetLinkBarField();
+            if (!field) return false;
+            field->Focus(true);
+            if (!rest.empty()) field->Field().TypeText(platform::Cp1252FromUtf8(rest));
+        } else if (verb == "focus") {
+            if (rest != "view" || !main) return false;
+            auto* frame = dynamic_cast<PCommonWindow*>(main->ActiveChild());
+            PCommonView* view = frame ? frame->GetActiveView() : nullptr;
+            platform::WindowSurface* surface = view ? view->Surface() : nullptr;
+            if (!surface) std::cout << "no view\n";
+            else surface->TakeFocus();
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
@@ -830,6 +848,14 @@ private:
     // is busy: the window's own batching then sees them all. Each goes the
     // window system's way, the shortcut query first.
     void PostKeys(platform::MainWindow& main, const std::vector<ScriptKey>& keys) {
+        // A focused link bar field takes the keys itself.
+        if (cToolbarEdit* field = GetLinkBarField(); field && field->HasFocus()) {
+            for (const ScriptKey& k : keys)
+                if (k.key == Qt::Key_Return || k.key == Qt::Key_Tab)
+                    static_cast<void>(field->Field().DeliverKey(k.key == Qt::Key_Return ? platform::BarTextField::Key::Return
+                                                                                       : platform::BarTextField::Key::Tab));  // it has the focus
+            return;
+        }
         auto* frame = dynamic_cast<PCommonWindow*>(main.ActiveChild());
         auto* view = frame ? dynamic_cast<PPageView*>(frame->GetActiveView()) : nullptr;
         auto* window = view && view->Port() ? dynamic_cast<platform::WindowSurface*>(view->Port()->GetWindow()) : nullptr;
