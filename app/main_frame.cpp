@@ -94,6 +94,7 @@ bool cHtmlMainFrame::CreateBars() {
     for (const BarSpec& spec : kTopBars) {
         platform::ControlBar* bar = CreateControlBar(spec.id, Caption(spec.caption), platform::BarSide::Top, true);
         if (!bar || !bar->LoadToolBar(spec.resource)) return false;
+        if (spec.id == kFormatBar && !formatBar_.Create(*bar)) return false;
     }
     platform::ControlBar* link =
         CreateControlBar(kLinkSpec.id, Caption(kLinkSpec.caption), platform::BarSide::Top, true);
@@ -258,6 +259,9 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
     else app->OnAppDeactivate();
 }
 
-void cHtmlMainFrame::OnIdleUpdate() { linkBar_.IdleUpdate(); }
+void cHtmlMainFrame::OnIdleUpdate() {
+    formatBar_.IdleUpdate();
+    linkBar_.IdleUpdate();
+}
 
 void cHtmlMainFrame::OnContextMenu(int x, int y) { TrackPopupMenu(kBarContextMenu, 0, x, y); }

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "app/format_bar.h"
 #include "app/link_bar.h"
 #include "app/window_registry.h"
 #include "platform/windows.h"
@@ -88,6 +89,8 @@ private:
     void WriteFrameRect();
 
     platform::WindowRect frameRect_{};
+    // The Format/Style bar's style list.
+    cFormatToolBar formatBar_;
     // The Link to bar's label and URL field.
     cLinkToolBar linkBar_;
     std::string workspacePath_ = WorkspaceFilePathForMainFrame();

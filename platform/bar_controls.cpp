@@ -1,6 +1,7 @@
 #include "platform/bar_controls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +55,60 @@ QAction* ButtonAction(const std::map<std::uint32_t, QAction*>& buttons, std::uin
     return it == buttons.end() ? nullptr : it->second;
 }
 
+class HookedComboBox : public QComboBox {
+public:
+    explicit HookedComboBox(QWidget* parent) : QComboBox(parent) {}
+    BarComboBox::Hooks hooks;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        // The drop-down taking the keyboard is not the list losing it.
+        if (event->reason() == Qt::PopupFocusReason) return;
+        if (hooks.onFocusOut) Guarded([&] { hooks.onFocusOut(); });
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (hooks.onClosed) Guarded([&] { hooks.onClosed(); });
+    }
+};
+
 }  // namespace
+
+struct BarComboBox::Impl {
+    HookedComboBox* combo = nullptr;
+};
+
+BarComboBox::BarComboBox(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+BarComboBox::~BarComboBox() = default;
+
+std::unique_ptr<BarComboBox> BarComboBox::Create(ControlBar& bar, std::uint32_t item, int width, Hooks hooks) {
+    QAction* action = ButtonAction(bar.impl_->buttons, item);
+    if (!action) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->combo = new HookedComboBox(bar.impl_->bar);
+    impl->combo->hooks = std::move(hooks);
+    impl->combo->setFixedWidth(width);
+    impl->combo->setObjectName(QString::number(item));
+    impl->combo->setFocusPolicy(Qt::StrongFocus);
+    bar.impl_->bar->insertWidget(action, impl->combo);
+    action->setVisible(false);
+    return std::unique_ptr<BarComboBox>(new BarComboBox(std::move(impl)));
+}
+
+void BarComboBox::AddEntry(const std::string& text, std::uint32_t data) { impl_->combo->addItem(ToQt(text), data); }
+int BarComboBox::Count() const { return impl_->combo->count(); }
+int BarComboBox::Selected() const { return impl_->combo->currentIndex(); }
+void BarComboBox::Select(int index) { impl_->combo->setCurrentIndex(index); }
+std::string BarComboBox::EntryText(int index) const { return FromQt(impl_->combo->itemText(index)); }
+std::uint32_t BarComboBox::EntryData(int index) const { return impl_->combo->itemData(index).toUInt(); }
+int BarComboBox::Find(const std::string& text) const {
+    return impl_->combo->findText(ToQt(text), Qt::MatchExactly);
+}
+bool BarComboBox::IsEnabled() const { return impl_->combo->isEnabled(); }
+void BarComboBox::SetEnabled(bool enabled) { impl_->combo->setEnabled(enabled); }
+bool BarComboBox::HasFocus() const { return QApplication::focusWidget() == impl_->combo; }
+void BarComboBox::Focus() { impl_->combo->setFocus(Qt::OtherFocusReason); }
 
 struct BarTextField::Impl {
     HookedLineEdit* edit = nullptr;

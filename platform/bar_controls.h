@@ -49,6 +49,39 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A drop-down list on a bar; each entry carries a number.
+class BarComboBox {
+public:
+    // onFocusOut runs when the list loses the keyboard focus, onClosed when
+    // its drop-down closes.
+    struct Hooks {
+        std::function<void()> onFocusOut;
+        std::function<void()> onClosed;
+    };
+    // Null when the bar has no such item.
+    static std::unique_ptr<BarComboBox> Create(ControlBar& bar, std::uint32_t item, int width, Hooks hooks);
+    ~BarComboBox();
+
+    void AddEntry(const std::string& text, std::uint32_t data);  // Windows-1252
+    int Count() const;
+    // -1 for none.
+    int Selected() const;
+    void Select(int index);
+    std::string EntryText(int index) const;
+    std::uint32_t EntryData(int index) const;
+    // The entry of that text, -1 for none.
+    int Find(const std::string& text) const;
+    bool IsEnabled() const;
+    void SetEnabled(bool enabled);
+    bool HasFocus() const;
+    void Focus();
+
+private:
+    struct Impl;
+    explicit BarComboBox(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
 // A label of a fixed width in place of a button item; false without the item.
 bool PlaceBarLabel(ControlBar& bar, std::uint32_t item, const std::string& text, int width);
 

@@ -31,6 +31,7 @@
 
 #include <cerrno>
 
+#include "app/format_bar.h"
 #include "app/link_bar.h"
 #include "platform/bar_controls.h"
 #include "app/application.h"
@@ -331,7 +332,12 @@ void DumpToolbar(platform::MainWindow& main) {
                       << '\n';
         }
     }
-    // The Link to bar's field.
+    // The Format/Style bar's style list and the Link to bar's field.
+    if (platform::BarComboBox* list = GetStyleList()) {
+        const int at = list->Selected();
+        std::cout << "stylelist \"" << (at < 0 ? std::string() : Utf8(list->EntryText(at))) << "\" "
+                  << (list->IsEnabled() ? "enabled" : "disabled") << '\n';
+    }
     if (cToolbarEdit* field = GetLinkBarField())
         std::cout << "linkfield \"" << Utf8(field->Text()) << "\" " << (field->IsEnabled() ? "enabled" : "disabled")
                   << '\n';
@@ -783,6 +789,13 @@ public:
                 if (Utf8(child->Title()) == rest) found = child;
             if (found) found->Activate();
             else std::cout << "no window\n";
+        } else if (verb == "stylelist") {  // an entry chosen as the arrow keys choose it
+            platform::BarComboBox* list = GetStyleList();
+            if (!list) return false;
+            const int at = list->Find(platform::Cp1252FromUtf8(rest));
+            if (at < 0) return false;
+            list->Focus();
+            list->Select(at);
         } else if (verb == "linkbar") {  // the Link to bar's field
             cToolbarEdit* field = GetLinkBarField();
             if (!field) return false;
