@@ -90,7 +90,9 @@ std::unique_ptr<BarComboBox> BarComboBox::Create(ControlBar& bar, std::uint32_t 
     impl->combo->hooks = std::move(hooks);
     impl->combo->setFixedWidth(width);
     impl->combo->setObjectName(QString::number(item));
-    impl->combo->setFocusPolicy(Qt::StrongFocus);
+    // Only a click or the program gives it the keyboard: never the window's
+    // first focus, which would leave the list as the window goes inactive.
+    impl->combo->setFocusPolicy(Qt::ClickFocus);
     bar.impl_->bar->insertWidget(action, impl->combo);
     action->setVisible(false);
     return std::unique_ptr<BarComboBox>(new BarComboBox(std::move(impl)));
@@ -125,6 +127,7 @@ std::unique_ptr<BarTextField> BarTextField::Create(ControlBar& bar, std::uint32_
     impl->edit = new HookedLineEdit(bar.impl_->bar);
     impl->edit->hooks = std::move(hooks);
     impl->edit->setFixedSize(width, height);
+    impl->edit->setFocusPolicy(Qt::ClickFocus);
     impl->edit->setObjectName(QString::number(item));
     bar.impl_->bar->insertWidget(action, impl->edit);
     action->setVisible(false);

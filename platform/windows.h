@@ -45,6 +45,7 @@ bool PrimaryScreenSize(int& width, int& height);
 // A toolbar: buttons by command id, named by its bar id. A button's prompt
 // and tooltip come from the string of its id, "prompt\ntip".
 class BarTextField;
+class BarComboBox;
 
 class ControlBar {
 public:
@@ -68,6 +69,7 @@ private:
     friend class MainWindow;
     // Controls placed on the bar (bar_controls.h).
     friend class BarTextField;
+    friend class BarComboBox;
     friend bool PlaceBarLabel(ControlBar&, std::uint32_t, const std::string&, int);
     ControlBar(MainWindow& owner, std::uint32_t id, const std::string& caption);
     struct Impl;
