@@ -86,7 +86,8 @@ void cLinkToolBar::IdleUpdate() {
     bool enabled = view != nullptr;
     if (dynamic_cast<cTextFrame*>(frame) && page && page->InPreview()) enabled = false;
     field_->SetEnabled(enabled);
-    if (field_->HasFocus()) return;
+    // A URL being typed stays, even while another program has the keyboard.
+    if (field_->HasFocus() || field_->IsModified()) return;
     if (page) {
         Str255 base = {0};
         const bool hasBase = page->GetBaseURL(base);
