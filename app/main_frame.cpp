@@ -94,10 +94,11 @@ bool cHtmlMainFrame::CreateBars() {
     for (const BarSpec& spec : kTopBars) {
         platform::ControlBar* bar = CreateControlBar(spec.id, Caption(spec.caption), platform::BarSide::Top, true);
         if (!bar || !bar->LoadToolBar(spec.resource)) return false;
+        if (spec.id == kFormatBar && !formatBar_.Create(*bar)) return false;
     }
     platform::ControlBar* link =
         CreateControlBar(kLinkSpec.id, Caption(kLinkSpec.caption), platform::BarSide::Top, true);
-    if (!link || !link->LoadToolBar(kLinkSpec.resource)) return false;
+    if (!link || !link->LoadToolBar(kLinkSpec.resource) || !linkBar_.Create(*link)) return false;
     platform::ControlBar* imageTools =
         CreateControlBar(kImageToolsSpec.id, Caption(kImageToolsSpec.caption), platform::BarSide::Top, true);
     if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource)) return false;
@@ -256,6 +257,11 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
     if (!app) return;
     if (active) app->OnAppActivate();
     else app->OnAppDeactivate();
+}
+
+void cHtmlMainFrame::OnIdleUpdate() {
+    formatBar_.IdleUpdate();
+    linkBar_.IdleUpdate();
 }
 
 void cHtmlMainFrame::OnContextMenu(int x, int y) { TrackPopupMenu(kBarContextMenu, 0, x, y); }

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "app/format_bar.h"
+#include "app/link_bar.h"
 #include "app/window_registry.h"
 #include "platform/windows.h"
 
@@ -79,12 +81,18 @@ protected:
     void OnDestroy() override;
     bool OnDropFiles(const std::vector<std::string>& nativePaths) override;
     bool OnCommitData() override;
+    // The bars' controls in step.
+    void OnIdleUpdate() override;
 
 private:
     bool CreateBars();
     void WriteFrameRect();
 
     platform::WindowRect frameRect_{};
+    // The Format/Style bar's style list.
+    cFormatToolBar formatBar_;
+    // The Link to bar's label and URL field.
+    cLinkToolBar linkBar_;
     std::string workspacePath_ = WorkspaceFilePathForMainFrame();
     static std::string WorkspaceFilePathForMainFrame();
 };

@@ -217,6 +217,7 @@ void MainWindow::ShowBar(std::uint32_t id, bool visible) {
 void MainWindow::UpdateButtons() {
     for (auto& [id, bar] : bars_)
         if (bar->IsVisible()) bar->UpdateButtons();
+    Guarded([&] { OnIdleUpdate(); });
 }
 
 ChildWindow* MainWindow::ActiveChild() const { return impl_->active; }

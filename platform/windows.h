@@ -44,6 +44,9 @@ bool PrimaryScreenSize(int& width, int& height);
 
 // A toolbar: buttons by command id, named by its bar id. A button's prompt
 // and tooltip come from the string of its id, "prompt\ntip".
+class BarTextField;
+class BarComboBox;
+
 class ControlBar {
 public:
     ~ControlBar();
@@ -64,6 +67,10 @@ public:
 
 private:
     friend class MainWindow;
+    // Controls placed on the bar (bar_controls.h).
+    friend class BarTextField;
+    friend class BarComboBox;
+    friend bool PlaceBarLabel(ControlBar&, std::uint32_t, const std::string&, int);
     ControlBar(MainWindow& owner, std::uint32_t id, const std::string& caption);
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -201,6 +208,8 @@ protected:
     virtual void OnActivateApp(bool /*active*/) {}
     // The right button in the frame or on a bar, at a screen point.
     virtual void OnContextMenu(int /*x*/, int /*y*/) {}
+    // Bar controls in step: each idle pass, after the buttons' update.
+    virtual void OnIdleUpdate() {}
     // After the window moved or changed size.
     virtual void OnPlacementChanged() {}
     // Local files dropped on the MDI area's background (the file system's

@@ -1,6 +1,7 @@
 #include "views/common_view.h"
 
 #include "app/common_window.h"
+#include "app/link_bar.h"
 #include "engine/flow_engine.h"
 #include "platform/application.h"
 #include "platform/input_state.h"
@@ -270,6 +271,10 @@ void PCommonView::Redraw(platform::WindowSurface*, const platform::Region& regio
 }
 
 void PCommonView::MouseActivate(platform::WindowSurface* surface, const platform::EventRecord& event) {
+    // A click into the view commits an edited link-bar URL, before the
+    // field loses the focus to the view.
+    if (!(event.modifiers & (kModControl | kModShift)))
+        if (cToolbarEdit* field = GetLinkBarField(); field && field->HasFocus()) field->ApplyIfModified(false);
     // The window takes the focus before it sees the press: a press that
     // brought the focus found the view inactive.
     const bool tookFocus = surface && surface->TakeFocusByClick();

@@ -272,6 +272,10 @@ public:
     // Sets (null: removes) the selection's link as an undoable action; the
     // link passes to the view.
     void SetSelectionLink(cLinkRef* link);
+    // The Link to bar's URL becomes the selection's link (an emptied field
+    // removes it) when the field was edited or force is set; with force
+    // the keyboard goes back to the view.
+    void ApplyLinkBar(bool force);
     // The page file's path when the page has a file that is not temporary.
     bool GetBaseURL(unsigned char* spec) const;
     // The names of the page's named anchors, nested ones too, each followed

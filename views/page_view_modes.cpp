@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/link_bar.h"
 #include "app/common_doc.h"
 #include "app/common_window.h"
 #include "app/html_doc.h"
@@ -288,5 +289,9 @@ std::int32_t PPageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 
 bool PPageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
     if (DoModeCommand(id) || DoFindCommand(id) || DoPageCommand(id)) return true;
+    if (id == kLinkBarCommitCommand) {
+        if (!IsReadOnly()) ApplyLinkBar(parameter != 0);
+        return true;
+    }
     return PCommonView::DoCommand(id, parameter);
 }

@@ -31,6 +31,9 @@
 
 #include <cerrno>
 
+#include "app/format_bar.h"
+#include "app/link_bar.h"
+#include "platform/bar_controls.h"
 #include "app/application.h"
 #include "app/common_doc.h"
 #include "app/html_doc.h"
@@ -329,6 +332,15 @@ void DumpToolbar(platform::MainWindow& main) {
                       << '\n';
         }
     }
+    // The Format/Style bar's style list and the Link to bar's field.
+    if (platform::BarComboBox* list = GetStyleList()) {
+        const int at = list->Selected();
+        std::cout << "stylelist \"" << (at < 0 ? std::string() : Utf8(list->EntryText(at))) << "\" "
+                  << (list->IsEnabled() ? "enabled" : "disabled") << '\n';
+    }
+    if (cToolbarEdit* field = GetLinkBarField())
+        std::cout << "linkfield \"" << Utf8(field->Text()) << "\" " << (field->IsEnabled() ? "enabled" : "disabled")
+                  << '\n';
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -777,6 +789,25 @@ public:
                 if (Utf8(child->Title()) == rest) found = child;
             if (found) found->Activate();
             else std::cout << "no window\n";
+        } else if (verb == "stylelist") {  // an entry chosen as the arrow keys choose it
+            platform::BarComboBox* list = GetStyleList();
+            if (!list) return false;
+            const int at = list->Find(platform::Cp1252FromUtf8(rest));
+            if (at < 0) return false;
+            list->Focus();
+            list->Select(at);
+        } else if (verb == "linkbar") {  // the Link to bar's field
+            cToolbarEdit* field = GetLinkBarField();
+            if (!field) return false;
+            field->Focus(true);
+            if (!rest.empty()) field->Field().TypeText(platform::Cp1252FromUtf8(rest));
+        } else if (verb == "focus") {
+            if (rest != "view" || !main) return false;
+            auto* frame = dynamic_cast<PCommonWindow*>(main->ActiveChild());
+            PCommonView* view = frame ? frame->GetActiveView() : nullptr;
+            platform::WindowSurface* surface = view ? view->Surface() : nullptr;
+            if (!surface) std::cout << "no view\n";
+            else surface->TakeFocus();
         } else if (verb == "app") {
             if (rest != "focus" && rest != "blur") return false;
             app_.SimulateActivation(rest == "focus");
@@ -830,6 +861,14 @@ private:
     // is busy: the window's own batching then sees them all. Each goes the
     // window system's way, the shortcut query first.
     void PostKeys(platform::MainWindow& main, const std::vector<ScriptKey>& keys) {
+        // A focused link bar field takes the keys itself.
+        if (cToolbarEdit* field = GetLinkBarField(); field && field->HasFocus()) {
+            for (const ScriptKey& k : keys)
+                if (k.key == Qt::Key_Return || k.key == Qt::Key_Tab)
+                    static_cast<void>(field->Field().DeliverKey(k.key == Qt::Key_Return ? platform::BarTextField::Key::Return
+                                                                                       : platform::BarTextField::Key::Tab));  // it has the focus
+            return;
+        }
         auto* frame = dynamic_cast<PCommonWindow*>(main.ActiveChild());
         auto* view = frame ? dynamic_cast<PPageView*>(frame->GetActiveView()) : nullptr;
         auto* window = view && view->Port() ? dynamic_cast<platform::WindowSurface*>(view->Port()->GetWindow()) : nullptr;

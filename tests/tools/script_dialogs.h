@@ -116,6 +116,7 @@ public:
         if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key") return false;
         if (!front) {
             if (verb == "key") return false;  // the page's own keys
+            if (verb == "focus" && rest == "view") return false;  // the main window's
             ok = false;
             return true;
         }
