@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "toolbox/graphics.h"
+#include "toolbox/port.h"
+#include "toolbox/region.h"
 #include "views/image_view.h"
 
 namespace {
@@ -82,6 +85,7 @@ bool cImageMapEditor::GetCommandState(std::uint32_t id, bool& enabled, bool& use
     case kHotspotPaste: enabled = ClipboardHolds(); return true;
     case kRectangleTool:
     case kCircleTool:
+    case kPolygonTool:
         enabled = true;
         usesCheck = true;
         mark = view_->Tool() == static_cast<std::int32_t>(id) ? 1 : 0;
@@ -352,6 +356,93 @@ bool cImageMapEditor::HandleKey(std::uint32_t character) {
     if ((character != 8 && character != 127) || SelectedArea() < 0) return false;
     DeleteSelected();
     return true;
+}
+
+// ---------------------------------------------------------------- the polygon
+
+void cImageMapEditor::PolygonPress(cShortPoint point, std::uint32_t now, std::uint32_t doubleClickTime) {
+    if (!map_) return;
+    const std::int32_t n = vertices_.Count();
+    const bool repeated = now - lastPressTime_ <= doubleClickTime && std::abs(point.h - lastPress_.h) <= 2 &&
+                          std::abs(point.v - lastPress_.v) <= 2;
+    if (n > 0 && repeated) {
+        EndPolygon();
+        return;
+    }
+    // The window reports a double click's second press twice: the one after
+    // the press that ended a polygon starts no new one.
+    if (n == 0 && repeated && ended_) {
+        ended_ = false;
+        return;
+    }
+    ended_ = false;
+    if (n == 0) Deselect();
+    lastPressTime_ = now;
+    lastPress_ = point;
+    pointer_ = point;
+    if (vertices_.Append(point) != kNoErr) {
+        // Out of memory mid-polygon: what was drawn so far is given up.
+        vertices_.Remove(0, vertices_.Count());
+    }
+    Changed();
+}
+
+void cImageMapEditor::PolygonPointer(cShortPoint point) {
+    if (!DrawingPolygon()) return;
+    pointer_ = point;
+    view_->Invalidate();
+}
+
+void cImageMapEditor::EndPolygon() {
+    if (!DrawingPolygon()) return;
+    ended_ = true;
+    cPointList picture;
+    bool complete = vertices_.Count() > 2;
+    for (std::int32_t i = 0; complete && i < vertices_.Count(); ++i)
+        complete = picture.Append(ToPicture(vertices_.Point(i))) == kNoErr;
+    vertices_.Remove(0, vertices_.Count());
+    if (!complete || !map_) {
+        Changed();
+        return;
+    }
+    cImageMapArea area;
+    area.Init(kAreaPolygon);
+    cShortRect rect;
+    view_->GetImageRect(&rect, false);
+    cTempRgn region;
+    bool made = area.SetPoints(&picture, true) == kNoErr;
+    if (made) {
+        area.GetRegion(region, rect, view_->ZoomPercent(), false);
+        made = !RegionIsEmpty(region);
+    }
+    if (made) {
+        RecordUndo();
+        Deselect();
+        area.selected = 1;
+        made = InsertRecord(0, area);
+        if (made) view_->SetTool(kImagePointerTool);
+    }
+    if (!made) area.Free();
+    Changed();
+}
+
+void cImageMapEditor::DrawPendingPolygon() const {
+    cPort* port = gCurrentPort;
+    const std::int32_t n = vertices_.Count();
+    if (!port || n == 0) return;
+    const cPenState pen = port->GetPenState();
+    const cRgbColor fore = port->GetForeColor();
+    port->ResetPen();
+    port->SetForeColor(GetMapColor(view_->MapColorIndex()));
+    cShortPoint last = vertices_.Point(0);
+    port->MoveTo(last.h, last.v);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const cShortPoint p = i < n ? vertices_.Point(i) : pointer_;
+        port->LineBy(static_cast<std::int16_t>(p.h - last.h), static_cast<std::int16_t>(p.v - last.v));
+        last = p;
+    }
+    port->SetPenState(pen);
+    port->SetForeColor(fore);
 }
 
 // ---------------------------------------------------------------- undo

@@ -59,6 +59,17 @@ public:
     // Backspace and Delete remove the selected hotspot.
     bool HandleKey(std::uint32_t character);
 
+    // The polygon tool: each press is a vertex; a press within the
+    // double-click time and 2 pixels of the last vertex ends the polygon.
+    void PolygonPress(cShortPoint point, std::uint32_t now, std::uint32_t doubleClickTime);
+    // The rubber line from the last vertex follows the pointer.
+    void PolygonPointer(cShortPoint point);
+    // Ends the polygon with the vertices it has (the grab was lost).
+    void EndPolygon();
+    bool DrawingPolygon() const { return vertices_.Count() > 0; }
+    // The vertices so far and the rubber line, on the current port.
+    void DrawPendingPolygon() const;
+
     std::int32_t SelectedArea() const;
     void Deselect();
     // Whether the process-wide hotspot clipboard holds a hotspot.
@@ -95,6 +106,12 @@ private:
     ImageView* view_;
     Drag drag_;
     std::int32_t pasteOffset_ = 0;
+    // A polygon being drawn: its vertices in view coordinates.
+    cPointList vertices_;
+    cShortPoint pointer_{};
+    cShortPoint lastPress_{};
+    std::uint32_t lastPressTime_ = 0;
+    bool ended_ = false;  // the last press ended a polygon
 };
 
 // Undo and Redo swap the saved map with the view's.

@@ -5,6 +5,7 @@
 
 #include "app/common_window.h"
 #include "app/vector_frame.h"
+#include "engine/flow_engine.h"
 #include "elements/image_map.h"
 #include "elements/picture_cache.h"
 #include "platform/input_state.h"
@@ -220,7 +221,10 @@ bool ImageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
     case kImagePointerTool:
     case kRectangleTool:
     case kCircleTool:
+    case kPolygonTool:
     case kImageTransparencyTool:
+        // Another tool ends the polygon that was being drawn.
+        if (editor_) editor_->EndPolygon();
         tool_ = static_cast<std::int32_t>(id);
         break;
     case kImageRemoveTransparency:
@@ -274,7 +278,15 @@ void ImageView::Click(const cMouseEvent& event) {
         PickTransparentColor(event);
         return;
     }
+    if (editor_ && tool_ == kPolygonTool) {
+        editor_->PolygonPress(cShortPoint{event.v, event.h}, NowMilliseconds(), platform::DoubleClickTime());
+        return;
+    }
     if (editor_) static_cast<void>(editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_));
+}
+
+void ImageView::OnKillFocus() {
+    if (editor_) editor_->EndPolygon();
 }
 
 // A drag follows the window's own mouse events, which carry the point.
@@ -285,11 +297,12 @@ void ImageView::EndTracking() {
 }
 
 void ImageView::MouseMoved(platform::WindowSurface* surface, const platform::EventRecord& event) {
-    if (editor_ && editor_->Tracking()) {
+    if (editor_ && (editor_->Tracking() || editor_->DrawingPolygon())) {
         std::int16_t v = 0, h = 0;
         PortOrigin(v, h);
-        static_cast<void>(editor_->TrackTo(
-            cShortPoint{static_cast<std::int16_t>(event.v + v), static_cast<std::int16_t>(event.h + h)}));
+        const cShortPoint point{static_cast<std::int16_t>(event.v + v), static_cast<std::int16_t>(event.h + h)};
+        if (editor_->Tracking()) static_cast<void>(editor_->TrackTo(point));
+        else editor_->PolygonPointer(point);
         return;
     }
     PCommonView::MouseMoved(surface, event);
@@ -407,11 +420,17 @@ cRgbColor GetMapColor(std::int32_t index) {
 }
 
 void ImageView::DrawHotspots(RgnHandle region) {
-    if (!imageMap_ || imageMap_->Count() == 0) return;
     cPort* port = port_.get();
     cShortRect unzoomed, zoomed;
     GetImageRect(&unzoomed, false);
     GetImageRect(&zoomed, true);
+    if (editor_ && editor_->DrawingPolygon()) {
+        cTempRgn lines(zoomed);
+        if (region) lines.Intersect(region);
+        port->SetClip(lines);
+        editor_->DrawPendingPolygon();
+    }
+    if (!imageMap_ || imageMap_->Count() == 0) return;
     // Areas in front hide those behind: each one's region leaves the clip
     // once it is drawn.
     cTempRgn clip(zoomed);

@@ -117,6 +117,8 @@ public:
     void MouseUp(platform::WindowSurface* surface, const platform::EventRecord& event) override;
 
 protected:
+    // A polygon being drawn ends when the view loses the keyboard.
+    void OnKillFocus() override;
     void OnSize() override;
     void OnScroll(bool vertical, int code, std::int32_t position) override;
     void OnWheel(int dh, int dv) override;

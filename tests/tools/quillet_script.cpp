@@ -780,6 +780,9 @@ public:
             }
             if (!main) return false;
             PostKeys(*main, keys);
+        } else if (verb == "presses") {
+            // The polygon tool's presses (image windows).
+            if (!script_image::Presses(rest, std::cout)) return false;
         } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
             if (!ViewVerb(verb, rest)) return false;
         } else if (verb == "activate") {

@@ -1,9 +1,20 @@
 // quillet-script's view of image windows: `dump image` prints the active
 // image view's settings beside the picture's own.
 #pragma once
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "engine/flow_engine.h"
 
 #include "elements/picture_cache.h"
 #include "views/image_view.h"
@@ -63,6 +74,60 @@ inline void DumpHotspots(std::ostream& out) {
         if (const cLinkRef* url = map->GetDefaultUrl()) out << "default " << url->URL() << '\n';
     }
     out << "clipboard " << (cImageMapEditor::ClipboardHolds() ? "set" : "none") << '\n';
+}
+
+// The engine's clock while `presses` runs: each press the view is about to
+// see moves it on by 50 ms, so presses posted together keep their spacing.
+inline std::uint32_t g_pressClock = 0;
+
+inline std::uint32_t PressClock() { return g_pressClock; }
+
+class PressStamper : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) g_pressClock += 50;
+        return false;
+    }
+};
+
+// `presses X1 Y1 X2 Y2 ...`: a left press and release at each point of the
+// active image view, all posted before the first is handled.
+inline bool Presses(const std::string& rest, std::ostream& out) {
+    std::vector<int> n;
+    for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t end = std::min(rest.find(' ', at), rest.size());
+        if (end > at) {
+            int value = 0;
+            const char* first = rest.data() + at;
+            auto [next, ec] = std::from_chars(first, rest.data() + end, value);
+            if (ec != std::errc() || next != rest.data() + end) return false;
+            n.push_back(value);
+        }
+        at = end + 1;
+    }
+    if (n.empty() || n.size() % 2 != 0) return false;
+    auto* view = dynamic_cast<ImageView*>(ActiveFrameView());
+    if (!view || !view->Surface()) {
+        out << "no image view\n";
+        return true;
+    }
+    auto* canvas = static_cast<QWidget*>(view->Surface()->Widget());
+    g_pressClock = NowMilliseconds();
+    SetMillisecondClock(PressClock);
+    PressStamper stamper;
+    canvas->installEventFilter(&stamper);
+    for (std::size_t i = 0; i < n.size(); i += 2) {
+        const QPointF at(n[i], n[i + 1]);
+        const QPointF global(canvas->mapToGlobal(QPoint(n[i], n[i + 1])));
+        QApplication::postEvent(canvas, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(canvas, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+    }
+    QApplication::sendPostedEvents(canvas);
+    canvas->removeEventFilter(&stamper);
+    SetMillisecondClock(nullptr);
+    return true;
 }
 
 }  // namespace script_image
