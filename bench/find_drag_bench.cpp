@@ -53,30 +53,13 @@ const std::string& TenThousand() {
     return page;
 }
 
-struct PageWindow {
-    PageWindow() {
-        frame = new PageFrame(*gApp->main);
-        frame->Create("", 0, "page");
-        view = cTextView::CreateInFrame(*frame);
-        frame->Show(platform::kShowNormal);
-        auto* sub = static_cast<QMdiSubWindow*>(frame->Widget());
-        auto* client = static_cast<QWidget*>(view->Surface()->FrameWidget());
-        sub->resize(sub->size() - client->size() + QSize(kWidth, kHeight));
-        QApplication::processEvents();
-        view->SetParentFrame(&undo);
-    }
-    ~PageWindow() {
-        frame->Destroy();
-        gApp->Reap();
-    }
-    void Open(const std::string& bytes) {
-        const unsigned char path[] = "\x0a/tmp/b.htm";
-        static_cast<void>(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
-        view->Surface()->UpdateNow();
-    }
+// The frame that answers Undo stands in for the page's window; as a base
+// before the window it outlives the view.
+struct UndoFrame {
     TestFrame undo;
-    PageFrame* frame = nullptr;
-    cTextView* view = nullptr;
+};
+struct PageWindow : UndoFrame, SizedPageWindow {
+    PageWindow() : SizedPageWindow(*gApp, kWidth, kHeight) { view->SetParentFrame(&undo); }
 };
 
 void Settings(const char* find, const char* replacement, bool matchCase) {

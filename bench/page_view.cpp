@@ -39,7 +39,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 using App = PageWindowApp;
-using Frame = PageFrame;
 App* gApp = nullptr;
 
 
@@ -56,28 +55,8 @@ const std::string& PageBytes(std::uint32_t bytes) {
 }
 
 // A page window whose client area is 1024 x 768.
-struct PageWindow {
-    PageWindow() {
-        frame = new Frame(*gApp->main);
-        frame->Create("", 0, "page");
-        view = cTextView::CreateInFrame(*frame);
-        frame->Show(platform::kShowNormal);
-        auto* sub = static_cast<QMdiSubWindow*>(frame->Widget());
-        auto* client = static_cast<QWidget*>(view->Surface()->FrameWidget());
-        sub->resize(sub->size() - client->size() + QSize(kWidth, kHeight));
-        QApplication::processEvents();
-    }
-    ~PageWindow() {
-        frame->Destroy();
-        gApp->Reap();
-    }
-    void Open(const std::string& bytes) {
-        const unsigned char path[] = "\x0a/tmp/b.htm";
-        static_cast<void>(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));
-        view->Surface()->UpdateNow();
-    }
-    Frame* frame = nullptr;
-    cTextView* view = nullptr;
+struct PageWindow : SizedPageWindow {
+    PageWindow() : SizedPageWindow(*gApp, kWidth, kHeight) {}
 };
 
 std::unique_ptr<QTextEdit> PeerEdit() {

@@ -3,12 +3,21 @@
 // the engine globals a page needs (engine start-up, entities, the default
 // font set).
 #pragma once
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
 #include "app/vector_frame.h"
 #include "engine/engine_globals.h"
 #include "html/entities.h"
 #include "platform/application.h"
 #include "platform/windows.h"
 #include "toolbox/font_set.h"
+#include "views/text_view.h"
 
 struct PageWindowApp : platform::Application {
     using Application::Application;
@@ -31,3 +40,34 @@ inline bool StartPageGlobals() {
     LoadEntityTable();
     return !gFontSetTable || gFontSetTable->Find(0) || gFontSetTable->Add(new cFontSet(0)) == kNoErr;
 }
+
+// A page view in a page frame of the application whose client area is
+// width x height, shown; Open reads HTML bytes into it and paints.
+struct SizedPageWindow {
+    SizedPageWindow(PageWindowApp& app, int width, int height) : app_(app) {
+        frame = new PageFrame(*app.main);
+        frame->Create("", 0, "page");
+        view = cTextView::CreateInFrame(*frame);
+        frame->Show(platform::kShowNormal);
+        auto* sub = static_cast<QMdiSubWindow*>(frame->Widget());
+        auto* client = static_cast<QWidget*>(view->Surface()->FrameWidget());
+        sub->resize(sub->size() - client->size() + QSize(width, height));
+        QApplication::processEvents();
+    }
+    ~SizedPageWindow() {
+        frame->Destroy();
+        app_.Reap();
+    }
+    SizedPageWindow(const SizedPageWindow&) = delete;
+    SizedPageWindow& operator=(const SizedPageWindow&) = delete;
+    void Open(const std::string& bytes) {
+        const unsigned char path[] = "\x0a/tmp/b.htm";
+        static_cast<void>(view->ParseSourceIntoView(bytes.data(), static_cast<std::uint32_t>(bytes.size()), path));  // the benchmarks check the page they read
+        view->Surface()->UpdateNow();
+    }
+    PageFrame* frame = nullptr;
+    cTextView* view = nullptr;
+
+private:
+    PageWindowApp& app_;
+};
