@@ -14,28 +14,13 @@
 #include "dialogs/page_props_dlg.h"
 #include "elements/picture_cache.h"
 #include "platform/dialog.h"
+#include "tests/support/dialog_windows.h"
 #include "platform/surface.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "toolbox/graphics.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/pstring.h"
 #include "toolbox/region.h"
-
-namespace {
-
-class Silent final : public platform::DialogListener {
-    void OnDialogInit(platform::Dialog&) override {}
-    void OnDialogNotice(platform::Dialog&, std::int32_t, int) override {}
-    void OnDialogHelp(platform::Dialog&) override {}
-};
-
-QWidget* WindowTitled(const char* caption) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == caption) return top;
-    return nullptr;
-}
-
-}  // namespace
 
 TEST(PagePreviewWindow, ThePaneOnScreenEqualsItsMemoryDrawing) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -51,7 +36,7 @@ TEST(PagePreviewWindow, ThePaneOnScreenEqualsItsMemoryDrawing) {
         ASSERT_EQ(link.SetFromPath(path, nullptr, 0), kNoErr);
         cPictureRef* picture = nullptr;
         ASSERT_EQ(AcquirePicture(&link, &picture), kNoErr);
-        Silent listener;
+        SilentDialogListener listener;
         platform::Dialog dialog(*source, listener);
         ASSERT_TRUE(dialog.Create());
         {
@@ -60,7 +45,7 @@ TEST(PagePreviewWindow, ThePaneOnScreenEqualsItsMemoryDrawing) {
             pane.SetPicture(picture);
             picture->Release();
             dialog.Show(true);
-            QWidget* window = WindowTitled(source->caption);
+            QWidget* window = ShownWindowTitled(source->caption);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             dialog.FocusItem(kOkItem);
