@@ -257,6 +257,9 @@ void cPagePropsDlg::Apply(bool closing) {
     }
     std::string url;
     if (platform::Dialog* dialog = GetItem(kPageBaseUrlItem)) url = dialog->ItemText(kPageBaseUrlItem);
+    // The field wraps long URLs and takes Return: no line end or other
+    // control byte belongs in a URL.
+    std::erase_if(url, [](char c) { return static_cast<unsigned char>(c) < 32; });
     ResultCode code = base->SetURL(url.data(), static_cast<std::int32_t>(url.size()));
     const std::int32_t target = GetComboSelection(kPageBaseTargetItem);
     if (code == kNoErr && target >= 1 && target <= kTargetParent + 1) {
