@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "dialogs/link_dlg.h"
@@ -12,6 +13,10 @@
 #include "platform/prompts.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/support/dialog_windows.h"
+#include "tests/support/modal_hook.h"
+#include "toolbox/attr_list.h"
+#include "toolbox/link_ref.h"
+#include "toolbox/pstring.h"
 
 namespace fs = std::filesystem;
 
@@ -107,5 +112,76 @@ TEST(AnchorFileDialog, ListsTheSelectedFilesAnchorsAndHandsBackTheChoice) {
         EXPECT_EQ(dialog.GetAnchor(anchor, sizeof anchor), c.anchorLength);
         EXPECT_EQ(std::string(anchor, static_cast<std::size_t>(std::max(c.anchorLength, 0))), c.anchor);
         if (c.anchorLength > 0) EXPECT_EQ(dialog.GetAnchor(anchor, c.anchorLength - 1), -1);
+    }
+}
+
+namespace {
+
+// The selection's link as a test holds it.
+class HeldLink final : public cLinkOwner {
+public:
+    std::unique_ptr<cLinkRef> link;
+    int sets = 0;
+    const cLinkRef* GetSelectionLink() override { return link.get(); }
+    void SetSelectionLink(cLinkRef* given) override {
+        ++sets;
+        link.reset(given);
+    }
+};
+
+}  // namespace
+
+TEST(LinkDialog, OkChangesOnlyTheUrl) {
+    const struct {
+        const char* name;
+        bool hasLink;        // the selection has a link before
+        std::int32_t target; // its target code
+        const char* typed;
+        const char* url;     // afterwards; null: no link
+    } cases[] = {
+        {"new link", false, kNoTarget, "a.htm", "a.htm"},
+        {"target and attributes kept", true, kTargetBlank, "b.htm", "b.htm"},
+        {"named frame kept", true, kTargetNamed, "c.htm", "c.htm"},
+        {"emptied field removes the link", true, kTargetBlank, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldLink owner;
+        if (c.hasLink) {
+            owner.link = std::make_unique<cLinkRef>();
+            ASSERT_EQ(owner.link->SetURL("old.htm", 7), kNoErr);
+            ASSERT_EQ(owner.link->SetTarget(c.target, "main", 4), kNoErr);
+            auto* extras = new cAttrList;
+            ASSERT_EQ(extras->Add("class", "hot", -1, -1), kNoErr);
+            ASSERT_EQ(extras->Add("onclick", "go()", -1, -1), kNoErr);
+            owner.link->SetExtraAttrs(extras);
+        }
+        ScopedModalHook hook([&](platform::Dialog& d) {
+            EXPECT_EQ(d.ItemText(kLinkUrlItem), c.hasLink ? "old.htm" : "");
+            // No page: no anchors to offer.
+            EXPECT_FALSE(d.ItemShown(kLinkAnchorItem));
+            EXPECT_TRUE(d.UserType(kLinkUrlItem, c.typed));
+            EXPECT_TRUE(d.UserClick(kOkItem));
+        });
+        cLinkUrlDlg dialog;
+        EXPECT_EQ(dialog.Run(nullptr, &owner, nullptr), platform::kDialogOk);
+        EXPECT_EQ(owner.sets, 1);
+        if (!c.url) {
+            EXPECT_EQ(owner.link, nullptr);
+            continue;
+        }
+        ASSERT_NE(owner.link, nullptr);
+        EXPECT_STREQ(owner.link->URL(), c.url);
+        EXPECT_EQ(owner.link->GetTargetCode(), c.target);
+        if (c.target == kTargetNamed) EXPECT_EQ(PStringText(owner.link->GetTargetName()), "main");
+        const cAttrList* extras = owner.link->GetExtraAttrs();
+        ASSERT_EQ(extras != nullptr, c.hasLink);
+        const char* name = nullptr;
+        const char* value = nullptr;
+        if (extras) {
+            ASSERT_TRUE(extras->Get(1, &name, &value));
+            EXPECT_STREQ(name, "onclick");
+            EXPECT_STREQ(value, "go()");
+        }
     }
 }
