@@ -65,11 +65,7 @@ ResultCode PHtmlDoc::WritePage(PPageView* view, const unsigned char* path) {
     if (!engine || !path || path[0] == 0) return kParamErr;
     cHtmlPageData data;
     const cLinkRef* base = nullptr;
-    if (const cLoadedPage* loaded = view->LoadedPage()) {
-        data = loaded->PageData();
-        base = loaded->BaseLink();
-    }
-    if (view->Title()[0]) data.title = view->Title();
+    if (const ResultCode r = view->GetPageData(data, base); r != kNoErr) return r;
     // The page goes to a temporary file beside the target, which replaces
     // the target only once it is whole on the disk.
     return SaveHtmlPage(path, *engine, data, base);

@@ -189,12 +189,9 @@ ResultCode WritePageInto(PPageView& page, PPageView& target) {
     cMemoryStream stream(256);
     cHtmlPageData data;
     const cLinkRef* base = nullptr;
-    if (const cLoadedPage* loaded = page.LoadedPage()) {
-        data = loaded->PageData();
-        base = loaded->BaseLink();
-    }
+    ResultCode code = page.GetPageData(data, base);
+    if (code != kNoErr) return code;
     data.title = page.Title();
-    ResultCode code = kNoErr;
     {
         cHtmlWriter writer(engine, &stream, true, kWritePage);
         if (cPageFile* file = page.PageFile()) {

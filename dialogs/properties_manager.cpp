@@ -3,6 +3,8 @@
 #include <new>
 
 #include "dialogs/element_props_dlg.h"
+#include "dialogs/link_dlg.h"
+#include "dialogs/page_props_dlg.h"
 #include "dialogs/property_pane.h"
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
@@ -119,6 +121,10 @@ cPropertiesManager::~cPropertiesManager() {
 cElementPropsDlg* cPropertiesManager::CreateDialog(std::uint32_t templateId) {
     return CreatePropertiesDialog(templateId);
 }
+
+void cPropertiesManager::ShowLinkDialog(PPageView* view) { ::ShowLinkDialog(view); }
+
+void cPropertiesManager::ShowPageProperties(PPageView* view) { ::ShowPageProperties(view); }
 
 void cPropertiesManager::ShowSelectionProperties(PPageView* view) {
     if (!view) return;

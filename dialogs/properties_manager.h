@@ -78,6 +78,10 @@ public:
 
     void ShowSelectionProperties(PPageView* view);
     void RunInsertDialog(PPageView* view, FourCC kind);
+    // The Link dialog of the view's selection, and the Page Properties
+    // dialog of its page.
+    void ShowLinkDialog(PPageView* view);
+    void ShowPageProperties(PPageView* view);
 
     bool IsTablePropertiesVisible() const { return IsVisible(ePaneSlot::kTable); }
     bool IsFramePropertiesVisible() const { return IsVisible(ePaneSlot::kFrame); }

@@ -18,30 +18,6 @@
 #include "toolbox/port.h"
 #include "toolbox/pstring.h"
 
-// What the writer needs of the picture for exporting it: the decoded image
-// as device-independent pixels.
-class cImageElement::cPictureExport : public cWritablePicture {
-  public:
-    explicit cPictureExport(cPictureRef* picture) : picture_(picture) {}
-    const cLinkRef* GetUrl() const override { return picture_->GetUrl(); }
-    bool NeedsExport() const override { return picture_->NeedsExport(); }
-    const cPixelImage* Lock() override { return picture_->CopyPixels(&pixels_) ? &pixels_ : nullptr; }
-    void Unlock() override { pixels_.Clear(); }
-    bool IsTransparent() const override { return picture_->HasTransparency(); }
-    bool IsInterlaced() const override { return picture_->IsInterlaced(); }
-    cRgbColor GetTransparentColor() const override {
-        cRgbColor color = kWhiteColor;
-        picture_->GetTransparentColor(&color);
-        return color;
-    }
-    ResultCode SetUrl(const cLinkRef& link) override { return picture_->SetUrl(link); }
-    cPictureRef* Picture() const { return picture_; }
-
-  private:
-    cPictureRef* picture_;
-    cPixelImage pixels_;
-};
-
 cImageElement::cImageElement(cFlowEngine* owner, cPictureRef* picture)
     : cSizedElement(owner), picture_(picture) {
     if (picture_ && picture_->GetImage())

@@ -16,6 +16,7 @@
 
 class cImageMap;
 class cImgAttrs;
+class cPictureExport;
 class cPictureRef;
 
 inline constexpr FourCC kImageKind = MakeFourCC("imag");
@@ -106,7 +107,6 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     void GetPictureRect(cShortRect* rect, bool asLaidOut) const;
 
   private:
-    class cPictureExport;
     void Empty();
     // False when nothing was drawn (no picture, not decoded, no lock).
     bool DrawPicture(const cShortRect& rect);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "elements/image_map.h"
+#include "elements/writable_element.h"
 #include "engine/tiled_picture.h"
 #include "toolbox/color.h"
 #include "toolbox/fourcc.h"
@@ -130,3 +131,27 @@ std::int32_t PictureCount();
 // Reads a server-side map file; the open failure (-43 for a missing file)
 // or the reader's.
 ResultCode ReadServerMapFor(const unsigned char* path, cImageMap** map);
+
+// What the writer needs of the picture for exporting it: the decoded image
+// as device-independent pixels.
+class cPictureExport : public cWritablePicture {
+  public:
+    explicit cPictureExport(cPictureRef* picture) : picture_(picture) {}
+    const cLinkRef* GetUrl() const override { return picture_->GetUrl(); }
+    bool NeedsExport() const override { return picture_->NeedsExport(); }
+    const cPixelImage* Lock() override { return picture_->CopyPixels(&pixels_) ? &pixels_ : nullptr; }
+    void Unlock() override { pixels_.Clear(); }
+    bool IsTransparent() const override { return picture_->HasTransparency(); }
+    bool IsInterlaced() const override { return picture_->IsInterlaced(); }
+    cRgbColor GetTransparentColor() const override {
+        cRgbColor color = kWhiteColor;
+        picture_->GetTransparentColor(&color);
+        return color;
+    }
+    ResultCode SetUrl(const cLinkRef& link) override { return picture_->SetUrl(link); }
+    cPictureRef* Picture() const { return picture_; }
+
+  private:
+    cPictureRef* picture_;
+    cPixelImage pixels_;
+};

@@ -10,6 +10,7 @@ class cAttrList;
 class cBodyAttrs;
 class cRunObject;
 class cWritablePicture;
+struct cDocColors;
 
 class cFrameSetGrid;
 class cClientMapList;
@@ -18,6 +19,10 @@ struct cHtmlPageData {
     const cBodyAttrs* body = nullptr;
     const unsigned char* title = nullptr; // length-prefixed, or null: "untitled"
     cWritablePicture* background = nullptr;
+    // The page's colours as edited, written in place of the body's own;
+    // with them the BACKGROUND is the picture above (none without one),
+    // never the body's text as read.
+    const cDocColors* colors = nullptr;
     // A FORM the page opens before its body text ("fmrk"), or null.
     const cRunObject* form = nullptr;
     // The head text kept verbatim: a size-prefixed block, or null.

@@ -288,14 +288,14 @@ ResultCode cHtmlWriter::WritePrologue() {
         if (ExportPictureAsGif(page_.background) != kNoErr) return failure_;
         if (WriteUrlAttr("BACKGROUND", page_.background->GetUrl(), true) != kNoErr)
             return failure_;
-    } else if (page_.body && page_.body->background.IsGiven()) {
+    } else if (!page_.colors && page_.body && page_.body->background.IsGiven()) {
         // No picture was made for the background: its text goes back as read.
         if (WriteAttrN("BACKGROUND", page_.body->background.text,
                        page_.body->background.length) != kNoErr)
             return failure_;
     }
-    if (page_.body) {
-        const cDocColors& colors = page_.body->colors;
+    if (page_.body || page_.colors) {
+        const cDocColors& colors = page_.colors ? *page_.colors : page_.body->colors;
         const struct {
             const char* name;
             bool given;
@@ -312,7 +312,7 @@ ResultCode cHtmlWriter::WritePrologue() {
             if (WriteAttrN(e.name, reinterpret_cast<const char*>(hex + 1), hex[0]) != kNoErr)
                 return failure_;
         }
-        if (WriteExtraAttrs(page_.body->ExtraAttrs()) != kNoErr) return failure_;
+        if (page_.body && WriteExtraAttrs(page_.body->ExtraAttrs()) != kNoErr) return failure_;
     }
     if (WriteToken(kTokClose, true, false) != kNoErr) return failure_;
     return WriteLineEnd();

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFrame>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,7 +27,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/device_context.h"
 #include "platform/dialog_internal.h"
+#include "platform/surface.h"
+#include "platform/surface_impl.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -77,6 +81,32 @@ public:
         QPainter p(this);
         p.fillRect(rect().adjusted(4, 4, -4, -4),
                    QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF));
+    }
+};
+
+// A custom item: the program draws its inside on a memory surface through
+// a device context, which is then put on the screen.
+class PaintedItem : public QFrame {
+public:
+    explicit PaintedItem(QWidget* parent) : QFrame(parent) {}
+    Dialog::ItemPainter painter;
+    std::string description;
+    std::unique_ptr<MemorySurface> Render() {
+        const QRect inside = contentsRect();
+        auto surface = MemorySurface::Create(std::max(1, inside.width()), std::max(1, inside.height()));
+        if (!surface) return nullptr;
+        if (painter) {
+            DeviceContext context(surface.get());
+            painter(context, surface->Width(), surface->Height());
+        }
+        return surface;
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        const std::unique_ptr<MemorySurface> surface = Render();
+        if (!surface) return;
+        QPainter p(this);
+        p.drawImage(contentsRect().topLeft(), surface->impl().image);
     }
 };
 
@@ -312,6 +342,13 @@ void Dialog::Impl::Build() {
         case DialogItemKind::ColorButton:
             w = new ColorSwatch(window);
             break;
+        case DialogItemKind::Custom: {
+            auto* painted = new PaintedItem(window);
+            if (t.flags & kDialogItemSunken) painted->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            painted->setFocusPolicy(Qt::NoFocus);
+            w = painted;
+            break;
+        }
         case DialogItemKind::Progress: {
             auto* bar = new QProgressBar(window);
             bar->setRange(0, 100);
@@ -495,6 +532,7 @@ std::string Dialog::ItemText(std::int32_t id) const {
         return item->multiEdited ? FromQ(multi->toPlainText()) : item->multiBytes;
     if (auto* combo = qobject_cast<QComboBox*>(w)) return FromQ(combo->currentText());
     if (auto* label = qobject_cast<QLabel*>(w)) return FromQ(label->text());
+    if (item->source->kind == DialogItemKind::Custom) return static_cast<PaintedItem*>(w)->description;
     if (auto* group = qobject_cast<QGroupBox*>(w)) return FromQ(group->title());
     if (auto* button = qobject_cast<QAbstractButton*>(w)) return FromQ(button->text());
     return {};
@@ -520,6 +558,9 @@ void Dialog::SetItemText(std::int32_t id, const std::string& text) {
         item->multiEdited = false;
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(ToQ(text));
+    } else if (item->source->kind == DialogItemKind::Custom) {
+        static_cast<PaintedItem*>(w)->description = text;
+        w->setAccessibleDescription(ToQ(text));
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(ToQ(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -580,6 +621,57 @@ std::string Dialog::ComboEntry(std::int32_t id, int index) const {
     const Item* item = impl_->Find(id);
     auto* combo = item ? qobject_cast<QComboBox*>(item->widget) : nullptr;
     return combo && index >= 0 && index < combo->count() ? FromQ(combo->itemText(index)) : std::string();
+}
+
+void Dialog::ClearComboEntries(std::int32_t id) {
+    Item* item = impl_->Find(id);
+    if (auto* combo = item ? qobject_cast<QComboBox*>(item->widget) : nullptr) combo->clear();
+}
+
+namespace {
+bool AsciiLess(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        const int x = lower(static_cast<unsigned char>(a[i])), y = lower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+}  // namespace
+
+void Dialog::AddComboEntry(std::int32_t id, const std::string& text) {
+    Item* item = impl_->Find(id);
+    auto* combo = item ? qobject_cast<QComboBox*>(item->widget) : nullptr;
+    if (!combo) return;
+    int at = combo->count();
+    if (item->source->flags & kDialogItemSorted) {
+        at = 0;
+        while (at < combo->count() && !AsciiLess(text, FromQ(combo->itemText(at)))) ++at;
+    }
+    const int selected = combo->currentIndex();
+    combo->insertItem(at, ToQ(text));
+    // Qt moves the current index along with an insertion before it; a
+    // combo without a selection keeps none.
+    if (selected < 0) combo->setCurrentIndex(-1);
+}
+
+void Dialog::SetItemPainter(std::int32_t id, ItemPainter painter) {
+    Item* item = impl_->Find(id);
+    if (item && item->source->kind == DialogItemKind::Custom) {
+        static_cast<PaintedItem*>(item->widget)->painter = std::move(painter);
+        item->widget->update();
+    }
+}
+
+void Dialog::InvalidateItem(std::int32_t id) {
+    if (Item* item = impl_->Find(id)) item->widget->update();
+}
+
+std::unique_ptr<MemorySurface> Dialog::RenderItem(std::int32_t id) {
+    Item* item = impl_->Find(id);
+    if (!item || item->source->kind != DialogItemKind::Custom) return nullptr;
+    return static_cast<PaintedItem*>(item->widget)->Render();
 }
 
 void Dialog::ShowItem(std::int32_t id, bool show) {

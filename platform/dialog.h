@@ -16,6 +16,9 @@
 
 namespace platform {
 
+class DeviceContext;
+class MemorySurface;
+
 // Notice codes, as the dialogs' code knows them.
 inline constexpr int kNoticeClicked = 0;
 inline constexpr int kNoticeSelectionEnded = 9;
@@ -97,6 +100,20 @@ public:
     void SetComboSelection(std::int32_t id, int index);
     int ComboCount(std::int32_t id) const;
     std::string ComboEntry(std::int32_t id, int index) const;
+    // Entries the program adds: a sorted combo (kDialogItemSorted) puts
+    // each in order, ASCII case ignored; others append it. The selection
+    // stays on the entry it was on.
+    void ClearComboEntries(std::int32_t id);
+    void AddComboEntry(std::int32_t id, const std::string& text);
+    // A custom item draws through the painter (device pixels of the item's
+    // inside, top-left at 0, 0) each time it is painted; its text is a
+    // description of what it shows, for tools that read the dialog.
+    using ItemPainter = std::function<void(DeviceContext& context, int width, int height)>;
+    void SetItemPainter(std::int32_t id, ItemPainter painter);
+    void InvalidateItem(std::int32_t id);
+    // The inside of a custom item drawn into a new memory surface, as the
+    // window paints it; null without the item.
+    std::unique_ptr<MemorySurface> RenderItem(std::int32_t id);
     void ShowItem(std::int32_t id, bool show);
     bool ItemShown(std::int32_t id) const;
     void EnableItem(std::int32_t id, bool enable);

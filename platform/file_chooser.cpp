@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QString>
 
+#include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 #include "platform/prompts.h"
 #include "platform/text_codec.h"
 
@@ -79,7 +82,27 @@ int RunQtFileDialog(FileDialogRequest& request) {
     const std::string filters = Utf8FromCp1252(QtNameFilters(BarFilter(request.filter)));
     if (!filters.empty()) dialog.setNameFilters(QString::fromUtf8(filters.c_str()).split(QStringLiteral(";;")));
     if (!request.initialName.empty()) dialog.selectFile(QString::fromUtf8(Utf8FromCp1252(request.initialName).c_str()));
+    Dialog* panel = request.panel ? &request.panel->PanelDialog() : nullptr;
+    if (panel) {
+        auto* holder = new QWidget(&dialog);
+        SetDialogHost(*panel, holder);
+        if (panel->Create()) {
+            QWidget* built = DialogWidget(*panel);
+            holder->setFixedSize(built->size());
+            built->show();
+            if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+                grid->addWidget(holder, grid->rowCount(), 0, 1, grid->columnCount());
+            FileDialogPanel* listener = request.panel;
+            QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [listener](const QString& path) {
+                listener->OnSelectionChange(Cp1252FromUtf8(path.toUtf8().toStdString()));
+            });
+        }
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (panel) {
+        if (accepted) request.panel->OnFileOk();
+        panel->Destroy();
+    }
     Cp1252FromUtf8Exact(dialog.directory().absolutePath().toUtf8().toStdString(), request.currentFolder);
     if (!accepted) return 0;
     if (!Cp1252FromUtf8Exact(dialog.selectedFiles().front().toUtf8().toStdString(), request.fileName)) return -50;

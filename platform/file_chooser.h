@@ -27,6 +27,24 @@ public:
     virtual bool ChooseFileToOpen(const std::string& programFilter, std::string& path) = 0;
 };
 
+class Dialog;
+
+// A panel of the program's own under the file controls of the file dialog:
+// a dialog of a child template built inside it, told whenever the selected
+// file changes and when the user accepts a file.
+class FileDialogPanel {
+public:
+    virtual ~FileDialogPanel() = default;
+    // The panel's dialog, its window not yet built; the file dialog builds
+    // it inside itself and destroys it when the run ends.
+    virtual Dialog& PanelDialog() = 0;
+    // The full path of the file now selected (Windows-1252), empty for
+    // none.
+    virtual void OnSelectionChange(const std::string& path) = 0;
+    // OK was pressed on a file, before the panel goes.
+    virtual void OnFileOk() = 0;
+};
+
 // One run of the program's file dialog: open or save, with the caller's
 // title, flags, initial name and filters. Filters come here in the dialog's
 // own form: description and patterns each ended by a NUL
@@ -48,6 +66,8 @@ struct FileDialogRequest {
     // for none), before the replace question, so that the name asked about
     // is the name written.
     std::string defaultExtension;
+    // The program's panel, or null (not owned).
+    FileDialogPanel* panel = nullptr;
     std::string fileName;       // out
     std::string currentFolder;  // out: the folder shown when the run ended
 };

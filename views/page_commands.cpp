@@ -7,6 +7,7 @@
 
 #include "app/common_window.h"
 #include "app/html_doc.h"
+#include "dialogs/properties_manager.h"
 #include "elements/applet_element.h"
 #include "elements/form_fields.h"
 #include "elements/image_element.h"
@@ -253,10 +254,12 @@ cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
     return Answer(false, -1, id == 25884 ? 19 : 0);
 }
 
+// A selection that can carry a link: text of a page being edited.
 cCommandAnswer LinkRule(const cCommandContext& c, std::uint32_t) {
     const cLinkRef* link = c.context ? c.Attributes().GetLink() : nullptr;
-    return Answer(false, -1, link ? 26 : 25);
+    return Answer(c.context && !c.readOnly && !c.locked && !c.plain && !c.source, -1, link ? 26 : 25);
 }
+
 
 cCommandAnswer InvisiblesRule(const cCommandContext& c, std::uint32_t) {
     cFlowEngine* page = c.view->Engine();
@@ -273,6 +276,14 @@ PHtmlDoc* DocumentOf(const PPageView& view) {
 bool Previewing(const PPageView& view) {
     if (const PHtmlDoc* document = DocumentOf(view)) return document->Previewing();
     return view.InPreview();
+}
+
+// Page Properties: a page view that is not a source view. A frame set's
+// page waits for the frame-set branch of the dialog.
+cCommandAnswer PagePropertiesRule(const cCommandContext& c, std::uint32_t) {
+    const PHtmlDoc* document = DocumentOf(*c.view);
+    const bool frameSet = document && document->GetKind() == kFrameSetDocument;
+    return Answer(!c.locked && !c.source && !c.console && !frameSet);
 }
 
 cCommandAnswer PreviewToggleRule(const cCommandContext& c, std::uint32_t) {
@@ -298,6 +309,12 @@ void DoObjectAlign(PPageView& v, std::uint32_t id) {
 void DoNothing(PPageView&, std::uint32_t) {}
 void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // false only for an insert without a dialog, which does nothing
 void DoClear(PPageView& v, std::uint32_t id) { v.ClearMargins(id); }
+void DoLinkDialog(PPageView& v, std::uint32_t) {
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowLinkDialog(&v);
+}
+void DoPageProperties(PPageView& v, std::uint32_t) {
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowPageProperties(&v);
+}
 void DoTextColor(PPageView& v, std::uint32_t) { v.ChooseTextColor(); }
 void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowInvisibles()); }
 void DoPreviewToggle(PPageView& v, std::uint32_t) {
@@ -325,9 +342,10 @@ constexpr cCommandRow kRows[] = {
     {25830, 25830, TextColorRule, DoTextColor, true},
     {25874, 25874, PropertiesRule, DoProperties, true},
     {25884, 25884, FrameRule, nullptr, true},
-    {25870, 25871, Disabled, nullptr, true},
+    {25870, 25870, PagePropertiesRule, DoPageProperties, true},
+    {25871, 25871, Disabled, nullptr, true},
     {25878, 25882, FrameRule, nullptr, true},
-    {25872, 25872, LinkRule, nullptr, true},
+    {25872, 25872, LinkRule, DoLinkDialog, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},
     {57636, 57636, Disabled, nullptr, true},
     {26840, 26843, Disabled, nullptr, true},

@@ -23,6 +23,7 @@
 #include "views/source_flow_engine.h"
 #include "views/view_synchronizer.h"
 #include "toolbox/error_report.h"
+#include "toolbox/link_ref.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -264,6 +265,15 @@ void PPageView::CopyPageState(const PPageView& other) {
         if (auto* shared = dynamic_cast<cPictureRef*>(picture)) shared->AddUse();
         tiler_->SetPicture(picture);
         tiler_->SetBackColor(other.tiler_->GetBackColor());
+    }
+    bodyEdited_ = other.bodyEdited_;
+    baseLinkSet_ = other.baseLinkSet_;
+    baseLink_.reset();
+    if (other.baseLink_) {
+        std::unique_ptr<cLinkRef> copy(new (std::nothrow) cLinkRef);
+        // Without the memory for the copy this view writes the BASE it read.
+        if (copy && copy->CopyFrom(other.baseLink_.get()) == kNoErr) baseLink_ = std::move(copy);
+        else baseLinkSet_ = false;
     }
 }
 

@@ -36,7 +36,9 @@ struct cBlockFormat;
 struct cInsertSpec;
 struct cTextRange;
 class cPageFile;
+class cPictureExport;
 class cPictureRef;
+struct cHtmlPageData;
 class cTiledPicture;
 class cTrackContext;
 class PCommonDoc;
@@ -390,6 +392,25 @@ public:
     bool PropertiesCommandEnabled(std::uint32_t id) const;
     void SelectionChanged(bool deferred) override;
     // ---- end of the properties block ----
+    // ---- Page properties (page_view_page_props.cpp) ----
+    // The page's BASE: the one Page Properties last gave, else the one read;
+    // null for none.
+    const cLinkRef* GetBaseLink() const;
+    // The view keeps no language code.
+    std::int16_t GetLanguageCode() const { return 0; }
+    // What Page Properties hands back: the colours, the background picture
+    // (the caller keeps its reference; null for none), the title (null
+    // keeps it), a language code the view does not use and the base link
+    // (null removes it). The change is counted when countAsChange is set
+    // or anything differs from the page's, so that Apply then Cancel
+    // leaves the page modified.
+    void ApplyPageProperties(const cDocColors& colors, cPictureRef* picture, const unsigned char* title,
+                             std::int16_t language, const cLinkRef* baseLink, bool countAsChange);
+    // What the writer writes beside the text: the page data as read with
+    // the title, colours, background and BASE as edited; -108 when the
+    // background cannot be handed over (nothing is written then).
+    ResultCode GetPageData(cHtmlPageData& data, const cLinkRef*& base);
+    // ---- end of the page properties block ----
     // ---- Names of new elements (page_view_names.cpp) ----
     // The length-prefixed name made unique among the page's elements of the
     // kind by a decimal number after it; in a source view the number is a
@@ -494,6 +515,13 @@ protected:
     std::uint8_t borderState_ = 0;
     // Links: a link shown pressed.
     bool linkPressed_ = false;
+    // Page properties: a BASE set in place of the one read, and whether the
+    // colours and background were edited (then written as the view holds
+    // them rather than as read).
+    std::unique_ptr<cLinkRef> baseLink_;
+    bool baseLinkSet_ = false;
+    bool bodyEdited_ = false;
+    std::unique_ptr<cPictureExport> backgroundExport_;
 };
 
 // The name a frame gets when it has none: the tick count, one more than

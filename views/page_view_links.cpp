@@ -24,6 +24,7 @@
 #include "toolbox/region.h"
 #include "toolbox/memory.h"
 #include "views/common_link.h"
+#include "dialogs/properties_manager.h"
 #include "views/page_view.h"
 #include "views/selection_attributes.h"
 
@@ -186,7 +187,9 @@ bool PPageView::HandleLinkClick(const cMouseEvent& event) {
         if (auto* nestedHost = dynamic_cast<cFlowHostElement*>(host); nestedHost && engine && engine != engine_.get())
             static_cast<void>(nestedHost->SetActiveNestedEngine(engine, false));
         if (engine) SelectRange(range);
-        // The Link dialog that Control adds comes with the dialogs.
+        // With Control the whole link is edited in the Link dialog.
+        if (control && engine)
+            if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowLinkDialog(this);
         return true;
     }
     // The link may go once the page changes under it.

@@ -503,6 +503,10 @@ void PPageView::LoadText(const unsigned char* path, std::unique_ptr<cLoadedPage>
     page_ = std::move(page);
     const cHtmlReader* reader = page_ ? page_->Reader() : nullptr;
     if (reader) SetPageTitle(reader->Title());
+    // The page read holds its own BODY and BASE.
+    bodyEdited_ = false;
+    baseLinkSet_ = false;
+    baseLink_.reset();
     colors_.SetDefaults();
     if (tiler_) tiler_->SetPicture(nullptr);
     if (reader && reader->BodyAttrs()) {

@@ -168,3 +168,29 @@ inline constexpr std::int32_t kPrefImageFolderRadio = 2209;
 inline constexpr std::int32_t kPrefMapNcsaItem = 2210;
 inline constexpr std::int32_t kPrefSameFolderRadio = 2211;
 inline constexpr std::int32_t kPrefReturnItem = 2249;
+
+// The Link dialog and the file dialog's anchor panel.
+inline constexpr std::uint32_t kAnchorFilePanel = 301;
+inline constexpr std::uint32_t kLinkDialog = 313;
+inline constexpr std::int32_t kLinkBrowseItem = 2101;
+inline constexpr std::int32_t kLinkAnchorItem = 2102;
+inline constexpr std::int32_t kLinkUrlItem = 2103;
+inline constexpr std::int32_t kLinkAnchorLabel = 2111;
+
+// Page Properties.
+inline constexpr std::uint32_t kPagePropertiesDialog = 306;
+inline constexpr std::int32_t kPagePreviewItem = 2125;
+inline constexpr std::int32_t kPageApplyItem = 2126;
+inline constexpr std::int32_t kPageBaseTargetButton = 2127;
+inline constexpr std::int32_t kPageImageCheck = 2128;
+inline constexpr std::int32_t kPageTextColorItem = 2129;
+inline constexpr std::int32_t kPageActiveColorItem = 2130;
+inline constexpr std::int32_t kPageBackColorItem = 2131;
+inline constexpr std::int32_t kPageLinkColorItem = 2132;
+inline constexpr std::int32_t kPageVisitedColorItem = 2133;
+inline constexpr std::int32_t kPageBaseTargetItem = 2134;
+inline constexpr std::int32_t kPageLanguageItem = 2135;
+inline constexpr std::int32_t kPageBaseUrlItem = 2136;
+inline constexpr std::int32_t kPageTitleItem = 2137;
+inline constexpr std::int32_t kPageBaseTargetLabel = 2138;
+inline constexpr std::int32_t kPageImageButton = 2256;

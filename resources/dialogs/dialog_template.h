@@ -18,7 +18,8 @@ enum class DialogItemKind : std::uint8_t {
     Button,      // push button
     Group,       // group box, drawn behind the items it frames
     ColorButton, // colour button: a colour or the default
-    Progress     // progress bar, 0 to 100
+    Progress,    // progress bar, 0 to 100
+    Custom       // drawn by the program (Dialog::SetItemPainter)
 };
 
 // Item flags.
@@ -27,6 +28,8 @@ inline constexpr std::uint32_t kDialogItemCentered = 0x2; // a label's text cent
 // Edits of the FTP dialogs.
 inline constexpr std::uint32_t kDialogItemMasked = 0x4;    // shows masked characters
 inline constexpr std::uint32_t kDialogItemReadOnly = 0x8;  // read-only, not a tab stop
+inline constexpr std::uint32_t kDialogItemSorted = 0x10;   // a combo keeps added entries in order
+inline constexpr std::uint32_t kDialogItemSunken = 0x20;   // a custom item in a sunken frame
 
 struct DialogItemTemplate {
     DialogItemKind kind;

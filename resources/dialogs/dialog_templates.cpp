@@ -328,6 +328,54 @@ constexpr DialogItemTemplate kRenameRemoteItems[] = {
     {K::Button, kCancelItem, "Cancel", 187, 24, 50, 14},
 };
 
+// Links and the page.
+constexpr DialogItemTemplate kLinkItems[] = {
+    {K::Label, -1, "&URL:", 7, 7, 60, 8},
+    {K::MultiEdit, kLinkUrlItem, "", 7, 18, 180, 24},
+    {K::Label, kLinkAnchorLabel, "&Anchor:", 7, 49, 40, 8},
+    {K::Combo, kLinkAnchorItem, "", 50, 47, 137, 80, kDialogItemSorted},
+    {K::Button, kOkItem, "OK", 194, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 194, 24, 50, 14},
+    {K::Button, kLinkBrowseItem, "Browse...", 194, 41, 50, 14},
+};
+
+constexpr DialogItemTemplate kAnchorFileItems[] = {
+    {K::Label, -1, "Anchors in file:", 7, 4, 70, 8},
+    {K::Combo, kLinkAnchorItem, "", 80, 2, 150, 80, 0, "None"},
+};
+
+constexpr DialogItemTemplate kPagePropertiesItems[] = {
+    {K::Group, -1, "Colors", 7, 24, 160, 92},
+    {K::Group, -1, "URL Settings", 7, 142, 290, 56},
+    {K::Label, -1, "Page &title:", 7, 9, 50, 8},
+    {K::Edit, kPageTitleItem, "", 60, 7, 237, 12},
+    {K::Label, -1, "&Background:", 13, 38, 70, 8},
+    {K::ColorButton, kPageBackColorItem, "", 100, 35, 50, 14},
+    {K::Label, -1, "&Normal text:", 13, 54, 70, 8},
+    {K::ColorButton, kPageTextColorItem, "", 100, 51, 50, 14},
+    {K::Label, -1, "N&ormal links:", 13, 70, 70, 8},
+    {K::ColorButton, kPageLinkColorItem, "", 100, 67, 50, 14},
+    {K::Label, -1, "A&ctive links:", 13, 86, 70, 8},
+    {K::ColorButton, kPageActiveColorItem, "", 100, 83, 50, 14},
+    {K::Label, -1, "&Visited links:", 13, 102, 70, 8},
+    {K::ColorButton, kPageVisitedColorItem, "", 100, 99, 50, 14},
+    {K::Check, kPageImageCheck, "Background &image", 175, 26, 90, 10},
+    {K::Button, kPageImageButton, "...", 270, 24, 20, 14},
+    {K::Custom, kPagePreviewItem, "", 175, 41, 80, 75, kDialogItemSunken},
+    {K::Label, -1, "&Language:", 7, 126, 50, 8},
+    {K::Combo, kPageLanguageItem, "", 60, 124, 107, 80, 0,
+     "Roman\nJapanese\nTraditional Chinese\nSimplified Chinese\nKorean"},
+    {K::Label, -1, "Base &URL:", 13, 156, 50, 8},
+    {K::MultiEdit, kPageBaseUrlItem, "", 66, 154, 224, 20},
+    {K::Button, kPageBaseTargetButton, "Select Base Target...", 66, 179, 90, 14},
+    {K::Label, kPageBaseTargetLabel, "Ba&se target:", 13, 181, 50, 8},
+    {K::Combo, kPageBaseTargetItem, "", 66, 179, 110, 80, 0,
+     "Default\nNew Window\nSame Frame\nSame Window\nParent Window"},
+    {K::Button, kOkItem, "OK", 135, 205, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 191, 205, 50, 14},
+    {K::Button, kPageApplyItem, "&Apply", 247, 205, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -360,6 +408,9 @@ constexpr std::array kTemplates = {
     DialogTemplate{kFindReplaceDialog, "Find/Replace", 241, 87, kFindReplaceDialog, kFindReplaceItems},
     DialogTemplate{kFtpSiteDialog, "Open FTP Site", 244, 78, kFtpSiteDialog, kFtpSiteItems},
     DialogTemplate{kRenameRemoteDialog, "Rename Remote File", 244, 45, kRenameRemoteDialog, kRenameRemoteItems},
+    DialogTemplate{kLinkDialog, "Link", 251, 66, kLinkDialog, kLinkItems},
+    DialogTemplate{kAnchorFilePanel, "", 240, 16, kAnchorFilePanel, kAnchorFileItems},
+    DialogTemplate{kPagePropertiesDialog, "Page Properties", 304, 226, kPagePropertiesDialog, kPagePropertiesItems},
     // The preferences sheet's pages.
     DialogTemplate{kPrefOutputPage, "Output", 248, 146, kPrefOutputPage, kPrefOutputItems},
     DialogTemplate{kPrefColorPage, "Syntax Color", 248, 146, kPrefColorPage, kPrefColorItems},

@@ -84,7 +84,8 @@ TEST(DialogTemplates, AreConsistent) {
         // Something closes it: OK or Cancel, or the progress window's own
         // Cancel; the preferences pages close with their sheet.
         const bool sheetPage = t.id >= kPrefOutputPage && t.id <= kPrefNetworkPage;
-        EXPECT_TRUE(sheetPage || ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
+        const bool filePanel = t.id == kAnchorFilePanel;  // closes with its file dialog
+        EXPECT_TRUE(sheetPage || filePanel || ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
         for (const Named& named : kNamed) {
             if (named.dialog != t.id) continue;
             for (std::int32_t id : named.ids) {

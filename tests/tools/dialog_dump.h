@@ -36,6 +36,17 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
         case DialogItemKind::Combo: {
             const int at = dialog.ComboSelection(id);
             line += "combo " + std::to_string(at + 1) + " " + quoted(at >= 0 ? dialog.ComboEntry(id, at) : "");
+            // Entries the program put there (not the template's) are listed.
+            std::string entries;
+            for (int i = 0; i < dialog.ComboCount(id); ++i) entries += (i ? "\n" : "") + dialog.ComboEntry(id, i);
+            std::string own;
+            for (const DialogItemTemplate& t : dialog.Template().items)
+                if (t.id == id && t.entries) own = t.entries;
+            if (entries != own) {
+                for (char& c : entries)
+                    if (c == '\n') c = '|';
+                line += " entries " + quoted(entries);
+            }
             break;
         }
         case DialogItemKind::Spin: {
@@ -57,6 +68,10 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
         }
         case DialogItemKind::Progress:
             line += "progress " + std::to_string(dialog.ItemProgress(id));
+            break;
+        case DialogItemKind::Custom:
+            // What the program says it shows.
+            line += dialog.ItemText(id);
             break;
         case DialogItemKind::Label:
         case DialogItemKind::Group:

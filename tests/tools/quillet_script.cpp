@@ -63,6 +63,7 @@
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
+#include "tests/tools/script_page.h"
 #include "tests/tools/script_find.h"
 #include "tests/tools/script_ftp.h"
 #include "tests/tools/script_site.h"
@@ -183,6 +184,7 @@ public:
                                  Utf8(request.title) + "\" name \"" + Utf8(InWorkingFolder(request.initialName)) + "\" filters \"" +
                                  Utf8(platform::BarFilter(request.filter)) + "\" -> ";
         request.currentFolder = platform::Cp1252FromUtf8(fs::current_path().string());
+        if (request.panel) return AnswerPanelDialog(request, line);
         std::string word;
         if (!TakeAnswer(line, word) || word == "cancel") return 0;
         // As the dialog takes a name: one Windows-1252 cannot spell is
@@ -190,6 +192,46 @@ public:
         if (!platform::Cp1252FromUtf8Exact(fs::absolute(word).lexically_normal().string(), request.fileName))
             return -50;
         return 1;
+    }
+
+    // A file dialog with the program's panel: the file the answer names is
+    // selected first, so that the line shows the panel's list as the user
+    // would see it; an `anchor NAME` answer next picks that entry.
+    int AnswerPanelDialog(platform::FileDialogRequest& request, std::string line) {
+        platform::Dialog& panel = request.panel->PanelDialog();
+        if (!panel.Create()) return 0;
+        std::string chosen;
+        if (!answers.empty() && answers.front() != "cancel" && answers.front().rfind("anchor ", 0) != 0 &&
+            platform::Cp1252FromUtf8Exact(fs::absolute(answers.front()).lexically_normal().string(), chosen))
+            request.panel->OnSelectionChange(chosen);
+        std::int32_t list = -1;
+        for (std::int32_t id : panel.ItemIds())
+            if (panel.ItemKind(id) == DialogItemKind::Combo) list = id;
+        std::string entries;
+        for (int i = 0; list >= 0 && i < panel.ComboCount(list); ++i) entries += (i ? "|" : "") + panel.ComboEntry(list, i);
+        line.insert(line.size() - 4, " anchors \"" + Utf8(entries) + "\"");
+        std::string word;
+        int result = 0;
+        if (TakeAnswer(line, word) && word != "cancel") {
+            if (chosen.empty()) {
+                result = -50;
+            } else {
+                request.fileName = chosen;
+                result = 1;
+                if (!answers.empty() && answers.front().rfind("anchor ", 0) == 0) {
+                    const std::string name = platform::Cp1252FromUtf8(answers.front().substr(7));
+                    Print(answers.front());
+                    answers.pop_front();
+                    int at = -1;
+                    for (int i = 0; list >= 0 && i < panel.ComboCount(list); ++i)
+                        if (panel.ComboEntry(list, i) == name) at = i;
+                    if (at < 0 || !panel.UserChooseCombo(list, at)) Print("anchor " + Utf8(name) + " not listed");
+                }
+                request.panel->OnFileOk();
+            }
+        }
+        panel.Destroy();
+        return result;
     }
 
     int ChooseFolder(const std::string& start, std::string& folder) override {
@@ -749,6 +791,8 @@ public:
                 }
             } else if (script_links::Dump(rest)) {
                 // links, anchors, views
+            } else if (script_page::Dump(rest)) {
+                // page
             } else if (rest == "source") {
                 script_source::DumpSource(dynamic_cast<PPageView*>(ActiveFrameView()));
             } else if (rest == "status") {

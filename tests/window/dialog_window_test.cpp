@@ -10,21 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "tests/support/dialog_windows.h"
 #include "resources/dialogs/dialog_ids.h"
 
 namespace {
-
-class Silent final : public platform::DialogListener {
-    void OnDialogInit(platform::Dialog&) override {}
-    void OnDialogNotice(platform::Dialog&, std::int32_t, int) override {}
-    void OnDialogHelp(platform::Dialog&) override {}
-};
-
-QWidget* WindowTitled(const char* caption) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == caption) return top;
-    return nullptr;
-}
 
 int Differences(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return -1;
@@ -49,11 +38,11 @@ TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
         const DialogTemplate* source = FindDialogTemplate(c.id);
         ASSERT_NE(source, nullptr);
         SCOPED_TRACE(source->caption);
-        Silent listener;
+        SilentDialogListener listener;
         platform::Dialog dialog(*source, listener);
         ASSERT_TRUE(dialog.Create());
         dialog.Show(true);
-        QWidget* window = WindowTitled(source->caption);
+        QWidget* window = ShownWindowTitled(source->caption);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         // The default button holds the focus: no caret blinks in the pictures.
