@@ -16,18 +16,18 @@ void PPageView::ApplyLinkBar(bool force) {
             ReportError(kMemFullErr);
             return;
         }
-        Str255 base = {0};
-        const bool hasBase = GetBaseURL(base);
-        ReadURLField(*field, hasBase ? base : nullptr, *link);
-        // A new URL keeps the frame the old link opened in.
-        if (const cLinkRef* current = GetSelectionLink(); current && current->GetTargetCode() != kNoTarget) {
-            if (const ResultCode r = link->SetTarget(current->GetTargetCode(), current->GetTargetName(), -1);
-                r != kNoErr) {
+        // The link keeps what the bar does not show (CLASS, TITLE, onclick
+        // and the frame it opens in): only the URL is the field's.
+        if (const cLinkRef* current = GetSelectionLink()) {
+            if (const ResultCode r = link->CopyFrom(current); r != kNoErr) {
                 delete link;
                 ReportError(r);
                 return;
             }
         }
+        Str255 base = {0};
+        const bool hasBase = GetBaseURL(base);
+        ReadURLField(*field, hasBase ? base : nullptr, *link);
         if (!link->URL()) {
             // An emptied field takes the link away.
             delete link;
