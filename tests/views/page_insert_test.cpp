@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include "elements/form_fields.h"
 #include "elements/placeholder_elements.h"
@@ -162,6 +163,19 @@ TEST_F(PageInsertTest, ASourceViewInsertsTheFieldAsHtmlWithATickNumberedName) {
     const std::string text = EngineString(*source.Engine());
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(<INPUT TYPE="TEXT" NAME="Field[0-9]+" SIZE="25">)"))) << text;
     frame.SetLastAction(nullptr, nullptr);
+    // A file dropped there goes in through the engine: a picture as its tag
+    // (an absolute URL: the view has no page file), a page as its text.
+    const QByteArray gif = ReadTestFile(QString::fromLocal8Bit(qgetenv("QUILLET_TEST_DATA")) + "/images/transparent.gif");
+    for (const auto& [name, bytes, wanted] : {std::tuple<std::string, QByteArray, std::string>{"logo.gif", gif, "<IMG SRC=\"file:///"},
+                                              {"piece.htm", "<p>a</p>\n", "<p>a</p>\r"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(source.Engine()->Replace(cTextRange(0, source.Engine()->Text().Length()), cInsertSpec()), kNoErr);
+        Str255 path;
+        PStringAssignC(path, File(name, bytes).c_str());
+        const cTextRange at(0, 0);
+        EXPECT_EQ(source.InsertFileAt(path, 0, source.Engine(), &at), kNoErr);
+        EXPECT_EQ(EngineString(*source.Engine()).substr(0, wanted.size()), wanted);
+    }
 }
 
 // A radio group is the radio buttons of one NAME in one form.
