@@ -1,8 +1,8 @@
 // The page view on real widgets (offscreen, 1024 x 768 client area) beside
 // QTextEdit on the same HTML bytes: opening a 4 MB page up to its first
 // paint (time, and peak memory growth in a child process), a page down
-// through the vertical bar until painted, and one typed character in a
-// 3 MB page until painted.
+// through the vertical bar until painted, one typed character and one
+// inserted horizontal line in a 3 MB page until painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -240,6 +240,42 @@ void page_key_redraw_3mb_qtextedit(benchmark::State& state) {
     }
 }
 
+// Insert > Horizontal Line at mid-page of a 3 MB page until painted; the
+// rule is taken out again outside the timing.
+void page_insert_rule_3mb(benchmark::State& state) {
+    PageWindow window;
+    window.Open(PageBytes(3072 * 1024));
+    cFlowEngine* engine = window.view->Engine();
+    const std::uint32_t mid = engine->Text().Length() / 2;
+    for (auto _ : state) {
+        engine->SetSelection(cTextRange(mid, mid), false);
+        static_cast<void>(window.view->DoInsertCommand(25800));  // an insert id: always answered
+        window.view->Update(true, true, 1, true);
+        window.view->Surface()->UpdateNow();
+        state.PauseTiming();
+        window.view->ClearLastAction(true);
+        if (engine->Replace(cTextRange(mid, mid + 1), cInsertSpec()) != kNoErr) state.SkipWithError("undo");
+        window.view->Surface()->UpdateNow();
+        state.ResumeTiming();
+    }
+}
+
+void page_insert_rule_3mb_qtextedit(benchmark::State& state) {
+    auto edit = PeerEdit();
+    edit->setHtml(PeerText(PageBytes(3072 * 1024)));
+    const int mid = edit->document()->characterCount() / 2;
+    for (auto _ : state) {
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(mid);
+        cursor.insertHtml("<hr>");
+        edit->viewport()->repaint();
+        state.PauseTiming();
+        edit->document()->undo();
+        edit->viewport()->repaint();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(page_open_4mb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(page_open_4mb_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(page_open_4mb_rss)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -248,6 +284,8 @@ BENCHMARK(page_scroll_page)->Unit(benchmark::kMicrosecond);
 BENCHMARK(page_scroll_page_qtextedit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(page_key_redraw_3mb)->Unit(benchmark::kMicrosecond);
 BENCHMARK(page_key_redraw_3mb_qtextedit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(page_insert_rule_3mb)->Unit(benchmark::kMicrosecond);
+BENCHMARK(page_insert_rule_3mb_qtextedit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -248,6 +248,11 @@ cCommandAnswer InsertRule(const cCommandContext& c, std::uint32_t id) {
     return Answer(rule && c.view->PropertiesCommandEnabled(id));
 }
 
+// The inserts that need no dialog: a rule, a file's element, a form field.
+cCommandAnswer InsertElementRule(const cCommandContext& c, std::uint32_t) {
+    return Answer(c.context && !c.readOnly && !(c.plain && !c.source));
+}
+
 cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
     // Frame commands need a frame set around the view, which no page view has
     // yet.
@@ -308,6 +313,7 @@ void DoObjectAlign(PPageView& v, std::uint32_t id) {
 }
 void DoNothing(PPageView&, std::uint32_t) {}
 void DoProperties(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoPropertiesCommand(id)); }  // false only for an insert without a dialog, which does nothing
+void DoInsert(PPageView& v, std::uint32_t id) { static_cast<void>(v.DoInsertCommand(id)); }  // the rows hold only insert ids
 void DoClear(PPageView& v, std::uint32_t id) { v.ClearMargins(id); }
 void DoLinkDialog(PPageView& v, std::uint32_t) {
     if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowLinkDialog(&v);
@@ -336,6 +342,8 @@ constexpr cCommandRow kRows[] = {
     {57642, 57642, SelectAllRule, DoSelectAll, true},
     {27000, 27000, ObjectAlignRule, DoObjectAlign, true},
     {25930, 25934, ObjectAlignRule, DoObjectAlign, true},
+    {25800, 25801, InsertElementRule, DoInsert, true},
+    {25804, 25816, InsertElementRule, DoInsert, true},
     {25798, 25817, InsertRule, DoProperties, true},
     {110, 110, FormattableRule, DoNothing, true},
     {25940, 25942, ClearRule, DoClear, true},

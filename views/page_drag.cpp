@@ -1,23 +1,18 @@
 #include "views/page_drag.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "elements/flow_host.h"
 #include "engine/flow_engine.h"
 #include "engine/run_table.h"
 #include "engine/text_buffer.h"
+#include "engine/text_style.h"
+#include "toolbox/link_ref.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/file_types.h"
 #include "views/page_view.h"
 
 namespace {
-
-// A dropped text file larger than this is refused rather than read into
-// the page whole.
-constexpr std::streamoff kMostDroppedText = 16 * 1024 * 1024;
 
 constexpr FourCC kAnchorMarkerFlavor = MakeFourCC("?anc");
 
@@ -29,25 +24,6 @@ bool HasExtension(const unsigned char* path, const char* extension) {
         unsigned char c = tail[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
         if (c != static_cast<unsigned char>(extension[i])) return false;
-    }
-    return true;
-}
-
-// A text file as page text: its line ends become paragraph marks, as a
-// text page read from a file gets them.
-bool ReadTextFile(const unsigned char* path, std::string* text) {
-    const std::string name(reinterpret_cast<const char*>(path + 1), path[0]);
-    std::ifstream in(name, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMostDroppedText) return false;
-    in.seekg(0);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        if (c == '\n' || c == '\r') *text += static_cast<char>(kMarkParagraph);
-        else if (static_cast<unsigned char>(c) >= 32 || c == '\t') *text += c;
     }
     return true;
 }
@@ -167,9 +143,7 @@ bool cPageDropTracker::CanAccept(std::uint32_t item, cFlowEngine* engine, std::u
     if (file && !(flags & kDropInSelection)) {
         bool linkOnly = false;
         if (!AcceptsDroppedFile(path, type, sourceView_ != 0, &linkOnly)) return false;
-        // What this build inserts of a file: the text of a text file.
-        std::int32_t index = -1;
-        return !linkOnly && FileTypeFromName(type, path, &index) == kTextFileType;
+        return true;
     }
     return false;
 }
@@ -181,14 +155,19 @@ ResultCode cPageDropReceiver::ReceiveItem(std::uint32_t item, const cTextPos& po
     FourCC type = 0;
     if (ReadDroppedFile(drag_, path, &type)) {
         bool linkOnly = false;
-        if (!AcceptsDroppedFile(path, type, view_ && view_->IsSourceView(), &linkOnly) || linkOnly)
-            return kParamErr;
-        std::string text;
-        if (!ReadTextFile(path, &text)) return kParamErr;
-        cDataRef bytes;
-        bytes.SetBuffer(text.data(), static_cast<std::int32_t>(text.size()));
+        if (!view_ || !AcceptsDroppedFile(path, type, view_->IsSourceView(), &linkOnly)) return kParamErr;
         const cTextRange at(position.offset, position.offset, position.side, position.side);
-        return engine_->Replace(at, cInsertSpec(bytes, nullptr, nullptr));
+        if (!linkOnly) return view_->InsertFileAt(path, 0, engine_, &at);
+        // Any other file goes in as its "file:" URL, linked to it in a page.
+        cLinkRef link;
+        if (const ResultCode r = link.SetFromPath(path, nullptr, 0); r != kNoErr) return r;
+        cDataRef text;
+        text.SetBuffer(link.URL(), link.URLLength());
+        if (engine_->IsPlainText()) return engine_->Replace(at, cInsertSpec(text, nullptr, nullptr));
+        cTextStyle style;
+        if (style.CopyFrom(engine_->GetCurrentStyle(true)) != kNoErr || style.SetLink(&link) != kNoErr)
+            return kMemFullErr;
+        return engine_->Replace(at, cInsertSpec(text, &style, nullptr));
     }
     return cFlavorEnumerator::ReceiveItem(item, position);
 }

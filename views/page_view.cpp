@@ -5,6 +5,7 @@
 
 #include "dialogs/properties_manager.h"
 
+#include "engine/embedded_element.h"
 #include "engine/background_tiler.h"
 #include "engine/flow_engine.h"
 #include "engine/flavor_stream.h"
@@ -58,6 +59,7 @@ PPageView::~PPageView() {
     FreeImageFetches();
     if (cViewSynchronizer* synchronizer = GetViewSynchronizer()) synchronizer->ForgetView(this);
     Teardown();
+    if (defaultForm_) defaultForm_->Release();
 }
 
 void PPageView::Teardown() {

@@ -18,6 +18,7 @@
 #include "views/image_fetch_client.h"
 
 class cChangeRecord;
+class cCheckElement;
 class cEmbeddedElement;
 class cBackgroundTiler;
 class cSelectionAttributes;
@@ -381,6 +382,10 @@ public:
     // view inserts its HTML text. Failures are shown.
     void InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
                       const cTextRange* range);
+    // The same without showing a failure, which is returned. An undoable
+    // insert's failure is shown by its posting and not returned.
+    ResultCode PlaceObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
+                           const cTextRange* range);
     static constexpr std::uint32_t kInsertSpacerCommand = 25802;
     static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
     // Insert Anchor, HTML Tag and Extra Form, through their dialogs.
@@ -411,6 +416,37 @@ public:
     // background cannot be handed over (nothing is written then).
     ResultCode GetPageData(cHtmlPageData& data, const cLinkRef*& base);
     // ---- end of the page properties block ----
+    // ---- Inserted files and form fields (page_view_insert.cpp) ----
+    // The file at path (length-prefixed) at the range of the engine, or
+    // undoably at the editing context's selection: a text or HTML file as
+    // its plain text, a picture as an image, a movie, a script, an applet,
+    // anything else as a plug-in (25804 makes a plug-in of any file). 0, or
+    // the failure, which is not shown; nothing is inserted on failure.
+    ResultCode InsertFileAt(const unsigned char* path, std::uint32_t command, cFlowEngine* engine,
+                            const cTextRange* range);
+    // 25808-25814 and 25816: a form field with a fresh NAME at the caret.
+    void InsertFormField(std::uint32_t command);
+    // After a click set the radio button: the other radio buttons of its
+    // NAME (ASCII case ignored) in its form are cleared.
+    void ClearOtherRadios(const cCheckElement* clicked);
+    // The checked radio button whose box holds the point (the engine's
+    // coordinates), nested ones included; null when none does.
+    cCheckElement* RadioAtPoint(cShortPoint point) const;
+    // The form marker nearest before the editing context's selection start
+    // (walking back through the page), or the default form.
+    cEmbeddedElement* FindFormAtCaret() const;
+    // The default form when a form field comes before any form marker in
+    // the page; null otherwise (and while the view keeps no default form).
+    cEmbeddedElement* GetDefaultFormIfUsed() const;
+    // The file commands (25801, 25804-25807, 25815) and the rule and form
+    // field commands (25800, 25808-25814, 25816); false for other ids.
+    bool DoInsertCommand(std::uint32_t id);
+    static bool IsInsertCommand(std::uint32_t id);
+protected:
+    // The FORM of fields that come before any form marker.
+    cEmbeddedElement* defaultForm_ = nullptr;  // one reference
+public:
+    // ---- end of the inserts block ----
     // ---- Names of new elements (page_view_names.cpp) ----
     // The length-prefixed name made unique among the page's elements of the
     // kind by a decimal number after it; in a source view the number is a

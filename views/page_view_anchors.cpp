@@ -1,5 +1,6 @@
 // Named elements of a page: finding an anchor by name and showing it.
 #include "elements/element_walker.h"
+#include "elements/form_fields.h"
 #include "elements/writable_element.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_view.h"
@@ -14,7 +15,17 @@ bool IsNamed(cRunObject* object, std::uint32_t kind, const char* name, std::int3
     auto* element = dynamic_cast<cWritableElement*>(object);
     if (!element || object->GetKind() != kind) return false;
     std::int32_t n = 0;
-    const char* its = element->GetName(&n);
+    const char* its = nullptr;
+    // Form fields keep their NAME apart from the writable name.
+    if (const auto* check = dynamic_cast<const cCheckElement*>(object)) {
+        its = check->Name().Bytes();
+        n = check->Name().Length();
+    } else if (const auto* field = dynamic_cast<const cTextFieldElement*>(object)) {
+        its = field->Name().Bytes();
+        n = field->Name().Length();
+    } else {
+        its = element->GetName(&n);
+    }
     if (!its || n != length) return false;
     for (std::int32_t i = 0; i < n; ++i)
         if (ToAsciiLower(static_cast<unsigned char>(its[i])) != ToAsciiLower(static_cast<unsigned char>(name[i])))

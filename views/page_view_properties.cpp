@@ -27,12 +27,17 @@ cEmbeddedElement* PPageView::GetCurrentContainer(cFlowEngine** engine) const {
 
 void PPageView::InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
                              const cTextRange* range) {
-    static_cast<void>(command);  // an image submit button comes with the image commands
-    if (!element) return;
+    if (const ResultCode r = PlaceObject(element, command, engine, range); r != kNoErr) ReportError(r);
+}
+
+ResultCode PPageView::PlaceObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
+                                  const cTextRange* range) {
+    static_cast<void>(command);  // an image submit button is marked by its maker
+    if (!element) return kNoErr;
     cFlowEngine* target = engine ? engine : GetEditContext();
     if (!target) {
         element->Release();
-        return;
+        return kNoErr;
     }
     if ((element->GetFlags() & kRunInvisibleMarker) && !showInvisibles_) {
         showInvisibles_ = true;
@@ -69,7 +74,7 @@ void PPageView::InsertObject(cEmbeddedElement* element, std::uint32_t command, c
         if (engine) r = target->Replace(where, spec);
         else ReplaceRange(where, spec);
     }
-    if (r != kNoErr) ReportError(r);
+    return r;
 }
 
 bool PPageView::PropertiesCommandEnabled(std::uint32_t id) const {

@@ -387,10 +387,10 @@ void PPageView::FinishClick(const cMouseEvent& event, std::uint32_t result, void
         static_cast<void>(tracking_->TakeResult());
     } else if (result == kResultChanged || result == kResultRadioSet) {
         NoteIrreversibleChange();
+        if (result == kResultRadioSet) ClearOtherRadios(RadioAtPoint(cShortPoint{event.v, event.h}));
     }
     const bool sameActive = engine_->ActiveObject() == activeBefore;
     if (!sameActive) Update(true, false, 1, true);
-    static_cast<void>(event);
     SelectionChanged(false);
     // A double-click on an element opens its properties once the click is
     // over: the dialog's modal run must not nest inside the click's tracking.

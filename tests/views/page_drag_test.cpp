@@ -4,6 +4,8 @@
 // dragged table, and a text file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -226,22 +228,54 @@ TEST_F(DropFixture, AMoveIntoACellOfTheDraggedTableIsRefused) {
     EXPECT_EQ(EngineString(*element->GetCellFlow(0)).find("ab"), 0u) << EngineString(*element->GetCellFlow(0));
 }
 
-TEST_F(DropFixture, ATextFileGoesInAsItsTextAndAnHtmlFileIsRefused) {
+TEST_F(DropFixture, DroppedFilesGoInAsTextElementsOrLinksAndAnHtmlFileIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
+    const std::string data = std::getenv("QUILLET_TEST_DATA");
     {
         std::ofstream(folder + "/notes.txt") << "first\nsecond";
         std::ofstream(folder + "/other.htm") << "<p>x</p>";
+        std::ofstream(folder + "/letter.doc") << "x";
+        std::ofstream(folder + "/broken.gif") << "not a picture";
+        std::filesystem::copy_file(data + "/images/transparent.gif", folder + "/logo.gif");
     }
-    Load("<p>Hello world</p>", 0);
     auto file = [&](const std::string& name) {
         return platform::MakeForeignDrop({{"text/uri-list", "file://" + folder + "/" + name + "\r\n"}}, kDropCopy);
     };
-    EXPECT_EQ(DropAt(*file("other.htm"), PointAt(6)), kDropNone);
-    EXPECT_EQ(Text(), "Hello world");
-    EXPECT_EQ(DropAt(*file("notes.txt"), PointAt(6)), kDropCopy);
-    EXPECT_EQ(Text(), "Hello first\x18secondworld");
+    const struct {
+        std::string name;
+        std::uint32_t effect;
+        std::string text;
+        std::string element;  // the kind of the element inserted, or the link's URL
+    } cases[] = {
+        {"other.htm", kDropNone, "Hello world", ""},
+        // Line ends become line breaks, which keep the paragraph whole.
+        {"notes.txt", kDropCopy, "Hello first\rsecondworld", ""},
+        {"logo.gif", kDropCopy, "Hello ?world", "imag"},
+        {"letter.doc", kDropCopy, "Hello file://" + folder + "/letter.docworld", "file://" + folder + "/letter.doc"},
+        // No decoder reads it: the drop fails and changes nothing.
+        {"broken.gif", kDropNone, "Hello world", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p>Hello world</p>", 0);
+        notices.notices.clear();
+        EXPECT_EQ(DropAt(*file(c.name), PointAt(6)), c.effect);
+        EXPECT_EQ(Text(), c.text);
+        const cRunObject* at = view->Engine()->Runs().RunAt(6, false, nullptr);
+        if (c.element == "imag") {
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(at->GetKind(), MakeFourCC("imag"));
+        } else if (!c.element.empty()) {
+            ASSERT_NE(at, nullptr);
+            ASSERT_NE(at->GetLink(), nullptr);
+            EXPECT_EQ(std::string(at->GetLink()->URL(), at->GetLink()->URLLength()), c.element);
+        }
+        // A failure is told once.
+        EXPECT_EQ(notices.notices.size(), c.name == "broken.gif" ? 1u : 0u);
+        notices.notices.clear();
+    }
 }
 
 }  // namespace
