@@ -18,7 +18,8 @@ enum class DialogItemKind : std::uint8_t {
     Button,      // push button
     Group,       // group box, drawn behind the items it frames
     ColorButton, // colour button: a colour or the default
-    Progress     // progress bar, 0 to 100
+    Progress,    // progress bar, 0 to 100
+    Tabs         // tab titles over a framed area that child dialogs fill
 };
 
 // Item flags.
