@@ -283,8 +283,15 @@ void CTableSettingsDialog::Hide() {
     table_ = nullptr;
     engine_ = nullptr;
     cPropertyPane::Hide();
-    // So that the controller reopens the pane when the caret comes back.
-    if (former) former->SelectionChanged(true);
+    // So that the controller reopens the pane when the caret comes back;
+    // a view that is going away is left alone.
+    if (former && !targetClosing_) former->SelectionChanged(true);
+}
+
+void CTableSettingsDialog::TargetClosing(PPageView* view) {
+    targetClosing_ = true;
+    cPropertyPane::TargetClosing(view);
+    targetClosing_ = false;
 }
 
 void CTableSettingsDialog::EndOK() {

@@ -65,6 +65,7 @@ public:
     void SelectPage(std::uint32_t page);
 
     void Apply(bool checkFocus, bool refocus) override;
+    void TargetClosing(PPageView* view) override;
     void OnItem(std::uint32_t id, void* data) override;
     int Run() override;
     void Hide() override;
@@ -128,6 +129,7 @@ private:
     std::int32_t active_ = -1;
     std::uint32_t shown_;
     std::uint32_t touched_ = 0;
+    bool targetClosing_ = false;  // the target view is going away
     std::unique_ptr<cTableSettingsPage> tablePage_;
     std::unique_ptr<cCellSettingsPage> cellPage_;
     std::optional<cColorPickerButton> tableColor_;

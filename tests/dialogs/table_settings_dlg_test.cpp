@@ -141,6 +141,34 @@ TEST_F(TableDialogs, InsertTableWithTheDefaultsCannotBeUndone) {
     EXPECT_EQ(frame.GetLastAction(), nullptr);
 }
 
+TEST_F(TableDialogs, PercentColumnsShareTheWidthTheLastTakingTheRest) {
+    const struct {
+        int columns;
+        std::int32_t each, last;
+    } cases[] = {{1, 100, 100}, {3, 33, 34}, {7, 14, 16}, {100, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        Load("<HTML><BODY><P>xy</P></BODY></HTML>");
+        Caret(1);
+        InsertTable([&](platform::Dialog& d) {
+            EXPECT_TRUE(d.UserType(kTableRowsItem, "1"));
+            EXPECT_TRUE(d.UserType(kTableColumnsItem, std::to_string(c.columns)));
+        });
+        cTableElement* table = FirstTable();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->ColumnCount(), c.columns);
+        std::int32_t sum = 0;
+        for (std::int32_t i = 0; i < c.columns; ++i) {
+            bool automatic = true, percent = false;
+            const std::int32_t width = table->GetColumnWidthSpec(i, &automatic, &percent);
+            EXPECT_TRUE(percent && !automatic) << i;
+            EXPECT_EQ(width, i + 1 < c.columns ? c.each : c.last) << i;
+            sum += width;
+        }
+        EXPECT_EQ(sum, 100);
+    }
+}
+
 TEST_F(TableDialogs, NewTableFields) {
     struct Case {
         const char* what;

@@ -11,6 +11,7 @@
 
 #include "platform/dialog.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/support/window_wait.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ class Silent final : public platform::DialogListener {
     void OnDialogNotice(platform::Dialog&, std::int32_t, int) override {}
     void OnDialogHelp(platform::Dialog&) override {}
 };
-
-QWidget* WindowTitled(const char* caption) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == caption) return top;
-    return nullptr;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
-    return differ;
-}
 
 }  // namespace
 
@@ -53,7 +40,7 @@ TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
         platform::Dialog dialog(*source, listener);
         ASSERT_TRUE(dialog.Create());
         dialog.Show(true);
-        QWidget* window = WindowTitled(source->caption);
+        QWidget* window = ShownWindowTitled(source->caption);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         // The default button holds the focus: no caret blinks in the pictures.
@@ -64,9 +51,9 @@ TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
         const std::string rendered = testing::TempDir() + "dialog_" + std::to_string(c.id) + ".png";
         ASSERT_TRUE(dialog.RenderPng(rendered));
         const QImage own(QString::fromStdString(rendered));
-        EXPECT_EQ(Differences(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
+        EXPECT_EQ(DifferingPixels(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
         const QImage golden(QString(QUILLET_TEST_DATA_DIR "/dialogs/") + c.picture);
-        const int differ = golden.isNull() ? -1 : Differences(shot, golden.convertToFormat(QImage::Format_RGB32));
+        const int differ = golden.isNull() ? -1 : DifferingPixels(shot, golden.convertToFormat(QImage::Format_RGB32));
         if (differ != 0) shot.save(QString::fromStdString(testing::TempDir()) + c.picture);
         EXPECT_EQ(differ, 0) << "the grab is in " << testing::TempDir() << c.picture;
     }

@@ -14,23 +14,10 @@
 #include "dialogs/table_settings_dlg.h"
 #include "elements/table_element.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/support/window_wait.h"
 #include "tests/views/page_fixture.h"
 
 namespace {
-
-QWidget* WindowTitled(const char* caption) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == caption) return top;
-    return nullptr;
-}
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
-    return differ;
-}
 
 using TablePaneWindow = PageFixture;
 
@@ -56,7 +43,7 @@ TEST_F(TablePaneWindow, EachPageOnTheScreenMatchesItsRenderingAndThePicture) {
     frame->Frame().MoveTo(120, 90);
     frame->Frame().Show(true);
     static_cast<void>(pane->Run());  // a modeless pane's run only shows it
-    QWidget* window = WindowTitled("Table Properties");
+    QWidget* window = ShownWindowTitled("Table Properties");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
@@ -75,9 +62,9 @@ TEST_F(TablePaneWindow, EachPageOnTheScreenMatchesItsRenderingAndThePicture) {
         const std::string rendered = testing::TempDir() + c.picture;
         ASSERT_TRUE(pane->Window()->RenderPng(rendered));
         const QImage own(QString::fromStdString(rendered));
-        EXPECT_EQ(Differences(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
+        EXPECT_EQ(DifferingPixels(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
         const QImage golden(QString(QUILLET_TEST_DATA_DIR "/dialogs/") + c.picture);
-        const int differ = golden.isNull() ? -1 : Differences(shot, golden.convertToFormat(QImage::Format_RGB32));
+        const int differ = golden.isNull() ? -1 : DifferingPixels(shot, golden.convertToFormat(QImage::Format_RGB32));
         if (differ != 0) shot.save(QString::fromStdString(testing::TempDir()) + "screen_" + c.picture);
         EXPECT_EQ(differ, 0) << "the grab is in " << testing::TempDir() << "screen_" << c.picture;
     }
