@@ -428,3 +428,24 @@ TEST_F(TableDialogs, PagesAndHelp) {
     platform::SetHelpObserver(nullptr);
     EXPECT_EQ(help, (std::vector<std::uint32_t>{kDialogHelpBase + 340, kDialogHelpBase + 340}));
 }
+
+TEST_F(TableDialogs, KeysInAPageActOnThePane) {
+    Load(kTwoByTwo);
+    InCell(0);
+    Pane();
+    // Enter applies the field being typed in, as one step.
+    ASSERT_TRUE(Holder(kTableRowsItem).UserType(kTableRowsItem, "4"));
+    ASSERT_TRUE(Holder(kTableRowsItem).UserKey("Return"));
+    EXPECT_EQ(FirstTable()->RowCount(), 4);
+    EXPECT_NE(frame.GetLastAction(), nullptr);
+    // Ctrl+Z in a page is Undo of the target's window, where the step is.
+    EXPECT_TRUE(pane->UndoEnabled());
+    ASSERT_TRUE(Holder(kTableRowsItem).UserKey("Ctrl+Z"));
+    EXPECT_EQ(FirstTable()->RowCount(), 2);
+    // Without a target the pane takes the keys and changes nothing.
+    pane->Hide();
+    EXPECT_EQ(pane->Target(), nullptr);
+    ASSERT_TRUE(Holder(kTableColumnsItem).UserType(kTableColumnsItem, "6"));
+    static_cast<void>(Holder(kTableColumnsItem).UserKey("Return"));
+    EXPECT_EQ(FirstTable()->ColumnCount(), 2);
+}
