@@ -18,6 +18,7 @@
 #include "app/window_registry.h"
 #include "dialogs/pref_dlg.h"
 #include "dialogs/properties_manager.h"
+#include "dialogs/table_settings_dlg.h"
 #include "engine/engine_globals.h"
 #include "sites/site_frame.h"
 #include "sites/ftp_frame.h"
@@ -131,6 +132,7 @@ void PApplication::StartServices() {
     if (CreateFindSettings()) LogCreate("cFindSettings");
     else LogSkip("cFindSettings");
     SetPropertiesManager(new (std::nothrow) cPropertiesManager);
+    InstallTablePaneMaker();
     if (GetPropertiesManager()) LogCreate("cPropertiesManager");
     else LogSkip("cPropertiesManager");
     gSecretStore = gSecretStoreMaker ? gSecretStoreMaker() : platform::MakeKeyringSecretStore();

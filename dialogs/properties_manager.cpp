@@ -6,11 +6,13 @@
 #include "dialogs/link_dlg.h"
 #include "dialogs/page_props_dlg.h"
 #include "dialogs/property_pane.h"
+#include "dialogs/table_settings_dlg.h"
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
 #include "engine/flow_engine.h"
 #include "platform/application.h"
 #include "platform/windows.h"
+#include "resources/dialogs/dialog_ids.h"
 #include "views/page_view.h"
 
 namespace {
@@ -148,8 +150,12 @@ void cPropertiesManager::ShowSelectionProperties(PPageView* view) {
 void cPropertiesManager::RunInsertDialog(PPageView* view, FourCC kind) {
     if (!view) return;
     const std::uint32_t id = GetPropertiesDialogId(kind, nullptr);
-    // The new-table dialog comes with the tables' dialogs.
-    if (id == 0 || id == 341) return;
+    if (id == 0) return;
+    if (id == kNewTableDialog) {
+        CTableSettingsDialog dialog(kNewTableDialog, nullptr);
+        dialog.RunNewTable(view);
+        return;
+    }
     if (cElementPropsDlg* dialog = CreateDialog(id)) {
         dialog->Init(id, view, nullptr, view->GetEditContext());
         dialog->Run();

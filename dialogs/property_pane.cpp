@@ -63,7 +63,11 @@ void cPropertyPane::EndOK() {
 }
 
 bool cPropertyPane::DoUndo() {
-    return target_ && target_->DoCommand(kUndoCommand, 0);
+    if (!target_) return false;
+    if (target_->DoCommand(kUndoCommand, 0)) return true;
+    // The view leaves Undo to its window, which holds the last action.
+    PCommonWindow* frame = target_->GetParentFrame();
+    return frame && frame->DoCommand(kUndoCommand, 0);
 }
 
 bool cPropertyPane::UndoEnabled() {
@@ -72,6 +76,9 @@ bool cPropertyPane::UndoEnabled() {
     std::uint16_t mark = 0;
     unsigned char text[256] = {0};
     static_cast<void>(target_->GetCommandState(kUndoCommand, enabled, usesCheck, mark, text));  // always 0
+    if (!enabled)
+        if (PCommonWindow* frame = target_->GetParentFrame())
+            static_cast<void>(frame->GetCommandState(kUndoCommand, enabled, usesCheck, mark, text));  // always 0
     return enabled;
 }
 

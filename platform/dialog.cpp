@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFont>
 #include <QFrame>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -108,6 +110,28 @@ public:
         QPainter p(this);
         p.drawImage(contentsRect().topLeft(), surface->impl().image);
     }
+// A tab item: the titles over a sunken frame that child dialogs fill.
+class TabArea : public QWidget {
+public:
+    explicit TabArea(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)), frame(new QFrame(this)) {
+        bar->setDrawBase(false);
+        bar->setExpanding(false);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->lower();
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const int barHeight = bar->sizeHint().height();
+        bar->setGeometry(0, 0, width(), barHeight);
+        frame->setGeometry(0, barHeight - 1, width(), height() - barHeight + 1);
+    }
+    // The inside of the frame, in the area's coordinates.
+    QRect Display() const {
+        const int barHeight = bar->sizeHint().height();
+        return QRect(0, barHeight - 1, width(), height() - barHeight + 1).adjusted(3, 3, -3, -3);
+    }
+    QTabBar* bar;
+    QFrame* frame;
 };
 
 struct Item {
@@ -347,6 +371,16 @@ void Dialog::Impl::Build() {
             if (t.flags & kDialogItemSunken) painted->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             painted->setFocusPolicy(Qt::NoFocus);
             w = painted;
+        case DialogItemKind::Tabs: {
+            auto* area = new TabArea(window);
+            if (t.entries)
+                for (const QString& title : ToQ(t.entries).split(QLatin1Char('\n'))) area->bar->addTab(title);
+            const std::int32_t id = t.id;
+            QObject::connect(area->bar, &QTabBar::currentChanged, window, [w = window.data(), id] {
+                DialogWindow::Busy busy(w);
+                if (Impl* self = w->Owner()) self->Notice(id, kNoticeTabChanged);
+            });
+            w = area;
             break;
         }
         case DialogItemKind::Progress: {
@@ -535,6 +569,10 @@ std::string Dialog::ItemText(std::int32_t id) const {
     if (item->source->kind == DialogItemKind::Custom) return static_cast<PaintedItem*>(w)->description;
     if (auto* group = qobject_cast<QGroupBox*>(w)) return FromQ(group->title());
     if (auto* button = qobject_cast<QAbstractButton*>(w)) return FromQ(button->text());
+    if (item->source->kind == DialogItemKind::Tabs) {
+        const QTabBar* bar = static_cast<const TabArea*>(w)->bar;
+        return FromQ(bar->tabText(bar->currentIndex()));
+    }
     return {};
 }
 
@@ -861,6 +899,70 @@ bool Dialog::RenderPng(const std::string& path) {
     impl_->window->ensurePolished();
     impl_->window->render(&image);
     return image.save(QString::fromStdString(path), "PNG");
+}
+
+namespace {
+TabArea* TabsOf(const Item* item) {
+    return item && item->source->kind == DialogItemKind::Tabs ? static_cast<TabArea*>(item->widget) : nullptr;
+}
+}  // namespace
+
+void Dialog::SetTabTitles(std::int32_t id, const std::vector<std::string>& titles) {
+    TabArea* area = TabsOf(impl_->Find(id));
+    if (!area) return;
+    const QSignalBlocker quiet(area->bar);
+    while (area->bar->count() > 0) area->bar->removeTab(0);
+    for (const std::string& title : titles) area->bar->addTab(ToQ(title));
+}
+
+int Dialog::TabSelection(std::int32_t id) const {
+    const TabArea* area = TabsOf(impl_->Find(id));
+    return area ? area->bar->currentIndex() : -1;
+}
+
+void Dialog::SetTabSelection(std::int32_t id, int index) {
+    TabArea* area = TabsOf(impl_->Find(id));
+    if (!area || index < 0 || index >= area->bar->count()) return;
+    const QSignalBlocker quiet(area->bar);
+    area->bar->setCurrentIndex(index);
+}
+
+int Dialog::TabCount(std::int32_t id) const {
+    const TabArea* area = TabsOf(impl_->Find(id));
+    return area ? area->bar->count() : 0;
+}
+
+std::string Dialog::TabTitle(std::int32_t id, int index) const {
+    const TabArea* area = TabsOf(impl_->Find(id));
+    return area && index >= 0 && index < area->bar->count() ? FromQ(area->bar->tabText(index)) : std::string();
+}
+
+WindowRect Dialog::TabDisplayRect(std::int32_t id) const {
+    const TabArea* area = TabsOf(impl_->Find(id));
+    if (!area) return {};
+    const QRect inside = area->Display().translated(area->pos());
+    return WindowRect{inside.left(), inside.top(), inside.left() + inside.width(), inside.top() + inside.height()};
+}
+
+bool Dialog::PlaceChild(Dialog& child, const WindowRect& where) {
+    if (!HasWindow()) return false;
+    if (child.HasWindow()) return true;
+    child.impl_->host = impl_->window.data();
+    if (!child.Create()) return false;
+    QWidget* page = child.impl_->window.data();
+    page->move(where.left, where.top);
+    page->raise();
+    page->hide();
+    return true;
+}
+
+bool Dialog::UserSelectTab(std::int32_t id, int index) {
+    Item* item = impl_->Find(id);
+    TabArea* area = Usable(item) ? TabsOf(item) : nullptr;
+    if (!area || index < 0 || index >= area->bar->count()) return false;
+    area->bar->setFocus(Qt::MouseFocusReason);
+    area->bar->setCurrentIndex(index);  // reported when it changes
+    return true;
 }
 
 void SetDialogHost(Dialog& dialog, QWidget* host) { dialog.Internals().host = host; }

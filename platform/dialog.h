@@ -26,6 +26,8 @@ inline constexpr int kNoticeFocusLost = 0x200;
 inline constexpr int kNoticeTextChanged = 0x300;
 inline constexpr int kNoticeSpinMoved = 1124;
 inline constexpr int kNoticeColorChosen = 25694;
+// The user picked another tab of a tab item.
+inline constexpr int kNoticeTabChanged = -551;
 
 // Modal results.
 inline constexpr int kDialogOk = 1;
@@ -143,6 +145,19 @@ public:
     // without the item or the window.
     WindowRect ItemRect(std::int32_t id) const;
 
+    // Tab items: titles (they replace the template's entries), the selected
+    // tab from 0 (-1 for none) and the inside of the frame below the titles
+    // in the window's coordinates. Setting the selection tells no one.
+    void SetTabTitles(std::int32_t id, const std::vector<std::string>& titles);
+    int TabSelection(std::int32_t id) const;
+    void SetTabSelection(std::int32_t id, int index);
+    int TabCount(std::int32_t id) const;
+    std::string TabTitle(std::int32_t id, int index) const;
+    WindowRect TabDisplayRect(std::int32_t id) const;
+    // Builds the child's window inside this window at the rectangle's
+    // top-left corner, above the items, hidden; false without a window.
+    bool PlaceChild(Dialog& child, const WindowRect& where);
+
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.
     bool UserType(std::int32_t id, const std::string& text);
@@ -150,6 +165,7 @@ public:
     bool UserChooseCombo(std::int32_t id, int index);
     bool UserSpin(std::int32_t id, bool up);
     bool UserChooseColor(std::int32_t id, std::uint32_t value);
+    bool UserSelectTab(std::int32_t id, int index);
     // A key to the focused item or the dialog: "Return", "Escape", "Tab",
     // "F1", "Ctrl+Z".
     bool UserKey(const std::string& key);

@@ -198,6 +198,11 @@ void PostOnTable(PPageView& view, cTableElement* table, cTableChangeRecord* reco
 
 }  // namespace
 
+void PPageView::PostTableRecord(cTableElement* table, cTableChangeRecord* record) {
+    ClearLastAction(false);
+    PostOnTable(*this, table, record);
+}
+
 void PPageView::PostTableChange(cTableChangeRecord* record) {
     ClearLastAction(false);
     cTableElement* table = GetTableContainer();

@@ -360,6 +360,9 @@ public:
     // The table the table commands are about: the one whose cells are
     // selected, the one around the text being edited, or the selected one.
     cTableElement* GetTableContainer() const;
+    // Posts a table or cell change on the table's own character, one
+    // undoable step; the record goes to the action (or is deleted).
+    void PostTableRecord(cTableElement* table, cTableChangeRecord* record);
     // A table change for the selected cells (its range their selection),
     // posted as one action on the table; without a table it is deleted.
     void PostTableChange(cTableChangeRecord* record);
@@ -390,6 +393,7 @@ public:
     static constexpr std::uint32_t kObjectPropertiesCommand = 25874;
     // Insert Anchor, HTML Tag and Extra Form, through their dialogs.
     static constexpr std::uint32_t kInsertAnchorCommand = 25798;
+    static constexpr std::uint32_t kInsertTableCommand = 25799;
     static constexpr std::uint32_t kInsertHtmlTagCommand = 25803;
     static constexpr std::uint32_t kInsertExtraFormCommand = 25817;
     // 25802 Insert Spacer, 25874 Object Properties; false for other ids.

@@ -9,6 +9,7 @@
 #include "engine/flavor_stream.h"
 #include "engine/flow_engine.h"
 #include "elements/placeholder_elements.h"
+#include "elements/table_element.h"
 #include "html/html_writer.h"
 #include "toolbox/error_report.h"
 #include "toolbox/memory.h"
@@ -19,10 +20,15 @@
 cEmbeddedElement* PPageView::GetCurrentContainer(cFlowEngine** engine) const {
     if (engine) *engine = nullptr;
     cFlowEngine* context = GetEditContext();
-    if (!context) return nullptr;
-    cEmbeddedElement* element = context->SelectedObject();
-    if (element && engine) *engine = context;
-    return element;
+    cEmbeddedElement* element = context ? context->SelectedObject() : nullptr;
+    if (element) {
+        if (engine) *engine = context;
+        return element;
+    }
+    // The caret in a cell (or cells selected) with nothing selected: the table.
+    cTableElement* table = GetTableContainer();
+    if (table && engine) *engine = table->GetOwner();
+    return table;
 }
 
 void PPageView::InsertObject(cEmbeddedElement* element, std::uint32_t command, cFlowEngine* engine,
@@ -79,7 +85,7 @@ ResultCode PPageView::PlaceObject(cEmbeddedElement* element, std::uint32_t comma
 
 bool PPageView::PropertiesCommandEnabled(std::uint32_t id) const {
     if (id == kInsertSpacerCommand || id == kInsertAnchorCommand || id == kInsertHtmlTagCommand ||
-        id == kInsertExtraFormCommand)
+        id == kInsertExtraFormCommand || id == kInsertTableCommand)
         return !IsReadOnly() && GetEditContext() != nullptr;
     if (id == kObjectPropertiesCommand) return !IsReadOnly() && GetCurrentContainer(nullptr) != nullptr;
     return false;
@@ -90,6 +96,7 @@ bool PPageView::DoPropertiesCommand(std::uint32_t id) {
     switch (id) {
     case kInsertSpacerCommand: insertKind = kSpacerKind; break;
     case kInsertAnchorCommand: insertKind = kAnchorIconKind; break;
+    case kInsertTableCommand: insertKind = kTableKind; break;
     case kInsertHtmlTagCommand: insertKind = kHtmlIconKind; break;
     case kInsertExtraFormCommand: insertKind = kFormMarkKind; break;
     case kObjectPropertiesCommand: break;

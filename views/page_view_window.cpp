@@ -394,7 +394,9 @@ void PPageView::FinishClick(const cMouseEvent& event, std::uint32_t result, void
     SelectionChanged(false);
     // A double-click on an element opens its properties once the click is
     // over: the dialog's modal run must not nest inside the click's tracking.
-    if (sameActive && result == 0 && engine_->ClickCount() == 2 && !IsReadOnly() && GetCurrentContainer(nullptr))
+    // A word chosen by a double-click in a cell is no element: its table's
+    // pane stays for F4.
+    if (sameActive && result == 0 && engine_->ClickCount() == 2 && !IsReadOnly() && SelectedElement())
         if (platform::Application* app = platform::Application::Instance()) app->PostCommand(kObjectPropertiesCommand);
 }
 

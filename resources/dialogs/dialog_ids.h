@@ -194,3 +194,35 @@ inline constexpr std::int32_t kPageBaseUrlItem = 2136;
 inline constexpr std::int32_t kPageTitleItem = 2137;
 inline constexpr std::int32_t kPageBaseTargetLabel = 2138;
 inline constexpr std::int32_t kPageImageButton = 2256;
+// The table settings: the new-table dialog, the Table Properties pane and
+// its two pages (Table, Cells).
+inline constexpr std::uint32_t kCellSettingsPage = 340;
+inline constexpr std::uint32_t kNewTableDialog = 341;
+inline constexpr std::uint32_t kTableSettingsPage = 342;
+inline constexpr std::uint32_t kTablePaneDialog = 343;
+inline constexpr std::int32_t kTableColorItem = 2020;
+inline constexpr std::int32_t kTableCaptionItem = 2021;
+inline constexpr std::int32_t kTableHeightUnitItem = 2022;
+inline constexpr std::int32_t kTableWidthUnitItem = 2023;
+inline constexpr std::int32_t kTableBorderItem = 2024;
+inline constexpr std::int32_t kTablePaddingItem = 2025;
+inline constexpr std::int32_t kTableSpacingItem = 2026;
+inline constexpr std::int32_t kTableColumnsItem = 2027;
+inline constexpr std::int32_t kTableHeightItem = 2028;
+inline constexpr std::int32_t kTableRowsItem = 2029;
+inline constexpr std::int32_t kTableWidthItem = 2030;
+inline constexpr std::int32_t kCellColorItem = 2005;
+inline constexpr std::int32_t kCellHeaderItem = 2006;
+inline constexpr std::int32_t kCellWrapItem = 2007;
+inline constexpr std::int32_t kCellWidthUnitItem = 2008;
+inline constexpr std::int32_t kCellHeightUnitItem = 2009;
+inline constexpr std::int32_t kCellVAlignItem = 2010;
+inline constexpr std::int32_t kCellWidthItem = 2011;
+inline constexpr std::int32_t kCellHeightItem = 2012;
+inline constexpr std::int32_t kCellColSpanItem = 2013;
+inline constexpr std::int32_t kCellRowSpanItem = 2014;
+inline constexpr std::int32_t kTablePaneTabsItem = 2245;
+// The pane's events: its pages shown, and OK of the new-table dialog.
+inline constexpr std::uint32_t kCellsPageEvent = 2246;
+inline constexpr std::uint32_t kNewTableOkEvent = 2247;
+inline constexpr std::uint32_t kTablePageEvent = 2248;

@@ -19,7 +19,8 @@ enum class DialogItemKind : std::uint8_t {
     Group,       // group box, drawn behind the items it frames
     ColorButton, // colour button: a colour or the default
     Progress,    // progress bar, 0 to 100
-    Custom       // drawn by the program (Dialog::SetItemPainter)
+    Custom,      // drawn by the program (Dialog::SetItemPainter)
+    Tabs         // tab titles over a framed area that child dialogs fill
 };
 
 // Item flags.

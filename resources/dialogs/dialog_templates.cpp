@@ -376,6 +376,77 @@ constexpr DialogItemTemplate kPagePropertiesItems[] = {
     {K::Button, kPageApplyItem, "&Apply", 247, 205, 50, 14},
 };
 
+// The Table page of the pane; the new-table dialog adds OK and Cancel.
+#define QUILLET_TABLE_SETTINGS_ITEMS \
+    {K::Group, -1, "Rows and Columns", 7, 7, 120, 48}, \
+    {K::Group, -1, "Spacing", 133, 7, 120, 48}, \
+    {K::Group, -1, "Table Dimensions", 7, 60, 246, 48}, \
+    {K::Label, -1, "Number of &rows:", 13, 21, 66, 8}, \
+    {K::Edit, kTableRowsItem, "", 80, 19, 32, 12}, \
+    {K::Spin, kSecondSpinItem, "", 112, 19, 10, 12}, \
+    {K::Label, -1, "&Number of columns:", 13, 38, 66, 8}, \
+    {K::Edit, kTableColumnsItem, "", 80, 36, 32, 12}, \
+    {K::Spin, kFirstSpinItem, "", 112, 36, 10, 12}, \
+    {K::Label, -1, "&Space around text:", 139, 21, 70, 8}, \
+    {K::Edit, kTablePaddingItem, "", 210, 19, 30, 12}, \
+    {K::Spin, kThirdSpinItem, "", 240, 19, 10, 12}, \
+    {K::Label, -1, "Space &between cells:", 139, 38, 70, 8}, \
+    {K::Edit, kTableSpacingItem, "", 210, 36, 30, 12}, \
+    {K::Spin, kFourthSpinItem, "", 240, 36, 10, 12}, \
+    {K::Label, -1, "&Width:", 13, 74, 28, 8}, \
+    {K::Edit, kTableWidthItem, "", 44, 72, 36, 12}, \
+    {K::Combo, kTableWidthUnitItem, "", 84, 72, 52, 50, 0, "Auto\nPixels\nPercent"}, \
+    {K::Label, -1, "&Height:", 13, 91, 28, 8}, \
+    {K::Edit, kTableHeightItem, "", 44, 89, 36, 12}, \
+    {K::Combo, kTableHeightUnitItem, "", 84, 89, 52, 50, 0, "Auto\nPixels\nPercent"}, \
+    {K::Label, -1, "B&order width:", 145, 74, 56, 8}, \
+    {K::Edit, kTableBorderItem, "", 210, 72, 30, 12}, \
+    {K::Spin, kFifthSpinItem, "", 240, 72, 10, 12}, \
+    {K::Label, -1, "&Caption placement:", 7, 118, 68, 8}, \
+    {K::Combo, kTableCaptionItem, "", 78, 116, 52, 50, 0, "None\nAbove\nBelow"}, \
+    {K::Label, -1, "Bac&kground color:", 145, 118, 62, 8}, \
+    {K::ColorButton, kTableColorItem, "", 210, 115, 38, 14}
+
+constexpr DialogItemTemplate kTableSettingsItems[] = {QUILLET_TABLE_SETTINGS_ITEMS};
+
+constexpr DialogItemTemplate kNewTableItems[] = {
+    QUILLET_TABLE_SETTINGS_ITEMS,
+    {K::Button, kOkItem, "OK", 260, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 260, 24, 50, 14},
+};
+#undef QUILLET_TABLE_SETTINGS_ITEMS
+
+constexpr DialogItemTemplate kCellSettingsItems[] = {
+    {K::Group, -1, "Row and Column Dimensions", 7, 7, 246, 48},
+    {K::Group, -1, "Cell Size", 7, 60, 120, 48},
+    {K::Group, -1, "Text Format", 133, 60, 120, 48},
+    {K::Label, -1, "&Width:", 13, 21, 30, 8},
+    {K::Edit, kCellWidthItem, "", 46, 19, 32, 12},
+    {K::Spin, kFirstSpinItem, "", 78, 19, 10, 12},
+    {K::Combo, kCellWidthUnitItem, "", 94, 19, 52, 50, 0, "Auto\nPixels\nPercent"},
+    {K::Label, -1, "H&eight:", 13, 38, 30, 8},
+    {K::Edit, kCellHeightItem, "", 46, 36, 32, 12},
+    {K::Spin, kSecondSpinItem, "", 78, 36, 10, 12},
+    {K::Combo, kCellHeightUnitItem, "", 94, 36, 52, 50, 0, "Auto\nPixels"},
+    {K::Label, -1, "&Span across columns:", 13, 74, 74, 8},
+    {K::Edit, kCellColSpanItem, "", 88, 72, 24, 12},
+    {K::Spin, kFourthSpinItem, "", 112, 72, 10, 12},
+    {K::Label, -1, "Span &down rows:", 13, 91, 74, 8},
+    {K::Edit, kCellRowSpanItem, "", 88, 89, 24, 12},
+    {K::Spin, kThirdSpinItem, "", 112, 89, 10, 12},
+    {K::Label, -1, "&Vertical alignment:", 139, 74, 62, 8},
+    {K::Combo, kCellVAlignItem, "", 202, 72, 46, 60, 0, "Default\nTop\nMiddle\nBottom"},
+    {K::Check, kCellHeaderItem, "&Header style", 139, 90, 56, 10},
+    {K::Check, kCellWrapItem, "Wr&ap lines", 198, 90, 52, 10},
+    {K::Label, -1, "&Cell background color:", 7, 118, 80, 8},
+    {K::ColorButton, kCellColorItem, "", 90, 115, 38, 14},
+};
+
+// The pane holds only the tabs; its pages fill them.
+constexpr DialogItemTemplate kTablePaneItems[] = {
+    {K::Tabs, kTablePaneTabsItem, "", 4, 4, 268, 158, 0, "Table\nCells"},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -417,6 +488,11 @@ constexpr std::array kTemplates = {
     DialogTemplate{kPrefGeneralPage, "General", 248, 146, kPrefGeneralPage, kPrefGeneralItems},
     DialogTemplate{kPrefImagesPage, "Images", 248, 146, kPrefImagesPage, kPrefImagesItems},
     DialogTemplate{kPrefNetworkPage, "Network", 248, 146, kPrefNetworkPage, kPrefNetworkItems},
+    // The table settings.
+    DialogTemplate{kNewTableDialog, "Table settings", 317, 136, kNewTableDialog, kNewTableItems},
+    DialogTemplate{kTableSettingsPage, "Table", 258, 136, kTableSettingsPage, kTableSettingsItems},
+    DialogTemplate{kCellSettingsPage, "Cells", 258, 136, kCellSettingsPage, kCellSettingsItems},
+    DialogTemplate{kTablePaneDialog, "Table Properties", 276, 166, kTablePaneDialog, kTablePaneItems},
 };
 
 }  // namespace

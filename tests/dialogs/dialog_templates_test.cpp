@@ -83,7 +83,9 @@ TEST(DialogTemplates, AreConsistent) {
         }
         // Something closes it: OK or Cancel, or the progress window's own
         // Cancel; the preferences pages close with their sheet.
-        const bool sheetPage = t.id >= kPrefOutputPage && t.id <= kPrefNetworkPage;
+        // The Table Properties pane and its pages close with their frame.
+        const bool sheetPage = (t.id >= kPrefOutputPage && t.id <= kPrefNetworkPage) ||
+                               (t.id >= kCellSettingsPage && t.id <= kTablePaneDialog && t.id != kNewTableDialog);
         const bool filePanel = t.id == kAnchorFilePanel;  // closes with its file dialog
         EXPECT_TRUE(sheetPage || filePanel || ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
         for (const Named& named : kNamed) {

@@ -30,3 +30,20 @@ inline QImage GrabFromScreen(QWidget* widget) {
     QApplication::processEvents();
     return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// The visible top-level window of that title, null for none.
+inline QWidget* ShownWindowTitled(const char* caption) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == caption) return top;
+    return nullptr;
+}
+
+// How many pixels of two pictures differ (alpha aside); -1 when their
+// sizes differ.
+inline int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return differ;
+}

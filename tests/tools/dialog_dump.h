@@ -66,6 +66,11 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
             line += std::string("color ") + (value == 0x02575757 ? "default" : hex);
             break;
         }
+        case DialogItemKind::Tabs: {
+            const int at = dialog.TabSelection(id);
+            line += "tabs " + std::to_string(at + 1) + " " + quoted(dialog.ItemText(id));
+            break;
+        }
         case DialogItemKind::Progress:
             line += "progress " + std::to_string(dialog.ItemProgress(id));
             break;

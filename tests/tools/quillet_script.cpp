@@ -67,6 +67,7 @@
 #include "tests/tools/script_find.h"
 #include "tests/tools/script_ftp.h"
 #include "tests/tools/script_site.h"
+#include "tests/tools/script_tables.h"
 #include "tests/tools/script_print.h"
 #include "tests/tools/script_source.h"
 #include "tests/tools/script_window.h"
@@ -877,6 +878,9 @@ public:
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
         } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
             // select, clickat, dragat, mirror, setlink
+        } else if (verb == "incell" || verb == "cells") {
+            bool handled = false;
+            if (!script_tables::Verb(verb, Words(rest), handled)) return false;
         } else if (verb == "drop") {
             // drop X Y FILE...: the files, from the working folder, at a
             // point of the MDI area.
@@ -1283,6 +1287,8 @@ int main(int argc, char** argv) {
             scriptdialogs::ScriptDialogs scriptDialogs(std::cout, nextLine);
             dialogs = &scriptDialogs;
             scriptDialogs.shownPane = scriptpanes::ShownPane;
+            scriptDialogs.paneItem = script_tables::PaneItemDialog;
+            scriptDialogs.panePages = script_tables::PanePages;
             while (nextLine()) {
             }
             if (scriptDialogs.unanswered && status == 0) status = 3;

@@ -71,6 +71,10 @@ public:
     // The shown modeless pane of a template (0: any), or null; it takes the
     // dialog verbs when no modal dialog is in front.
     std::function<platform::Dialog*(std::uint32_t)> shownPane;
+    // A shown pane's pages: the page that holds an item (null for none),
+    // and the pages the `dialog` dump lists after the pane.
+    std::function<platform::Dialog*(std::int32_t)> paneItem;
+    std::function<std::vector<platform::Dialog*>(platform::Dialog&)> panePages;
 
     void RunModal(platform::Dialog& dialog) override {
         const std::uint32_t id = dialog.Template().id;
@@ -93,7 +97,8 @@ public:
     bool Verb(const std::string& verb, const std::string& rest, bool& ok) {
         ok = true;
         platform::Dialog* front = open_.empty() ? nullptr : open_.back();
-        if (!front && shownPane && verb != "key" && verb != "screenshot") {
+        const bool inPane = !front && shownPane && verb != "key" && verb != "screenshot";
+        if (inPane) {
             std::uint32_t wanted = 0;
             if (verb == "dialog" && !rest.empty()) {
                 const auto r = std::from_chars(rest.data(), rest.data() + rest.size(), wanted);
@@ -107,6 +112,9 @@ public:
                 return true;
             }
             for (const std::string& line : dialogdump::Lines(*front, Escape)) out_ << line << '\n';
+            if (inPane && panePages)
+                for (platform::Dialog* page : panePages(*front))
+                    for (const std::string& line : dialogdump::Lines(*page, Escape)) out_ << line << '\n';
             return true;
         }
         if (verb == "screenshot" && front) {
@@ -129,6 +137,8 @@ public:
         const std::string value = blank == std::string::npos ? "" : rest.substr(blank + 1);
         std::int32_t id = 0;
         const auto r = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (r.ec == std::errc() && inPane && paneItem && !front->HasItem(id))
+            if (platform::Dialog* page = paneItem(id)) front = page;
         if (r.ec != std::errc() || r.ptr != idText.data() + idText.size() || !front->HasItem(id)) {
             ok = false;
             return true;
@@ -165,6 +175,11 @@ private:
             for (int i = 0; i < dialog.ComboCount(id); ++i)
                 if (dialog.ComboEntry(id, i) == wanted) return dialog.UserChooseCombo(id, i);
             return false;
+        }
+        case DialogItemKind::Tabs: {
+            int n = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+            return r.ec == std::errc() && r.ptr == value.data() + value.size() && dialog.UserSelectTab(id, n - 1);
         }
         case DialogItemKind::ColorButton: {
             if (value == "default") return dialog.UserChooseColor(id, 0x02575757);

@@ -7,6 +7,7 @@
 
 #include "dialogs/properties_manager.h"
 #include "dialogs/property_pane.h"
+#include "dialogs/table_settings_dlg.h"
 #include "platform/text_codec.h"
 #include "views/page_view.h"
 
@@ -21,7 +22,9 @@ inline void Dump(std::ostream& out) {
         const cPaneSlot& s = PaneSlot(entry.slot);
         out << "pane " << entry.name;
         if (!s.pane || !s.frame) {
-            out << " none\n";
+            out << " none";
+            if (entry.slot == ePaneSlot::kTable && s.lastPage != 0) out << " last " << s.lastPage;
+            out << '\n';
             continue;
         }
         const bool shown = s.pane->HasWindow() && s.pane->Window()->IsShown();
@@ -35,6 +38,8 @@ inline void Dump(std::ostream& out) {
         } else {
             out << "none";
         }
+        if (const auto* table = dynamic_cast<const CTableSettingsDialog*>(s.pane))
+            out << " page " << table->ShownPage() << " last " << s.lastPage;
         out << '\n';
     }
 }

@@ -12,18 +12,8 @@
 #include "platform/dialog.h"
 #include "tests/support/dialog_windows.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/support/window_wait.h"
 
-namespace {
-
-int Differences(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
-    return differ;
-}
-
-}  // namespace
 
 TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -53,9 +43,9 @@ TEST(DialogWindow, ScreenGrabsMatchTheirRenderingAndTheCheckedInPictures) {
         const std::string rendered = testing::TempDir() + "dialog_" + std::to_string(c.id) + ".png";
         ASSERT_TRUE(dialog.RenderPng(rendered));
         const QImage own(QString::fromStdString(rendered));
-        EXPECT_EQ(Differences(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
+        EXPECT_EQ(DifferingPixels(shot, own.convertToFormat(QImage::Format_RGB32)), 0);
         const QImage golden(QString(QUILLET_TEST_DATA_DIR "/dialogs/") + c.picture);
-        const int differ = golden.isNull() ? -1 : Differences(shot, golden.convertToFormat(QImage::Format_RGB32));
+        const int differ = golden.isNull() ? -1 : DifferingPixels(shot, golden.convertToFormat(QImage::Format_RGB32));
         if (differ != 0) shot.save(QString::fromStdString(testing::TempDir()) + c.picture);
         EXPECT_EQ(differ, 0) << "the grab is in " << testing::TempDir() << c.picture;
     }
