@@ -110,6 +110,8 @@ public:
         QPainter p(this);
         p.drawImage(contentsRect().topLeft(), surface->impl().image);
     }
+};
+
 // A tab item: the titles over a sunken frame that child dialogs fill.
 class TabArea : public QWidget {
 public:
@@ -371,6 +373,8 @@ void Dialog::Impl::Build() {
             if (t.flags & kDialogItemSunken) painted->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             painted->setFocusPolicy(Qt::NoFocus);
             w = painted;
+            break;
+        }
         case DialogItemKind::Tabs: {
             auto* area = new TabArea(window);
             if (t.entries)

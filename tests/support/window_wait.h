@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/window_surface.h"
+#include "tests/support/dialog_windows.h"  // ShownWindowTitled
 
 // Painter: anything with a count of `redraws` its paints raise. True once
 // the window was painted; false after five seconds without.
@@ -29,13 +30,6 @@ bool ShowAndWaitForPaint(platform::WindowSurface& window, const Painter& painter
 inline QImage GrabFromScreen(QWidget* widget) {
     QApplication::processEvents();
     return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The visible top-level window of that title, null for none.
-inline QWidget* ShownWindowTitled(const char* caption) {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == caption) return top;
-    return nullptr;
 }
 
 // How many pixels of two pictures differ (alpha aside); -1 when their
