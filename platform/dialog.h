@@ -29,6 +29,7 @@ inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 
 class Dialog;
+class GridWindow;
 
 class DialogListener {
 public:
@@ -125,6 +126,8 @@ public:
     // The item's rectangle in the window's coordinates (pixels); empty
     // without the item or the window.
     WindowRect ItemRect(std::int32_t id) const;
+    // The key/value grid made in place of the item; null for none.
+    GridWindow* ItemGrid(std::int32_t id) const;
 
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.
