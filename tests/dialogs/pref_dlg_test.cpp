@@ -40,7 +40,7 @@ private:
 };
 
 // Page indexes in the sheet.
-enum { kGeneral, kOutput, kImages, kNetwork, kColor };
+enum { kGeneral, kOutput, kImages, kMappings, kNetwork, kColor };
 
 class PrefDlgTest : public ::testing::Test {
 protected:
