@@ -143,6 +143,7 @@ public:
             ok = value.empty();
             if (ok) front->FocusItem(id);
         } else if (verb == "spin") ok = (value == "up" || value == "down") && front->UserSpin(id, value == "up");
+        else if (verb == "grid") ok = Grid(*front, id, value);
         else ok = Set(*front, id, value);
         return true;
     }
