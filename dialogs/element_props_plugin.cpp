@@ -22,11 +22,6 @@ constexpr int kParamValueString = 20029;
 constexpr int kTitleStripHeight = 20;
 constexpr std::int32_t kSpinMaximum = 32767;
 
-std::string StringOr(int id, const char* fallback) {
-    std::string text;
-    return platform::LookupString(id, text) ? text : std::string(fallback);
-}
-
 }  // namespace
 
 void cElementPropsDlg::LoadPlugin() {
@@ -38,9 +33,9 @@ void cElementPropsDlg::LoadPlugin() {
         // A movie's file is chosen where it is inserted.
         ShowItem(kPluginBrowseItem, false);
         EnableItem(kPluginLocationItem, false);
-        if (d) d->SetTitle(StringOr(kMovieTitleString, "Movie Properties"));
+        if (d) d->SetTitle(platform::StringOr(kMovieTitleString, "Movie Properties"));
     } else if (kind == kAppletKind) {
-        if (d) d->SetTitle(StringOr(kAppletTitleString, "Java Applet Properties"));
+        if (d) d->SetTitle(platform::StringOr(kAppletTitleString, "Java Applet Properties"));
     }
     ShowURL(kPluginLocationItem, plugin->GetSource());
     SetItemInt(kPluginWidthItem, plugin->Width());
@@ -106,7 +101,7 @@ void cElementPropsDlg::ApplyPlugin() {
 // ---------------------------------------------------------------- final class
 
 cPluginPropsDlg::cPluginPropsDlg() : cElementPropsDlg(kPluginPropertiesDialog), grid_(1) {
-    grid_.SetTitles(StringOr(kParamNameString, "Name"), StringOr(kParamValueString, "Value"), kTitleStripHeight);
+    grid_.SetTitles(platform::StringOr(kParamNameString, "Name"), platform::StringOr(kParamValueString, "Value"), kTitleStripHeight);
 }
 
 void cPluginPropsDlg::OnInitDialog() {

@@ -16,9 +16,6 @@ class cItemDlg;
 // What the grid tells its dialog of focus moves.
 inline constexpr int kKVEditLostFocus = 0x496;
 inline constexpr int kKVEditGotFocus = 0x497;
-// Tab notifications of an edit.
-inline constexpr int kKVShiftTab = 700;
-inline constexpr int kKVTab = 701;
 
 class cKVListOwner {
 public:

@@ -40,11 +40,6 @@ constexpr std::size_t kImageFolderLimit = 255;
 // The line-separator list, in the order it shows.
 constexpr std::uint8_t kLineSepCodes[] = {kLineSepCR, kLineSepLF, kLineSepCRLF};
 
-std::string StringOr(int id, const char* fallback) {
-    std::string text;
-    return platform::LookupString(id, text) ? text : std::string(fallback);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- cPrefPage
@@ -245,7 +240,7 @@ cPrefMappings::cPrefMappings(cPreferences& prefs)
     : cPrefPage(kPrefMappingsPage, "Folder mappings", prefs), grid_(kMappingsLinesPerRow) {
     // Out of memory leaves the pairs copied so far, all the page can show.
     static_cast<void>(prefs.mappings.CopyTo(mappings));
-    grid_.SetTitles(StringOr(kRemoteTitleString, "Remote"), StringOr(kLocalTitleString, "Local"),
+    grid_.SetTitles(platform::StringOr(kRemoteTitleString, "Remote"), platform::StringOr(kLocalTitleString, "Local"),
                     kMappingsStripHeight);
     grid_.SetOwner(this);
 }
@@ -416,7 +411,7 @@ std::vector<std::string> cPrefDlg::Titles(const std::vector<std::unique_ptr<cPre
 }
 
 cPrefDlg::cPrefDlg(cPreferences& prefs)
-    : pages_(MakePages(prefs)), sheet_(StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {}
+    : pages_(MakePages(prefs)), sheet_(platform::StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {}
 
 cPrefDlg::~cPrefDlg() {
     // The pages' windows sit in the sheet's.
