@@ -291,11 +291,14 @@ int GridWindow::AddRow(int rowHeight) {
 }
 
 void GridWindow::RemoveRows() {
-    for (Impl::Row& row : impl_->rows) {
+    // Out of the list first: a focused edit reports its focus loss while it
+    // is being deleted, and must not be taken for a live row then.
+    std::vector<Impl::Row> gone;
+    gone.swap(impl_->rows);
+    for (Impl::Row& row : gone) {
         delete row.key.data();
         delete row.value.data();
     }
-    impl_->rows.clear();
     impl_->UpdateTabStops();
 }
 

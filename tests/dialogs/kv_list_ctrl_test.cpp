@@ -162,6 +162,12 @@ TEST(KVListCtrl, RowsFollowThePairsUpToTheVisibleRows) {
             for (int row = 0; row < grid.GetRowCount(); ++row)
                 EXPECT_EQ(w.EditText(platform::kGridKeyEditBase + row), row < n ? "k" + std::to_string(row) : "");
         }
+        // Refilling while an edit holds the focus and typed text keeps
+        // only the new pairs.
+        grid.Window().FocusEdit(platform::kGridKeyEditBase);
+        grid.Window().SetEditText(platform::kGridKeyEditBase, "typed");
+        Fill(grid, 2);
+        EXPECT_EQ(Keys(grid), (std::vector<std::string>{"k0=v0", "k1=v1"}));
         // A pair with neither name nor value shows as empty edits.
         cAttrList list;
         ASSERT_EQ(list.Add(nullptr, nullptr, 0, 0), kNoErr);
