@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/kv_grid.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "tests/support/grid_pairs.h"
 #include "tests/support/modal_hook.h"
 #include "tests/views/page_fixture.h"
 
@@ -46,17 +47,7 @@ struct PluginDialog : PageFixture {
     cPropertiesManager manager;
 };
 
-std::vector<std::string> Params(platform::Dialog& d) {
-    std::vector<std::string> out;
-    platform::GridWindow* grid = d.ItemGrid(kPluginParamsGridItem);
-    if (!grid) return {"no grid"};
-    for (int i = 0; i < grid->Listener().GridPairCount(); ++i) {
-        std::string key, value;
-        grid->Listener().GridPair(i, key, value);
-        out.push_back(key + "=" + value);
-    }
-    return out;
-}
+std::vector<std::string> Params(platform::Dialog& d) { return GridPairTexts(d, kPluginParamsGridItem, "="); }
 
 }  // namespace
 

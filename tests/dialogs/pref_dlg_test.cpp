@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/data_home.h"
+#include "tests/support/grid_pairs.h"
 
 #include "platform/dialog.h"
 #include "platform/kv_grid.h"
@@ -248,17 +249,7 @@ constexpr const char* kMapped =
     "[Mappings]\nCount=5\n0=http://a.example/|file:///srv/a/\n1=http://b.example/|file:///srv/b/\n"
     "2=x|y\n3=p|q\n4=r|s\n";
 
-std::vector<std::string> GridPairs(platform::Dialog& d) {
-    std::vector<std::string> out;
-    platform::GridWindow* grid = d.ItemGrid(kPrefMappingsGridItem);
-    if (!grid) return {"no grid"};
-    for (int i = 0; i < grid->Listener().GridPairCount(); ++i) {
-        std::string remote, local;
-        grid->Listener().GridPair(i, remote, local);
-        out.push_back(remote + "|" + local);
-    }
-    return out;
-}
+std::vector<std::string> GridPairs(platform::Dialog& d) { return GridPairTexts(d, kPrefMappingsGridItem, "|"); }
 
 TEST_F(PrefDlgTest, TheMappingsPageStoresCleanFoldersAndDropsStaleKeys) {
     Load(kMapped);
