@@ -84,6 +84,7 @@ void cElementPropsDlg::TakeSnapshot() {
     opening_.clear();
     if (platform::Dialog* d = Window())
         for (std::int32_t id : d->ItemIds()) opening_[id] = StateOf(id);
+    if (cKVListCtrl* grid = ParamGrid()) openingParams_ = grid->Pairs();
     snapshotTaken_ = true;
 }
 
@@ -111,6 +112,7 @@ void cElementPropsDlg::Load(std::uint32_t templateId) {
     case kNoteDialog:
     case kHtmlTagDialog: LoadTag(); break;
     case kScriptPropertiesDialog: LoadScript(); break;
+    case kPluginPropertiesDialog: LoadPlugin(); break;
     default: break;
     }
 }
@@ -212,6 +214,11 @@ void cElementPropsDlg::OnItem(std::uint32_t id, void*) {
         EndOK();
         break;
     case kScriptBrowseItem: BrowseScript(); break;
+    case kPluginPropertiesDialog:
+        ApplyPlugin();
+        EndOK();
+        break;
+    case kPluginBrowseItem: BrowsePlugin(); break;
     default: break;
     }
 }
@@ -414,6 +421,7 @@ cElementPropsDlg* CreatePropertiesDialog(std::uint32_t templateId) {
     case kAnchorPropertiesDialog: return new (std::nothrow) cAnchorPropsDlg;
     case kFormPropertiesDialog: return new (std::nothrow) cFormPropsDlg;
     case kScriptPropertiesDialog: return new (std::nothrow) cJavaScriptPropsDlg;
+    case kPluginPropertiesDialog: return new (std::nothrow) cPluginPropsDlg;
     default: return nullptr;
     }
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "dialogs/kv_list_ctrl.h"
 #include "dialogs/win_dlg.h"
 
 class cChangeRecord;
@@ -62,6 +64,13 @@ protected:
     void LoadScript();
     void BrowseScript();
     void ApplyScript();
+    // Plug-ins, movies and applets (element_props_plugin.cpp): a "plug"
+    // record posted as one undoable step.
+    void LoadPlugin();
+    void BrowsePlugin();
+    void ApplyPlugin();
+    // The final class's parameter grid; null for the dialogs without one.
+    virtual cKVListCtrl* ParamGrid() { return nullptr; }
     // The length-prefixed path of the page the URLs are relative to; null
     // without one.
     const unsigned char* BasePath(unsigned char* buffer) const;
@@ -83,6 +92,8 @@ private:
     cEmbeddedElement* element_ = nullptr;
     cFlowEngine* engine_ = nullptr;
     std::map<std::int32_t, std::string> opening_;
+    // The parameters as the grid showed them at opening.
+    std::vector<cKVListCtrl::Pair> openingParams_;
     bool snapshotTaken_ = false;
 };
 
@@ -163,6 +174,23 @@ public:
     cJavaScriptPropsDlg();
 protected:
     void OnNotice(std::int32_t id, int notice) override;
+};
+
+class cPluginPropsDlg final : public cElementPropsDlg {
+public:
+    cPluginPropsDlg();
+    cKVListCtrl& Grid() { return grid_; }
+
+protected:
+    void OnInitDialog() override;
+    bool DoDataExchange() override;
+    void OnNotice(std::int32_t id, int notice) override;
+    void SetSpinRanges() override;
+    std::uint32_t HelpId() const override;
+    cKVListCtrl* ParamGrid() override { return &grid_; }
+
+private:
+    cKVListCtrl grid_;
 };
 
 // The dialog of a template, without parent; null for an id that has none

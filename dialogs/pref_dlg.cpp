@@ -8,11 +8,16 @@
 #include "platform/string_table.h"
 #include "platform/text_codec.h"
 #include "resources/dialogs/dialog_ids.h"
+#include "toolbox/site_mappings.h"
 #include "toolbox/error_report.h"
 
 namespace {
 
 constexpr int kPreferencesCaption = 20020;
+constexpr int kRemoteTitleString = 20030;
+constexpr int kLocalTitleString = 20031;
+constexpr int kMappingsStripHeight = 20;
+constexpr int kMappingsLinesPerRow = 2;
 
 // The store's length-prefixed fields hold their size less one byte.
 template <std::size_t N>
@@ -34,11 +39,6 @@ constexpr std::size_t kImageFolderLimit = 255;
 
 // The line-separator list, in the order it shows.
 constexpr std::uint8_t kLineSepCodes[] = {kLineSepCR, kLineSepLF, kLineSepCRLF};
-
-std::string StringOr(int id, const char* fallback) {
-    std::string text;
-    return platform::LookupString(id, text) ? text : std::string(fallback);
-}
 
 }  // namespace
 
@@ -234,6 +234,79 @@ void cPrefImages::OnPageClick(std::int32_t id) {
     if (result != kNoErr) ReportError(result);
 }
 
+// ---------------------------------------------------------------- Folder mappings
+
+cPrefMappings::cPrefMappings(cPreferences& prefs)
+    : cPrefPage(kPrefMappingsPage, "Folder mappings", prefs), grid_(kMappingsLinesPerRow) {
+    // Out of memory leaves the pairs copied so far, all the page can show.
+    static_cast<void>(prefs.mappings.CopyTo(mappings));
+    grid_.SetTitles(platform::StringOr(kRemoteTitleString, "Remote"), platform::StringOr(kLocalTitleString, "Local"),
+                    kMappingsStripHeight);
+    grid_.SetOwner(this);
+}
+
+void cPrefMappings::Exchange(bool out) {
+    if (!PageDialog().HasWindow()) return;
+    const bool first = !grid_.HasWindow();
+    DDX_KVListCtrl(*this, kPrefMappingsGridItem, grid_);
+    if (out) {
+        // Pairs without a remote folder are dropped here.
+        if (cAttrList* pairs = grid_.GetPairs()) {
+            static_cast<void>(pairs->CopyTo(mappings));  // out of memory keeps the last copy's pairs
+            delete pairs;
+        }
+        return;
+    }
+    if (first) EnableItem(kPrefLocalFolderItem, false);
+    grid_.SetPairs(&mappings);
+}
+
+void cPrefMappings::OnKVNotice(int message, int column, const platform::GridFocusPeer& other) {
+    if (message == kKVEditGotFocus) {
+        if (column == 1) EnableItem(kPrefLocalFolderItem, true);
+        return;
+    }
+    const bool toButton =
+        other.kind == platform::GridFocusPeer::Kind::DialogItem && other.id == kPrefLocalFolderItem;
+    if (!toButton) EnableItem(kPrefLocalFolderItem, false);
+}
+
+void cPrefMappings::OnPageClick(std::int32_t id) {
+    if (id != kPrefLocalFolderItem) return;
+    std::string chosen;
+    if (platform::ChooseFolder(std::string(), chosen) != 1) return;
+    grid_.ReplaceCurrentEditText(platform::Cp1252FromUtf8(chosen));
+}
+
+void cPrefMappings::OnPageOK() {
+    // A line end typed into a two-line edit would split the profile's
+    // line: neither folder keeps one.
+    cAttrList entered;
+    for (std::int32_t i = 0; i < mappings.Count(); ++i) {
+        const char* remote = nullptr;
+        const char* local = nullptr;
+        if (!mappings.Get(i, &remote, &local)) continue;
+        auto clean = [](const char* text) {
+            std::string out;
+            for (const char* c = text; c && *c; ++c)
+                if (*c != '\r' && *c != '\n') out += *c;
+            return out;
+        };
+        const std::string r = clean(remote), l = clean(local);
+        if (entered.Add(r.data(), l.data(), static_cast<std::int32_t>(r.size()), static_cast<std::int32_t>(l.size())) !=
+            kNoErr)
+            return;  // out of memory: the store stays as it was
+    }
+    cAttrList applied;
+    if (ApplySiteMappings(entered, &applied) != kNoErr) return;
+    if (applied.CopyTo(prefs_.mappings) != kNoErr) return;
+    prefs_.SaveMappings(prefs_.mappings);
+}
+
+void cPrefMappings::UseDefaults() {
+    if (grid_.HasWindow()) grid_.SetPairs(nullptr);
+}
+
 // ---------------------------------------------------------------- Network
 
 cPrefNetwork::cPrefNetwork(cPreferences& prefs) : cPrefPage(kPrefNetworkPage, "Network", prefs) {
@@ -323,6 +396,7 @@ std::vector<std::unique_ptr<cPrefPage>> MakePages(cPreferences& prefs) {
     pages.push_back(std::make_unique<cPrefGeneral>(prefs));
     pages.push_back(std::make_unique<cPrefCodeGen>(prefs));
     pages.push_back(std::make_unique<cPrefImages>(prefs));
+    pages.push_back(std::make_unique<cPrefMappings>(prefs));
     pages.push_back(std::make_unique<cPrefNetwork>(prefs));
     pages.push_back(std::make_unique<cPrefColor>(prefs));
     return pages;
@@ -337,7 +411,7 @@ std::vector<std::string> cPrefDlg::Titles(const std::vector<std::unique_ptr<cPre
 }
 
 cPrefDlg::cPrefDlg(cPreferences& prefs)
-    : pages_(MakePages(prefs)), sheet_(StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {}
+    : pages_(MakePages(prefs)), sheet_(platform::StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {}
 
 cPrefDlg::~cPrefDlg() {
     // The pages' windows sit in the sheet's.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/preferences.h"
+#include "dialogs/kv_list_ctrl.h"
 #include "dialogs/win_dlg.h"
 #include "platform/property_sheet.h"
 
@@ -91,6 +92,27 @@ protected:
 
 private:
     void EnableBrowse();
+};
+
+// The folder mappings on a grid of two-line rows: remote folder on the
+// left, local folder on the right.
+class cPrefMappings : public cPrefPage, public cKVListOwner {
+public:
+    explicit cPrefMappings(cPreferences& prefs);
+    void Exchange(bool out) override;
+    void OnPageOK() override;
+    void UseDefaults() override;
+    void OnKVNotice(int message, int column, const platform::GridFocusPeer& other) override;
+
+    cKVListCtrl& Grid() { return grid_; }
+    // The page's copy of the mappings: (remote folder, local folder).
+    cAttrList mappings;
+
+protected:
+    void OnPageClick(std::int32_t id) override;
+
+private:
+    cKVListCtrl grid_;
 };
 
 class cPrefNetwork : public cPrefPage {

@@ -143,6 +143,8 @@ struct Item {
     std::int32_t buddy = -1;      // spins: the edit before
     std::string multiBytes;       // multi-line edits: the bytes last set
     bool multiEdited = false;
+    GridWindow* grid = nullptr;   // a grid made in the item's place
+    std::vector<QPointer<QWidget>> tabStops;  // what stands in its place in the tab order
 };
 
 }  // namespace
@@ -967,6 +969,50 @@ bool Dialog::UserSelectTab(std::int32_t id, int index) {
     area->bar->setFocus(Qt::MouseFocusReason);
     area->bar->setCurrentIndex(index);  // reported when it changes
     return true;
+}
+
+GridWindow* Dialog::ItemGrid(std::int32_t id) const {
+    const Item* item = impl_->Find(id);
+    return item ? item->grid : nullptr;
+}
+
+QWidget* DialogItemWidget(Dialog& dialog, std::int32_t id) {
+    Item* item = dialog.Internals().Find(id);
+    return item ? item->widget : nullptr;
+}
+
+std::int32_t DialogItemOf(Dialog& dialog, const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        for (const Item& item : dialog.Internals().items)
+            if (item.widget == widget) return item.source->id;
+    return -1;
+}
+
+bool ReplaceDialogItem(Dialog& dialog, std::int32_t id, QWidget* replacement, GridWindow* grid) {
+    Item* item = dialog.Internals().Find(id);
+    if (!item || !replacement) return false;
+    delete item->widget;
+    item->widget = replacement;
+    item->grid = grid;
+    return true;
+}
+
+void SetItemTabStops(Dialog& dialog, std::int32_t id, const std::vector<QWidget*>& widgets) {
+    Dialog::Impl& impl = dialog.Internals();
+    Item* target = impl.Find(id);
+    if (!target) return;
+    target->tabStops.assign(widgets.begin(), widgets.end());
+    std::vector<QWidget*> order;
+    for (const Item& item : impl.items) {
+        if (item.source->kind == DialogItemKind::Group) continue;
+        if (!item.tabStops.empty()) {
+            for (const QPointer<QWidget>& w : item.tabStops)
+                if (w) order.push_back(w.data());
+        } else if (item.widget && item.widget->focusPolicy() != Qt::NoFocus) {
+            order.push_back(item.widget);
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void SetDialogHost(Dialog& dialog, QWidget* host) { dialog.Internals().host = host; }

@@ -34,6 +34,7 @@ inline constexpr int kDialogOk = 1;
 inline constexpr int kDialogCancel = 2;
 
 class Dialog;
+class GridWindow;
 
 class DialogListener {
 public:
@@ -144,6 +145,8 @@ public:
     // The item's rectangle in the window's coordinates (pixels); empty
     // without the item or the window.
     WindowRect ItemRect(std::int32_t id) const;
+    // The key/value grid made in place of the item; null for none.
+    GridWindow* ItemGrid(std::int32_t id) const;
 
     // Tab items: titles (they replace the template's entries), the selected
     // tab from 0 (-1 for none) and the inside of the frame below the titles

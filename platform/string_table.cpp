@@ -64,4 +64,9 @@ bool LookupString(int id, std::string& text) {
     return true;
 }
 
+std::string StringOr(int id, const char* fallback) {
+    std::string text;
+    return LookupString(id, text) ? text : std::string(fallback);
+}
+
 }  // namespace platform

@@ -59,6 +59,18 @@ inline constexpr std::int32_t kImageAltLabel = 2180;
 inline constexpr std::int32_t kImageOriginalHeightItem = 2181;
 inline constexpr std::int32_t kImageOriginalWidthItem = 2182;
 
+// Plug-ins, movies and applets.
+inline constexpr std::uint32_t kPluginPropertiesDialog = 333;
+inline constexpr std::uint32_t kAppletHelpDialog = 331;
+inline constexpr std::int32_t kPluginBrowseItem = 2197;
+inline constexpr std::int32_t kPluginHeightItem = 2198;
+inline constexpr std::int32_t kPluginHSpaceItem = 2199;
+inline constexpr std::int32_t kPluginLocationItem = 2200;
+inline constexpr std::int32_t kPluginNameItem = 2201;
+inline constexpr std::int32_t kPluginVSpaceItem = 2202;
+inline constexpr std::int32_t kPluginWidthItem = 2203;
+inline constexpr std::int32_t kPluginParamsGridItem = 2204;
+
 // Form fields.
 inline constexpr std::int32_t kFieldNameItem = 2160;
 inline constexpr std::int32_t kFieldValueItem = 2161;

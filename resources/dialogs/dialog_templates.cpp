@@ -173,6 +173,34 @@ constexpr DialogItemTemplate kImageItems[] = {
     {K::Button, kCancelItem, "Cancel", 244, 24, 50, 14},
 };
 
+// Plug-ins, movies and applets; 2204 is the placeholder of the
+// parameter grid.
+constexpr DialogItemTemplate kPluginItems[] = {
+    {K::Group, -1, "Dimensions", 7, 41, 112, 46},
+    {K::Group, -1, "Space Around", 125, 41, 112, 46},
+    {K::Label, -1, "&Location:", 7, 9, 40, 8},
+    {K::Edit, kPluginLocationItem, "", 50, 7, 168, 12},
+    {K::Button, kPluginBrowseItem, "...", 220, 7, 17, 12},
+    {K::Label, -1, "&Name:", 7, 26, 40, 8},
+    {K::Edit, kPluginNameItem, "", 50, 24, 187, 12},
+    {K::Label, -1, "Width:", 13, 55, 40, 8},
+    {K::Edit, kPluginWidthItem, "", 60, 53, 40, 12},
+    {K::Spin, kFirstSpinItem, "", 100, 53, 10, 12},
+    {K::Label, -1, "Height:", 13, 70, 40, 8},
+    {K::Edit, kPluginHeightItem, "", 60, 68, 40, 12},
+    {K::Spin, kSecondSpinItem, "", 100, 68, 10, 12},
+    {K::Label, -1, "Horizontal:", 131, 55, 46, 8},
+    {K::Edit, kPluginHSpaceItem, "", 180, 53, 40, 12},
+    {K::Spin, kThirdSpinItem, "", 220, 53, 10, 12},
+    {K::Label, -1, "Vertical:", 131, 70, 46, 8},
+    {K::Edit, kPluginVSpaceItem, "", 180, 68, 40, 12},
+    {K::Spin, kFourthSpinItem, "", 220, 68, 10, 12},
+    {K::Label, -1, "Parameters:", 7, 93, 60, 8},
+    {K::Label, kPluginParamsGridItem, "", 7, 104, 230, 64},
+    {K::Button, kOkItem, "OK", 244, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 244, 24, 50, 14},
+};
+
 // Downloads.
 constexpr DialogItemTemplate kDownloadFileItems[] = {
     {K::Label, -1, "&URL of the file to download:", 7, 7, 200, 8},
@@ -289,6 +317,14 @@ constexpr DialogItemTemplate kPrefNetworkItems[] = {
     {K::Label, -1, "Default &password:", 7, 63, 80, 8},
     {K::Edit, kPrefFtpPasswordItem, "", 90, 61, 150, 12, kDialogItemMasked},
     {K::Button, kPrefDefaultsItem, "&Clear", 120, 125, 60, 14},
+    {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
+};
+
+// 2193 is the placeholder of the mappings grid.
+constexpr DialogItemTemplate kPrefMappingsItems[] = {
+    {K::Label, kPrefMappingsGridItem, "", 7, 7, 234, 88},
+    {K::Button, kPrefLocalFolderItem, "&Local Folder...", 7, 103, 70, 14},
+    {K::Button, kPrefDefaultsItem, "&Use Defaults", 120, 125, 60, 14},
     {K::Button, kPrefRevertItem, "Re&vert", 186, 125, 55, 14},
 };
 
@@ -472,6 +508,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{kScriptPropertiesDialog, "JavaScript Properties", 241, 45, kScriptPropertiesDialog,
                    kScriptItems},
     DialogTemplate{kImagePropertiesDialog, "Image Properties", 301, 143, kImagePropertiesDialog, kImageItems},
+    DialogTemplate{kPluginPropertiesDialog, "Plugin Properties", 301, 175, kPluginPropertiesDialog, kPluginItems},
     DialogTemplate{kDownloadFileDialog, "Download Remote File", 271, 61, kDownloadFileDialog, kDownloadFileItems},
     DialogTemplate{kDownloadStatsDialog, "Download Statistics", 248, 79, kDownloadStatsDialog, kDownloadStatsItems},
     DialogTemplate{kDownloadProgressDialog, "Downloading Remote File", 220, 74, kDownloadProgressDialog,
@@ -493,6 +530,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{kTableSettingsPage, "Table", 258, 136, kTableSettingsPage, kTableSettingsItems},
     DialogTemplate{kCellSettingsPage, "Cells", 258, 136, kCellSettingsPage, kCellSettingsItems},
     DialogTemplate{kTablePaneDialog, "Table Properties", 276, 166, kTablePaneDialog, kTablePaneItems},
+    DialogTemplate{kPrefMappingsPage, "Folder mappings", 248, 146, kPrefMappingsPage, kPrefMappingsItems},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(PreferencesCommandTest, TheCommandRunsTheSheetAndOkWritesTheShownPage) {
         EXPECT_TRUE(app_->DoCommand(kPreferences, 0));
         EXPECT_EQ(answer.caption, "Preferences");
         EXPECT_EQ(answer.titles,
-                  (std::vector<std::string>{"General", "Output", "Images", "Network", "Syntax Color"}));
+                  (std::vector<std::string>{"General", "Output", "Images", "Folder mappings", "Network", "Syntax Color"}));
         // Only the page the sheet opened on is written, and only on OK.
         EXPECT_EQ(profile->Keys("Miscellaneous").empty(), !ok);
         EXPECT_TRUE(profile->Keys("Output").empty());

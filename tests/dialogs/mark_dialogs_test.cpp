@@ -53,16 +53,6 @@ struct MarkDialogs : PageFixture {
         return text;
     }
     std::string Written() { return WrittenBody(*view.Engine()); }
-    // The page's file, which the URL fields are relative to.
-    void GiveBase() {
-        const std::string page = std::string(std::getenv("QUILLET_TEST_DATA")) + "/a.htm";
-        unsigned char path[256];
-        path[0] = static_cast<unsigned char>(page.size());
-        std::memcpy(path + 1, page.data(), page.size());
-        cPageFile* file = new cPageFile(path, false);
-        view.SetPageFile(file, false);
-        static_cast<void>(file->Release());  // the view holds its own reference
-    }
 
     cPropertiesManager manager;
 };

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/data_home.h"
+#include "tests/support/grid_pairs.h"
 
 #include "platform/dialog.h"
+#include "platform/kv_grid.h"
+#include "platform/prompts.h"
 #include "platform/profile.h"
 #include "platform/property_sheet.h"
 #include "platform/secret_store.h"
@@ -40,7 +43,7 @@ private:
 };
 
 // Page indexes in the sheet.
-enum { kGeneral, kOutput, kImages, kNetwork, kColor };
+enum { kGeneral, kOutput, kImages, kMappings, kNetwork, kColor };
 
 class PrefDlgTest : public ::testing::Test {
 protected:
@@ -219,6 +222,94 @@ TEST_F(PrefDlgTest, AnImageFolderTheStoreCannotHoldIsRefused) {
         EXPECT_EQ(images.ItemText(kPrefImageFolderItem), "/" + std::string(254, 'b'));
         sheet.Sheet().UserCancel();
     }));
+}
+
+// Answers the folder chooser with one folder.
+class FolderAnswer final : public platform::PromptHook {
+public:
+    explicit FolderAnswer(std::string folder) : folder_(std::move(folder)) { platform::InstallPromptHook(this); }
+    ~FolderAnswer() override { platform::InstallPromptHook(nullptr); }
+    platform::BoxAnswer AnswerBox(platform::BoxIcon, platform::BoxButtons, const std::string&) override {
+        return platform::BoxAnswer::Cancel;
+    }
+    bool ChooseFile(const std::string&, std::string&) override { return false; }
+    void Beep() override {}
+    int ChooseFolder(const std::string&, std::string& folder) override {
+        ++asked;
+        folder = folder_;
+        return 1;
+    }
+    int asked = 0;
+
+private:
+    std::string folder_;
+};
+
+constexpr const char* kMapped =
+    "[Mappings]\nCount=5\n0=http://a.example/|file:///srv/a/\n1=http://b.example/|file:///srv/b/\n"
+    "2=x|y\n3=p|q\n4=r|s\n";
+
+std::vector<std::string> GridPairs(platform::Dialog& d) { return GridPairTexts(d, kPrefMappingsGridItem, "|"); }
+
+TEST_F(PrefDlgTest, TheMappingsPageStoresCleanFoldersAndDropsStaleKeys) {
+    Load(kMapped);
+    const std::string local = dir_;  // a folder that exists
+    const int result = Run([&](cPrefDlg& sheet) {
+        platform::Dialog& d = Show(sheet, kMappings);
+        EXPECT_EQ(GridPairs(d), (std::vector<std::string>{"http://a.example/|file:///srv/a/",
+                                                          "http://b.example/|file:///srv/b/", "x|y", "p|q", "r|s"}));
+        platform::GridWindow* grid = d.ItemGrid(kPrefMappingsGridItem);
+        ASSERT_NE(grid, nullptr);
+        // Two lines per row: a typed line end reaches the grid...
+        EXPECT_TRUE(grid->UserEdit(1, 0, "http://c.example/pub\r\n"));
+        EXPECT_TRUE(grid->UserEdit(1, 1, local));
+        // ... and a local folder without a remote one goes.
+        for (int pair = 2; pair < 5; ++pair) EXPECT_TRUE(grid->UserEdit(pair, 0, ""));
+        sheet.Sheet().UserOk();
+    });
+    EXPECT_EQ(result, platform::kDialogOk);
+    // The profile's lines hold no line end; every folder ends in "/".
+    EXPECT_EQ(Key("Mappings", "Count"), "2");
+    EXPECT_EQ(Key("Mappings", "0"), "http://a.example/|file:///srv/a/");
+    EXPECT_EQ(Key("Mappings", "1"), "http://c.example/pub/|file://" + local + "/");
+    EXPECT_EQ(profile_->Keys("Mappings"),
+              (std::vector<std::string>{"Count", "0", "1"}));
+    EXPECT_EQ(prefs_->mappings.Count(), 2);
+}
+
+TEST_F(PrefDlgTest, TheLocalFolderButtonFollowsTheLocalColumnsFocus) {
+    Load(kMapped);
+    FolderAnswer answer("/home/ann/site");
+    static_cast<void>(Run([&](cPrefDlg& sheet) {
+        platform::Dialog& d = Show(sheet, kMappings);
+        platform::GridWindow* grid = d.ItemGrid(kPrefMappingsGridItem);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_FALSE(d.ItemEnabled(kPrefLocalFolderItem));
+        grid->FocusEdit(platform::kGridKeyEditBase);
+        EXPECT_FALSE(d.ItemEnabled(kPrefLocalFolderItem));
+        grid->FocusEdit(platform::kGridValueEditBase + 1);
+        EXPECT_TRUE(d.ItemEnabled(kPrefLocalFolderItem));
+        // The focus going to the button keeps it usable.
+        d.FocusItem(kPrefLocalFolderItem);
+        EXPECT_TRUE(d.ItemEnabled(kPrefLocalFolderItem));
+        EXPECT_TRUE(d.UserClick(kPrefLocalFolderItem));
+        EXPECT_EQ(answer.asked, 1);
+        EXPECT_EQ(grid->FocusedEdit(), platform::kGridValueEditBase + 1);
+        EXPECT_EQ(grid->EditText(platform::kGridValueEditBase + 1), "/home/ann/site");
+        // Anywhere else it is not.
+        d.FocusItem(kPrefRevertItem);
+        EXPECT_FALSE(d.ItemEnabled(kPrefLocalFolderItem));
+        EXPECT_EQ(GridPairs(d)[1], "http://b.example/|/home/ann/site");
+
+        // Revert shows the page's copy again; Use Defaults empties the grid.
+        EXPECT_TRUE(d.UserClick(kPrefRevertItem));
+        EXPECT_EQ(GridPairs(d)[1], "http://b.example/|file:///srv/b/");
+        EXPECT_TRUE(d.UserClick(kPrefDefaultsItem));
+        EXPECT_TRUE(GridPairs(d).empty());
+        EXPECT_EQ(grid->EditText(platform::kGridKeyEditBase), "");
+        sheet.Sheet().UserCancel();
+    }));
+    EXPECT_EQ(Key("Mappings", "Count"), "5");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The text form of a dialog shown by the probe and the script tool:
-// `dialog ID "CAPTION"`, then one `item` line per control with an id, by id.
+// `dialog ID "CAPTION"`, then one `item` line per control with an id, by id;
+// a key/value grid adds one `pair I "KEY" "VALUE"` line per pair.
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/kv_grid.h"
 
 namespace dialogdump {
 
@@ -20,6 +22,20 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
     std::sort(ids.begin(), ids.end());
     for (std::int32_t id : ids) {
         std::string line = "item " + std::to_string(id) + " ";
+        if (platform::GridWindow* grid = dialog.ItemGrid(id)) {
+            const platform::GridListener& list = grid->Listener();
+            line += "grid pairs " + std::to_string(list.GridPairCount()) + " top " + std::to_string(list.GridTop()) +
+                    " rows " + std::to_string(list.GridRows()) + " visible " + std::to_string(list.GridVisibleRows());
+            if (!dialog.ItemEnabled(id)) line += " disabled";
+            if (!dialog.ItemShown(id)) line += " hidden";
+            out.push_back(line);
+            for (int i = 0; i < list.GridPairCount(); ++i) {
+                std::string key, value;
+                list.GridPair(i, key, value);
+                out.push_back("pair " + std::to_string(i) + " " + quoted(key) + " " + quoted(value));
+            }
+            continue;
+        }
         switch (dialog.ItemKind(id)) {
         case DialogItemKind::Edit:
         case DialogItemKind::MultiEdit:

@@ -1,6 +1,6 @@
 // The script tool's side of dialogs: modal runs answered by the script's
 // next lines, and the verbs that act in the dialog in front (`dialog`,
-// `set`, `press`, `spin`, `focus`, `key`, `screenshot`). Header-only so that the unit
+// `set`, `press`, `spin`, `focus`, `key`, `grid`, `screenshot`). Header-only so that the unit
 // tests drive the same code with a list of lines.
 #pragma once
 #include <charconv>
@@ -121,7 +121,8 @@ public:
             ok = !rest.empty() && front->RenderPng(rest);
             return true;
         }
-        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key") return false;
+        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key" && verb != "grid")
+            return false;
         if (!front) {
             if (verb == "key") return false;  // the page's own keys
             if (verb == "focus" && rest == "view") return false;  // the main window's
@@ -152,11 +153,27 @@ public:
             ok = value.empty();
             if (ok) front->FocusItem(id);
         } else if (verb == "spin") ok = (value == "up" || value == "down") && front->UserSpin(id, value == "up");
+        else if (verb == "grid") ok = Grid(*front, id, value);
         else ok = Set(*front, id, value);
         return true;
     }
 
 private:
+    // `grid ID PAIR key|value TEXT`: the pair scrolled into view, its edit
+    // typed into and left with Tab.
+    static bool Grid(platform::Dialog& dialog, std::int32_t id, const std::string& rest) {
+        platform::GridWindow* grid = dialog.ItemGrid(id);
+        const std::size_t first = rest.find(' ');
+        if (!grid || first == std::string::npos) return false;
+        const std::size_t second = rest.find(' ', first + 1);
+        const std::string column = rest.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        int pair = -1;
+        const auto r = std::from_chars(rest.data(), rest.data() + first, pair);
+        if (r.ec != std::errc() || r.ptr != rest.data() + first || (column != "key" && column != "value")) return false;
+        const std::string text = second == std::string::npos ? std::string() : rest.substr(second + 1);
+        return grid->UserEdit(pair, column == "key" ? 0 : 1, Unescape(text));
+    }
+
     bool Set(platform::Dialog& dialog, std::int32_t id, const std::string& value) {
         switch (dialog.ItemKind(id)) {
         case DialogItemKind::Edit:

@@ -8,9 +8,12 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/common_doc.h"
+#include "app/page_file.h"
 #include "engine/flow_engine.h"
 #include "platform/window_surface.h"
 #include "engine/text_style.h"
@@ -146,6 +149,17 @@ struct PageFixture : ::testing::Test {
     }
     void Type(const std::string& text) {
         for (unsigned char c : text) view.CharacterTyped(c, 0);
+    }
+    // The page's file becomes a.htm of the test data, which URL fields are
+    // relative to.
+    void GiveBase() {
+        const std::string page = std::string(std::getenv("QUILLET_TEST_DATA")) + "/a.htm";
+        unsigned char path[256];
+        path[0] = static_cast<unsigned char>(page.size());
+        std::memcpy(path + 1, page.data(), page.size());
+        cPageFile* file = new cPageFile(path, false);
+        view.SetPageFile(file, false);
+        static_cast<void>(file->Release());  // the view holds its own reference
     }
     void UndoCommand() { EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0)); }
     std::string UndoItem() {
