@@ -43,6 +43,17 @@ public:
     // false when the field does not have the focus.
     bool DeliverKey(Key key);
 
+    // The field's own edit commands, on the system clipboard.
+    bool HasSelection() const;
+    bool CanUndo() const;
+    void Cut();
+    void Copy();
+    void Clear();
+    void Paste();
+    void Undo();
+    void SelectAll();
+    std::string SelectedText() const;  // Windows-1252
+
 private:
     struct Impl;
     explicit BarTextField(std::unique_ptr<Impl> impl);

@@ -126,6 +126,11 @@ public:
     // without the item or the window.
     WindowRect ItemRect(std::int32_t id) const;
 
+    // The window's size in pixels (0, 0 without one); a new height keeps
+    // the width and the place.
+    void WindowSize(int& width, int& height) const;
+    void SetWindowHeight(int height);
+
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.
     bool UserType(std::int32_t id, const std::string& text);

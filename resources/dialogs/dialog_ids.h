@@ -168,3 +168,13 @@ inline constexpr std::int32_t kPrefImageFolderRadio = 2209;
 inline constexpr std::int32_t kPrefMapNcsaItem = 2210;
 inline constexpr std::int32_t kPrefSameFolderRadio = 2211;
 inline constexpr std::int32_t kPrefReturnItem = 2249;
+
+// The About box.
+inline constexpr std::uint32_t kAboutDialog = 100;
+inline constexpr std::int32_t kAboutNamesItem = 888;
+inline constexpr std::int32_t kAboutDetailsItem = 1001;
+inline constexpr std::int32_t kAboutStopItem = 1002;
+inline constexpr std::int32_t kAboutStartItem = 1003;
+inline constexpr std::int32_t kAboutVersionItem = 1005;
+inline constexpr std::int32_t kAboutBuildItem = 1006;
+inline constexpr std::int32_t kAboutScrollerItem = 432;

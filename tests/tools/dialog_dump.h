@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/text_scroller.h"
 
 namespace dialogdump {
 
@@ -17,9 +18,18 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
     auto quoted = [&](const std::string& text) { return "\"" + escape(text) + "\""; };
     out.push_back("dialog " + std::to_string(dialog.Template().id) + " " + quoted(dialog.Title()));
     std::vector<std::int32_t> ids = dialog.ItemIds();
+    // Controls the program adds to the template's (the credits scroller).
+    const std::vector<platform::TextScroller*> scrollers = platform::TextScrollersOf(dialog);
+    for (const platform::TextScroller* scroller : scrollers) ids.push_back(scroller->Id());
     std::sort(ids.begin(), ids.end());
     for (std::int32_t id : ids) {
         std::string line = "item " + std::to_string(id) + " ";
+        if (const platform::TextScroller* scroller = platform::FindTextScroller(dialog, id); scroller && !dialog.HasItem(id)) {
+            line += std::string("scroller ") + (scroller->IsRunning() ? "running" : "stopped");
+            if (!scroller->IsShown()) line += " hidden";
+            out.push_back(line);
+            continue;
+        }
         switch (dialog.ItemKind(id)) {
         case DialogItemKind::Edit:
         case DialogItemKind::MultiEdit:
