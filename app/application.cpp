@@ -308,6 +308,7 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
             if (platform::MainWindow* main = app.GetMainWindow()) main->RequestClose();
         });
         cCommandHandler::Bridge<cHtmlApp>(m, kJavaConsoleCommand, kJavaConsoleCommand);
+        cCommandHandler::Bridge<cHtmlApp>(m, kPreferencesCommand, kPreferencesCommand);
         auto enabled = [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); };
         m.OnDo(kUpdateServiceCommand, [](platform::CommandTarget& target, std::uint32_t) {
             static_cast<cHtmlApp&>(target).OnUpdateService();

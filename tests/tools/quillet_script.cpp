@@ -53,6 +53,7 @@
 #include "app/splash_wnd.h"
 #include "elements/applet_element.h"
 #include "platform/splash_window.h"
+#include "platform/update_service.h"
 #include "platform/application.h"
 #include "platform/popup_menu.h"
 #include "platform/prompts.h"
@@ -1184,6 +1185,8 @@ int main(int argc, char** argv) {
     int argcApp = static_cast<int>(args.size());
 
     platform::Application::SetManualClock(true);
+    // The exit's log says when the service would start.
+    platform::SetUpdateServiceRecorder([] {});
     cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
     // Scripts begin with no document unless they test start-up's new page.
     cHtmlApp::SetNewPageAtStart(newPage);
