@@ -111,6 +111,8 @@ bool BarComboBox::IsEnabled() const { return impl_->combo->isEnabled(); }
 void BarComboBox::SetEnabled(bool enabled) { impl_->combo->setEnabled(enabled); }
 bool BarComboBox::HasFocus() const { return QApplication::focusWidget() == impl_->combo; }
 void BarComboBox::Focus() { impl_->combo->setFocus(Qt::OtherFocusReason); }
+void BarComboBox::SetToolTip(const std::string& tip) { impl_->combo->setToolTip(ToQt(tip)); }
+std::string BarComboBox::ToolTip() const { return FromQt(impl_->combo->toolTip()); }
 
 struct BarTextField::Impl {
     HookedLineEdit* edit = nullptr;

@@ -86,6 +86,8 @@ public:
     void SetEnabled(bool enabled);
     bool HasFocus() const;
     void Focus();
+    void SetToolTip(const std::string& tip);  // Windows-1252
+    std::string ToolTip() const;
 
 private:
     struct Impl;

@@ -346,6 +346,10 @@ void DumpToolbar(platform::MainWindow& main) {
     if (cToolbarEdit* field = GetLinkBarField())
         std::cout << "linkfield \"" << Utf8(field->Text()) << "\" " << (field->IsEnabled() ? "enabled" : "disabled")
                   << '\n';
+    // The Format/Style bar's text colour popup.
+    ColorRef color = 0;
+    if (TextColorPopup().GetColor(color)) std::cout << "textcolor " << scriptcommands::Hex(color & 0xFFFFFF) << '\n';
+    else std::cout << "textcolor default\n";
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
