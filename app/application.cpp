@@ -10,12 +10,15 @@
 #include "app/downloads.h"
 #include "app/html_doc.h"
 #include "app/image_doc.h"
+#include "app/java_console.h"
 #include "app/main_frame.h"
 #include "app/periodic.h"
 #include "app/preferences.h"
 #include "app/profile_save.h"
 #include "app/service_log.h"
+#include "app/splash_wnd.h"
 #include "app/window_registry.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/pref_dlg.h"
 #include "dialogs/properties_manager.h"
 #include "dialogs/table_settings_dlg.h"
@@ -34,6 +37,8 @@
 #include "platform/profile.h"
 #include "platform/recent_files.h"
 #include "platform/secret_store.h"
+#include "platform/string_table.h"
+#include "platform/update_service.h"
 #include "toolbox/error_report.h"
 #include "toolbox/font_set.h"
 #include "toolbox/input.h"
@@ -57,6 +62,10 @@ constexpr int kRecentFileCount = 8;
 // Menu texts that change with the state: string kStateTexts + n.
 constexpr int kStateTexts = 26859;
 constexpr int kShowJavaConsoleText = 31;
+constexpr int kHideJavaConsoleText = 32;
+constexpr std::uint32_t kUpdateServiceCommand = 27108;
+constexpr std::uint32_t kAboutCommand = 57664;
+constexpr int kUpdateServicePrompt = 5039;
 
 cHtmlApp* gApp = nullptr;
 bool gServicesStarted = false;
@@ -241,7 +250,10 @@ std::int32_t PApplication::GetCommandState(std::uint32_t id, bool& enabled, bool
         enabled = AppletsMayRun();
         usesCheck = false;
         mark = 0;
-        if (enabled) LoadStringP(itemText, kStateTexts, kShowJavaConsoleText);
+        if (enabled) {
+            const PJavaConsole* console = CurrentJavaConsole();
+            LoadStringP(itemText, kStateTexts, console && console->IsShown() ? kHideJavaConsoleText : kShowJavaConsoleText);
+        }
         return 0;
     }
     // Preferences.
@@ -260,8 +272,10 @@ bool PApplication::DoCommand(std::uint32_t id, std::int32_t parameter) {
         RunPreferencesSheet();
         return true;
     }
-    // Showing, restoring and minimising the console come with its window.
-    if (id == kJavaConsoleCommand) return true;
+    if (id == kJavaConsoleCommand) {
+        ToggleJavaConsole();
+        return true;
+    }
     return cCommandHandler::DoCommand(id, parameter);
 }
 
@@ -270,6 +284,7 @@ bool PApplication::DoCommand(std::uint32_t id, std::int32_t parameter) {
 cHtmlApp::cHtmlApp(int& argc, char** argv) : PApplication(argc, argv) {}
 
 cHtmlApp::~cHtmlApp() {
+    cSplashWnd::HideSplashScreen();
     // Windows go before the services they use.
     DestroyWindows();
     InstallWindowRegistry(nullptr);
@@ -295,7 +310,16 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
             if (platform::MainWindow* main = app.GetMainWindow()) main->RequestClose();
         });
         cCommandHandler::Bridge<cHtmlApp>(m, kJavaConsoleCommand, kJavaConsoleCommand);
+        cCommandHandler::Bridge<cHtmlApp>(m, kPreferencesCommand, kPreferencesCommand);
         auto enabled = [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); };
+        m.OnDo(kUpdateServiceCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cHtmlApp&>(target).OnUpdateService();
+        });
+        m.OnState(kUpdateServiceCommand, enabled);
+        m.OnDo(kAboutCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cHtmlApp&>(target).ShowAbout();
+        });
+        m.OnState(kAboutCommand, enabled);
         m.OnDo(kFileNewCommand, [](platform::CommandTarget& target, std::uint32_t) {
             static_cast<cHtmlApp&>(target).OnFileNew();
         });
@@ -344,6 +368,10 @@ bool cHtmlApp::InitInstance() {
     platform::InstallProfile(profile_.get());
     palette_ = std::make_unique<cAppPalette>(profile_.get());
     StartServices();
+    bool showSplash = true;
+    for (const std::string& argument : Arguments())
+        if (IsNoSplashSwitch(argument.c_str())) showSplash = false;
+    cSplashWnd::EnableSplashScreen(showSplash);
     profile_->WriteInt("Environment", "Running", 1);
     recentFiles_ = std::make_unique<platform::RecentFiles>(kRecentFileCount);
     recentFiles_->Load(*profile_);
@@ -364,6 +392,7 @@ bool cHtmlApp::InitInstance() {
     RegisterDocTemplates();
     if (gClassRegistrar) gClassRegistrar(*registry_);
     frame->Show(platform::kShowNormal);
+    cSplashWnd::ShowSplashScreen(*frame);
     const int restored = frame->LoadWorkspace();
     OpenAtStart(restored);
     SaveProfileIfChanged();
@@ -371,7 +400,9 @@ bool cHtmlApp::InitInstance() {
 }
 
 void cHtmlApp::OpenAtStart(int restored) {
-    const std::vector<std::string>& named = NativeArguments();
+    std::vector<std::string> named;
+    for (const std::string& argument : NativeArguments())
+        if (!IsNoSplashSwitch(argument.c_str())) named.push_back(argument);
     if (named.empty()) {
         if (restored == 0 && NewPageAtStart()) OnFileNew();
         return;
@@ -392,18 +423,36 @@ int cHtmlApp::ExitInstance() {
     if (registry_) registry_->ClearClasses();
     // The custom colours go back into the profile before it is written.
     palette_.reset();
-    // The update at exit comes with its subsystem.
     if (profile_) {
         profile_->WriteInt("Environment", "Running", 0);
         if (recentFiles_) recentFiles_->Save(*profile_);
     }
+    LogServiceStep("running", "0");
     SaveProfileIfChanged();
+    // The very last step: the service replaces the program's files once it
+    // is gone.
+    if (updateAtExit_) {
+        LogServiceStep("update", "service absent");
+        platform::StartUpdateService();
+    }
     return 0;
 }
 
-bool cHtmlApp::PreTranslateMessage(const platform::InputMessage&) {
-    // The splash window comes first once it exists.
-    return false;
+void cHtmlApp::ShowAbout() { RunAboutBox(); }
+
+void cHtmlApp::OnUpdateService() {
+    std::string text;
+    platform::LookupString(kUpdateServicePrompt, text);
+    if (platform::ShowBox(platform::BoxIcon::Question, platform::BoxButtons::OkCancel, text) != platform::BoxAnswer::Ok)
+        return;
+    // A save question cancelled during the exit keeps the program running
+    // with the flag set: the next exit starts the service.
+    updateAtExit_ = 1;
+    if (platform::MainWindow* main = GetMainWindow()) main->RequestClose();
+}
+
+bool cHtmlApp::PreTranslateMessage(const platform::InputMessage& message) {
+    return cSplashWnd::PreTranslateAppMessage(message);
 }
 
 void cHtmlApp::OnIdle() {
@@ -466,7 +515,7 @@ void cHtmlApp::OpenLink(const cLinkRef& link, std::uint32_t, const unsigned char
     PApplication::OpenLink(link, nullptr, nullptr);
 }
 
-cJavaConsole* cHtmlApp::GetJavaConsole(bool) { return nullptr; }
+cJavaConsole* cHtmlApp::GetJavaConsole(bool create) { return ::GetJavaConsole(create); }
 
 void* cHtmlApp::GetActiveChildFrame() {
     platform::MainWindow* main = GetMainWindow();

@@ -116,6 +116,11 @@ public:
     PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) override;
     PHtmlDoc* OpenSourceWindow(cPageFile* file) override;
     void DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) override;
+    // 57664: the About box, modal.
+    void ShowAbout();
+    // 27108: asks, then exits as File Exit does with the update flag set.
+    void OnUpdateService();
+    bool UpdateAtExit() const { return updateAtExit_ != 0; }
     // File New (57600) and File Open (57601).
     void OnFileNew();
     void OnFileOpen();

@@ -94,6 +94,11 @@ public:
     // Whether anything changed.
     bool SetColor(ColorRef color, bool specific);
     const cColorGrid& Grid() const { return grid_; }
+    // Set while its owner asks the page view for the text colour's state:
+    // the view then puts the selection's colour into the popup, as it does
+    // for a colour control that has the keyboard focus.
+    void SetTakesSelection(bool takes) { takesSelection_ = takes; }
+    bool TakesSelection() const { return takesSelection_; }
 
     void PopupMouse(int kind, int x, int y) override;
     void PopupKey(int key) override;
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<platform::PopupWindow> window_;
     std::uint32_t focus_ = kDefaultWellControl;
     std::uint32_t pressed_ = 0;
+    bool takesSelection_ = false;
 };
 
 // The Format bar's text colour popup: what the text colour command applies

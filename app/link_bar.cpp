@@ -6,6 +6,8 @@
 #include "app/text_frame.h"
 #include "engine/scrap_stream.h"
 #include "platform/bar_controls.h"
+#include "platform/clipboard.h"
+#include "toolbox/clipboard.h"
 #include "platform/string_table.h"
 #include "toolbox/error_report.h"
 #include "toolbox/link_ref.h"
@@ -97,4 +99,54 @@ void cLinkToolBar::IdleUpdate() {
     }
 }
 
-cToolbarEdit* GetLinkBarField() { return gLinkBar ? gLinkBar->Field() : nullptr; }
+cLinkEdit* GetLinkBarField() { return gLinkBar ? gLinkBar->Field() : nullptr; }
+
+namespace {
+
+constexpr std::uint32_t kCutCommand = 57635;
+constexpr std::uint32_t kCopyCommand = 57634;
+constexpr std::uint32_t kClearCommand = 57632;
+constexpr std::uint32_t kPasteCommand = 57637;
+constexpr std::uint32_t kFieldUndoCommand = 57643;
+constexpr std::uint32_t kSelectAllCommand = 57642;
+
+}  // namespace
+
+bool cLinkEdit::IsEditCommand(std::uint32_t id) {
+    return id == kCutCommand || id == kCopyCommand || id == kClearCommand || id == kPasteCommand ||
+           id == kFieldUndoCommand || id == kSelectAllCommand;
+}
+
+bool cLinkEdit::EditCommandEnabled(std::uint32_t id) {
+    if (!HasFocus()) return false;
+    platform::BarTextField& field = Field();
+    switch (id) {
+    case kCutCommand:
+    case kCopyCommand:
+    case kClearCommand:
+        return field.HasSelection();
+    case kPasteCommand:
+        return platform::Clipboard::Has(kFlavorTextKind);
+    case kFieldUndoCommand:
+        return field.CanUndo();
+    case kSelectAllCommand:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool cLinkEdit::DoEditCommand(std::uint32_t id) {
+    if (!HasFocus() || !IsEditCommand(id)) return false;
+    platform::BarTextField& field = Field();
+    switch (id) {
+    case kCutCommand: field.Cut(); break;
+    case kCopyCommand: field.Copy(); break;
+    case kClearCommand: field.Clear(); break;
+    case kPasteCommand: field.Paste(); break;
+    case kFieldUndoCommand: field.Undo(); break;
+    case kSelectAllCommand: field.SelectAll(); break;
+    default: break;
+    }
+    return true;
+}

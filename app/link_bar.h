@@ -44,9 +44,17 @@ private:
     std::unique_ptr<platform::BarTextField> field_;
 };
 
+// The field's own edit commands, answered only while it has the keyboard
+// focus: Cut 57635, Copy 57634, Clear 57632, Paste 57637, Undo 57643,
+// Select All 57642.
 class cLinkEdit final : public cToolbarEdit {
 public:
     using cToolbarEdit::cToolbarEdit;
+    static bool IsEditCommand(std::uint32_t id);
+    // Whether the command is enabled now; false without the focus.
+    bool EditCommandEnabled(std::uint32_t id);
+    // False when the field does not have the focus (the command is not its).
+    bool DoEditCommand(std::uint32_t id);
 };
 
 class cLinkToolBar {
@@ -61,11 +69,11 @@ public:
     // or another document window's; unless being edited it shows the
     // view's selection link.
     void IdleUpdate();
-    cToolbarEdit* Field() const { return field_.get(); }
+    cLinkEdit* Field() const { return field_.get(); }
 
 private:
     std::unique_ptr<cLinkEdit> field_;
 };
 
 // The main window's URL field; null without one.
-cToolbarEdit* GetLinkBarField();
+cLinkEdit* GetLinkBarField();

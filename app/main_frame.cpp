@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/application.h"
+#include "app/common_window.h"
 #include "app/doc_manager.h"
 #include "app/little_endian.h"
 #include "toolbox/error_report.h"
@@ -94,7 +95,7 @@ bool cHtmlMainFrame::CreateBars() {
     for (const BarSpec& spec : kTopBars) {
         platform::ControlBar* bar = CreateControlBar(spec.id, Caption(spec.caption), platform::BarSide::Top, true);
         if (!bar || !bar->LoadToolBar(spec.resource)) return false;
-        if (spec.id == kFormatBar && !formatBar_.Create(*bar)) return false;
+        if (spec.id == kFormatBar && !formatBar_.Create(*bar, *this)) return false;
     }
     platform::ControlBar* link =
         CreateControlBar(kLinkSpec.id, Caption(kLinkSpec.caption), platform::BarSide::Top, true);
@@ -262,6 +263,51 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
 void cHtmlMainFrame::OnIdleUpdate() {
     formatBar_.IdleUpdate();
     linkBar_.IdleUpdate();
+}
+
+namespace {
+
+// The rest of the chain, as if the filter were not there.
+void PassState(platform::CommandTarget&, platform::CommandState& state) {
+    platform::CommandRouter::ForActiveWindow(false).UpdateState(state);
+}
+
+void PassDo(std::uint32_t id) { static_cast<void>(platform::CommandRouter::ForActiveWindow(false).Do(id)); }  // nobody naming it is a disabled command
+
+}  // namespace
+
+const platform::CommandMap* cMainCommandFilter::GetCommandMap() const {
+    static const platform::CommandMap map = [] {
+        platform::CommandMap m;
+        m.OnDo(kFormatTextColorCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cMainCommandFilter&>(target).FormatBar().OnTextColor();
+        });
+        // Without a document window the popup still opens, on the default.
+        m.OnState(kFormatTextColorCommand, [](platform::CommandTarget& target, platform::CommandState& state) {
+            cHtmlApp* app = GetApp();
+            platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
+            auto* child = main ? dynamic_cast<PCommonWindow*>(main->ActiveChild()) : nullptr;
+            if (child && child->GetActiveView()) PassState(target, state);
+            else state.Enable(true);
+        });
+        m.OnDo(kObjectAlignmentCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<cMainCommandFilter&>(target).FormatBar().OnObjectAlignment();
+        });
+        m.OnState(kObjectAlignmentCommand, PassState);
+        for (const std::uint32_t id : {57632u, 57634u, 57635u, 57637u, 57642u, 57643u}) {
+            m.OnDo(id, [](platform::CommandTarget&, std::uint32_t command) {
+                cLinkEdit* field = GetLinkBarField();
+                if (!field || !field->DoEditCommand(command)) PassDo(command);
+            });
+            m.OnState(id, [](platform::CommandTarget& target, platform::CommandState& state) {
+                cLinkEdit* field = GetLinkBarField();
+                if (field && field->HasFocus()) state.Enable(field->EditCommandEnabled(state.Id()));
+                else PassState(target, state);
+            });
+        }
+        return m;
+    }();
+    return &map;
 }
 
 void cHtmlMainFrame::OnContextMenu(int x, int y) { TrackPopupMenu(kBarContextMenu, 0, x, y); }

@@ -43,6 +43,20 @@ std::vector<unsigned char> FrameRectBytes(const platform::WindowRect& rect);
 // screen of that size (its right and bottom edge excluded).
 bool FrameRectFits(const platform::WindowRect& rect, int screenWidth, int screenHeight);
 
+// What the main window offers a command it receives before the active
+// window's chain: the Format/Style bar takes Text Color and Object
+// Alignment, the Link to bar's field its edit commands while it has the
+// keyboard focus; everything else goes on down the chain.
+class cMainCommandFilter final : public platform::CommandTarget {
+public:
+    explicit cMainCommandFilter(cFormatToolBar& formatBar) : formatBar_(formatBar) {}
+    const platform::CommandMap* GetCommandMap() const override;
+    cFormatToolBar& FormatBar() { return formatBar_; }
+
+private:
+    cFormatToolBar& formatBar_;
+};
+
 class cHtmlMainFrame : public platform::MainWindow {
 public:
     // The rectangle of the last run, from the profile.
@@ -83,6 +97,7 @@ protected:
     bool OnCommitData() override;
     // The bars' controls in step.
     void OnIdleUpdate() override;
+    platform::CommandTarget* CommandFilter() override { return &commandFilter_; }
 
 private:
     bool CreateBars();
@@ -93,6 +108,7 @@ private:
     cFormatToolBar formatBar_;
     // The Link to bar's label and URL field.
     cLinkToolBar linkBar_;
+    cMainCommandFilter commandFilter_{formatBar_};
     std::string workspacePath_ = WorkspaceFilePathForMainFrame();
     static std::string WorkspaceFilePathForMainFrame();
 };

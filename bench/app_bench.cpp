@@ -233,6 +233,22 @@ void BM_ColdStartQuillet(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartQuillet)->Name("cold_start_quillet")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The same with the splash window shown over the main window (the script
+// tool turns it off unless asked).
+void BM_ColdStartQuilletSplash(benchmark::State& state) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QUILLET_BENCH_HOME_DISK") && access("/dev/shm", W_OK) == 0)
+        setenv("TMPDIR", "/dev/shm", 1);
+    const std::string script = QuitScript();
+    for (auto _ : state)
+        if (!RunProcess({QUILLET_SCRIPT, "--splash", script})) state.SkipWithError("quillet-script failed");
+}
+BENCHMARK(BM_ColdStartQuilletSplash)
+    ->Name("cold_start_quillet_splash")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
 void BM_ColdStartPeer(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     for (auto _ : state)

@@ -411,7 +411,11 @@ std::vector<std::string> cPrefDlg::Titles(const std::vector<std::unique_ptr<cPre
 }
 
 cPrefDlg::cPrefDlg(cPreferences& prefs)
-    : pages_(MakePages(prefs)), sheet_(platform::StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {}
+    : pages_(MakePages(prefs)), sheet_(platform::StringOr(kPreferencesCaption, "Preferences"), Titles(pages_), *this) {
+    std::vector<std::uint32_t> ids;
+    for (const auto& page : pages_) ids.push_back(page->TemplateId());
+    sheet_.SetPageIds(std::move(ids));
+}
 
 cPrefDlg::~cPrefDlg() {
     // The pages' windows sit in the sheet's.

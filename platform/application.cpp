@@ -187,16 +187,16 @@ void Application::IdlePass() {
     Guarded([&] { OnIdle(); });
 }
 
-bool Application::RunCommand(std::uint32_t id) {
+bool Application::RunCommand(std::uint32_t id, bool filtered) {
     bool ran = false;
-    Guarded([&] { ran = CommandRouter::ForActiveWindow().DoIfEnabled(id); });
+    Guarded([&] { ran = CommandRouter::ForActiveWindow(filtered).DoIfEnabled(id); });
     IdlePass();
     return ran;
 }
 
 void Application::PostCommand(std::uint32_t id) {
     QTimer::singleShot(0, qApp, [id] {
-        if (Application* app = Application::Instance()) app->RunCommand(id);
+        if (Application* app = Application::Instance()) app->RunCommand(id, false);
     });
 }
 

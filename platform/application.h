@@ -62,7 +62,9 @@ public:
 
     // Runs a command the way an accelerator or a posted command does: only
     // while enabled, guarded, followed by the idle pass. True when it ran.
-    bool RunCommand(std::uint32_t id);
+    // Unfiltered, the main window's command filter is passed by.
+    bool RunCommand(std::uint32_t id, bool filtered = true);
+    // Runs later, past the main window's command filter.
     void PostCommand(std::uint32_t id);
     void IdlePass();
     // Deletes the windows whose destruction is done.

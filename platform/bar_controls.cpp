@@ -111,6 +111,8 @@ bool BarComboBox::IsEnabled() const { return impl_->combo->isEnabled(); }
 void BarComboBox::SetEnabled(bool enabled) { impl_->combo->setEnabled(enabled); }
 bool BarComboBox::HasFocus() const { return QApplication::focusWidget() == impl_->combo; }
 void BarComboBox::Focus() { impl_->combo->setFocus(Qt::OtherFocusReason); }
+void BarComboBox::SetToolTip(const std::string& tip) { impl_->combo->setToolTip(ToQt(tip)); }
+std::string BarComboBox::ToolTip() const { return FromQt(impl_->combo->toolTip()); }
 
 struct BarTextField::Impl {
     HookedLineEdit* edit = nullptr;
@@ -153,6 +155,16 @@ void BarTextField::Focus(bool selectAll) {
     impl_->edit->setFocus(Qt::OtherFocusReason);
     if (selectAll) impl_->edit->selectAll();
 }
+bool BarTextField::HasSelection() const { return impl_->edit->hasSelectedText(); }
+bool BarTextField::CanUndo() const { return impl_->edit->isUndoAvailable(); }
+void BarTextField::Cut() { impl_->edit->cut(); }
+void BarTextField::Copy() { impl_->edit->copy(); }
+void BarTextField::Clear() { impl_->edit->del(); }
+void BarTextField::Paste() { impl_->edit->paste(); }
+void BarTextField::Undo() { impl_->edit->undo(); }
+void BarTextField::SelectAll() { impl_->edit->selectAll(); }
+std::string BarTextField::SelectedText() const { return FromQt(impl_->edit->selectedText()); }
+
 bool BarTextField::DeliverKey(Key key) {
     if (!HasFocus()) return false;
     QKeyEvent press(QEvent::KeyPress, key == Key::Return ? Qt::Key_Return : Qt::Key_Tab, Qt::NoModifier,

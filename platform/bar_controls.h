@@ -43,6 +43,17 @@ public:
     // false when the field does not have the focus.
     bool DeliverKey(Key key);
 
+    // The field's own edit commands, on the system clipboard.
+    bool HasSelection() const;
+    bool CanUndo() const;
+    void Cut();
+    void Copy();
+    void Clear();
+    void Paste();
+    void Undo();
+    void SelectAll();
+    std::string SelectedText() const;  // Windows-1252
+
 private:
     struct Impl;
     explicit BarTextField(std::unique_ptr<Impl> impl);
@@ -75,6 +86,8 @@ public:
     void SetEnabled(bool enabled);
     bool HasFocus() const;
     void Focus();
+    void SetToolTip(const std::string& tip);  // Windows-1252
+    std::string ToolTip() const;
 
 private:
     struct Impl;

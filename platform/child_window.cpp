@@ -69,6 +69,12 @@ void ChildWindow::Show(int showState) { ShowIn(impl_->widget, showState); }
 
 int ChildWindow::GetShowState() const { return ShowStateOf(impl_->widget); }
 
+bool ChildWindow::IsShown() const { return impl_->widget && !impl_->widget->isHidden(); }
+
+void ChildWindow::Hide() {
+    if (impl_->widget) impl_->widget->hide();
+}
+
 void ChildWindow::Activate() {
     if (impl_->widget && main_.impl_->area) main_.impl_->area->setActiveSubWindow(impl_->widget);
 }

@@ -33,11 +33,12 @@ StateHandler CommandMap::FindState(std::uint32_t id) const {
 
 CommandRouter::CommandRouter(std::vector<CommandTarget*> chain) : chain_(std::move(chain)) {}
 
-CommandRouter CommandRouter::ForActiveWindow() {
+CommandRouter CommandRouter::ForActiveWindow(bool filtered) {
     std::vector<CommandTarget*> chain;
     Application* app = Application::Instance();
     MainWindow* main = app ? app->GetMainWindow() : nullptr;
     if (main) {
+        if (filtered) chain.push_back(main->CommandFilter());
         if (ChildWindow* child = main->ActiveChild()) {
             chain.push_back(child->ActiveViewTarget());
             chain.push_back(child->DocumentTarget());

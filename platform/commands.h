@@ -89,8 +89,9 @@ class CommandRouter {
 public:
     // The targets to ask, first first; nulls are skipped.
     explicit CommandRouter(std::vector<CommandTarget*> chain);
-    // The chain of the running application's active window.
-    static CommandRouter ForActiveWindow();
+    // The chain of the running application's active window; filtered, the
+    // main window's command filter (its bars' controls) comes first.
+    static CommandRouter ForActiveWindow(bool filtered = true);
 
     void UpdateState(CommandState& state) const;
     bool IsEnabled(std::uint32_t id) const;

@@ -624,6 +624,17 @@ void Dialog::SetItemProgress(std::int32_t id, int position) {
         bar->setValue(std::clamp(position, 0, 100));
 }
 
+void Dialog::WindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (!impl_->window) return;
+    width = impl_->window->width();
+    height = impl_->window->height();
+}
+
+void Dialog::SetWindowHeight(int height) {
+    if (impl_->window && height > 0) impl_->window->setFixedHeight(height);
+}
+
 WindowRect Dialog::ItemRect(std::int32_t id) const {
     const Item* item = impl_->Find(id);
     if (!item || !item->widget) return {};

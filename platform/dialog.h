@@ -161,6 +161,11 @@ public:
     // top-left corner, above the items, hidden; false without a window.
     bool PlaceChild(Dialog& child, const WindowRect& where);
 
+    // The window's size in pixels (0, 0 without one); a new height keeps
+    // the width and the place.
+    void WindowSize(int& width, int& height) const;
+    void SetWindowHeight(int height);
+
     // What a user does, for scripts and tests; each gives the notices the
     // real act gives. False for an item that is missing, hidden or disabled.
     bool UserType(std::int32_t id, const std::string& text);

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -113,6 +115,9 @@ int PopupWindow::Run(const Rect& anchor) {
     running_ = true;
     result_ = kCancel;
     Refresh();
+    // The keyboard goes back where it was when the popup closes.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     widget_->show();
     widget_->setFocus();
     if (gHook) {
@@ -125,6 +130,8 @@ int PopupWindow::Run(const Rect& anchor) {
     }
     running_ = false;
     widget_->hide();
+    if (activeBefore) activeBefore->activateWindow();
+    if (focusBefore) focusBefore->setFocus(Qt::PopupFocusReason);
     return result_;
 }
 

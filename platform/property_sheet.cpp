@@ -32,6 +32,7 @@ struct PropertySheet::Impl {
     QPointer<QDialog> window;
     QTabWidget* tabs = nullptr;
     std::vector<QWidget*> hosts;
+    std::vector<Dialog*> placed;
     QEventLoop* loop = nullptr;
     // Set while the program itself changes the tab, so that only the
     // user's moves reach the listener.
@@ -62,6 +63,7 @@ bool PropertySheet::Create() {
     auto* layout = new QVBoxLayout(window);
     impl_->tabs = new QTabWidget(window);
     impl_->hosts.clear();
+    impl_->placed.assign(titles_.size(), nullptr);
     impl_->selecting = true;
     for (const std::string& title : titles_) {
         auto* host = new QWidget(impl_->tabs);
@@ -92,6 +94,7 @@ void PropertySheet::Destroy() {
     impl_->window = nullptr;
     impl_->tabs = nullptr;
     impl_->hosts.clear();
+    impl_->placed.clear();
     impl_->current = -1;
     if (window) window->deleteLater();
 }
@@ -101,6 +104,7 @@ bool PropertySheet::PlacePage(int index, Dialog& dialog) {
     QWidget* host = impl_->hosts[static_cast<std::size_t>(index)];
     SetDialogHost(dialog, host);
     if (!dialog.Create()) return false;
+    impl_->placed[static_cast<std::size_t>(index)] = &dialog;
     if (QWidget* page = DialogWidget(dialog)) {
         // The tab grows to the largest page placed so far.
         host->setMinimumSize(host->minimumSize().expandedTo(page->size()));
@@ -110,6 +114,16 @@ bool PropertySheet::PlacePage(int index, Dialog& dialog) {
 }
 
 int PropertySheet::CurrentPage() const { return HasWindow() ? impl_->current : -1; }
+
+Dialog* PropertySheet::PageDialog(int index) const {
+    if (index < 0 || index >= static_cast<int>(impl_->placed.size())) return nullptr;
+    Dialog* dialog = impl_->placed[static_cast<std::size_t>(index)];
+    return dialog && dialog->HasWindow() ? dialog : nullptr;
+}
+
+std::uint32_t PropertySheet::PageId(int index) const {
+    return index >= 0 && index < static_cast<int>(pageIds_.size()) ? pageIds_[static_cast<std::size_t>(index)] : 0;
+}
 
 bool PropertySheet::UserSelectPage(int index) {
     if (!HasWindow() || index < 0 || index >= PageCount()) return false;
@@ -128,6 +142,7 @@ void PropertySheet::UserCancel() { End(kDialogCancel); }
 int PropertySheet::RunModal() {
     if (inModalRun_) return kDialogCancel;
     result_ = kDialogCancel;
+    ended_ = false;
     if (!Create()) return kDialogCancel;
     inModalRun_ = true;
     if (gSheetHook) {
@@ -151,6 +166,7 @@ int PropertySheet::RunModal() {
 void PropertySheet::End(int result) {
     if (!inModalRun_) return;
     result_ = result;
+    ended_ = true;
     if (impl_->loop) impl_->loop->exit(result);
 }
 

@@ -4,6 +4,7 @@
 // the page is shown. The sheet tells its listener when the user moves to
 // another page and when OK is pressed; it keeps no values of its own.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     // out of range or without the sheet's window.
     bool PlacePage(int index, Dialog& dialog);
     int CurrentPage() const;
+    // The dialog placed in the page, null before it was.
+    Dialog* PageDialog(int index) const;
+    // The template ids of the pages, in order, for those who name pages by
+    // id before they are built (0 where none was given).
+    void SetPageIds(std::vector<std::uint32_t> ids) { pageIds_ = std::move(ids); }
+    std::uint32_t PageId(int index) const;
 
     // What a user does, for scripts and tests; each acts as the real one.
     bool UserSelectPage(int index);
@@ -55,6 +62,9 @@ public:
     // until Destroy, so that the owner can take the pages' values first.
     int RunModal();
     bool InModalRun() const { return inModalRun_; }
+    // Whether End was called in the current run, and with what.
+    bool Ended() const { return ended_; }
+    int Result() const { return result_; }
     void End(int result);
 
     bool RenderPng(const std::string& path);
@@ -66,8 +76,10 @@ private:
     std::vector<std::string> titles_;
     PropertySheetListener& listener_;
     std::unique_ptr<Impl> impl_;
+    std::vector<std::uint32_t> pageIds_;
     int result_ = 2;
     bool inModalRun_ = false;
+    bool ended_ = false;
 };
 
 // Answers sheet runs instead of the window system's loop; a run the hook

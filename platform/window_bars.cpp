@@ -103,6 +103,21 @@ void ControlBar::UpdateButtons() {
     }
 }
 
+bool ControlBar::ButtonScreenRect(std::uint32_t command, WindowRect& rect) const {
+    auto it = impl_->buttons.find(command);
+    if (it == impl_->buttons.end()) return false;
+    QWidget* button = impl_->bar->widgetForAction(it->second);
+    if (!button) return false;
+    const QPoint origin = button->mapToGlobal(QPoint(0, 0));
+    rect = {origin.x(), origin.y(), origin.x() + button->width(), origin.y() + button->height()};
+    return true;
+}
+
+void ControlBar::SetButtonTip(std::uint32_t command, const std::string& tip) {
+    auto it = impl_->buttons.find(command);
+    if (it != impl_->buttons.end()) it->second->setToolTip(ToQt(tip));
+}
+
 bool ControlBar::ButtonState(std::uint32_t command, bool& enabled, bool& checked) const {
     auto it = impl_->buttons.find(command);
     if (it == impl_->buttons.end()) return false;

@@ -64,6 +64,10 @@ public:
     void UpdateButtons();
     // Enabled and checked state of a button, for tests; false for none.
     bool ButtonState(std::uint32_t command, bool& enabled, bool& checked) const;
+    // A button's place on the screen; false for none or one not shown.
+    bool ButtonScreenRect(std::uint32_t command, WindowRect& rect) const;
+    // A button's tooltip in place of its string's.
+    void SetButtonTip(std::uint32_t command, const std::string& tip);
 
 private:
     friend class MainWindow;
@@ -195,6 +199,11 @@ public:
     // coordinates), as the window system's drop delivers them.
     bool DropFilesAt(int x, int y, const std::vector<std::string>& nativePaths);
 
+    // What sees a command the main window receives before the active
+    // window's chain does (its bars' controls); none by default. Posted
+    // commands pass it by.
+    virtual CommandTarget* CommandFilter() { return nullptr; }
+
     // The framework's own commands: the bars 59392-59401.
     const CommandMap* GetCommandMap() const override;
     static const CommandMap& BaseCommandMap();
@@ -249,6 +258,9 @@ public:
     bool Create(const std::string& classGuid, std::uint32_t menuId, const std::string& title);
     void Show(int showState);
     int GetShowState() const;
+    // Shown at all (minimised counts).
+    bool IsShown() const;
+    void Hide();
     void Activate();
     bool IsActive() const;
     void SetTitle(const std::string& title);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/color_popup.h"
 #include "app/common_window.h"
 #include "app/html_doc.h"
 #include "dialogs/properties_manager.h"
@@ -192,7 +193,18 @@ cCommandAnswer ClearRule(const cCommandContext& c, std::uint32_t id) {
     return Answer(left && right);
 }
 
-cCommandAnswer TextColorRule(const cCommandContext& c, std::uint32_t) { return Answer(c.formattable); }
+cCommandAnswer TextColorRule(const cCommandContext& c, std::uint32_t) {
+    // The selection's one colour goes into the colour control that asks;
+    // a selection of several colours leaves it as it was.
+    if (c.formattable && TextColorPopup().TakesSelection()) {
+        cRgbColor color;
+        if (c.Attributes().GetColor(color)) {
+            const bool specific = !color.IsUnset();
+            static_cast<void>(TextColorPopup().SetColor(specific ? color.ToColorRef() : kUnsetColorRef, specific));  // an unchanged colour is fine
+        }
+    }
+    return Answer(c.formattable);
+}
 
 // The item text of the properties command follows the element it is about.
 int ContainerTextIndex(const cEmbeddedElement* e, bool* enabled) {

@@ -238,3 +238,12 @@ inline constexpr std::int32_t kTablePaneTabsItem = 2245;
 inline constexpr std::uint32_t kCellsPageEvent = 2246;
 inline constexpr std::uint32_t kNewTableOkEvent = 2247;
 inline constexpr std::uint32_t kTablePageEvent = 2248;
+// The About box.
+inline constexpr std::uint32_t kAboutDialog = 100;
+inline constexpr std::int32_t kAboutNamesItem = 888;
+inline constexpr std::int32_t kAboutDetailsItem = 1001;
+inline constexpr std::int32_t kAboutStopItem = 1002;
+inline constexpr std::int32_t kAboutStartItem = 1003;
+inline constexpr std::int32_t kAboutVersionItem = 1005;
+inline constexpr std::int32_t kAboutBuildItem = 1006;
+inline constexpr std::int32_t kAboutScrollerItem = 432;

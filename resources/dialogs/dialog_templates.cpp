@@ -483,6 +483,18 @@ constexpr DialogItemTemplate kTablePaneItems[] = {
     {K::Tabs, kTablePaneTabsItem, "", 4, 4, 268, 158, 0, "Table\nCells"},
 };
 
+constexpr DialogItemTemplate kAboutItems[] = {
+    {K::Label, -1, "Quillet", 40, 7, 130, 8},
+    {K::Label, kAboutVersionItem, "", 40, 19, 130, 8},
+    {K::Label, kAboutBuildItem, "", 40, 31, 130, 8},
+    {K::Label, -1, "An editor for HTML 3.2 Web pages.", 40, 47, 130, 8},
+    {K::Button, kOkItem, "OK", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kAboutDetailsItem, "Details >>", 184, 24, 50, 14},
+    {K::Label, kAboutNamesItem, "List of Names", 7, 86, 170, 84},
+    {K::Button, kAboutStartItem, "&Run", 184, 86, 50, 14},
+    {K::Button, kAboutStopItem, "&Pause", 184, 103, 50, 14},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -519,6 +531,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{kLinkDialog, "Link", 251, 66, kLinkDialog, kLinkItems},
     DialogTemplate{kAnchorFilePanel, "", 240, 16, kAnchorFilePanel, kAnchorFileItems},
     DialogTemplate{kPagePropertiesDialog, "Page Properties", 304, 226, kPagePropertiesDialog, kPagePropertiesItems},
+    DialogTemplate{kAboutDialog, "About Tolverin Quillet", 241, 178, kAboutDialog, kAboutItems},
     // The preferences sheet's pages.
     DialogTemplate{kPrefOutputPage, "Output", 248, 146, kPrefOutputPage, kPrefOutputItems},
     DialogTemplate{kPrefColorPage, "Syntax Color", 248, 146, kPrefColorPage, kPrefColorItems},

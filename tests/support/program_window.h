@@ -19,9 +19,11 @@
 inline std::unique_ptr<cHtmlApp> StartProgramInHome(const QTemporaryDir& home) {
     if (!home.isValid()) return nullptr;
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
-    static int argc = 1;
+    // No splash window: it would take the first press.
+    static int argc = 2;
     static char name[] = "quillet";
-    static char* argv[] = {name, nullptr};
+    static char noSplash[] = "--no-splash";
+    static char* argv[] = {name, noSplash, nullptr};
     cHtmlApp::SetSecretStoreMaker(
         []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
     auto app = std::make_unique<cHtmlApp>(argc, argv);

@@ -43,8 +43,10 @@ protected:
     }
 
     std::filesystem::path home_;
-    int argc_ = 1;
+    // No splash window: it would take the tests' first press.
+    int argc_ = 2;
     char name_[5] = "test";
-    char* argv_[2] = {name_, nullptr};
+    char noSplash_[12] = "--no-splash";
+    char* argv_[3] = {name_, noSplash_, nullptr};
     std::unique_ptr<cHtmlApp> app_;
 };

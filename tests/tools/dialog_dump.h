@@ -9,6 +9,7 @@
 
 #include "platform/dialog.h"
 #include "platform/kv_grid.h"
+#include "platform/text_scroller.h"
 
 namespace dialogdump {
 
@@ -19,6 +20,9 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
     auto quoted = [&](const std::string& text) { return "\"" + escape(text) + "\""; };
     out.push_back("dialog " + std::to_string(dialog.Template().id) + " " + quoted(dialog.Title()));
     std::vector<std::int32_t> ids = dialog.ItemIds();
+    // Controls the program adds to the template's (the credits scroller).
+    const std::vector<platform::TextScroller*> scrollers = platform::TextScrollersOf(dialog);
+    for (const platform::TextScroller* scroller : scrollers) ids.push_back(scroller->Id());
     std::sort(ids.begin(), ids.end());
     for (std::int32_t id : ids) {
         std::string line = "item " + std::to_string(id) + " ";
@@ -34,6 +38,12 @@ std::vector<std::string> Lines(platform::Dialog& dialog, Escape escape) {
                 list.GridPair(i, key, value);
                 out.push_back("pair " + std::to_string(i) + " " + quoted(key) + " " + quoted(value));
             }
+            continue;
+        }
+        if (const platform::TextScroller* scroller = platform::FindTextScroller(dialog, id); scroller && !dialog.HasItem(id)) {
+            line += std::string("scroller ") + (scroller->IsRunning() ? "running" : "stopped");
+            if (!scroller->IsShown()) line += " hidden";
+            out.push_back(line);
             continue;
         }
         switch (dialog.ItemKind(id)) {

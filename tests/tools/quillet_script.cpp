@@ -3,6 +3,7 @@
 // equipment, not part of the program; tests/tools/README.md has the forms.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -49,6 +50,10 @@
 #include "app/main_frame.h"
 #include "app/preferences.h"
 #include "app/service_log.h"
+#include "app/splash_wnd.h"
+#include "elements/applet_element.h"
+#include "platform/splash_window.h"
+#include "platform/update_service.h"
 #include "platform/application.h"
 #include "platform/popup_menu.h"
 #include "platform/prompts.h"
@@ -384,6 +389,10 @@ void DumpToolbar(platform::MainWindow& main) {
     if (cToolbarEdit* field = GetLinkBarField())
         std::cout << "linkfield \"" << Utf8(field->Text()) << "\" " << (field->IsEnabled() ? "enabled" : "disabled")
                   << '\n';
+    // The Format/Style bar's text colour popup.
+    ColorRef color = 0;
+    if (TextColorPopup().GetColor(color)) std::cout << "textcolor " << scriptcommands::Hex(color & 0xFFFFFF) << '\n';
+    else std::cout << "textcolor default\n";
 }
 
 // A path inside the working folder as "./REST"; an empty one as "-".
@@ -686,6 +695,18 @@ public:
             prompts_.answers.push_back(rest);
         } else if (verb == "paneframe") {
             return scriptpanes::MoveFrame(rest);
+        } else if (verb == "wait") {
+            // The real clock: timers that do not follow the script's ticks.
+            int ms = 0;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ms);
+            if (ec != std::errc() || end != rest.data() + rest.size() || ms < 0) return false;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        } else if (verb == "console") {
+            // Applet output, as the applet runtime would hand it over.
+            const std::string text = scriptdialogs::Unescape(rest);
+            JavaOutputToConsole(text.data(), static_cast<std::int32_t>(text.size()));
         } else if (verb == "tick") {
             if (!rest.empty()) {
                 auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), ticks);
@@ -730,9 +751,11 @@ public:
                 if (!main) return false;
                 std::cout << "main " << StateName(main->GetShowState()) << ' '
                           << RectText(main->FrameRect()) << ' ' << Utf8(main->Title()) << '\n';
+                if (const platform::SplashWindow* splash = cSplashWnd::Current(); splash && splash->IsShown())
+                    std::cout << "splash " << RectText(splash->ScreenRect()) << '\n';
                 for (platform::ChildWindow* child : main->Children())
                     std::cout << "child " << (child->ClassGuid().empty() ? "-" : child->ClassGuid())
-                              << ' ' << StateName(child->GetShowState()) << ' '
+                              << ' ' << (child->IsShown() ? StateName(child->GetShowState()) : "hidden") << ' '
                               << RectText(child->NormalRect()) << ' '
                               << (child->IsActive() ? "active" : "-") << ' ' << ShownTitle(child->Title())
                               << '\n';
@@ -1145,7 +1168,7 @@ private:
 };
 
 int Usage() {
-    std::cerr << "usage: quillet-script [--home DIR] [--new-page] SCRIPT [FILE]\n";
+    std::cerr << "usage: quillet-script [--home DIR] [--new-page] [--splash] SCRIPT [FILE]\n";
     return 2;
 }
 
@@ -1155,11 +1178,16 @@ int main(int argc, char** argv) {
     std::string home, script, file;
     int i = 1;
     bool newPage = false;
+    bool splash = false;
     for (bool more = true; more;) {
         more = false;
         if (i + 1 < argc && std::string(argv[i]) == "--home") {
             home = argv[i + 1];
             i += 2;
+            more = true;
+        } else if (i < argc && std::string(argv[i]) == "--splash") {
+            splash = true;
+            ++i;
             more = true;
         } else if (i < argc && std::string(argv[i]) == "--new-page") {
             newPage = true;
@@ -1201,6 +1229,7 @@ int main(int argc, char** argv) {
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     std::vector<std::string> args{"quillet"};
+    if (!splash) args.push_back("--no-splash");
     if (!file.empty()) args.push_back(file);
     std::vector<char*> argvApp;
     for (std::string& a : args) argvApp.push_back(a.data());
@@ -1208,6 +1237,8 @@ int main(int argc, char** argv) {
     int argcApp = static_cast<int>(args.size());
 
     platform::Application::SetManualClock(true);
+    // The exit's log says when the service would start.
+    platform::SetUpdateServiceRecorder([] {});
     cHtmlApp::SetClassRegistrar(RegisterScriptWindowClass);
     // Scripts begin with no document unless they test start-up's new page.
     cHtmlApp::SetNewPageAtStart(newPage);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/property_sheet.h"
 #include "platform/text_codec.h"
 #include "tests/tools/dialog_dump.h"
 #include "tests/tools/text_escape.h"
@@ -47,12 +48,13 @@ inline std::string Unescape(const std::string& utf8) {
     return out;
 }
 
-class ScriptDialogs final : public platform::ModalRunHook {
+class ScriptDialogs final : public platform::ModalRunHook, public platform::SheetRunHook {
 public:
     // nextLine runs the script's next line and gives false when there is
     // none left (or the line was bad: the script stops either way).
     ScriptDialogs(std::ostream& out, std::function<bool()> nextLine) : out_(out), nextLine_(std::move(nextLine)) {
         platform::InstallModalRunHook(this);
+        platform::InstallSheetRunHook(this);
         platform::SetHelpObserver([this](std::uint32_t context) {
             char hex[16];
             const auto r = std::to_chars(hex, hex + sizeof hex, context, 16);
@@ -64,6 +66,7 @@ public:
     }
     ~ScriptDialogs() override {
         platform::InstallModalRunHook(nullptr);
+        platform::InstallSheetRunHook(nullptr);
         platform::SetHelpObserver(nullptr);
     }
 
@@ -92,10 +95,29 @@ public:
         out_ << "dialog " << id << " end " << dialog.Result() << '\n';
     }
 
+    void RunModal(platform::PropertySheet& sheet) override {
+        out_ << "dialog sheet \"" << Escape(sheet.Caption()) << "\" open\n";
+        sheets_.push_back(&sheet);
+        open_.push_back(nullptr);
+        while (!sheet.Ended()) {
+            if (!nextLine_()) {
+                out_ << "unanswered dialog sheet\n";
+                unanswered = true;
+                sheet.End(platform::kDialogCancel);
+                break;
+            }
+        }
+        open_.pop_back();
+        sheets_.pop_back();
+        out_ << "dialog sheet end " << sheet.Result() << '\n';
+    }
+
     // True when the verb is one of ours and a dialog can take it; ok tells
     // whether the line was good.
     bool Verb(const std::string& verb, const std::string& rest, bool& ok) {
         ok = true;
+        // A sheet in front stands where its null entry is.
+        if (!open_.empty() && !open_.back() && !sheets_.empty()) return SheetVerb(*sheets_.back(), verb, rest, ok);
         platform::Dialog* front = open_.empty() ? nullptr : open_.back();
         const bool inPane = !front && shownPane && verb != "key" && verb != "screenshot";
         if (inPane) {
@@ -105,6 +127,16 @@ public:
                 if (r.ec != std::errc()) wanted = 0;
             }
             front = shownPane(wanted);
+        }
+        if (verb == "dialog" && rest == "size") {
+            if (!front) {
+                out_ << "dialog none\n";
+                return true;
+            }
+            int width = 0, height = 0;
+            front->WindowSize(width, height);
+            out_ << "size " << width << ' ' << height << '\n';
+            return true;
         }
         if (verb == "dialog") {
             if (!front) {
@@ -121,8 +153,70 @@ public:
             ok = !rest.empty() && front->RenderPng(rest);
             return true;
         }
-        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key" && verb != "grid")
+        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key" &&
+            verb != "grid")
             return false;
+        return ItemVerb(front, verb, rest, ok, inPane);
+    }
+
+private:
+    // The sheet's own lines: `dialog` prints it and its pages, `page`
+    // clicks a tab, OK (1) and Cancel (2) are its buttons; other items are
+    // the shown page's.
+    bool SheetVerb(platform::PropertySheet& sheet, const std::string& verb, const std::string& rest, bool& ok) {
+        const int current = sheet.CurrentPage();
+        platform::Dialog* page = sheet.PageDialog(current);
+        if (verb == "dialog") {
+            if (rest == "size") {
+                out_ << "size sheet\n";
+                return true;
+            }
+            out_ << "dialog sheet \"" << Escape(sheet.Caption()) << "\"\n";
+            for (int i = 0; i < sheet.PageCount(); ++i) {
+                out_ << "page " << sheet.PageId(i) << ' ' << (i == current ? "shown" : "hidden") << '\n';
+                platform::Dialog* shown = i == current ? sheet.PageDialog(i) : nullptr;
+                if (!shown) continue;
+                const std::vector<std::string> lines = dialogdump::Lines(*shown, Escape);
+                for (std::size_t k = 1; k < lines.size(); ++k) out_ << lines[k] << '\n';
+            }
+            return true;
+        }
+        if (verb == "page") {
+            for (int i = 0; i < sheet.PageCount(); ++i)
+                if (rest == std::to_string(sheet.PageId(i)) || rest == sheet.PageTitle(i)) {
+                    ok = sheet.UserSelectPage(i);
+                    return true;
+                }
+            ok = false;
+            return true;
+        }
+        if (verb == "screenshot") {
+            ok = !rest.empty() && sheet.RenderPng(rest);
+            return true;
+        }
+        if (verb == "press" && (rest == "1" || rest == "2") && !(page && page->HasItem(rest == "1" ? 1 : 2))) {
+            if (rest == "1") sheet.UserOk();
+            else sheet.UserCancel();
+            return true;
+        }
+        if (verb == "key" && (rest == "Escape" || rest == "Return")) {
+            if (rest == "Return") sheet.UserOk();
+            else sheet.UserCancel();
+            return true;
+        }
+        if (verb != "set" && verb != "press" && verb != "spin" && verb != "focus" && verb != "key" &&
+            verb != "grid")
+            return false;
+        if (!page) {
+            ok = false;
+            return true;
+        }
+        return ItemVerb(page, verb, rest, ok);
+    }
+
+    // inPane: the item may be on one of the shown pane's pages.
+    bool ItemVerb(platform::Dialog* front, const std::string& verb, const std::string& rest, bool& ok,
+                  bool inPane = false) {
         if (!front) {
             if (verb == "key") return false;  // the page's own keys
             if (verb == "focus" && rest == "view") return false;  // the main window's
@@ -213,7 +307,9 @@ private:
 
     std::ostream& out_;
     std::function<bool()> nextLine_;
+    // What is in front, innermost last; null for a sheet (the last of sheets_).
     std::vector<platform::Dialog*> open_;
+    std::vector<platform::PropertySheet*> sheets_;
 };
 
 }  // namespace scriptdialogs

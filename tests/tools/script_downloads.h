@@ -66,7 +66,7 @@ public:
             }
             return true;
         }
-        if (verb == "wait") {
+        if (verb == "wait" && rest.rfind("downloads", 0) == 0) {
             ok = Wait(rest);
             return true;
         }
