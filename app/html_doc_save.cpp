@@ -76,9 +76,9 @@ ResultCode PHtmlDoc::WritePage(PPageView* view, const unsigned char* path) {
 }
 
 ResultCode PHtmlDoc::WriteFrameSetPage(const unsigned char* path) {
-    // Until frame sets have their panes, the document's view holds the
-    // NOFRAMES page and its kept grid is the FRAMESET written before it.
-    PPageView* view = PageView();
+    // Until the FRAMESET is written from the panes, the no-frames view
+    // holds the NOFRAMES page and the grid as read, written before it.
+    PPageView* view = NoFramesView() ? NoFramesView() : PageView();
     if (!view || !FrameSetGrid()) return kParamErr;
     return WritePage(view, path);
 }

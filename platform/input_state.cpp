@@ -49,8 +49,30 @@ QCursor OptionMarkCursor() {
     return QCursor(QPixmap::fromImage(image), 0, 8);
 }
 
+// 16140 over a border between stacked frames (two bars with arrows up and
+// down) and 16141 over one between frames side by side (the same turned a
+// quarter), our own 16 x 16 shapes, the hot spot in the middle.
+QCursor BorderCursor(bool across) {
+    static const char* const kRows[16] = {
+        ".......X........", "......XoX.......", ".....XoooX......", "....XoooooX.....",
+        "......XoX.......", "XXXXXXXoXXXXXXX.", "XooooooooooooooX", "XXXXXXXXXXXXXXX.",
+        "XooooooooooooooX", "XXXXXXXoXXXXXXX.", "......XoX.......", "....XoooooX.....",
+        ".....XoooX......", "......XoX.......", ".......X........", "................",
+    };
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const char c = across ? kRows[x][y] : kRows[y][x];
+            if (c != '.') image.setPixel(x, y, c == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+        }
+    return QCursor(QPixmap::fromImage(image), 7, 7);
+}
+
 QCursor CursorOf(CursorId cursor) {
     if (cursor == kCursorOptionMark) return OptionMarkCursor();
+    if (cursor == kCursorRowBorder) return BorderCursor(false);
+    if (cursor == kCursorColumnBorder) return BorderCursor(true);
     return QCursor(ShapeOf(cursor));
 }
 

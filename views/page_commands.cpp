@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/common_window.h"
+#include "views/frame_pane.h"
 #include "app/html_doc.h"
 #include "elements/applet_element.h"
 #include "elements/form_fields.h"
@@ -248,10 +249,16 @@ cCommandAnswer InsertRule(const cCommandContext& c, std::uint32_t id) {
 }
 
 cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
-    // Frame commands need a frame set around the view, which no page view has
-    // yet.
+    // The other frame commands come with the frame properties and the frame
+    // sources.
     return Answer(false, -1, id == 25884 ? 19 : 0);
 }
+
+cCommandAnswer SplitFrameRule(const cCommandContext& c, std::uint32_t) {
+    return Answer(!c.locked && PFramePane::PaneOf(c.view) != nullptr);
+}
+
+void DoSplitFrame(PPageView& v, std::uint32_t id) { v.SplitFrameCommand(id == 25879); }
 
 cCommandAnswer LinkRule(const cCommandContext& c, std::uint32_t) {
     const cLinkRef* link = c.context ? c.Attributes().GetLink() : nullptr;
@@ -326,7 +333,8 @@ constexpr cCommandRow kRows[] = {
     {25874, 25874, PropertiesRule, DoProperties, true},
     {25884, 25884, FrameRule, nullptr, true},
     {25870, 25871, Disabled, nullptr, true},
-    {25878, 25882, FrameRule, nullptr, true},
+    {25878, 25879, SplitFrameRule, DoSplitFrame, true},
+    {25880, 25882, FrameRule, nullptr, true},
     {25872, 25872, LinkRule, nullptr, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},
     {57636, 57636, Disabled, nullptr, true},
