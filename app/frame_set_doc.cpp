@@ -257,7 +257,12 @@ cNoFramesWindow* cNoFramesWindow::Make(PHtmlDoc& owner) {
 }
 
 void cNoFramesWindow::OnDestroy() {
-    if (owner_) owner_->RemoveView(view_);
+    CVectorFrame::OnDestroy();
+    // Closing the program may take this window before its frame set.
+    if (owner_) {
+        owner_->RemoveView(view_);
+        owner_->NoFramesWindowGone();
+    }
     owner_ = nullptr;
     view_ = nullptr;
     SetActiveView(nullptr);

@@ -145,7 +145,8 @@ void PHtmlDoc::SetPageFile(cPageFile* file) {
         file->AddRef();
         pageFile_ = file;
     }
-    if (PPageView* view = PageView(); view && file) view->SetPageFile(file, true);
+    // A frame set's own file is its NOFRAMES page's; the frames have theirs.
+    if (PPageView* view = noFrames_ ? NoFramesView() : PageView(); view && file) view->SetPageFile(file, !noFrames_);
     // Page views inside a frame set name no window, so a frame set names
     // its own from its file.
     if (file && !file->DeletesOnDestroy() && GetKind() == kFrameSetDocument)
@@ -164,7 +165,9 @@ bool PHtmlDoc::GetPathSpec(unsigned char* path) {
 }
 
 bool PHtmlDoc::IsModified() const {
-    // The no-frames window's changes join in once frame sets have it.
+    // The NOFRAMES page is edited in its own window.
+    if (noFrames_ && (noFrames_->HasUnsavedChanges() || (NoFramesView() && NoFramesView()->ChangeCount() > 0)))
+        return true;
     return PCommonDoc::IsModified();
 }
 

@@ -75,6 +75,7 @@ public:
     // other documents.
     PPageView* NoFramesView() const;
     cNoFramesWindow* NoFramesWindow() const { return noFrames_; }
+    void NoFramesWindowGone() { noFrames_ = nullptr; }
 
     // ---- Frame sets (app/frame_set_doc.cpp) ----
     // The frames of the grid in the root pane, each loading its SRC. A

@@ -127,6 +127,8 @@ void PHtmlDoc::Save(const unsigned char* path) {
         // The frames themselves are saved with the frame-set panes; the page
         // is written for a new name or when it changed.
         if (toNewFile || IsModified()) code = WriteFrameSetPage(target);
+        // What was written is the NOFRAMES page: only its counts start again.
+        written = NoFramesView();
     } else {
         if (view) code = view->CommitPage(false, false);
         // A source window writes its page view, brought up to date first.
@@ -157,6 +159,10 @@ void PHtmlDoc::Save(const unsigned char* path) {
         }
         if (view && view->IsSourceView())
             if (cHtmlApp* app = GetApp()) app->ReloadPage(written, false);
+    }
+    if (noFrames_) {
+        noFrames_->SetChanged(false);
+        noFrames_->NoteSaved();
     }
     SetModified(false);
 }

@@ -99,12 +99,16 @@ inline void DumpPane(const PFramePane& pane, int depth, int& number, PCommonView
         view->GetFrameSize(size, relative);
         std::int16_t mw = 0, mh = 0;
         view->GetMargins(mw, mh);
-        const unsigned char* name = view->FrameName();
+        std::string name(reinterpret_cast<const char*>(view->FrameName() + 1), view->FrameName()[0]);
+        // The number an unnamed frame gets comes from the clock.
+        if (name.size() > 5 && name.compare(0, 5, "Frame") == 0 &&
+            name.find_first_not_of("0123456789", 5) == std::string::npos)
+            name = "Frame#";
         std::string file = "-";
         if (view->PageFile()) file = shown(view->PageFile()->GetPath());
         std::cout << indent << "  frame " << number << ' ' << w.left << ',' << w.top << ' ' << w.Width() << 'x'
                   << w.Height() << " size " << Shortest(size) << ' ' << (relative ? "rel" : "px") << " name "
-                  << (name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string("-"))
+                  << (name.empty() ? std::string("-") : name)
                   << " scrolling " << view->Scrolling() << " margins " << mw << ' ' << mh << " resizable "
                   << static_cast<int>(view->Resizable()) << " file " << file;
         DumpAttrs(view->FrameExtras());
