@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/guard.h"
+#include "platform/qt_internal.h"
 #include "platform/window_surface.h"
 #include "platform/windows.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 int ClampExtent(int value) { return std::clamp(value, 0, 32767); }
 
-std::int16_t Clamp16(int value) { return static_cast<std::int16_t>(std::clamp(value, -32767, 32767)); }
 
 // Windows taken out of a tree wait here, hidden, until they are destroyed
 // or put back.
@@ -62,14 +62,6 @@ struct FrameWindow::Impl {
 
 namespace {
 
-std::uint16_t Modifiers(Qt::KeyboardModifiers m) {
-    std::uint16_t out = 0;
-    if (m & Qt::ShiftModifier) out |= kModifierShift;
-    if (m & Qt::AltModifier) out |= kModifierAlt;
-    if (m & Qt::ControlModifier) out |= kModifierControl;
-    return out;
-}
-
 class PaneWidget : public QWidget {
   public:
     explicit PaneWidget(FrameWindow::Impl* impl, QWidget* parent) : QWidget(parent), impl_(impl) {
@@ -84,10 +76,10 @@ class PaneWidget : public QWidget {
     EventRecord Record(QMouseEvent* event, bool down) {
         const QPoint p = event->position().toPoint();
         InputState state = CurrentInput();
-        state.h = Clamp16(p.x());
-        state.v = Clamp16(p.y());
+        state.h = ClampToShort(p.x());
+        state.v = ClampToShort(p.y());
         state.primaryDown = down;
-        state.modifiers = Modifiers(event->modifiers());
+        state.modifiers = KeyModifiersOf(event->modifiers());
         SetInputState(state);
         EventRecord record;
         record.h = state.h;
