@@ -73,33 +73,19 @@ class PaneWidget : public QWidget {
     }
 
   protected:
-    EventRecord Record(QMouseEvent* event, bool down) {
-        const QPoint p = event->position().toPoint();
-        InputState state = CurrentInput();
-        state.h = ClampToShort(p.x());
-        state.v = ClampToShort(p.y());
-        state.primaryDown = down;
-        state.modifiers = KeyModifiersOf(event->modifiers());
-        SetInputState(state);
-        EventRecord record;
-        record.h = state.h;
-        record.v = state.v;
-        record.modifiers = state.modifiers;
-        return record;
-    }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        const EventRecord record = Record(event, true);
+        const EventRecord record = MouseRecordOf(event);
         if (impl_->events) Guarded([&] { impl_->events->PaneMouseDown(record); });
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
     void mouseMoveEvent(QMouseEvent* event) override {
-        const EventRecord record = Record(event, (event->buttons() & Qt::LeftButton) != 0);
+        const EventRecord record = MouseRecordOf(event);
         if (impl_->events) Guarded([&] { impl_->events->PaneMouseMoved(record); });
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
-        const EventRecord record = Record(event, false);
+        const EventRecord record = MouseRecordOf(event);
         if (impl_->events) Guarded([&] { impl_->events->PaneMouseUp(record); });
     }
     void paintEvent(QPaintEvent*) override {

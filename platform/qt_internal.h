@@ -2,6 +2,7 @@
 // platform/ includes this one.
 #pragma once
 #include <QImage>
+#include <QMouseEvent>
 #include <Qt>
 #include <QRect>
 #include <QRegion>
@@ -39,6 +40,10 @@ inline std::uint16_t KeyModifiersOf(Qt::KeyboardModifiers m) {
     if (m & Qt::ControlModifier) out |= kModifierControl;
     return out;
 }
+
+// The record of a mouse event (window coordinates), the input state
+// brought up to date with it.
+EventRecord MouseRecordOf(const QMouseEvent* event);
 
 inline std::int16_t ClampToShort(int value) {
     return static_cast<std::int16_t>(std::clamp(value, -32767, 32767));

@@ -63,6 +63,23 @@ bool IsPlainCharacter(const EventRecord& record) {
 
 } // namespace
 
+EventRecord MouseRecordOf(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    InputState state = CurrentInput();
+    state.h = ClampToShort(p.x());
+    state.v = ClampToShort(p.y());
+    state.primaryDown = (event->buttons() & Qt::LeftButton) != 0;
+    state.secondaryDown = (event->buttons() & Qt::RightButton) != 0;
+    state.modifiers = KeyModifiersOf(event->modifiers());
+    SetInputState(state);
+    EventRecord record;
+    record.h = state.h;
+    record.v = state.v;
+    record.modifiers = state.modifiers;
+    if (event->button() == Qt::RightButton) record.modifiers |= kModifierRightButton;
+    return record;
+}
+
 struct WindowSurface::Window : QWidget {
     explicit Window(WindowSurface* owner) : owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,22 +101,7 @@ struct WindowSurface::Window : QWidget {
         owner_->Paint(exposed);
     }
 
-    EventRecord MouseRecord(QMouseEvent* event) {
-        const QPoint p = event->position().toPoint();
-        InputState state = CurrentInput();
-        state.h = ClampToShort(p.x());
-        state.v = ClampToShort(p.y());
-        state.primaryDown = (event->buttons() & Qt::LeftButton) != 0;
-        state.secondaryDown = (event->buttons() & Qt::RightButton) != 0;
-        state.modifiers = KeyModifiersOf(event->modifiers());
-        SetInputState(state);
-        EventRecord record;
-        record.h = state.h;
-        record.v = state.v;
-        record.modifiers = state.modifiers;
-        if (event->button() == Qt::RightButton) record.modifiers |= kModifierRightButton;
-        return record;
-    }
+    EventRecord MouseRecord(QMouseEvent* event) { return MouseRecordOf(event); }
     void Press(QMouseEvent* event) {
         const EventRecord record = MouseRecord(event);
         if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
