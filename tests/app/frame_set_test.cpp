@@ -275,3 +275,23 @@ TEST_F(FrameSets, BorderDragsMoveLiveOrOnceAndUndoWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saving a frame set writes its own file only: a frame's changed page keeps
+// counting as changed, and the NOFRAMES page edited in its window is saved.
+TEST_F(FrameSets, SavingTheFrameSetLeavesTheFramesChanges) {
+    PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"50%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    PPageView* frame = Frames(Root(document))[0];
+    frame->SetChangeCount(3, false);
+    PPageView* noFrames = document->NoFramesView();
+    ASSERT_NE(noFrames, nullptr);
+    noFrames->SetChangeCount(1, false);
+    EXPECT_TRUE(document->IsModified());
+    document->Save(nullptr);
+    EXPECT_EQ(frame->ChangeCount(), 3);
+    EXPECT_EQ(noFrames->ChangeCount(), 0);
+}
+
+}  // namespace
