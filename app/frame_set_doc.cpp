@@ -62,7 +62,7 @@ void PHtmlDoc::BuildFrameSetViews(const unsigned char* source) {
     if (!frame || !first) ThrowShown(kMemFullErr);
     // The no-frames window reads the file for itself: its page keeps the
     // FRAMESET as read, while the grid of the first view is built from.
-    noFrames_ = cNoFramesWindow::Make(*this);
+    noFrames_ = dynamic_cast<cNoFramesWindow*>(GetFrameForViewCode(kNoFramesViewCode));
     if (!noFrames_) ThrowShown(kMemFullErr);
     {
         char name[256];
@@ -217,7 +217,8 @@ void cTextDoc::ViewCodeChanged(std::uint32_t code) {
 }
 
 PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
-    if (code == kNoFramesViewCode) return cNoFramesWindow::Make(*this);
+    // One no-frames window per frame set.
+    if (code == kNoFramesViewCode) return NoFramesWindow() ? NoFramesWindow() : cNoFramesWindow::Make(*this);
     return GetFrame();
 }
 
