@@ -1,4 +1,6 @@
 #include "app/application.h"
+
+#include "views/frame_pane.h"
 #include "platform/print_job.h"
 
 #include <new>
@@ -225,7 +227,9 @@ void PApplication::RunPeriodicTasks() {
     gViewResized = false;
     if (cBusyCursor* busy = GetBusyCursor()) busy->End();
     if (cTimedObjectList* list = GetTimedObjectList()) list->Tick();
-    // A frame pane waiting for destruction comes with the frame-set views.
+    // Frames taken out of a frame set go now, off the call that removed
+    // them.
+    DestroyPendingFrameWindows();
 }
 
 // The private copy buffer follows the clipboard once it exists.

@@ -1,5 +1,8 @@
 #include "app/common_window.h"
 
+#include "views/frame_pane.h"
+#include "views/page_view.h"
+
 #include <new>
 
 #include "app/common_doc.h"
@@ -132,13 +135,16 @@ void PCommonWindow::SetTitleFromPath(const unsigned char* path) {
     }
 }
 
-cChildViewIter::cChildViewIter(const PCommonWindow& frame) : single_(frame.GetActiveView()) {}
-
-PCommonView* cChildViewIter::Next() {
-    PCommonView* view = single_;
-    single_ = nullptr;
-    return view;
+cChildViewIter::cChildViewIter(const PCommonWindow& frame) {
+    if (const auto* root = dynamic_cast<const PFramePane*>(frame.GetFrameSetView())) {
+        cFrameIterator frames(*root);
+        while (PPageView* view = frames.Next()) views_.push_back(view);
+    } else if (PCommonView* view = frame.GetActiveView()) {
+        views_.push_back(view);
+    }
 }
+
+PCommonView* cChildViewIter::Next() { return next_ < views_.size() ? views_[next_++] : nullptr; }
 
 // Drops on the window
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "app/command_handler.h"
@@ -136,8 +137,12 @@ public:
     cChildViewIter(const cChildViewIter&) = delete;
     cChildViewIter& operator=(const cChildViewIter&) = delete;
     PCommonView* Next();
-    void Done() { single_ = nullptr; }
+    void Done() {
+        views_.clear();
+        next_ = 0;
+    }
 
 private:
-    PCommonView* single_ = nullptr;
+    std::vector<PCommonView*> views_;
+    std::size_t next_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/html_doc.h"
 
 #include <new>
+#include <vector>
 
 #include "app/application.h"
 #include "app/class_guid.h"
@@ -14,6 +15,7 @@
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
 #include "views/action.h"
+#include "views/frame_pane.h"
 #include "views/text_view.h"
 
 namespace {
@@ -38,6 +40,11 @@ std::uint32_t ViewCodeForKind(std::uint32_t kind) {
 PHtmlDoc::PHtmlDoc() = default;
 
 PHtmlDoc::~PHtmlDoc() {
+    // The no-frames window goes with its frame set.
+    if (noFrames_) {
+        noFrames_->OnDocumentGone();
+        noFrames_ = nullptr;
+    }
     if (pageFile_) static_cast<void>(pageFile_->Release());  // the views hold their own
 }
 
@@ -45,7 +52,7 @@ PPageView* PHtmlDoc::PageView() const { return dynamic_cast<PPageView*>(GetActiv
 
 const cFrameSetGrid* PHtmlDoc::FrameSetGrid() const {
     if (GetKind() != kFrameSetDocument) return nullptr;
-    const PPageView* view = PageView();
+    const PPageView* view = noFrames_ ? NoFramesView() : PageView();
     const cLoadedPage* page = view ? view->LoadedPage() : nullptr;
     return page ? page->FrameSet() : nullptr;
 }
@@ -103,8 +110,10 @@ void PHtmlDoc::BuildViews(const unsigned char* source, cPageFile* shared) {
     PPageView* view = PageView();
     if (view) AddView(view);
     if (GetKind() == kSourceDocument || !source) return;
-    // A frame set's NOFRAMES page is read into the document's own view, on
-    // the frame-set file, until frame sets have their panes.
+    if (GetKind() == kFrameSetDocument && !shared) {
+        BuildFrameSetViews(source);
+        return;
+    }
     if (shared) {
         SetPageFile(shared);
         return;
@@ -136,7 +145,8 @@ void PHtmlDoc::SetPageFile(cPageFile* file) {
         file->AddRef();
         pageFile_ = file;
     }
-    if (PPageView* view = PageView(); view && file) view->SetPageFile(file, true);
+    // A frame set's own file is its NOFRAMES page's; the frames have theirs.
+    if (PPageView* view = noFrames_ ? NoFramesView() : PageView(); view && file) view->SetPageFile(file, !noFrames_);
     // Page views inside a frame set name no window, so a frame set names
     // its own from its file.
     if (file && !file->DeletesOnDestroy() && GetKind() == kFrameSetDocument)
@@ -155,7 +165,9 @@ bool PHtmlDoc::GetPathSpec(unsigned char* path) {
 }
 
 bool PHtmlDoc::IsModified() const {
-    // The no-frames window's changes join in once frame sets have it.
+    // The NOFRAMES page is edited in its own window.
+    if (noFrames_ && (noFrames_->HasUnsavedChanges() || (NoFramesView() && NoFramesView()->ChangeCount() > 0)))
+        return true;
     return PCommonDoc::IsModified();
 }
 
@@ -184,17 +196,6 @@ void PHtmlDoc::TogglePreview() {
             view->TogglePreview();
 }
 
-// ---------------------------------------------------------------- cTextDoc
-
-void cTextDoc::ViewCodeChanged(std::uint32_t) {
-    // The frame-set view comes with the frame-set panes.
-}
-
-PCommonWindow* cTextDoc::GetFrameForViewCode(std::uint32_t code) {
-    // The no-frames window comes with the frame-set panes.
-    if (code == kNoFramesViewCode) return nullptr;
-    return GetFrame();
-}
 
 // ---------------------------------------------------------------- cPageWindow
 
@@ -208,6 +209,11 @@ void cPageWindow::OnDestroy() {
     // The document releases its page file before the view leaves it, so
     // the file's last holder is the view and a source window learns of it.
     if (PCommonDoc* document = GetActiveDocument()) {
+        // A frame set's frames leave the document with the first.
+        std::vector<PCommonView*> views;
+        cChildViewIter frames(*this);
+        while (PCommonView* each = frames.Next()) views.push_back(each);
+        for (PCommonView* each : views) document->RemoveView(each);
         document->RemoveView(view_);
         delete document;
     }
@@ -218,7 +224,11 @@ void cPageWindow::OnDestroy() {
 
 
 
-platform::CommandTarget* cPageWindow::ActiveViewTarget() { return view_; }
+platform::CommandTarget* cPageWindow::ActiveViewTarget() {
+    if (frameSetView_)
+        if (auto* active = dynamic_cast<PPageView*>(GetActiveView())) return active;
+    return view_;
+}
 void cPageWindow::OnClose() {
     // A refused question (or a failed save, shown) keeps the window and
     // every edit in it.

@@ -20,6 +20,8 @@
 
 class cFrameSetGrid;
 class cPageFile;
+class PFramePane;
+class cNoFramesWindow;
 class cTextView;
 class PPageView;
 
@@ -67,8 +69,26 @@ public:
     cPageFile* PageFile() const { return pageFile_; }
     bool GetPathSpec(unsigned char* path) override;
     bool IsModified() const override;
-    // The page view of the document's window.
+    // The page view of the document's window (a frame set's active frame).
     PPageView* PageView() const;
+    // A frame set's NOFRAMES page, shown in the no-frames window; none for
+    // other documents.
+    PPageView* NoFramesView() const;
+    cNoFramesWindow* NoFramesWindow() const { return noFrames_; }
+    void NoFramesWindowGone() { noFrames_ = nullptr; }
+
+    // ---- Frame sets (app/frame_set_doc.cpp) ----
+    // The frames of the grid in the root pane, each loading its SRC. A
+    // failure is shown and thrown (shown).
+    void LoadFrameSet(const unsigned char* source, PFramePane& root, cFrameSetGrid& grid);
+    ResultCode BuildFrameSet(const unsigned char* source, PFramePane& pane, cFrameSetGrid& grid);
+    // Every frame with a page file reads it; a failing one is reported and
+    // left empty, the others still load.
+    void LoadFrames(PFramePane& root);
+    // The frame of that name (length-prefixed), compared without case.
+    PPageView* FindFrameByName(const unsigned char* name) const;
+    // The root pane of the document's frame, or null.
+    PFramePane* FrameSetRoot() const;
     // The FRAMESET a frame-set file was read with, kept so that it is
     // written back as read; none for other documents.
     const cFrameSetGrid* FrameSetGrid() const;
@@ -121,8 +141,12 @@ private:
     void BuildViews(const unsigned char* source, cPageFile* shared);
     void DetachFromTextFile(const unsigned char* source);
 
+    void BuildFrameSetViews(const unsigned char* source);
+
     cPageFile* pageFile_ = nullptr;
     bool previewing_ = false;
+    cNoFramesWindow* noFrames_ = nullptr;
+    bool missingFrameReported_ = false;
 };
 
 class cTextDoc : public PHtmlDoc {
@@ -161,9 +185,33 @@ public:
     // Asks to save a changed page first; Cancel keeps the window.
     void OnClose() override;
 
-private:
+    // The window's view becomes the one frame of a new frame-set view
+    // filling the client area; false (nothing changed) without memory.
+    bool MakeFrameSetRoot();
+
+protected:
     friend platform::ChildWindow* MakePageWindow(platform::Document& document);
     cTextView* view_ = nullptr;  // the frame's client view
+};
+
+// The NOFRAMES page of a frame set: a page window shown minimised that
+// Close only minimises. It keeps no state record and stays out of the
+// workspace, and goes with its frame set.
+class cNoFramesWindow : public cPageWindow {
+public:
+    explicit cNoFramesWindow(platform::MainWindow& main) : cPageWindow(main) {}
+    // Null when the window or its view cannot be made.
+    static cNoFramesWindow* Make(PHtmlDoc& owner);
+    StateRecord GetState() override { return {}; }
+    bool Match(const StateRecord*, std::uint32_t) override { return false; }
+    void OnDestroy() override;
+    void OnClose() override { Show(platform::kShowMinimized); }
+    PHtmlDoc* Owner() const { return owner_; }
+    // The frame set went: the window points to no document and goes.
+    void OnDocumentGone();
+
+private:
+    PHtmlDoc* owner_ = nullptr;
 };
 
 // Property commands of a page window (Insert Spacer, Object Properties).

@@ -72,9 +72,9 @@ ResultCode PHtmlDoc::WritePage(PPageView* view, const unsigned char* path) {
 }
 
 ResultCode PHtmlDoc::WriteFrameSetPage(const unsigned char* path) {
-    // Until frame sets have their panes, the document's view holds the
-    // NOFRAMES page and its kept grid is the FRAMESET written before it.
-    PPageView* view = PageView();
+    // Until the FRAMESET is written from the panes, the no-frames view
+    // holds the NOFRAMES page and the grid as read, written before it.
+    PPageView* view = NoFramesView() ? NoFramesView() : PageView();
     if (!view || !FrameSetGrid()) return kParamErr;
     return WritePage(view, path);
 }
@@ -123,6 +123,8 @@ void PHtmlDoc::Save(const unsigned char* path) {
         // The frames themselves are saved with the frame-set panes; the page
         // is written for a new name or when it changed.
         if (toNewFile || IsModified()) code = WriteFrameSetPage(target);
+        // What was written is the NOFRAMES page: only its counts start again.
+        written = NoFramesView();
     } else {
         if (view) code = view->CommitPage(false, false);
         // A source window writes its page view, brought up to date first.
@@ -153,6 +155,10 @@ void PHtmlDoc::Save(const unsigned char* path) {
         }
         if (view && view->IsSourceView())
             if (cHtmlApp* app = GetApp()) app->ReloadPage(written, false);
+    }
+    if (noFrames_) {
+        noFrames_->SetChanged(false);
+        noFrames_->NoteSaved();
     }
     SetModified(false);
 }

@@ -29,18 +29,11 @@ public:
     std::uint32_t InitDocument(platform::Document* document, const StateRecord* record) override;
     void ActivateView(PCommonView* view) override { SetActiveView(view); }
     PCommonView* GetFrameSetView() const override { return frameSetView_; }
-    // Made by the page document when it turns into a frame set; nothing
-    // until the frame-set view exists.
-    void CreateFrameSetView() {}
-    // The frame-set view follows the window's size once it exists.
-    virtual void OnSize(int, int, int) {}
 
     const platform::CommandMap* GetCommandMap() const override;
 
 protected:
     void OnActivate(bool active) override;
-
-private:
     PCommonView* frameSetView_ = nullptr;
 };
 

@@ -51,6 +51,8 @@ public:
     // itself, before its window goes.
     void SetClientView(std::unique_ptr<cFrameClient> view);
     cFrameClient* ClientView() const { return client_.get(); }
+    // The caller takes the view over (it goes before the frame's window).
+    cFrameClient* ReleaseClientView() { return client_.release(); }
 
     IRegisteredWindow* Registered() { return &registered_; }
     std::uint32_t References() const { return references_; }

@@ -20,6 +20,7 @@
 
 #include "app/application.h"
 #include "app/html_doc.h"
+#include "bench/app_bench_main.h"
 #include "bench/generated_page.h"
 #include "platform/secret_store.h"
 #include "tests/html/page_builder.h"
@@ -29,14 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "quillet-save-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
+const fs::path& Folder() { return bench_app::Folder("quillet-save-bench"); }
 
 const std::string& PageBytes() {
     static const std::string bytes = [] {
@@ -55,13 +49,11 @@ std::string WriteFile(const std::string& name) {
     return path;
 }
 
-cHtmlApp* gApp = nullptr;
-
 void BM_SavePage4Mb(benchmark::State& state) {
     const std::string path = WriteFile("ours.htm");
     Str255 spec;
     PStringAssignC(spec, path.c_str());
-    PHtmlDoc* page = gApp->NewPage(spec, true);
+    PHtmlDoc* page = bench_app::App()->NewPage(spec, true);
     if (!page) {
         state.SkipWithError("the page did not open");
         return;
@@ -99,26 +91,4 @@ BENCHMARK(BM_SavePage4MbQTextDocument)->Name("save_page_4mb_qtextdocument")->Uni
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (Folder() / "data").c_str(), 1);
-    cHtmlApp::SetSecretStoreMaker(
-        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-    cHtmlApp::SetNewPageAtStart(false);
-    int appArgc = 1;
-    char name[] = "quillet-bench";
-    char* appArgv[] = {name, nullptr};
-    auto app = std::make_unique<cHtmlApp>(appArgc, appArgv);
-    if (!app->Start()) return 1;
-    gApp = app.get();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gApp = nullptr;
-    app->Finish();
-    app.reset();
-    std::error_code ec;
-    fs::remove_all(Folder(), ec);
-    return 0;
-}
+int main(int argc, char** argv) { return bench_app::Run(argc, argv, "quillet-save-bench"); }

@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QWidget>
 
@@ -32,6 +34,14 @@ ChildWindow::~ChildWindow() {
     }
 }
 
+namespace {
+QSize gNewClientSize;
+}  // namespace
+
+void SetNewChildClientSize(int width, int height) {
+    gNewClientSize = width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
 bool ChildWindow::Create(const std::string& classGuid, std::uint32_t menuId,
                          const std::string& title) {
     if (!main_.impl_->area) return false;
@@ -58,6 +68,12 @@ bool ChildWindow::Create(const std::string& classGuid, std::uint32_t menuId,
         const int n = static_cast<int>(main_.impl_->children.size() - 1) % 8;
         impl_->widget->setGeometry(n * step, n * step, std::max(room.width() * 3 / 4, 160),
                                    std::max(room.height() * 3 / 4, 120));
+    }
+    if (gNewClientSize.isValid()) {
+        if (QLayout* layout = impl_->widget->layout()) layout->activate();
+        const QSize frame = impl_->widget->size() - impl_->widget->widget()->size();
+        impl_->widget->resize(frame + gNewClientSize);
+        if (QLayout* layout = impl_->widget->layout()) layout->activate();
     }
     SetTitle(title);
     return true;

@@ -30,9 +30,21 @@ Qt::CursorShape ShapeOf(CursorId cursor) {
     }
 }
 
+// A 16 x 16 cursor of our own from its rows ('X' black, 'o' white), turned
+// a quarter when asked.
+QCursor DrawnCursor(const char* const* rows, bool turned, int hotX, int hotY) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const char c = turned ? rows[x][y] : rows[y][x];
+            if (c != '.') image.setPixel(x, y, c == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+        }
+    return QCursor(QPixmap::fromImage(image), hotX, hotY);
+}
+
 // 16129, over a select list's mark strip: an arrow pointing left at the
-// option it marks, our own 16 x 16 shape ('X' black, 'o' white), its hot
-// spot at the tip.
+// option it marks, its hot spot at the tip.
 QCursor OptionMarkCursor() {
     static const char* const kRows[16] = {
         "................", "................", "................", "................",
@@ -40,17 +52,26 @@ QCursor OptionMarkCursor() {
         "XoooooooooooX...", ".XooooooooooX...", "..XoXXXXXXXXX...", "...XX...........",
         "....X...........", "................", "................", "................",
     };
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (kRows[y][x] != '.')
-                image.setPixel(x, y, kRows[y][x] == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
-    return QCursor(QPixmap::fromImage(image), 0, 8);
+    return DrawnCursor(kRows, false, 0, 8);
+}
+
+// 16140 over a border between stacked frames (two bars with arrows up and
+// down) and 16141 over one between frames side by side (the same turned a
+// quarter), our own 16 x 16 shapes, the hot spot in the middle.
+QCursor BorderCursor(bool across) {
+    static const char* const kRows[16] = {
+        ".......X........", "......XoX.......", ".....XoooX......", "....XoooooX.....",
+        "......XoX.......", "XXXXXXXoXXXXXXX.", "XooooooooooooooX", "XXXXXXXXXXXXXXX.",
+        "XooooooooooooooX", "XXXXXXXoXXXXXXX.", "......XoX.......", "....XoooooX.....",
+        ".....XoooX......", "......XoX.......", ".......X........", "................",
+    };
+    return DrawnCursor(kRows, across, 7, 7);
 }
 
 QCursor CursorOf(CursorId cursor) {
     if (cursor == kCursorOptionMark) return OptionMarkCursor();
+    if (cursor == kCursorRowBorder) return BorderCursor(false);
+    if (cursor == kCursorColumnBorder) return BorderCursor(true);
     return QCursor(ShapeOf(cursor));
 }
 

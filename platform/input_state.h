@@ -91,6 +91,10 @@ enum : CursorId {
     kCursorHidden = -8,
     // A select list's mark strip (resource 16129): a shape of our own.
     kCursorOptionMark = 16129,
+    // Over a frame-set border: between stacked frames, between frames
+    // side by side (shapes of our own).
+    kCursorRowBorder = 16140,
+    kCursorColumnBorder = 16141,
 };
 
 CursorId CurrentCursor();

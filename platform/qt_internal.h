@@ -2,9 +2,15 @@
 // platform/ includes this one.
 #pragma once
 #include <QImage>
+#include <QMouseEvent>
+#include <Qt>
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/input_state.h"
 #include "platform/region.h"
 
 namespace platform {
@@ -24,6 +30,23 @@ inline QRegion& Q(Region& r) {
 }
 inline const QRegion& Q(const Region& r) {
     return r.data().region;
+}
+
+// Qt's modifier keys as the event records carry them.
+inline std::uint16_t KeyModifiersOf(Qt::KeyboardModifiers m) {
+    std::uint16_t out = 0;
+    if (m & Qt::ShiftModifier) out |= kModifierShift;
+    if (m & Qt::AltModifier) out |= kModifierAlt;
+    if (m & Qt::ControlModifier) out |= kModifierControl;
+    return out;
+}
+
+// The record of a mouse event (window coordinates), the input state
+// brought up to date with it.
+EventRecord MouseRecordOf(const QMouseEvent* event);
+
+inline std::int16_t ClampToShort(int value) {
+    return static_cast<std::int16_t>(std::clamp(value, -32767, 32767));
 }
 
 } // namespace platform

@@ -145,6 +145,17 @@ void WindowSurface::PlaceInChild(ChildWindow& child) {
     bars_->frame->Layout();
 }
 
+void WindowSurface::PlaceInWidget(void* parentWidget) {
+    auto* parent = static_cast<QWidget*>(parentWidget);
+    if (!parent) return;
+    if (!bars_) {
+        bars_.reset(new Bars);
+        bars_->frame = new SurfaceFrame(this, static_cast<QWidget*>(Widget()));
+    }
+    bars_->frame->setParent(parent);
+    bars_->frame->show();
+}
+
 bool WindowSurface::ClientArea(int* width, int* height) const {
     if (!bars_ || !bars_->frame) return false;
     *width = bars_->frame->width();

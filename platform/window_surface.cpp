@@ -25,18 +25,6 @@ namespace platform {
 
 namespace {
 
-std::uint16_t KeyModifiers(Qt::KeyboardModifiers m) {
-    std::uint16_t out = 0;
-    if (m & Qt::ShiftModifier) out |= kModifierShift;
-    if (m & Qt::AltModifier) out |= kModifierAlt;
-    if (m & Qt::ControlModifier) out |= kModifierControl;
-    return out;
-}
-
-std::int16_t Clamp16(int value) {
-    return static_cast<std::int16_t>(std::clamp(value, -32767, 32767));
-}
-
 // The key codes the program handles that are not text; 0 for the others.
 // Control+letter types the control characters 1 to 26 (Control+H is
 // Backspace), Control+Break is 3, Clear is 27 as Escape.
@@ -75,6 +63,23 @@ bool IsPlainCharacter(const EventRecord& record) {
 
 } // namespace
 
+EventRecord MouseRecordOf(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    InputState state = CurrentInput();
+    state.h = ClampToShort(p.x());
+    state.v = ClampToShort(p.y());
+    state.primaryDown = (event->buttons() & Qt::LeftButton) != 0;
+    state.secondaryDown = (event->buttons() & Qt::RightButton) != 0;
+    state.modifiers = KeyModifiersOf(event->modifiers());
+    SetInputState(state);
+    EventRecord record;
+    record.h = state.h;
+    record.v = state.v;
+    record.modifiers = state.modifiers;
+    if (event->button() == Qt::RightButton) record.modifiers |= kModifierRightButton;
+    return record;
+}
+
 struct WindowSurface::Window : QWidget {
     explicit Window(WindowSurface* owner) : owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -96,22 +101,7 @@ struct WindowSurface::Window : QWidget {
         owner_->Paint(exposed);
     }
 
-    EventRecord MouseRecord(QMouseEvent* event) {
-        const QPoint p = event->position().toPoint();
-        InputState state = CurrentInput();
-        state.h = Clamp16(p.x());
-        state.v = Clamp16(p.y());
-        state.primaryDown = (event->buttons() & Qt::LeftButton) != 0;
-        state.secondaryDown = (event->buttons() & Qt::RightButton) != 0;
-        state.modifiers = KeyModifiers(event->modifiers());
-        SetInputState(state);
-        EventRecord record;
-        record.h = state.h;
-        record.v = state.v;
-        record.modifiers = state.modifiers;
-        if (event->button() == Qt::RightButton) record.modifiers |= kModifierRightButton;
-        return record;
-    }
+    EventRecord MouseRecord(QMouseEvent* event) { return MouseRecordOf(event); }
     void Press(QMouseEvent* event) {
         const EventRecord record = MouseRecord(event);
         if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
@@ -170,7 +160,7 @@ struct WindowSurface::Window : QWidget {
             SendKey(static_cast<unsigned char>(c), modifiers);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const std::uint16_t modifiers = KeyModifiers(event->modifiers());
+        const std::uint16_t modifiers = KeyModifiersOf(event->modifiers());
         SetModifierKeys(modifiers);
         if (const std::uint32_t code = KeyCode(event->key(), modifiers)) {
             SendKey(code, modifiers);
@@ -189,7 +179,7 @@ struct WindowSurface::Window : QWidget {
     // never a move of the focus to the next widget.
     bool focusNextPrevChild(bool) override { return false; }
     void keyReleaseEvent(QKeyEvent* event) override {
-        SetModifierKeys(KeyModifiers(event->modifiers()));
+        SetModifierKeys(KeyModifiersOf(event->modifiers()));
     }
     // Dead keys and compose sequences arrive here, already composed.
     void inputMethodEvent(QInputMethodEvent* event) override {
@@ -228,7 +218,7 @@ struct WindowSurface::Window : QWidget {
     void NoteModifierKey(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control && key->key() != Qt::Key_Alt) return;
-        const std::uint16_t modifiers = KeyModifiers(key->modifiers());
+        const std::uint16_t modifiers = KeyModifiersOf(key->modifiers());
         if (WindowEvents* e = owner_->Events()) Guarded([&] { e->ModifiersChanged(owner_, modifiers); });
     }
 

@@ -171,6 +171,9 @@ class WindowSurface : public Surface {
     // child window.
     void PlaceInChild(ChildWindow& child);
     bool IsPlaced() const { return bars_ != nullptr; }
+    // The same in any widget (a QWidget*) that lays the frame widget out:
+    // the edge of a frame in a frame set. A surface already placed moves.
+    void PlaceInWidget(void* parent);
     // The client area the canvas and the bars share; false when the surface
     // is not placed in a child window.
     bool ClientArea(int* width, int* height) const;

@@ -246,6 +246,10 @@ private:
 };
 
 // A window of the MDI area.
+// Child windows made from now on get a client area of width x height (0:
+// the default place and size); the test equipment sizes windows this way.
+void SetNewChildClientSize(int width, int height);
+
 class ChildWindow : public CommandTarget {
 public:
     explicit ChildWindow(MainWindow& main);

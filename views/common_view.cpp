@@ -328,5 +328,8 @@ PCommonView* ActiveFrameView() {
     platform::Application* app = platform::Application::Instance();
     platform::MainWindow* main = app ? app->GetMainWindow() : nullptr;
     auto* frame = main ? dynamic_cast<CVectorFrame*>(main->ActiveChild()) : nullptr;
+    // A frame set's window answers with its active frame.
+    if (auto* window = dynamic_cast<PCommonWindow*>(frame); window && window->GetFrameSetView())
+        return window->GetActiveView();
     return frame ? dynamic_cast<PCommonView*>(frame->ClientView()) : nullptr;
 }

@@ -21,6 +21,7 @@
 #include "engine/flow_engine.h"
 #include "engine/scrap_stream.h"
 #include "toolbox/error_report.h"
+#include "views/frame_pane.h"
 #include "views/page_view.h"
 #include "views/selection_attributes.h"
 
@@ -266,10 +267,16 @@ cCommandAnswer InsertElementRule(const cCommandContext& c, std::uint32_t) {
 }
 
 cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
-    // Frame commands need a frame set around the view, which no page view has
-    // yet.
+    // The other frame commands come with the frame properties and the frame
+    // sources.
     return Answer(false, -1, id == 25884 ? 19 : 0);
 }
+
+cCommandAnswer SplitFrameRule(const cCommandContext& c, std::uint32_t) {
+    return Answer(!c.locked && PFramePane::PaneOf(c.view) != nullptr);
+}
+
+void DoSplitFrame(PPageView& v, std::uint32_t id) { v.SplitFrameCommand(id == 25879); }
 
 // A selection that can carry a link: text of a page being edited.
 cCommandAnswer LinkRule(const cCommandContext& c, std::uint32_t) {
@@ -364,7 +371,8 @@ constexpr cCommandRow kRows[] = {
     {25884, 25884, FrameRule, nullptr, true},
     {25870, 25870, PagePropertiesRule, DoPageProperties, true},
     {25871, 25871, Disabled, nullptr, true},
-    {25878, 25882, FrameRule, nullptr, true},
+    {25878, 25879, SplitFrameRule, DoSplitFrame, true},
+    {25880, 25882, FrameRule, nullptr, true},
     {25872, 25872, LinkRule, DoLinkDialog, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},
     {57636, 57636, Disabled, nullptr, true},

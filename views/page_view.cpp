@@ -1,5 +1,7 @@
 #include "views/page_view.h"
 
+#include "toolbox/attr_list.h"
+
 #include <new>
 #include <vector>
 

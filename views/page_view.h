@@ -42,6 +42,7 @@ class cPictureRef;
 struct cHtmlPageData;
 class cTiledPicture;
 class cTrackContext;
+class cAttrList;
 class PCommonDoc;
 
 // A document kind: a frame set.
@@ -193,6 +194,24 @@ public:
     PCommonDoc* Document() const { return document_; }
     const unsigned char* FrameName() const { return frameName_; }
     void SetFrameName(const unsigned char* bytes, std::int32_t length) { PStringAssignBytes(frameName_, bytes, length); }
+    // The frame's size in its frame-set pane: percent when relative, else
+    // pixels.
+    void GetFrameSize(double& size, bool& relative) const {
+        size = frameSize_;
+        relative = frameRelative_;
+    }
+    void SetFrameSize(double size, bool relative) {
+        frameSize_ = size;
+        frameRelative_ = relative;
+    }
+    // 25878 (side by side) and 25879 (stacked): the frame divides, undoably.
+    void SplitFrameCommand(bool stacked);
+    std::uint8_t Resizable() const { return resizable_; }
+    void SetResizable(std::uint8_t resizable) { resizable_ = resizable; }
+    // The FRAME's attributes the program does not interpret (owned).
+    void SetFrameExtras(cAttrList* extras);
+    const cAttrList* FrameExtras() const { return frameExtras_.get(); }
+    void SetScrolling(std::int32_t mode) { scrolling_ = mode; }
 
     // Drawing and layout.
     cPort* ViewPort() const override { return port_.get(); }
@@ -542,6 +561,10 @@ protected:
     cPageFile* pageFile_ = nullptr;  // one reference
     Str255 title_ = {0};
     Str255 frameName_ = {0};
+    double frameSize_ = 100.0;
+    bool frameRelative_ = true;
+    std::uint8_t resizable_ = 1;
+    std::unique_ptr<cAttrList> frameExtras_;
     std::int32_t scrolling_ = kScrollingAuto;
     std::int16_t marginHeight_ = -1;
     std::int16_t marginWidth_ = -1;

@@ -31,6 +31,9 @@
 #include "toolbox/link_ref.h"
 #include "toolbox/error_report.h"
 #include "views/page_view.h"
+
+#include "toolbox/attr_list.h"
+#include "views/frame_pane.h"
 #include "views/selection_attributes.h"
 #include "views/view_synchronizer.h"
 
@@ -58,6 +61,10 @@ std::uint32_t NextFrameNumber(std::uint32_t tickCount) {
     gLastFrameNumber = number;
     gFrameNumbered = true;
     return number;
+}
+
+void PPageView::SetFrameExtras(cAttrList* extras) {
+    if (extras != frameExtras_.get()) frameExtras_.reset(extras);
 }
 
 void PPageView::SetDocument(PCommonDoc* document) {
@@ -274,6 +281,9 @@ void PPageView::Deactivate() {
 }
 
 void PPageView::ActivateClick(const cMouseEvent& event) {
+    // A click into a frame makes it the frame window's active view.
+    if (PCommonWindow* frame = GetParentFrame(); frame && frame->GetFrameSetView() && frame->GetActiveView() != this)
+        MakeFrameActive(this, false);
     const bool held = !preview_ && (event.modifiers & (kModControl | kModShift)) != 0;
     const bool wasActive = IsActiveView(false);
     if (!held) {

@@ -114,6 +114,17 @@ cTextView* cTextView::CreateInFrame(CVectorFrame& frame) {
     return made;
 }
 
+std::unique_ptr<cTextView> cTextView::CreateDetached() {
+    std::unique_ptr<cTextView> view(new (std::nothrow) cTextView);
+    if (!view) return nullptr;
+    view->surface_.reset(new (std::nothrow) platform::WindowSurface(1, 1, view.get()));
+    if (!view->surface_) return nullptr;
+    if (view->Init(view->surface_.get()) != kNoErr) return nullptr;
+    view->surface_->SetEvents(view.get());
+    view->Relayout(false, false);
+    return view;
+}
+
 void cTextView::OnSize() {
     PCommonView::OnSize();
     if (!engine_) return;

@@ -53,6 +53,8 @@ public:
     // engine on it, and gives the frame the view. Null (the frame gets no
     // view) when there is not enough memory.
     static cTextView* CreateInFrame(CVectorFrame& frame);
+    // The view and its window, placed nowhere yet (a frame of a frame set).
+    static std::unique_ptr<cTextView> CreateDetached();
     platform::WindowSurface* Surface() const override { return surface_.get(); }
 
     // The page's size: the bars follow it.

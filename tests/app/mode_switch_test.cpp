@@ -74,10 +74,17 @@ TEST_F(ModeSwitch, SourceEditPageOnEveryRoundtripPage) {
         SCOPED_TRACE(original.filename().string());
         std::ifstream in(original, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A frame set's frames are pages of their own beside it; the mode
+        // switch works on the active one.
+        if (bytes.find("<FRAMESET") != std::string::npos)
+            for (const char* frame : {"toc.htm", "top.htm", "main.htm"})
+                Write(frame, "<HTML><BODY><P>" + std::string(frame) + "</P></BODY></HTML>");
         PHtmlDoc* page = OpenPage(Write(original.filename().string(), bytes));
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(Run(kSourceModeCommand));
-        PPageView* source = SourceOf(page);
+        PPageView* source = page->PageView() && page->PageView()->PageFile()
+                                ? page->PageView()->PageFile()->SourceView()
+                                : nullptr;
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(Active(), source->GetParentFrame());
         Type(*source, "<P>edited</P>");
@@ -85,7 +92,7 @@ TEST_F(ModeSwitch, SourceEditPageOnEveryRoundtripPage) {
         EXPECT_EQ(Active(), page->PageView()->GetParentFrame());
         EXPECT_FALSE(page->PageView()->SourceOutOfStep(nullptr));
         Str255 path;
-        page->PageFile()->GetSpec(path);
+        page->PageView()->PageFile()->GetSpec(path);
         const cFlowEngine& text = *source->Engine();
         const std::string edited(reinterpret_cast<const char*>(text.Text().Bytes()), text.Text().Length());
         EXPECT_EQ(EngineDump(*page->PageView()->Engine(), false), ReadingOf(edited, path));

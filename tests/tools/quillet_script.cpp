@@ -46,6 +46,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/paths.h"
 #include "views/page_view.h"
+#include "script_frames.h"
 #include "script_image.h"
 #include "app/main_frame.h"
 #include "app/preferences.h"
@@ -612,7 +613,11 @@ public:
     bool Line(const std::string& verb, const std::string& rest) {
         platform::MainWindow* main = app_.GetMainWindow();
         int ticks = 1;
-        if (verb == "command") {
+        bool framesVerb = false;
+        const bool framesOk = script_frames::Verb(app_, verb, rest, ShownPath, framesVerb);
+        if (framesVerb) {
+            if (!framesOk) return false;
+        } else if (verb == "command") {
             if (!main || rest.empty()) return false;
             std::uint32_t id = 0;
             auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), id);
