@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "elements/flow_host.h"
+#include "elements/placeholder_elements.h"
+#include "elements/rule_element.h"
+#include "tests/views/page_fixture.h"
 #include "elements/table_element.h"
 #include "platform/drag.h"
 #include "platform/input_state.h"
@@ -307,6 +310,174 @@ TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsO
     otherUndo.SetLastAction(nullptr, nullptr);
     other->SetParentFrame(nullptr);
     second->Destroy();
+}
+
+
+// Where a page element stands: its offset, and a point inside it (window
+// coordinates) clear of its frame ring.
+struct ElementPlace {
+    std::uint32_t offset = 0;
+    cEmbeddedElement* element = nullptr;
+    cShortPoint inside{};
+};
+
+ElementPlace FindElement(cTextView& view, FourCC kind) {
+    ElementPlace place;
+    cFlowEngine& engine = *view.Engine();
+    for (std::uint32_t at = 0; at < engine.Text().Length(); ++at) {
+        auto* e = dynamic_cast<cEmbeddedElement*>(engine.Runs().RunAt(at, false, nullptr));
+        if (!e || e->GetKind() != kind) continue;
+        view.FocusDraw();
+        cShortRect outer{};
+        e->GetOuterRect(&outer);
+        place = {at, e,
+                 cShortPoint{static_cast<std::int16_t>((outer.top + outer.bottom) / 2 - view.Port()->OriginV()),
+                             static_cast<std::int16_t>((outer.left + outer.right) / 2 - view.Port()->OriginH())}};
+        break;
+    }
+    return place;
+}
+
+cMouseEvent PressAt(cShortPoint at, std::uint16_t modifiers = 0) {
+    cMouseEvent press{};
+    press.v = at.v;
+    press.h = at.h;
+    press.modifiers = modifiers;
+    return press;
+}
+
+TEST_F(DropFixture, AnElementPressedOutsideTheSelectionIsDraggedAloneAsOneUndoableEdit) {
+    platform::ScopedInputState input;
+    struct Case {
+        const char* what;
+        std::uint16_t keys;
+        std::size_t rules;  // rules in the page after the drop
+    } cases[] = {
+        {"moved", 0, 1},
+        {"copied with Control", platform::kModifierControl, 2},
+    };
+    for (const Case& c : cases) {
+        Load("<p>one two</p><hr><p>three</p>", 0);
+        const std::string before = EngineDump(*view->Engine(), false);
+        const ElementPlace rule = FindElement(*view, kRuleKind);
+        ASSERT_NE(rule.element, nullptr) << c.what;
+        // The caret in "one": the rule lies outside the selection.
+        view->Engine()->SetSelection(cTextRange(1, 1), true);
+        platform::SetModifierKeys(c.keys);
+        PPageView* target = view;
+        cShortPoint at = PointAt(3);  // just after "one"
+        DragLoop loop(target, at);
+        EXPECT_TRUE(view->DragSelection(PressAt(rule.inside, c.keys ? kControlKey : 0))) << c.what;
+        const std::string html = WrittenBody(*view->Engine());
+        std::size_t rules = 0;
+        for (std::size_t p = html.find("<HR"); p != std::string::npos; p = html.find("<HR", p + 1)) ++rules;
+        EXPECT_EQ(rules, c.rules) << c.what << html;
+        EXPECT_EQ(FindElement(*view, kRuleKind).offset, 3u) << c.what << html;
+        // One Undo takes the whole drop back (text, runs and paragraphs).
+        ASSERT_NE(frame.GetLastAction(), nullptr) << c.what;
+        EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0)) << c.what;
+        const std::string after = EngineDump(*view->Engine(), false);
+        EXPECT_EQ(after.substr(0, after.find("<!DOCTYPE")), before.substr(0, before.find("<!DOCTYPE"))) << c.what;
+        ViewDragState().Reset();
+    }
+}
+
+TEST_F(DropFixture, PressesThatNeverDrag) {
+    int drags = 0;
+    platform::SetDragLoopHook([&drags](const platform::DropData&) {
+        ++drags;
+        return kDropNone;
+    });
+    Load("<p>Hello world</p><hr><p>end</p>", 0);
+    // The second press of a double click on a selected word selects.
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    const cShortPoint onWorld = PointAt(7);
+    view->FocusDraw();
+    const cShortPoint port{static_cast<std::int16_t>(onWorld.v + view->Port()->OriginV()),
+                           static_cast<std::int16_t>(onWorld.h + view->Port()->OriginH())};
+    static_cast<void>(view->Engine()->CountClick(port, 0));  // the first click
+    EXPECT_FALSE(view->DragSelection(PressAt(onWorld)));
+    view->Engine()->ForgetClicks();
+    EXPECT_TRUE(view->DragSelection(PressAt(onWorld)));
+    EXPECT_EQ(drags, 1);
+    // A selected element: its handles resize it, its inside is its own.
+    const ElementPlace rule = FindElement(*view, kRuleKind);
+    ASSERT_NE(rule.element, nullptr);
+    view->Engine()->SetSelection(cTextRange(rule.offset, rule.offset + 1), true);
+    view->FocusDraw();
+    // As the active window's hilite would show it.
+    rule.element->SetSelected(true, true, nullptr);
+    cShortRect handles[3];
+    rule.element->GetHandleRects(handles);
+    const cShortPoint onHandle{static_cast<std::int16_t>((handles[0].top + handles[0].bottom) / 2 - view->Port()->OriginV()),
+                               static_cast<std::int16_t>((handles[0].left + handles[0].right) / 2 - view->Port()->OriginH())};
+    EXPECT_FALSE(view->DragSelection(PressAt(onHandle)));
+    EXPECT_EQ(drags, 1);
+    platform::SetDragLoopHook(nullptr);
+}
+
+TEST_F(DropFixture, ANamedAnchorDraggedInItsOwnUnsavedPageDropsAsALinkToItAndStays) {
+    Load("<p>ab<a name=\"here\"></a>cd</p><p>end</p>", 0);
+    const ElementPlace anchor = FindElement(*view, kAnchorIconKind);
+    ASSERT_NE(anchor.element, nullptr);
+    const cTextRange range(anchor.offset, anchor.offset + 1);
+    auto drag = [&](PPageView* into) {
+        PPageView* target = into;
+        cShortPoint at{};
+        into->FocusDraw();
+        cShortPoint p{};
+        std::int32_t height = 0;
+        const std::uint32_t end = into->Engine()->Text().Length();
+        into->Engine()->PositionToPoint(end, 0, &p, &height);
+        at = {static_cast<std::int16_t>(p.v + height / 2 - into->Port()->OriginV()),
+              static_cast<std::int16_t>(p.h + 1 - into->Port()->OriginH())};
+        DragLoop loop(target, at);
+        DragSourceRecord() = cDragSourceRecord{nullptr, view->Engine(), range};
+        ViewDragState().Begin(view);
+        cPageDragSender sender(view->Engine(), range, view);
+        EXPECT_TRUE(sender.DoDrag(PointAt(anchor.offset)));
+        ViewDragState().Reset();
+        return sender.LastTrack();
+    };
+    EXPECT_EQ(drag(view), kNoErr);
+    const std::string html = WrittenBody(*view->Engine());
+    EXPECT_NE(html.find("<A NAME=\"here\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("<A HREF=\"#here\">#here</A>"), std::string::npos) << html;
+    ASSERT_NE(frame.GetLastAction(), nullptr);
+    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));
+    EXPECT_EQ(WrittenBody(*view->Engine()).find("#here"), std::string::npos);
+
+    // Another page has no such anchor: the drag is refused there.
+    auto* second = new PageFrame(*app.main);
+    ASSERT_TRUE(second->Create("", 0, "second"));
+    cTextView* other = cTextView::CreateInFrame(*second);
+    ASSERT_NE(other, nullptr);
+    TestFrame otherUndo;
+    other->SetParentFrame(&otherUndo);
+    second->Show(platform::kShowNormal);
+    QApplication::processEvents();
+    const unsigned char path[] = "\x0a/tmp/q.htm";
+    const std::string page = "<p>Second page</p>";
+    ASSERT_EQ(other->ParseSourceIntoView(page.data(), static_cast<std::uint32_t>(page.size()), path), kNoErr);
+    EXPECT_EQ(drag(other), kDragNotAcceptedErr);
+    EXPECT_EQ(EngineString(*other->Engine()), "Second page");
+    other->SetParentFrame(nullptr);
+    second->Destroy();
+}
+
+TEST_F(DropFixture, AUrlDroppedOnSelectedTextBecomesItsLinkKeepingTheTarget) {
+    Load("<p>Hello <a href=\"old.htm\" target=\"_blank\">world</a> and more</p>", 0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    const std::string url = "http://x.test/new.htm";
+    auto drop = platform::MakeForeignDrop({{"text/uri-list", url + "\r\n"}, {"text/plain", url}}, kDropCopy | kDropLink);
+    EXPECT_EQ(DropAt(*drop, PointAt(8)), kDropLink);
+    std::string html = WrittenBody(*view->Engine());
+    for (char& ch : html) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    EXPECT_NE(html.find("<a href=\"http://x.test/new.htm\" target=\"_blank\">world</a>"), std::string::npos) << html;
+    EXPECT_EQ(Text(), "Hello world and more");
+    // Outside the selection the same drop inserts the URL as text.
+    EXPECT_EQ(DropAt(*drop, PointAt(16)), kDropCopy);
+    EXPECT_NE(Text().find(url), std::string::npos) << Text();
 }
 
 }  // namespace
