@@ -60,6 +60,7 @@
 #include "tests/tools/probe.h"
 #include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_drag.h"
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
@@ -783,6 +784,10 @@ public:
         } else if (verb == "presses") {
             // The polygon tool's presses (image windows).
             if (!script_image::Presses(rest, std::cout)) return false;
+        } else if (bool handled = false; script_drag::Verb(main, verb, rest, handled) && handled) {
+            // drag (on a page view), dragin, dragout
+        } else if (verb == "dragin" || verb == "dragout") {
+            return false;
         } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
             if (!ViewVerb(verb, rest)) return false;
         } else if (verb == "activate") {
