@@ -785,8 +785,8 @@ public:
             // The polygon tool's presses (image windows).
             if (!script_image::Presses(rest, std::cout)) return false;
         } else if (bool handled = false; script_drag::Verb(main, verb, rest, handled) && handled) {
-            // drag (on a page view), dragin, dragout
-        } else if (verb == "dragin" || verb == "dragout") {
+            // drag (on a page view), dragin, dragout, xdrag
+        } else if (verb == "dragin" || verb == "dragout" || verb == "xdrag") {
             return false;
         } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
             if (!ViewVerb(verb, rest)) return false;

@@ -18,7 +18,10 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QEventLoop>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 #include <charconv>
@@ -436,10 +439,55 @@ inline bool DragOut(cTextView& view, const std::vector<std::string>& words) {
     return true;
 }
 
+// xdrag P1 P2 [in TITLE]: the X server's own pointer (xdotool) presses at
+// P1, moves in steps to P2 and releases there, while the program runs its
+// event loop: the press, the wait for a drag and the drag loop are the
+// real ones. Only under a real X server.
+inline bool XDrag(platform::MainWindow& main, cTextView& view, const std::vector<std::string>& words) {
+    std::size_t i = 0;
+    QPoint from, to;
+    if (!ParsePoint(words, i, view, from) || i >= words.size()) return false;
+    const std::size_t second = i;
+    const std::size_t after = second + (words[second][0] == '@' ? 1 : 2);
+    Options options;
+    if (after > words.size() || !ParseOptions(words, after, options) || options.control || options.rest) return false;
+    cTextView* target = &view;
+    if (!options.title.empty()) target = ViewOfWindow(main, options.title);
+    if (!target || !target->Surface()) {
+        std::cout << "no window\n";
+        return true;
+    }
+    if (!ParsePoint(words, i, *target, to)) return false;
+    const QPoint a = static_cast<QWidget*>(view.Surface()->Widget())->mapToGlobal(from);
+    const QPoint b = static_cast<QWidget*>(target->Surface()->Widget())->mapToGlobal(to);
+    QStringList args{"mousemove", QString::number(a.x()), QString::number(a.y()), "sleep", "0.3", "mousedown", "1",
+                     "sleep", "0.3"};
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint p = a + (b - a) * step / 10;
+        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.15";
+    }
+    args << "sleep" << "0.3" << "mouseup" << "1" << "sleep" << "0.3";
+    QProcess pointer;
+    QEventLoop loop;
+    QObject::connect(&pointer, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&pointer, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    pointer.start("xdotool", args);
+    loop.exec();
+    if (pointer.state() != QProcess::NotRunning) {
+        pointer.kill();
+        static_cast<void>(pointer.waitForFinished(2000));  // gone either way
+        std::cout << "xdotool timed out\n";
+    } else if (pointer.exitStatus() != QProcess::NormalExit || pointer.exitCode() != 0) {
+        std::cout << "xdotool failed\n";
+    }
+    return true;
+}
+
 // The drag verbs; handled false for another verb, or for `drag` when the
 // active view is no page view.
 inline bool Verb(platform::MainWindow* main, const std::string& verb, const std::string& rest, bool& handled) {
-    handled = verb == "drag" || verb == "dragin" || verb == "dragout";
+    handled = verb == "drag" || verb == "dragin" || verb == "dragout" || verb == "xdrag";
     if (!handled) return true;
     std::vector<std::string> words;
     if (!Tokens(rest, words)) return false;
@@ -457,7 +505,7 @@ inline bool Verb(platform::MainWindow* main, const std::string& verb, const std:
         std::cout << "no view\n";
         return true;
     }
-    return DragOut(*view, words);
+    return verb == "xdrag" ? XDrag(*main, *view, words) : DragOut(*view, words);
 }
 
 }  // namespace script_drag
