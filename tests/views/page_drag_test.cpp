@@ -266,18 +266,35 @@ struct DragLoop {
     ~DragLoop() { platform::SetDragLoopHook(nullptr); }
 };
 
+// A second page window holding "Second page", its undo kept apart.
+struct SecondPage {
+    explicit SecondPage(PageWindowApp& app) : window(new PageFrame(*app.main)) {
+        if (!window->Create("", 0, "second")) return;
+        view = cTextView::CreateInFrame(*window);
+        if (!view) return;
+        view->SetParentFrame(&undo);
+        window->Show(platform::kShowNormal);
+        QApplication::processEvents();
+        const unsigned char path[] = "\x0a/tmp/q.htm";
+        const std::string html = "<p>Second page</p>";
+        loaded = view->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path) == kNoErr;
+    }
+    ~SecondPage() {
+        // The second view goes after the test's frame: it must not reach it.
+        undo.SetLastAction(nullptr, nullptr);
+        if (view) view->SetParentFrame(nullptr);
+        window->Destroy();
+    }
+    PageFrame* window;
+    cTextView* view = nullptr;
+    TestFrame undo;
+    bool loaded = false;
+};
+
 TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsOwnAsAMove) {
-    auto* second = new PageFrame(*app.main);
-    ASSERT_TRUE(second->Create("", 0, "second"));
-    cTextView* other = cTextView::CreateInFrame(*second);
-    ASSERT_NE(other, nullptr);
-    TestFrame otherUndo;
-    other->SetParentFrame(&otherUndo);
-    second->Show(platform::kShowNormal);
-    QApplication::processEvents();
-    const unsigned char path[] = "\x0a/tmp/q.htm";
-    const std::string html = "<p>Second page</p>";
-    ASSERT_EQ(other->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+    SecondPage second(app);
+    ASSERT_TRUE(second.loaded);
+    cTextView* other = second.view;
     Load("<p>Hello world</p>", 0);
     view->Engine()->SetSelection(cTextRange(6, 11), true);
 
@@ -306,10 +323,6 @@ TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsO
     view->Engine()->SetSelection(cTextRange(6, 11), true);
     EXPECT_TRUE(view->DragSelection(press));
     EXPECT_EQ(Text(), "worldHello ");
-    // The second view goes after this test's frame: it must not reach it.
-    otherUndo.SetLastAction(nullptr, nullptr);
-    other->SetParentFrame(nullptr);
-    second->Destroy();
 }
 
 
@@ -448,21 +461,10 @@ TEST_F(DropFixture, ANamedAnchorDraggedInItsOwnUnsavedPageDropsAsALinkToItAndSta
     EXPECT_EQ(WrittenBody(*view->Engine()).find("#here"), std::string::npos);
 
     // Another page has no such anchor: the drag is refused there.
-    auto* second = new PageFrame(*app.main);
-    ASSERT_TRUE(second->Create("", 0, "second"));
-    cTextView* other = cTextView::CreateInFrame(*second);
-    ASSERT_NE(other, nullptr);
-    TestFrame otherUndo;
-    other->SetParentFrame(&otherUndo);
-    second->Show(platform::kShowNormal);
-    QApplication::processEvents();
-    const unsigned char path[] = "\x0a/tmp/q.htm";
-    const std::string page = "<p>Second page</p>";
-    ASSERT_EQ(other->ParseSourceIntoView(page.data(), static_cast<std::uint32_t>(page.size()), path), kNoErr);
-    EXPECT_EQ(drag(other), kDragNotAcceptedErr);
-    EXPECT_EQ(EngineString(*other->Engine()), "Second page");
-    other->SetParentFrame(nullptr);
-    second->Destroy();
+    SecondPage second(app);
+    ASSERT_TRUE(second.loaded);
+    EXPECT_EQ(drag(second.view), kDragNotAcceptedErr);
+    EXPECT_EQ(EngineString(*second.view->Engine()), "Second page");
 }
 
 TEST_F(DropFixture, AUrlDroppedOnSelectedTextBecomesItsLinkKeepingTheTarget) {
