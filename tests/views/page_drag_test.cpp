@@ -15,6 +15,9 @@
 #include "platform/drag.h"
 #include "platform/input_state.h"
 #include <QTemporaryDir>
+#include "platform/window_surface.h"
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include "tests/views/page_fixture.h"
 #include "tests/support/notice_recorder.h"
 #include "tests/support/page_window_app.h"
@@ -480,6 +483,77 @@ TEST_F(DropFixture, AUrlDroppedOnSelectedTextBecomesItsLinkKeepingTheTarget) {
     // Outside the selection the same drop inserts the URL as text.
     EXPECT_EQ(DropAt(*drop, PointAt(16)), kDropCopy);
     EXPECT_NE(Text().find(url), std::string::npos) << Text();
+}
+
+// What a window's drop events saw, one line each.
+struct DropLog : platform::DropEvents {
+    std::vector<std::string> lines;
+    std::uint32_t DragEntered(platform::WindowSurface*, const platform::DropData&, int h, int v) override {
+        lines.push_back("enter " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+    std::uint32_t DragMoved(platform::WindowSurface*, int h, int v) override {
+        lines.push_back("move " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+    void DragLeft(platform::WindowSurface*) override { lines.push_back("leave"); }
+    std::uint32_t Dropped(platform::WindowSurface*, int h, int v) override {
+        lines.push_back("drop " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+};
+
+TEST_F(DropFixture, TheWholeChildWindowTakesDragsAndARestingDragRepeatsItsLastMove) {
+    platform::WindowSurface* surface = view->Surface();
+    auto* canvas = static_cast<QWidget*>(surface->Widget());
+    auto* sub = static_cast<QWidget*>(window->Widget());
+    DropLog log;
+    surface->SetDropEvents(&log);
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    const Qt::DropActions allowed = Qt::CopyAction;
+    auto send = [&](QWidget* to, QEvent::Type type, QPoint at) {
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent e(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        } else if (type == QEvent::DragMove) {
+            QDragMoveEvent e(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        } else if (type == QEvent::DragLeave) {
+            QDragLeaveEvent e;
+            QApplication::sendEvent(to, &e);
+        } else {
+            QDropEvent e(QPointF(at), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        }
+    };
+    // Over the canvas, then out onto the window's title bar: still over
+    // the window, the point in the canvas's coordinates.
+    send(canvas, QEvent::DragEnter, QPoint(20, 20));
+    send(canvas, QEvent::DragMove, QPoint(20, 10));
+    send(canvas, QEvent::DragLeave, QPoint());
+    const QPoint title(canvas->mapTo(sub, QPoint(20, 0)) - QPoint(0, 8));
+    send(sub, QEvent::DragEnter, title);
+    send(sub, QEvent::DragMove, title);
+    QApplication::processEvents();
+    const std::string above = std::to_string(canvas->mapFrom(sub, title).y());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"enter 20,20", "move 20,10", "move 20," + above, "move 20," + above}));
+    // Resting, the last move comes again.
+    EXPECT_TRUE(surface->RepeatDragOver());
+    EXPECT_EQ(log.lines.back(), "move 20," + above);
+    EXPECT_EQ(log.lines.size(), 5u);
+    // Leaving the window is a leave, once the leave is not followed by an
+    // enter; after it nothing repeats.
+    send(sub, QEvent::DragLeave, QPoint());
+    QApplication::processEvents();
+    EXPECT_EQ(log.lines.back(), "leave");
+    EXPECT_FALSE(surface->RepeatDragOver());
+    // A drop on the frame lands at its point too.
+    send(sub, QEvent::DragEnter, title);
+    send(sub, QEvent::Drop, title);
+    EXPECT_EQ(log.lines.back(), "drop 20," + above);
+    surface->SetDropEvents(nullptr);
+    EXPECT_FALSE(sub->acceptDrops());
 }
 
 }  // namespace
