@@ -48,8 +48,9 @@ bool PPageView::DragSelection(const cMouseEvent& event) {
     bool useSelection = true;
     bool elementActivated = false;
     cDragSourceRecord record;
-    // Only Control may be held: it asks for a copy.
-    if (!(event.modifiers & ~static_cast<std::uint16_t>(kControlKey))) {
+    // Only Control may be held: it asks for a copy. A read-only page (a
+    // preview) leaves its elements to their own clicks.
+    if (!(event.modifiers & ~static_cast<std::uint16_t>(kControlKey)) && !IsReadOnly()) {
         cEmbeddedElement* under = nullptr;
         if (cFlowEngine* engine = GetEngineAtOffset(engine_.get(), point, &under)) {
             record.engine = engine;
