@@ -8,6 +8,7 @@
 #include "app/common_doc.h"
 #include "app/window_registry.h"
 #include "toolbox/error_report.h"
+#include "toolbox/input.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
 #include "views/action.h"
@@ -199,8 +200,15 @@ void PCommonWindow::DragLeave(cDragRef* drag) {
 
 std::uint32_t PCommonWindow::DropOnView(cDragRef* drag) {
     auto* page = dynamic_cast<PPageView*>(dragView_);
+    // The next drag enters afresh whatever this one did.
     dragView_ = nullptr;
-    return page ? page->Drop(drag) : kDropNone;
+    const std::uint32_t effect = page ? page->Drop(drag) : kDropNone;
+    if (effect == kDropNone) return effect;
+    // The window that took the drop comes to the front with the view.
+    static_cast<void>(ActivateMainWindow());  // false: no main window to raise
+    if (!IsActive()) Activate();
+    if (platform::WindowSurface* surface = page->Surface()) surface->TakeFocus();
+    return effect;
 }
 
 std::uint32_t PCommonWindow::DropTracking(std::int16_t message, void*, void* refCon, cDragRef* drag) {

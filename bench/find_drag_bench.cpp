@@ -2,10 +2,14 @@
 // QTextDocument and QTextEdit on the same HTML bytes: every occurrence of a
 // word in a 4 MB page, each search from the end of the last (with and
 // without case); a word found 10,000 times replaced by a longer one until
-// painted, and that Replace All undone.
+// painted, and that Replace All undone; and one step of a drag over the
+// 4 MB page that moves the drop caret one line, until painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +22,9 @@
 #include "app/common_window.h"
 #include "app/vector_frame.h"
 #include "bench/generated_page.h"
+#include "platform/drag.h"
+#include "toolbox/drag_ref.h"
+#include "toolbox/port.h"
 #include "tests/support/page_window_app.h"
 #include "tests/support/test_frame.h"
 #include "toolbox/preferences.h"
@@ -157,6 +164,69 @@ void ReplaceAllPeer(benchmark::State& state, bool undo) {
     }
 }
 
+std::uint32_t TrackView(std::int16_t message, void*, void* refCon, cDragRef* drag) {
+    return static_cast<PPageView*>(refCon)->DragTrack(message, drag);
+}
+
+std::uint32_t DropOnView(void*, void* refCon, cDragRef* drag) { return static_cast<PPageView*>(refCon)->Drop(drag); }
+
+void DragOver(benchmark::State& state) {
+    PageWindow window;
+    window.Open(FourMegabytes());
+    cTextView& view = *window.view;
+    // Two points a line apart, in the middle of the first lines shown.
+    view.FocusDraw();
+    cShortPoint first{}, second{};
+    std::int32_t height = 0;
+    view.Engine()->PositionToPoint(40, 0, &first, &height);
+    const std::int16_t v = static_cast<std::int16_t>(first.v + height / 2 - view.Port()->OriginV());
+    first = {v, static_cast<std::int16_t>(first.h + 1 - view.Port()->OriginH())};
+    second = {static_cast<std::int16_t>(v + height), first.h};
+    auto drop = platform::MakeForeignDrop({{"text/plain", "dropped"}}, kDropCopy);
+    cDragRef target(TrackView, DropOnView, nullptr, &view);
+    target.SetDropPoint(first);
+    static_cast<void>(target.NotifyEnter(drop.get()));  // entering shows nothing
+    bool down = false;
+    std::uint32_t effect = kDropNone;
+    for (auto _ : state) {
+        down = !down;
+        target.SetDropPoint(down ? second : first);
+        effect = target.NotifyInWindow();
+        view.Surface()->UpdateNow();
+    }
+    // Each step showed the drop (a copy) at a caret of its own line.
+    state.counters["effect"] = static_cast<double>(effect);
+    target.NotifyLeave();
+}
+
+void DragOverPeer(benchmark::State& state) {
+    QTextEdit edit;
+    edit.resize(kWidth, kHeight);
+    edit.show();
+    edit.setHtml(QString::fromLatin1(FourMegabytes().data(), static_cast<qsizetype>(FourMegabytes().size())));
+    QApplication::processEvents();
+    QWidget* viewport = edit.viewport();
+    const QRect line = edit.cursorRect(edit.cursorForPosition(QPoint(200, 40)));
+    const QPoint first(200, line.center().y());
+    const QPoint second(200, line.center().y() + line.height());
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    QDragEnterEvent enter(first, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    bool down = false;
+    for (auto _ : state) {
+        down = !down;
+        QDragMoveEvent move(down ? second : first, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        viewport->repaint();
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+}
+
+void drag_over_4mb(benchmark::State& state) { DragOver(state); }
+void drag_over_4mb_qtextedit(benchmark::State& state) { DragOverPeer(state); }
+
 void replace_all_10k(benchmark::State& state) { ReplaceAll(state, false); }
 void replace_all_10k_qtextedit(benchmark::State& state) { ReplaceAllPeer(state, false); }
 void replace_all_undo_10k(benchmark::State& state) { ReplaceAll(state, true); }
@@ -172,6 +242,8 @@ BENCHMARK(replace_all_10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(replace_all_10k_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(replace_all_undo_10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(replace_all_undo_10k_qtextedit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(drag_over_4mb)->Unit(benchmark::kMillisecond);
+BENCHMARK(drag_over_4mb_qtextedit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

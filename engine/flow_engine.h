@@ -144,6 +144,8 @@ class cFlowEngine {
     // within 2 pixels of it, one more; otherwise 1. A right-button click
     // (modifier 16) always starts again.
     std::uint8_t CountClick(cShortPoint point, std::uint16_t modifiers);
+    // What CountClick would count for a press now, counting nothing.
+    std::uint8_t NextClickCount(cShortPoint point, std::uint16_t modifiers) const;
     std::uint8_t ClickCount() const { return clickCount_; }
     void RestartClickCount() { clickCount_ = 1; }
     // The next press is a first click, however soon it comes.

@@ -11,15 +11,18 @@
 #include "toolbox/input.h"
 #include "toolbox/port.h"
 
-std::uint8_t cFlowEngine::CountClick(cShortPoint point, std::uint16_t modifiers) {
-    const std::uint32_t now = NowMilliseconds();
+std::uint8_t cFlowEngine::NextClickCount(cShortPoint point, std::uint16_t modifiers) const {
     const bool again = !(modifiers & kRightButton) && clickCount_ > 0 &&
-                       now - clickTime_ <= platform::DoubleClickTime() &&
+                       NowMilliseconds() - clickTime_ <= platform::DoubleClickTime() &&
                        std::abs(point.h - clickPoint_.h) <= 2 &&
                        std::abs(point.v - clickPoint_.v) <= 2;
-    clickCount_ = again && clickCount_ < 255 ? static_cast<std::uint8_t>(clickCount_ + 1) : 1;
+    return again && clickCount_ < 255 ? static_cast<std::uint8_t>(clickCount_ + 1) : 1;
+}
+
+std::uint8_t cFlowEngine::CountClick(cShortPoint point, std::uint16_t modifiers) {
+    clickCount_ = NextClickCount(point, modifiers);
     clickPoint_ = point;
-    clickTime_ = now;
+    clickTime_ = NowMilliseconds();
     return clickCount_;
 }
 

@@ -20,7 +20,10 @@ namespace platform {
 namespace {
 
 DragLoopHook gHook;
+DragMimeHook gMimeHook;
 DragStartHook gStartHook;
+// The data of the drag this process is running, while it runs.
+const QMimeData* gLiveData = nullptr;
 
 // Watches the pointer for WaitForDragStart. Mouse events are kept from the
 // windows while it waits: the press that began the wait is still being
@@ -163,6 +166,13 @@ Qt::DropActions ToActions(std::uint32_t effects) {
 } // namespace
 
 std::uint32_t RunDrag(const DragOffer& offer) {
+    if (gMimeHook) {
+        PromisedMimeData data(offer);
+        gLiveData = &data;
+        const std::uint32_t effect = gMimeHook(&data, offer.allowed);
+        gLiveData = nullptr;
+        return effect;
+    }
     if (gHook) {
         PromisedMimeData data(offer);
         MimeDrop drop(&data, true, offer.allowed);
@@ -173,7 +183,9 @@ std::uint32_t RunDrag(const DragOffer& offer) {
     auto* drag = new QDrag(source);
     QPointer<PromisedMimeData> data = new PromisedMimeData(offer);
     drag->setMimeData(data);
+    gLiveData = data;
     const Qt::DropAction action = drag->exec(ToActions(offer.allowed), Qt::CopyAction);
+    gLiveData = nullptr;
     if (data) data->Detach();
     switch (action) {
     case Qt::CopyAction: return kDropEffectCopy;
@@ -205,11 +217,15 @@ void SetDragStartHook(DragStartHook hook) {
 }
 
 std::unique_ptr<DropData> MakeEventDrop(const QMimeData* data, bool fromThisProcess, std::uint32_t allowed) {
-    return std::make_unique<MimeDrop>(data, fromThisProcess, allowed);
+    return std::make_unique<MimeDrop>(data, fromThisProcess || (data && data == gLiveData), allowed);
 }
 
 void SetDragLoopHook(DragLoopHook hook) {
     gHook = std::move(hook);
+}
+
+void SetDragMimeHook(DragMimeHook hook) {
+    gMimeHook = std::move(hook);
 }
 
 std::unique_ptr<DropData> MakeForeignDrop(std::vector<std::pair<std::string, std::string>> formats,

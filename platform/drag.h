@@ -39,6 +39,12 @@ std::uint32_t RunDrag(const DragOffer& offer);
 // the drag as a drop of this process and answers the effect.
 using DragLoopHook = std::function<std::uint32_t(const DropData& data)>;
 void SetDragLoopHook(DragLoopHook hook);
+// Test equipment that plays the pointer itself, sending Qt's drag events to
+// windows: the hook gets the drag's data as Qt's (a QMimeData*) and the
+// effects the sender allows, and answers the effect of the drop. Windows
+// see the drag as one of this process, as in the real loop.
+using DragMimeHook = std::function<std::uint32_t(void* mimeData, std::uint32_t allowed)>;
+void SetDragMimeHook(DragMimeHook hook);
 
 // Waits, with the primary button held after a press, until the pointer
 // leaves the start rectangle (true: a drag begins) or the button comes up

@@ -143,6 +143,7 @@ void WindowSurface::PlaceInChild(ChildWindow& child) {
     sub->setWidget(bars_->frame.data());
     delete placeholder;
     bars_->frame->Layout();
+    if (dropEvents_) CoverChild();
 }
 
 void WindowSurface::PlaceInWidget(void* parentWidget) {

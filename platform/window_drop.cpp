@@ -4,6 +4,9 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/drop_internal.h"
@@ -41,16 +44,108 @@ void Answer(QDropEvent* event, std::uint32_t effect) {
     event->accept();
 }
 
+// Hands the drag events of the child window's own parts (title bar,
+// borders, scroll bars: whatever takes no drops itself) to the surface.
+class CoverFilter : public QObject {
+  public:
+    CoverFilter(WindowSurface* surface, QWidget* child) : QObject(child), surface_(surface), child_(child) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != child_) return false;
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::DragLeave:
+            return surface_->DragEventFrom(event, child_);
+        default:
+            return false;
+        }
+    }
+
+  private:
+    WindowSurface* surface_;
+    QWidget* child_;
+};
+
 }  // namespace
+
+struct WindowSurface::DropCover {
+    QPointer<QWidget> child;
+    QPointer<CoverFilter> filter;
+    QTimer repeat;
+    QPoint last;
+    // Leaving the canvas for the window's frame (or back) is no leave: the
+    // leave waits for the event loop, and an enter of the same drag before
+    // then cancels it.
+    bool leavePending = false;
+    const QMimeData* data = nullptr;
+};
+
+void WindowSurface::DropCoverDeleter::operator()(DropCover* cover) const {
+    if (cover->child) {
+        cover->child->setAcceptDrops(false);
+        if (cover->filter) {
+            cover->child->removeEventFilter(cover->filter);
+            delete cover->filter;
+        }
+    }
+    delete cover;
+}
+
+void WindowSurface::CoverChild() {
+    if (!cover_) {
+        cover_.reset(new DropCover);
+        cover_->repeat.setInterval(kDragRepeatMilliseconds);
+        QObject::connect(&cover_->repeat, &QTimer::timeout, [this] { static_cast<void>(RepeatDragOver()); });
+    }
+    if (cover_->child) return;
+    QWidget* child = static_cast<QWidget*>(Widget())->parentWidget();
+    while (child && !qobject_cast<QMdiSubWindow*>(child)) child = child->parentWidget();
+    if (!child) return;
+    cover_->child = child;
+    cover_->filter = new CoverFilter(this, child);
+    child->installEventFilter(cover_->filter);
+    child->setAcceptDrops(true);
+}
 
 void WindowSurface::SetDropEvents(DropEvents* events) {
     if (!events && drop_ && dropEvents_) dropEvents_->DragLeft(this);
     drop_.reset();
     dropEvents_ = events;
     static_cast<QWidget*>(Widget())->setAcceptDrops(events != nullptr);
+    if (events) CoverChild();
+    else cover_.reset();
 }
 
-bool WindowSurface::DragEvent(QEvent* event) {
+bool WindowSurface::RepeatDragOver() {
+    if (!cover_ || !dropEvents_ || !drop_ || cover_->leavePending) return false;
+    const QPoint p = cover_->last;
+    Guarded([&] { static_cast<void>(dropEvents_->DragMoved(this, p.x(), p.y())); });  // nothing to answer
+    return true;
+}
+
+void WindowSurface::FinishLeave() {
+    if (!cover_ || !cover_->leavePending) return;
+    cover_->leavePending = false;
+    cover_->repeat.stop();
+    cover_->data = nullptr;
+    if (dropEvents_ && drop_) Guarded([&] { dropEvents_->DragLeft(this); });
+    drop_.reset();
+}
+
+bool WindowSurface::DragEvent(QEvent* event) { return DragEventFrom(event, nullptr); }
+
+bool WindowSurface::DragEventFrom(QEvent* event, void* fromWidget) {
+    auto* canvas = static_cast<QWidget*>(Widget());
+    auto place = [&](const QDropEvent* at) {
+        QPoint p = at->position().toPoint();
+        if (fromWidget) p = canvas->mapFrom(static_cast<QWidget*>(fromWidget), p);
+        if (cover_) {
+            cover_->last = p;
+            cover_->repeat.start();
+        }
+        return p;
+    };
     switch (event->type()) {
     case QEvent::DragEnter: {
         auto* enter = static_cast<QDragEnterEvent*>(event);
@@ -58,10 +153,18 @@ bool WindowSurface::DragEvent(QEvent* event) {
         // place takes the drop is the moves' answer.
         enter->accept();
         if (!dropEvents_) return true;
-        drop_ = MakeEventDrop(enter->mimeData(), enter->source() != nullptr, FromActions(enter->possibleActions()));
-        const QPoint p = enter->position().toPoint();
+        const QPoint p = place(enter);
         std::uint32_t effect = kDropEffectNone;
-        Guarded([&] { effect = dropEvents_->DragEntered(this, *drop_, p.x(), p.y()); });
+        if (cover_ && cover_->leavePending && drop_ && cover_->data == enter->mimeData()) {
+            // From the canvas to the frame or back: still over this window.
+            cover_->leavePending = false;
+            Guarded([&] { effect = dropEvents_->DragMoved(this, p.x(), p.y()); });
+        } else {
+            if (cover_ && cover_->leavePending) FinishLeave();
+            drop_ = MakeEventDrop(enter->mimeData(), enter->source() != nullptr, FromActions(enter->possibleActions()));
+            if (cover_) cover_->data = enter->mimeData();
+            Guarded([&] { effect = dropEvents_->DragEntered(this, *drop_, p.x(), p.y()); });
+        }
         if (effect != kDropEffectNone && (enter->possibleActions() & ToAction(effect))) enter->setDropAction(ToAction(effect));
         return true;
     }
@@ -74,18 +177,34 @@ bool WindowSurface::DragEvent(QEvent* event) {
             return true;
         }
         const bool dropping = event->type() == QEvent::Drop;
-        const QPoint p = at->position().toPoint();
+        const QPoint p = place(at);
+        if (cover_) cover_->leavePending = false;
         std::uint32_t effect = kDropEffectNone;
         Guarded([&] {
             effect = dropping ? dropEvents_->Dropped(this, p.x(), p.y()) : dropEvents_->DragMoved(this, p.x(), p.y());
         });
         Answer(at, effect);
-        if (dropping) drop_.reset();
+        if (dropping) {
+            drop_.reset();
+            if (cover_) {
+                cover_->repeat.stop();
+                cover_->data = nullptr;
+            }
+        }
         return true;
     }
     case QEvent::DragLeave:
-        if (dropEvents_ && drop_) Guarded([&] { dropEvents_->DragLeft(this); });
-        drop_.reset();
+        // Without a child window around the canvas a leave is a leave.
+        if (!cover_ || !cover_->child) {
+            if (cover_) cover_->repeat.stop();
+            if (dropEvents_ && drop_) Guarded([&] { dropEvents_->DragLeft(this); });
+            drop_.reset();
+            return true;
+        }
+        if (!drop_) return true;
+        cover_->leavePending = true;
+        cover_->repeat.stop();
+        QTimer::singleShot(0, canvas, [this] { FinishLeave(); });
         return true;
     default:
         return false;

@@ -239,6 +239,7 @@ WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
 }
 
 WindowSurface::~WindowSurface() {
+    cover_.reset();
     impl_->EndPainter();
     window_.reset();
     bars_.reset();  // the frame widget held the canvas: it goes after it

@@ -144,6 +144,15 @@ class WindowSurface : public Surface {
     void SetDropEvents(DropEvents* events);
     // One of Qt's drag events for the window; true when it was one.
     bool DragEvent(QEvent* event);
+    // The same for a widget of the child window around the canvas (a
+    // QWidget*): its points are taken in the canvas's coordinates.
+    bool DragEventFrom(QEvent* event, void* fromWidget);
+    // While a drag rests over the window, its last move is sent again every
+    // 50 ms (Qt sends moves only on movement), so that what waits on the
+    // pointer resting can happen. This sends it now; false without a drag
+    // over the window.
+    bool RepeatDragOver();
+    static constexpr int kDragRepeatMilliseconds = 50;
 
     // ---- Keyboard queue ----
     // Keys do not reach KeyDown from inside their Qt event: each joins the
@@ -210,6 +219,15 @@ class WindowSurface : public Surface {
     bool painting_ = false;
     DropEvents* dropEvents_ = nullptr;
     std::unique_ptr<DropData> drop_;
+    // Drags over the whole child window (title bar, borders and bars too)
+    // come to the canvas's drop events, and the resting repeat.
+    struct DropCover;
+    struct DropCoverDeleter {
+        void operator()(DropCover* cover) const;
+    };
+    std::unique_ptr<DropCover, DropCoverDeleter> cover_;
+    void CoverChild();
+    void FinishLeave();
     std::deque<EventRecord> keys_;
     bool flushingKeys_ = false;
 };

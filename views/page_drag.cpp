@@ -1,15 +1,21 @@
 #include "views/page_drag.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "app/page_file.h"
 #include "elements/flow_host.h"
+#include "elements/placeholder_elements.h"
+#include "elements/writable_element.h"
+#include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/run_table.h"
 #include "engine/text_buffer.h"
 #include "engine/text_style.h"
-#include "toolbox/link_ref.h"
 #include "toolbox/clipboard.h"
 #include "toolbox/file_types.h"
+#include "toolbox/link_ref.h"
 #include "views/page_view.h"
 
 namespace {
@@ -115,6 +121,48 @@ bool ReadDroppedFile(cDragRef* drag, unsigned char* path, FourCC* type) {
     return true;
 }
 
+// cPageDragSender
+
+ResultCode cPageDragSender::PromiseFlavors(cDragRef* drag) {
+    cEmbeddedElement* element = Engine()->SelectedObject(&Range());
+    if (!element || element->GetKind() != kAnchorIconKind) return cDragSendProc::PromiseFlavors(drag);
+    auto* anchor = dynamic_cast<cWritableElement*>(element);
+    std::int32_t length = 0;
+    const char* name = anchor ? anchor->GetName(&length) : nullptr;
+    if (!name || length <= 0) return kCantMakeFlavorErr;
+    cLinkRef link;
+    cPageFile* file = view_ ? view_->PageFile() : nullptr;
+    ResultCode r = kNoErr;
+    if (!file || file->DeletesOnDestroy()) {
+        // A page without a file of its own can only be linked from inside.
+        r = link.SetFragment(name, length);
+        const unsigned char marker = 1;
+        if (r == kNoErr) r = AddDragFlavor(drag, 1, kAnchorMarkerFlavor, &marker, 1);
+    } else {
+        Str255 spec;
+        file->GetSpec(spec);
+        r = link.SetFromPath(spec, name, length);
+    }
+    if (r != kNoErr || !link.URL()) return kCantMakeFlavorErr;
+    const std::string url(link.URL(), static_cast<std::size_t>(link.URLLength()));
+    r = AddDragFlavor(drag, 1, kFlavorUrl, url.c_str(), static_cast<std::int32_t>(url.size()) + 1);
+    if (r == kNoErr) r = AddDragFlavor(drag, 1, kFlavorText, url.data(), static_cast<std::int32_t>(url.size()));
+    if (r != kNoErr) return r;
+    DragSourceRecord().anchorLink = true;
+    return kNoErr;
+}
+
+bool RangeTakesLink(cFlowEngine* engine, const cTextRange& given) {
+    if (!engine) return false;
+    cTextRange range = given;
+    range.Order();
+    for (cRunIterator it(engine->Runs(), range.start.offset, cRunIterator::kRuns); !it.Done(); it.Next()) {
+        if (it.Offset() >= range.end.offset) break;
+        if (it.Object()->GetFlags() & kRunHasLink) return true;
+    }
+    return false;
+}
+
 // cPageDropTracker
 
 cPageDropTracker::cPageDropTracker(cDragRef* drag, cFlowEngine* page, const cDragSourceRecord* source,
@@ -133,6 +181,9 @@ bool cPageDropTracker::CanAccept(std::uint32_t item, cFlowEngine* engine, std::u
     linkDrop_ = false;
     // A link to a named anchor means something only inside its own page.
     if (!IsOverSource() && drag_->HasFlavor(kAnchorMarkerFlavor) == kNoErr) return false;
+    // Our own anchor's link goes in as text with the link, though a saved
+    // page's link names its file.
+    if (DragSourceRecord().anchorLink && IsOverSource()) return cDropTracker::CanAccept(item, engine, flags);
     // A dropped file is judged as a file, even when the drop also offers
     // its name as text.
     unsigned char path[256];
@@ -145,18 +196,35 @@ bool cPageDropTracker::CanAccept(std::uint32_t item, cFlowEngine* engine, std::u
         if (!AcceptsDroppedFile(path, type, sourceView_ != 0, &linkOnly)) return false;
         return true;
     }
+    // A URL or a file dropped on selected text becomes its link.
+    if ((flags & kDropInSelection) && !sourceView_ &&
+        (drag_->HasFlavor(kFlavorUrl) == kNoErr || file) && RangeTakesLink(engine, engine->Selection().Range())) {
+        linkDrop_ = true;
+        return true;
+    }
     return false;
 }
 
 // cPageDropReceiver
 
 ResultCode cPageDropReceiver::ReceiveItem(std::uint32_t item, const cTextPos& position) {
+    const cTextRange at(position.offset, position.offset, position.side, position.side);
+    if (DragSourceRecord().anchorLink && view_ && ViewDragState().SourceView() == view_) {
+        // Our own anchor's link: the URL's text carrying it.
+        std::unique_ptr<cLinkRef> link(ReadDroppedUrl(drag_, item));
+        if (!link || !link->URL()) return kDragNotAcceptedErr;
+        cTextStyle style;
+        if (style.CopyFrom(engine_->GetCurrentStyle(true)) != kNoErr || style.SetLink(link.get()) != kNoErr)
+            return kMemFullErr;
+        cDataRef text;
+        text.SetBuffer(link->URL(), link->URLLength());
+        return engine_->Replace(at, cInsertSpec(text, &style, nullptr));
+    }
     unsigned char path[256];
     FourCC type = 0;
     if (ReadDroppedFile(drag_, path, &type)) {
         bool linkOnly = false;
         if (!view_ || !AcceptsDroppedFile(path, type, view_->IsSourceView(), &linkOnly)) return kParamErr;
-        const cTextRange at(position.offset, position.offset, position.side, position.side);
         if (!linkOnly) return view_->InsertFileAt(path, 0, engine_, &at);
         // Any other file goes in as its "file:" URL, linked to it in a page.
         cLinkRef link;

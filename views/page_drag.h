@@ -22,6 +22,9 @@ struct cDragSourceRecord {
     cEmbeddedElement* host = nullptr;  // null: the page's own text
     cFlowEngine* engine = nullptr;
     cTextRange range;
+    // The range is one named anchor, offered as a link to it: dropped in
+    // its own page it goes in as that link, and the anchor stays.
+    bool anchorLink = false;
 };
 cDragSourceRecord& DragSourceRecord();
 
@@ -61,6 +64,23 @@ std::uint32_t PageDropEffect(bool tracking, bool linkDrop, bool overOwnSource, b
 enum class cAutoScrollZone : std::uint8_t { kInside, kBand, kNear, kFar };
 cAutoScrollZone AutoScrollZone(cShortPoint point, const cShortRect& view, cShortPoint* scrollPoint);
 inline constexpr std::uint32_t kAutoScrollDelay = 250;
+
+// Sends a dragged page range: exactly one named anchor goes as a link to
+// it (within an unsaved page "#" and its name, marked as meaning nothing
+// elsewhere), anything else as the engine offers it.
+class cPageDragSender : public cDragSendProc {
+  public:
+    cPageDragSender(cFlowEngine* engine, const cTextRange& range, PPageView* view)
+        : cDragSendProc(engine, range), view_(view) {}
+    ResultCode PromiseFlavors(cDragRef* drag) override;
+
+  private:
+    PPageView* view_;
+};
+
+// Whether the range holds a run with a link style: text that a dropped
+// URL could become the link of.
+bool RangeTakesLink(cFlowEngine* engine, const cTextRange& range);
 
 class cPageDropTracker : public cDropTracker {
   public:

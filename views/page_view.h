@@ -537,6 +537,9 @@ public:
     virtual std::uint32_t Drop(cDragRef* drag);
     std::uint32_t DropEffect(cDragRef* drag);
     void AutoScrollDrag(cDragRef* drag);
+    // The dropped URL (or file) becomes the selection's link, keeping the
+    // target of the link it had.
+    ResultCode DropLinkOnSelection(cDragRef* drag);
     bool HasDropTracker() const { return dropTracker_ != nullptr; }
 protected:
     std::unique_ptr<cPageDropTracker> dropTracker_;

@@ -1,13 +1,17 @@
 // The page view as a drag source and a drop target: moves and copies
 // within the page, copies into other page windows, drops from elsewhere.
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "elements/flow_host.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_selection.h"
+#include "engine/embedded_element.h"
 #include "engine/flow_view.h"
 #include "toolbox/input.h"
+#include "toolbox/link_ref.h"
+#include "toolbox/region.h"
 #include "toolbox/memory.h"
 #include "toolbox/port.h"
 #include "views/page_drag.h"
@@ -39,26 +43,73 @@ bool NestedInDraggedRange(cFlowEngine* engine, const cDragSourceRecord& source) 
 
 bool PPageView::DragSelection(const cMouseEvent& event) {
     if (!engine_) return false;
-    // Only Control may be held: it asks for a copy.
-    if (event.modifiers & ~static_cast<std::uint16_t>(kControlKey)) return false;
-    cFlowEngine* context = GetEditContext();
-    if (!context) return false;
     FocusDraw();
     const cShortPoint point{event.v, event.h};
-    cTextRange selection = context->Selection().Range();
-    selection.Order();
-    if (selection.start.offset == selection.end.offset || !context->Selection().HitsSelection(point)) return false;
-    cDragSourceRecord& record = DragSourceRecord();
-    record.engine = context;
-    record.host = context == engine_.get() ? nullptr : engine_->ActiveObject();
-    record.range = selection;
-    cDragSendProc sender(context, selection);
+    bool useSelection = true;
+    bool elementActivated = false;
+    cDragSourceRecord record;
+    // Only Control may be held: it asks for a copy. A read-only page (a
+    // preview) leaves its elements to their own clicks.
+    if (!(event.modifiers & ~static_cast<std::uint16_t>(kControlKey)) && !IsReadOnly()) {
+        cEmbeddedElement* under = nullptr;
+        if (cFlowEngine* engine = GetEngineAtOffset(engine_.get(), point, &under)) {
+            record.engine = engine;
+            record.host = engine == engine_.get() ? nullptr : engine->HostElement();
+            cTextRange range;
+            auto* element = dynamic_cast<cEmbeddedElement*>(engine->PointToPosition(point, &range, false));
+            range.Order();
+            if (element && range.start.offset != range.end.offset) {
+                // The handles resize; inside a selected element's frame its
+                // content takes the press.
+                if (element->IsOverHandle(point, false)) return false;
+                if (element->IsSelected() && element->IsHilited()) {
+                    cTempRgn ring;
+                    element->GetFrameRegion(ring, false);
+                    if (!ring.Get()->Contains(point.h, point.v)) return false;
+                    ActivateEngine(dynamic_cast<cFlowHostElement*>(record.host), engine);
+                    useSelection = false;
+                    elementActivated = true;
+                    record.range = range;
+                    SelectionChanged(false);
+                    FocusDraw();
+                }
+                cTextRange selected = engine->Selection().Range();
+                selected.Order();
+                cShortRect outer{};
+                element->GetOuterRect(&outer);
+                const bool inOuter =
+                    point.h >= outer.left && point.h < outer.right && point.v >= outer.top && point.v < outer.bottom;
+                if ((range.start.offset < selected.start.offset || range.end.offset > selected.end.offset) && inOuter) {
+                    // The element alone.
+                    useSelection = false;
+                    record.range = range;
+                }
+            }
+        }
+    }
+    if (useSelection) {
+        cFlowEngine* context = GetEditContext();
+        record.engine = context;
+        record.host = context && context != engine_.get() ? engine_->ActiveObject() : nullptr;
+        if (context) {
+            cTextRange selection = context->Selection().Range();
+            selection.Order();
+            // A second click of a double click selects; it never drags.
+            if (selection.start.offset == selection.end.offset || !context->Selection().HitsSelection(point) ||
+                engine_->NextClickCount(point, event.modifiers) > 1)
+                return false;
+            record.range = selection;
+        }
+    }
+    if (!record.engine) return false;
+    DragSourceRecord() = record;
+    cPageDragSender sender(record.engine, record.range, this);
     ViewDragState().Begin(this);
     const bool ran = sender.DoDrag(point);
     ReleaseDrawFocus(this);
     FocusDraw();
     ViewDragState().Reset();
-    return ran;
+    return ran || elementActivated;
 }
 
 std::uint32_t PPageView::DragTrack(std::int16_t message, cDragRef* drag) {
@@ -102,9 +153,9 @@ void PPageView::AutoScrollDrag(cDragRef* drag) {
     }
     const std::uint32_t now = NowMilliseconds();
     cLongPoint delta{};
-    if (!view->AutoScrollDelta(&scrollPoint, autoScrollStart_ < 0 ? now : static_cast<std::uint32_t>(autoScrollStart_),
-                               &delta))
-        return;
+    // The wait is the 250 ms below, not the engine's own slow band: its
+    // start tick is long past.
+    if (!view->AutoScrollDelta(&scrollPoint, 0, &delta)) return;
     if (autoScrollStart_ < 0) autoScrollStart_ = now;
     if (now - static_cast<std::uint32_t>(autoScrollStart_) < kAutoScrollDelay) return;
     if (dropTracker_) dropTracker_->ClearTarget();
@@ -118,8 +169,7 @@ std::uint32_t PPageView::Drop(cDragRef* drag) {
     cFlowEngine* engine = dropTracker_->TargetEngine();
     const cTextPos position = dropTracker_->DropCaret();
     const bool linkDrop = dropTracker_->LinkDrop();
-    if (!engine || (position.offset == cDropTracker::kNoDropCaret && !linkDrop) || linkDrop) {
-        // Links dropped on the selection are not taken here yet.
+    if (!engine || (position.offset == cDropTracker::kNoDropCaret && !linkDrop)) {
         static_cast<void>(DragTrack(kTrackLeave, drag));  // closing answers none
         return kDropNone;
     }
@@ -127,10 +177,12 @@ std::uint32_t PPageView::Drop(cDragRef* drag) {
     if (engine == engine_.get()) host = nullptr;
     const std::uint32_t effect = DropEffect(drag);
     static_cast<void>(DragTrack(kTrackLeave, drag));  // likewise
+    if (linkDrop) return DropLinkOnSelection(drag) == kNoErr ? effect : kDropNone;
     ClearLastAction(false);
     cAction* action = nullptr;
     ResultCode r = kNoErr;
-    if (ViewDragState().SourceView() != this) {
+    // A named anchor dragged within its own page goes in as a link to it.
+    if (ViewDragState().SourceView() != this || DragSourceRecord().anchorLink) {
         auto* drop = AllocationAllowed() ? new (std::nothrow) cDropTextAction : nullptr;
         r = drop ? drop->Init(host, engine, position, drag, this) : kMemFullErr;
         action = drop;
@@ -150,4 +202,19 @@ std::uint32_t PPageView::Drop(cDragRef* drag) {
     PostAction(action, r, true);
     // A failed action was reported and dropped by the posting.
     return action && GetLastAction() == action ? effect : kDropNone;
+}
+
+ResultCode PPageView::DropLinkOnSelection(cDragRef* drag) {
+    std::unique_ptr<cLinkRef> link(ReadDroppedUrl(drag, 1));
+    if (!link) return kDragNotAcceptedErr;
+    if (const cLinkRef* old = GetSelectionLink()) {
+        const unsigned char* name = old->GetTargetName();
+        if (old->GetTargetCode() != link->GetTargetCode() || name) {
+            const ResultCode r = link->SetTarget(old->GetTargetCode(), name, -1);
+            if (r != kNoErr) return r;
+        }
+    }
+    const std::int32_t changes = ChangeCount();
+    SetSelectionLink(link.release());
+    return ChangeCount() != changes ? kNoErr : kDragNotAcceptedErr;
 }

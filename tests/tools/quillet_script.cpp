@@ -66,6 +66,7 @@
 #include "tests/tools/probe.h"
 #include "tests/tools/script_commands.h"
 #include "tests/tools/script_dialogs.h"
+#include "tests/tools/script_drag.h"
 #include "tests/tools/script_panes.h"
 #include "tests/tools/script_downloads.h"
 #include "tests/tools/script_links.h"
@@ -856,6 +857,10 @@ public:
         } else if (verb == "presses") {
             // The polygon tool's presses (image windows).
             if (!script_image::Presses(rest, std::cout)) return false;
+        } else if (bool handled = false; script_drag::Verb(main, verb, rest, handled) && handled) {
+            // drag (on a page view), dragin, dragout, xdrag
+        } else if (verb == "dragin" || verb == "dragout" || verb == "xdrag") {
+            return false;
         } else if (verb == "click" || verb == "drag" || verb == "scroll" || verb == "resize") {
             if (!ViewVerb(verb, rest)) return false;
         } else if (verb == "activate") {

@@ -10,10 +10,16 @@
 #include <memory>
 
 #include "elements/flow_host.h"
+#include "elements/placeholder_elements.h"
+#include "elements/rule_element.h"
+#include "tests/views/page_fixture.h"
 #include "elements/table_element.h"
 #include "platform/drag.h"
 #include "platform/input_state.h"
 #include <QTemporaryDir>
+#include "platform/window_surface.h"
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include "tests/views/page_fixture.h"
 #include "tests/support/notice_recorder.h"
 #include "tests/support/page_window_app.h"
@@ -297,18 +303,35 @@ struct DragLoop {
     ~DragLoop() { platform::SetDragLoopHook(nullptr); }
 };
 
+// A second page window holding "Second page", its undo kept apart.
+struct SecondPage {
+    explicit SecondPage(PageWindowApp& app) : window(new PageFrame(*app.main)) {
+        if (!window->Create("", 0, "second")) return;
+        view = cTextView::CreateInFrame(*window);
+        if (!view) return;
+        view->SetParentFrame(&undo);
+        window->Show(platform::kShowNormal);
+        QApplication::processEvents();
+        const unsigned char path[] = "\x0a/tmp/q.htm";
+        const std::string html = "<p>Second page</p>";
+        loaded = view->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path) == kNoErr;
+    }
+    ~SecondPage() {
+        // The second view goes after the test's frame: it must not reach it.
+        undo.SetLastAction(nullptr, nullptr);
+        if (view) view->SetParentFrame(nullptr);
+        window->Destroy();
+    }
+    PageFrame* window;
+    cTextView* view = nullptr;
+    TestFrame undo;
+    bool loaded = false;
+};
+
 TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsOwnAsAMove) {
-    auto* second = new PageFrame(*app.main);
-    ASSERT_TRUE(second->Create("", 0, "second"));
-    cTextView* other = cTextView::CreateInFrame(*second);
-    ASSERT_NE(other, nullptr);
-    TestFrame otherUndo;
-    other->SetParentFrame(&otherUndo);
-    second->Show(platform::kShowNormal);
-    QApplication::processEvents();
-    const unsigned char path[] = "\x0a/tmp/q.htm";
-    const std::string html = "<p>Second page</p>";
-    ASSERT_EQ(other->ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), path), kNoErr);
+    SecondPage second(app);
+    ASSERT_TRUE(second.loaded);
+    cTextView* other = second.view;
     Load("<p>Hello world</p>", 0);
     view->Engine()->SetSelection(cTextRange(6, 11), true);
 
@@ -337,10 +360,234 @@ TEST_F(DropFixture, APressOnTheSelectionDragsItToAnotherPageAsACopyAndWithinItsO
     view->Engine()->SetSelection(cTextRange(6, 11), true);
     EXPECT_TRUE(view->DragSelection(press));
     EXPECT_EQ(Text(), "worldHello ");
-    // The second view goes after this test's frame: it must not reach it.
-    otherUndo.SetLastAction(nullptr, nullptr);
-    other->SetParentFrame(nullptr);
-    second->Destroy();
+}
+
+
+// Where a page element stands: its offset, and a point inside it (window
+// coordinates) clear of its frame ring.
+struct ElementPlace {
+    std::uint32_t offset = 0;
+    cEmbeddedElement* element = nullptr;
+    cShortPoint inside{};
+};
+
+ElementPlace FindElement(cTextView& view, FourCC kind) {
+    ElementPlace place;
+    cFlowEngine& engine = *view.Engine();
+    for (std::uint32_t at = 0; at < engine.Text().Length(); ++at) {
+        auto* e = dynamic_cast<cEmbeddedElement*>(engine.Runs().RunAt(at, false, nullptr));
+        if (!e || e->GetKind() != kind) continue;
+        view.FocusDraw();
+        cShortRect outer{};
+        e->GetOuterRect(&outer);
+        place = {at, e,
+                 cShortPoint{static_cast<std::int16_t>((outer.top + outer.bottom) / 2 - view.Port()->OriginV()),
+                             static_cast<std::int16_t>((outer.left + outer.right) / 2 - view.Port()->OriginH())}};
+        break;
+    }
+    return place;
+}
+
+cMouseEvent PressAt(cShortPoint at, std::uint16_t modifiers = 0) {
+    cMouseEvent press{};
+    press.v = at.v;
+    press.h = at.h;
+    press.modifiers = modifiers;
+    return press;
+}
+
+TEST_F(DropFixture, AnElementPressedOutsideTheSelectionIsDraggedAloneAsOneUndoableEdit) {
+    platform::ScopedInputState input;
+    struct Case {
+        const char* what;
+        std::uint16_t keys;
+        std::size_t rules;  // rules in the page after the drop
+    } cases[] = {
+        {"moved", 0, 1},
+        {"copied with Control", platform::kModifierControl, 2},
+    };
+    for (const Case& c : cases) {
+        Load("<p>one two</p><hr><p>three</p>", 0);
+        const std::string before = EngineDump(*view->Engine(), false);
+        const ElementPlace rule = FindElement(*view, kRuleKind);
+        ASSERT_NE(rule.element, nullptr) << c.what;
+        // The caret in "one": the rule lies outside the selection.
+        view->Engine()->SetSelection(cTextRange(1, 1), true);
+        platform::SetModifierKeys(c.keys);
+        PPageView* target = view;
+        cShortPoint at = PointAt(3);  // just after "one"
+        DragLoop loop(target, at);
+        EXPECT_TRUE(view->DragSelection(PressAt(rule.inside, c.keys ? kControlKey : 0))) << c.what;
+        const std::string html = WrittenBody(*view->Engine());
+        std::size_t rules = 0;
+        for (std::size_t p = html.find("<HR"); p != std::string::npos; p = html.find("<HR", p + 1)) ++rules;
+        EXPECT_EQ(rules, c.rules) << c.what << html;
+        EXPECT_EQ(FindElement(*view, kRuleKind).offset, 3u) << c.what << html;
+        // One Undo takes the whole drop back (text, runs and paragraphs).
+        ASSERT_NE(frame.GetLastAction(), nullptr) << c.what;
+        EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0)) << c.what;
+        const std::string after = EngineDump(*view->Engine(), false);
+        EXPECT_EQ(after.substr(0, after.find("<!DOCTYPE")), before.substr(0, before.find("<!DOCTYPE"))) << c.what;
+        ViewDragState().Reset();
+    }
+}
+
+TEST_F(DropFixture, PressesThatNeverDrag) {
+    int drags = 0;
+    platform::SetDragLoopHook([&drags](const platform::DropData&) {
+        ++drags;
+        return kDropNone;
+    });
+    Load("<p>Hello world</p><hr><p>end</p>", 0);
+    // The second press of a double click on a selected word selects.
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    const cShortPoint onWorld = PointAt(7);
+    view->FocusDraw();
+    const cShortPoint port{static_cast<std::int16_t>(onWorld.v + view->Port()->OriginV()),
+                           static_cast<std::int16_t>(onWorld.h + view->Port()->OriginH())};
+    static_cast<void>(view->Engine()->CountClick(port, 0));  // the first click
+    EXPECT_FALSE(view->DragSelection(PressAt(onWorld)));
+    view->Engine()->ForgetClicks();
+    EXPECT_TRUE(view->DragSelection(PressAt(onWorld)));
+    EXPECT_EQ(drags, 1);
+    // A selected element: its handles resize it, its inside is its own.
+    const ElementPlace rule = FindElement(*view, kRuleKind);
+    ASSERT_NE(rule.element, nullptr);
+    view->Engine()->SetSelection(cTextRange(rule.offset, rule.offset + 1), true);
+    view->FocusDraw();
+    // As the active window's hilite would show it.
+    rule.element->SetSelected(true, true, nullptr);
+    cShortRect handles[3];
+    rule.element->GetHandleRects(handles);
+    const cShortPoint onHandle{static_cast<std::int16_t>((handles[0].top + handles[0].bottom) / 2 - view->Port()->OriginV()),
+                               static_cast<std::int16_t>((handles[0].left + handles[0].right) / 2 - view->Port()->OriginH())};
+    EXPECT_FALSE(view->DragSelection(PressAt(onHandle)));
+    EXPECT_EQ(drags, 1);
+    platform::SetDragLoopHook(nullptr);
+}
+
+TEST_F(DropFixture, ANamedAnchorDraggedInItsOwnUnsavedPageDropsAsALinkToItAndStays) {
+    Load("<p>ab<a name=\"here\"></a>cd</p><p>end</p>", 0);
+    const ElementPlace anchor = FindElement(*view, kAnchorIconKind);
+    ASSERT_NE(anchor.element, nullptr);
+    const cTextRange range(anchor.offset, anchor.offset + 1);
+    auto drag = [&](PPageView* into) {
+        PPageView* target = into;
+        cShortPoint at{};
+        into->FocusDraw();
+        cShortPoint p{};
+        std::int32_t height = 0;
+        const std::uint32_t end = into->Engine()->Text().Length();
+        into->Engine()->PositionToPoint(end, 0, &p, &height);
+        at = {static_cast<std::int16_t>(p.v + height / 2 - into->Port()->OriginV()),
+              static_cast<std::int16_t>(p.h + 1 - into->Port()->OriginH())};
+        DragLoop loop(target, at);
+        DragSourceRecord() = cDragSourceRecord{nullptr, view->Engine(), range};
+        ViewDragState().Begin(view);
+        cPageDragSender sender(view->Engine(), range, view);
+        EXPECT_TRUE(sender.DoDrag(PointAt(anchor.offset)));
+        ViewDragState().Reset();
+        return sender.LastTrack();
+    };
+    EXPECT_EQ(drag(view), kNoErr);
+    const std::string html = WrittenBody(*view->Engine());
+    EXPECT_NE(html.find("<A NAME=\"here\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("<A HREF=\"#here\">#here</A>"), std::string::npos) << html;
+    ASSERT_NE(frame.GetLastAction(), nullptr);
+    EXPECT_TRUE(frame.DoCommand(kUndoCommand, 0));
+    EXPECT_EQ(WrittenBody(*view->Engine()).find("#here"), std::string::npos);
+
+    // Another page has no such anchor: the drag is refused there.
+    SecondPage second(app);
+    ASSERT_TRUE(second.loaded);
+    EXPECT_EQ(drag(second.view), kDragNotAcceptedErr);
+    EXPECT_EQ(EngineString(*second.view->Engine()), "Second page");
+}
+
+TEST_F(DropFixture, AUrlDroppedOnSelectedTextBecomesItsLinkKeepingTheTarget) {
+    Load("<p>Hello <a href=\"old.htm\" target=\"_blank\">world</a> and more</p>", 0);
+    view->Engine()->SetSelection(cTextRange(6, 11), true);
+    const std::string url = "http://x.test/new.htm";
+    auto drop = platform::MakeForeignDrop({{"text/uri-list", url + "\r\n"}, {"text/plain", url}}, kDropCopy | kDropLink);
+    EXPECT_EQ(DropAt(*drop, PointAt(8)), kDropLink);
+    std::string html = WrittenBody(*view->Engine());
+    for (char& ch : html) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    EXPECT_NE(html.find("<a href=\"http://x.test/new.htm\" target=\"_blank\">world</a>"), std::string::npos) << html;
+    EXPECT_EQ(Text(), "Hello world and more");
+    // Outside the selection the same drop inserts the URL as text.
+    EXPECT_EQ(DropAt(*drop, PointAt(16)), kDropCopy);
+    EXPECT_NE(Text().find(url), std::string::npos) << Text();
+}
+
+// What a window's drop events saw, one line each.
+struct DropLog : platform::DropEvents {
+    std::vector<std::string> lines;
+    std::uint32_t DragEntered(platform::WindowSurface*, const platform::DropData&, int h, int v) override {
+        lines.push_back("enter " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+    std::uint32_t DragMoved(platform::WindowSurface*, int h, int v) override {
+        lines.push_back("move " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+    void DragLeft(platform::WindowSurface*) override { lines.push_back("leave"); }
+    std::uint32_t Dropped(platform::WindowSurface*, int h, int v) override {
+        lines.push_back("drop " + std::to_string(h) + "," + std::to_string(v));
+        return platform::kDropEffectCopy;
+    }
+};
+
+TEST_F(DropFixture, TheWholeChildWindowTakesDragsAndARestingDragRepeatsItsLastMove) {
+    platform::WindowSurface* surface = view->Surface();
+    auto* canvas = static_cast<QWidget*>(surface->Widget());
+    auto* sub = static_cast<QWidget*>(window->Widget());
+    DropLog log;
+    surface->SetDropEvents(&log);
+    QMimeData data;
+    data.setText(QStringLiteral("x"));
+    const Qt::DropActions allowed = Qt::CopyAction;
+    auto send = [&](QWidget* to, QEvent::Type type, QPoint at) {
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent e(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        } else if (type == QEvent::DragMove) {
+            QDragMoveEvent e(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        } else if (type == QEvent::DragLeave) {
+            QDragLeaveEvent e;
+            QApplication::sendEvent(to, &e);
+        } else {
+            QDropEvent e(QPointF(at), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &e);
+        }
+    };
+    // Over the canvas, then out onto the window's title bar: still over
+    // the window, the point in the canvas's coordinates.
+    send(canvas, QEvent::DragEnter, QPoint(20, 20));
+    send(canvas, QEvent::DragMove, QPoint(20, 10));
+    send(canvas, QEvent::DragLeave, QPoint());
+    const QPoint title(canvas->mapTo(sub, QPoint(20, 0)) - QPoint(0, 8));
+    send(sub, QEvent::DragEnter, title);
+    send(sub, QEvent::DragMove, title);
+    QApplication::processEvents();
+    const std::string above = std::to_string(canvas->mapFrom(sub, title).y());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"enter 20,20", "move 20,10", "move 20," + above, "move 20," + above}));
+    // Resting, the last move comes again.
+    EXPECT_TRUE(surface->RepeatDragOver());
+    EXPECT_EQ(log.lines.back(), "move 20," + above);
+    EXPECT_EQ(log.lines.size(), 5u);
+    // Leaving the window is a leave, once the leave is not followed by an
+    // enter; after it nothing repeats.
+    send(sub, QEvent::DragLeave, QPoint());
+    QApplication::processEvents();
+    EXPECT_EQ(log.lines.back(), "leave");
+    EXPECT_FALSE(surface->RepeatDragOver());
+    // A drop on the frame lands at its point too.
+    send(sub, QEvent::DragEnter, title);
+    send(sub, QEvent::Drop, title);
+    EXPECT_EQ(log.lines.back(), "drop 20," + above);
+    surface->SetDropEvents(nullptr);
+    EXPECT_FALSE(sub->acceptDrops());
 }
 
 }  // namespace
