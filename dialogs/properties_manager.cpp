@@ -9,6 +9,7 @@
 #include "dialogs/table_settings_dlg.h"
 #include "elements/form_fields.h"
 #include "elements/icon_element.h"
+#include "elements/placeholder_elements.h"
 #include "engine/flow_engine.h"
 #include "platform/application.h"
 #include "platform/windows.h"
@@ -158,6 +159,18 @@ void cPropertiesManager::RunInsertDialog(PPageView* view, FourCC kind) {
     }
     if (cElementPropsDlg* dialog = CreateDialog(id)) {
         dialog->Init(id, view, nullptr, view->GetEditContext());
+        dialog->Run();
+    }
+}
+
+void cPropertiesManager::ShowFormProperties(PPageView* view) {
+    if (!view) return;
+    cEmbeddedElement* form = view->FindFormAtCaret();
+    // The view's default form is edited only when fields use it; otherwise
+    // the dialog inserts a marker.
+    if (form && form->GetKind() != kFormMarkKind && form != view->GetDefaultFormIfUsed()) form = nullptr;
+    if (cElementPropsDlg* dialog = CreateDialog(kFormPropertiesDialog)) {
+        dialog->Init(kFormPropertiesDialog, view, form, view->GetEditContext());
         dialog->Run();
     }
 }

@@ -78,6 +78,9 @@ public:
 
     void ShowSelectionProperties(PPageView* view);
     void RunInsertDialog(PPageView* view, FourCC kind);
+    // Form Properties: the form marker around the caret, or a new one
+    // inserted when there is none.
+    void ShowFormProperties(PPageView* view);
     // The Link dialog of the view's selection, and the Page Properties
     // dialog of its page.
     void ShowLinkDialog(PPageView* view);

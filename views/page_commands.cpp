@@ -310,6 +310,10 @@ cCommandAnswer PagePropertiesRule(const cCommandContext& c, std::uint32_t) {
     return Answer(!c.locked && !c.source && !c.console && !frameSet);
 }
 
+cCommandAnswer FormPropertiesRule(const cCommandContext& c, std::uint32_t) {
+    return Answer(!c.locked && !c.source && !c.readOnly && c.context != nullptr);
+}
+
 cCommandAnswer PreviewToggleRule(const cCommandContext& c, std::uint32_t) {
     return Answer(!c.source && !c.console, -1, Previewing(*c.view) ? 28 : 27);
 }
@@ -339,6 +343,9 @@ void DoLinkDialog(PPageView& v, std::uint32_t) {
 }
 void DoPageProperties(PPageView& v, std::uint32_t) {
     if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowPageProperties(&v);
+}
+void DoFormProperties(PPageView& v, std::uint32_t) {
+    if (cPropertiesManager* manager = GetPropertiesManager()) manager->ShowFormProperties(&v);
 }
 void DoTextColor(PPageView& v, std::uint32_t) { v.ChooseTextColor(); }
 void DoInvisibles(PPageView& v, std::uint32_t) { v.SetShowInvisibles(!v.ShowInvisibles()); }
@@ -370,7 +377,7 @@ constexpr cCommandRow kRows[] = {
     {25874, 25874, PropertiesRule, DoProperties, true},
     {25884, 25884, FrameRule, nullptr, true},
     {25870, 25870, PagePropertiesRule, DoPageProperties, true},
-    {25871, 25871, Disabled, nullptr, true},
+    {25871, 25871, FormPropertiesRule, DoFormProperties, true},
     {25878, 25879, SplitFrameRule, DoSplitFrame, true},
     {25880, 25882, FrameRule, nullptr, true},
     {25872, 25872, LinkRule, DoLinkDialog, true},

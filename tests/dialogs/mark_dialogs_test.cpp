@@ -211,3 +211,35 @@ TEST_F(MarkDialogs, TheInsertDialogsInsertOneUndoableElement) {
         EXPECT_EQ(Written(), before);
     }
 }
+
+TEST_F(MarkDialogs, FormPropertiesEditsTheFormAroundTheCaretOrInsertsOne) {
+    const struct {
+        const char* body;
+        std::string shown;
+        std::string written;
+        int markers;
+    } cases[] = {
+        {"<FORM ACTION=\"a.cgi\">one two</FORM>", "a.cgi", "<FORM ACTION=\"b.cgi\">", 1},
+        {"one two", "default.cgi", "<FORM ACTION=\"b.cgi\" METHOD=\"POST\">", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Load(Page(c.body));
+        Caret(view.Engine()->Text().Length() - 1);
+        std::string shown;
+        ScopedModalHook hook([&](platform::Dialog& d) {
+            shown = d.ItemText(kFormActionItem);
+            EXPECT_TRUE(d.UserType(kFormActionItem, "b.cgi"));
+            EXPECT_TRUE(d.UserClick(kOkItem));
+        });
+        manager.ShowFormProperties(&view);
+        EXPECT_EQ(hook.runs, 1);
+        EXPECT_EQ(shown, c.shown);
+        const std::string written = Written();
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        std::size_t markers = 0;
+        for (std::size_t at = written.find("<FORM"); at != std::string::npos; at = written.find("<FORM", at + 1))
+            ++markers;
+        EXPECT_EQ(markers, static_cast<std::size_t>(c.markers)) << written;
+    }
+}
