@@ -420,31 +420,18 @@ cRgbColor GetMapColor(std::int32_t index) {
 }
 
 void ImageView::DrawHotspots(RgnHandle region) {
+    if (!editor_) return;
     cPort* port = port_.get();
-    cShortRect unzoomed, zoomed;
-    GetImageRect(&unzoomed, false);
-    GetImageRect(&zoomed, true);
-    if (editor_ && editor_->DrawingPolygon()) {
+    if (editor_->DrawingPolygon()) {
+        cShortRect zoomed;
+        GetImageRect(&zoomed, true);
         cTempRgn lines(zoomed);
         if (region) lines.Intersect(region);
         port->SetClip(lines);
         editor_->DrawPendingPolygon();
+        port->SetClip(region);
     }
-    if (!imageMap_ || imageMap_->Count() == 0) return;
-    // Areas in front hide those behind: each one's region leaves the clip
-    // once it is drawn.
-    cTempRgn clip(zoomed);
-    if (region) clip.Intersect(region);
-    cTempRgn area;
-    const cRgbColor color = GetMapColor(colorIndex_);
-    for (std::int32_t i = 0; i < imageMap_->Count(); ++i) {
-        const cImageMapArea& each = imageMap_->Area(i);
-        if (!each.visible) continue;
-        port->SetClip(clip);
-        each.Draw(unzoomed, ZoomPercent(), color, false);
-        each.GetRegion(area, unzoomed, ZoomPercent(), false);
-        CombineRegions(clip, area, clip, platform::RegionOp::Difference);
-    }
+    editor_->Draw(region);
 }
 
 void ImageView::UpdateScrollSizes(bool redraw) {
