@@ -101,7 +101,9 @@ bool cHtmlMainFrame::CreateBars() {
     if (!link || !link->LoadToolBar(kLinkSpec.resource) || !linkBar_.Create(*link)) return false;
     platform::ControlBar* imageTools =
         CreateControlBar(kImageToolsSpec.id, Caption(kImageToolsSpec.caption), platform::BarSide::Top, true);
-    if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource)) return false;
+    if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource) ||
+        !imageToolBar_.BuildControls(*imageTools, *this))
+        return false;
     imageTools->SetVisible(false);
     FloatBar(kImageToolsBar, kImageToolsFloatAt, kImageToolsFloatAt);
     DockBarBeside(kViewsBar, kStandardBar);
@@ -262,6 +264,7 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
 void cHtmlMainFrame::OnIdleUpdate() {
     formatBar_.IdleUpdate();
     linkBar_.IdleUpdate();
+    imageToolBar_.IdleUpdate();
 }
 
 void cHtmlMainFrame::OnContextMenu(int x, int y) { TrackPopupMenu(kBarContextMenu, 0, x, y); }

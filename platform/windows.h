@@ -11,6 +11,7 @@
 // point, never inside one of its own handlers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ public:
     void UpdateButtons();
     // Enabled and checked state of a button, for tests; false for none.
     bool ButtonState(std::uint32_t command, bool& enabled, bool& checked) const;
+    // Sees each button's click before it is routed; true takes it.
+    void SetButtonHandler(std::function<bool(std::uint32_t command)> handler);
+    // A click on the button as the user makes it; false without the button
+    // or while it is disabled.
+    bool ClickButton(std::uint32_t command);
+    // The screen point just right of a button's top right corner.
+    bool ButtonCorner(std::uint32_t command, int& x, int& y) const;
 
 private:
     friend class MainWindow;
