@@ -34,12 +34,10 @@ constexpr platform::SwatchItem kMapColors[] = {
 
 cImageToolBar* gImageToolBar = nullptr;
 
-// Whether the view edits hotspots, so that the bar belongs on screen.
-bool EditsHotspots(PCommonView* view) {
-    if (dynamic_cast<ImageView*>(view)) return true;
-    auto* page = dynamic_cast<PPageView*>(view);
-    return page && page->GetSelectedImageMap() != nullptr;
-}
+// An image window's view, with which the bar comes on screen. A page's
+// selected image is edited through the bar too, but the bar is not pushed
+// in front of the page's own bars and fields: the View menu shows it.
+bool EditsHotspots(PCommonView* view) { return dynamic_cast<ImageView*>(view) != nullptr; }
 
 }  // namespace
 
@@ -77,6 +75,7 @@ bool cImageToolBar::BuildControls(platform::ControlBar& bar, platform::MainWindo
     bar_ = &bar;
     owner_ = &owner;
     bar.SetButtonHandler([this](std::uint32_t id) { return OnDropDownButton(id); });
+    bar.SetKeepsFocusAway(true);
     gImageToolBar = this;
     return true;
 }

@@ -1,9 +1,8 @@
 // The Image Tools bar: buttons routed to the active view like any command,
 // the zoom list in place of its item 50008, and the two buttons that open
 // menus (the front-to-back order, menu 544, and the hotspot colours). The
-// bar shows as the active view starts editing hotspots (an image window,
-// or a page whose selected image has the hotspot editor) and hides as it
-// stops, at the idle pass.
+// bar shows as an image window becomes the active one and hides as none
+// is, at the idle pass.
 #pragma once
 #include <cstdint>
 #include <memory>

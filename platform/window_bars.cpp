@@ -109,6 +109,11 @@ void ControlBar::UpdateButtons() {
 
 void ControlBar::SetButtonHandler(std::function<bool(std::uint32_t)> handler) { impl_->handler = std::move(handler); }
 
+void ControlBar::SetKeepsFocusAway(bool keep) {
+    impl_->keepsFocusAway = keep;
+    if (impl_->bar->isWindow()) impl_->bar->setWindowFlag(Qt::WindowDoesNotAcceptFocus, keep);
+}
+
 bool ControlBar::ClickButton(std::uint32_t command) {
     auto it = impl_->buttons.find(command);
     if (it == impl_->buttons.end() || !it->second->isEnabled()) return false;

@@ -70,6 +70,9 @@ public:
     // A click on the button as the user makes it; false without the button
     // or while it is disabled.
     bool ClickButton(std::uint32_t command);
+    // Floating, the bar never becomes the active window (it is shown by the
+    // program while the user works elsewhere).
+    void SetKeepsFocusAway(bool keep);
     // The screen point just right of a button's top right corner.
     bool ButtonCorner(std::uint32_t command, int& x, int& y) const;
 
