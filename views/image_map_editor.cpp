@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "app/application.h"
 #include "elements/image_element.h"
 #include "elements/picture_cache.h"
 #include "engine/track_context.h"
@@ -372,6 +373,8 @@ void cImageMapEditor::ChangeOrder(std::uint32_t id) {
 
 bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t tool) {
     if (!map_) return false;
+    // Control on a link follows it; elsewhere Control copies what it moves.
+    if ((modifiers & kModControl) && TrackAreaPress(point, imageView_ != nullptr)) return true;
     if (tool == kRectangleTool || tool == kCircleTool) {
         // The hotspot and its Undo come with the first movement: a mere
         // click changes nothing and keeps the Undo there was.
@@ -434,11 +437,46 @@ bool cImageMapEditor::AdjustCursor(cShortPoint point, std::uint32_t) {
     return true;
 }
 
-bool cImageMapEditor::TrackAreaPress(cShortPoint point, bool) {
-    // Presses are not tracked modally: a press on a linked area counts as
-    // released over it.
-    const std::int32_t index = AreaAt(point, false);
-    return index >= 0 && map_->Area(index).GetUrl() != nullptr;
+const cLinkRef* cImageMapEditor::LinkAtPoint(cShortPoint point, std::int32_t* index) const {
+    *index = -1;
+    if (!map_) return nullptr;
+    cShortRect zoomed, rect;
+    GetImageRect(&zoomed, true);
+    if (point.v < zoomed.top || point.v >= zoomed.bottom || point.h < zoomed.left || point.h >= zoomed.right)
+        return nullptr;
+    GetImageRect(&rect, false);
+    return map_->UrlAtPoint(point, rect, GetZoomPercent(), index);
+}
+
+bool cImageMapEditor::TrackAreaPress(cShortPoint point, bool follow) {
+    // Presses are not tracked modally: a press on a link counts as released
+    // over it.
+    std::int32_t index = -1;
+    const cLinkRef* link = LinkAtPoint(point, &index);
+    // In a page the image's own link answers outside the areas.
+    if (!link || (element_ && index == kDefaultAreaIndex)) return false;
+    if (follow) FollowLink(*link);
+    return true;
+}
+
+void cImageMapEditor::FollowLink(const cLinkRef& link) {
+    cLinkRef target;
+    if (target.CopyFrom(&link) != kNoErr) {
+        ReportError(kMemFullErr);
+        return;
+    }
+    // A map file's relative link names a file beside the picture.
+    const cPictureRef* picture = imageView_ ? imageView_->Picture() : nullptr;
+    if (const cLinkRef* url = picture ? picture->GetUrl() : nullptr) {
+        Str255 base{};
+        bool notLocal = true;
+        if (url->GetLocalPath(base, nullptr, nullptr, &notLocal, true) == kNoErr && !notLocal &&
+            target.MakeFileURL(base) != kNoErr) {
+            ReportError(kMemFullErr);
+            return;
+        }
+    }
+    if (cHtmlApp* app = GetApp()) app->OpenLink(target, nullptr, nullptr);
 }
 
 void cImageMapEditor::Activate(bool active) {

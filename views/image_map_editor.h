@@ -67,6 +67,9 @@ public:
     void SetImageRect(const cShortRect& rect) override { imageRect_ = rect; }
     bool TrackAreaPress(cShortPoint point, bool follow) override;
     bool PointerToolChosen() const override;
+    // The link under a point of the zoomed picture: an area's, else the
+    // default URL (index 32767); null outside or on nothing.
+    const cLinkRef* LinkAtPoint(cShortPoint point, std::int32_t* index) const;
 
     const cImageMap* Map() const { return map_; }
     cImageElement* Element() const { return element_; }
@@ -131,6 +134,9 @@ private:
 
     cShortPoint ToPicture(cShortPoint point) const;
     void SetCurrentTool(std::int32_t tool);
+    // Opens the link as the application opens links (relative to the
+    // picture's file for an image window).
+    void FollowLink(const cLinkRef& link);
     void SetColorIndex(std::int32_t index);
     // An element editor's zoom step: the line is laid out again.
     void SetZoom(int index);
