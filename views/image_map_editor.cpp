@@ -9,8 +9,10 @@
 #include "app/application.h"
 #include "elements/image_element.h"
 #include "elements/picture_cache.h"
+#include "engine/scrap_stream.h"
 #include "engine/track_context.h"
 #include "platform/input_state.h"
+#include "toolbox/clipboard.h"
 #include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
 #include "toolbox/input.h"
@@ -26,6 +28,8 @@ struct cHotspotClipboard {
     cImageMapArea area;
     bool holds = false;
     const cImageMapEditor* source = nullptr;
+    // The system clipboard's change count when the hotspot was copied.
+    std::uint32_t changeCount = 0;
 
     void Clear() {
         if (holds) area.Free();
@@ -140,6 +144,12 @@ void cImageMapEditor::SetZoom(int index) {
 }
 
 bool cImageMapEditor::ClipboardHolds() { return gHotspotClipboard.holds; }
+
+bool cImageMapEditor::FreeClipboard() {
+    const bool held = gHotspotClipboard.holds;
+    gHotspotClipboard.Clear();
+    return held;
+}
 
 std::int32_t cImageMapEditor::SelectedArea() const {
     if (!map_) return -1;
@@ -324,6 +334,12 @@ void cImageMapEditor::CopySelected() {
     gHotspotClipboard.holds = true;
     gHotspotClipboard.source = this;
     pasteOffset_ = 0;
+    // Its URL goes on the system clipboard for other programs; nothing else
+    // depends on that succeeding.
+    if (const ResultCode code = PutUrlOnClipboard(gHotspotClipboard.area.GetUrl()); code != kNoErr && code != kFlavorNotAvailableErr)
+        ReportError(code);
+    cClipboardSession session;
+    gHotspotClipboard.changeCount = session.GetChangeCount();
 }
 
 void cImageMapEditor::Paste() {
@@ -480,7 +496,19 @@ void cImageMapEditor::FollowLink(const cLinkRef& link) {
 }
 
 void cImageMapEditor::Activate(bool active) {
-    if (active && gHotspotClipboard.holds && gHotspotClipboard.source != this) pasteOffset_ = 0;
+    if (!active || !gHotspotClipboard.holds) return;
+    // Text copied in a page waits in the engine's scrap: out on the system
+    // clipboard it counts as copied since.
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode code = scrap->ExportToClipboard(); code != kNoErr && code != kFlavorNotAvailableErr)
+            ReportError(code);
+    // Something copied since replaces the hotspot.
+    cClipboardSession session;
+    if (session.GetChangeCount() != gHotspotClipboard.changeCount) {
+        gHotspotClipboard.Clear();
+        return;
+    }
+    if (gHotspotClipboard.source != this) pasteOffset_ = 0;
 }
 
 void cImageMapEditor::Draw(RgnHandle region) {

@@ -114,6 +114,8 @@ public:
     void Deselect();
     // Whether the process-wide hotspot clipboard holds a hotspot.
     static bool ClipboardHolds();
+    // Frees the copied hotspot; false when there was none.
+    static bool FreeClipboard();
 
 private:
     enum class DragKind { None, NewArea, Move, Resize };

@@ -285,6 +285,11 @@ void ImageView::Click(const cMouseEvent& event) {
     if (editor_) static_cast<void>(editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_));
 }
 
+void ImageView::Activate() {
+    PCommonView::Activate();
+    if (editor_) editor_->Activate(true);
+}
+
 void ImageView::OnKillFocus() {
     if (editor_) editor_->EndPolygon();
 }
