@@ -30,9 +30,19 @@ Qt::CursorShape ShapeOf(CursorId cursor) {
     }
 }
 
+// A cursor of our own drawing, 16 x 16 ('X' black, 'o' white).
+QCursor DrawnCursor(const char* const (&rows)[16], int hotX, int hotY) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (rows[y][x] != '.')
+                image.setPixel(x, y, rows[y][x] == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
+    return QCursor(QPixmap::fromImage(image), hotX, hotY);
+}
+
 // 16129, over a select list's mark strip: an arrow pointing left at the
-// option it marks, our own 16 x 16 shape ('X' black, 'o' white), its hot
-// spot at the tip.
+// option it marks, its hot spot at the tip.
 QCursor OptionMarkCursor() {
     static const char* const kRows[16] = {
         "................", "................", "................", "................",
@@ -40,17 +50,24 @@ QCursor OptionMarkCursor() {
         "XoooooooooooX...", ".XooooooooooX...", "..XoXXXXXXXXX...", "...XX...........",
         "....X...........", "................", "................", "................",
     };
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            if (kRows[y][x] != '.')
-                image.setPixel(x, y, kRows[y][x] == 'X' ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255));
-    return QCursor(QPixmap::fromImage(image), 0, 8);
+    return DrawnCursor(kRows, 0, 8);
+}
+
+// 16145, the transparency tool over a picture: an eyedropper whose tip, at
+// the bottom left, is the hot spot.
+QCursor EyedropperCursor() {
+    static const char* const kRows[16] = {
+        "............XX..", "...........XooX.", "..........XoooX.", "........XXXooX..",
+        ".......XoXXXX...", "........XooX....", ".......XoXoX....", "......XoX.X.....",
+        ".....XoX........", "....XoX.........", "...XoX..........", "..XoX...........",
+        ".XoX............", ".XX.............", "X...............", "................",
+    };
+    return DrawnCursor(kRows, 0, 14);
 }
 
 QCursor CursorOf(CursorId cursor) {
     if (cursor == kCursorOptionMark) return OptionMarkCursor();
+    if (cursor == kCursorEyedropper) return EyedropperCursor();
     return QCursor(ShapeOf(cursor));
 }
 

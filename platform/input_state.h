@@ -91,6 +91,8 @@ enum : CursorId {
     kCursorHidden = -8,
     // A select list's mark strip (resource 16129): a shape of our own.
     kCursorOptionMark = 16129,
+    // The transparency tool over a picture (resource 16145): our own too.
+    kCursorEyedropper = 16145,
 };
 
 CursorId CurrentCursor();

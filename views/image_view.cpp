@@ -24,8 +24,6 @@ namespace {
 // may pass this.
 constexpr std::int32_t kLargestSide = 32767;
 constexpr std::int32_t kScrollStep = 16;
-// The resource cursor of the transparency tool.
-constexpr int kEyedropperCursor = 16145;
 // The frame around the picture is drawn in map colour 6, black.
 constexpr cRgbColor kImageFrameColor = kBlackColor;
 constexpr std::uint32_t kInvalidPixel = 0xFFFFFFFF;
@@ -351,7 +349,7 @@ void ImageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent&)
     GetImageRect(&zoomed, true);
     const std::int32_t dv = v + originV, dh = h + originH;
     const bool over = dv >= zoomed.top && dv < zoomed.bottom && dh >= zoomed.left && dh < zoomed.right;
-    platform::SetCursor(over && tool_ == kImageTransparencyTool ? platform::CursorId{kEyedropperCursor}
+    platform::SetCursor(over && tool_ == kImageTransparencyTool ? platform::kCursorEyedropper
                                                                   : platform::kCursorArrow);
 }
 
