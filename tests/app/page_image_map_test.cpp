@@ -2,7 +2,8 @@
 // attaching it gives the image a map and a USEMAP name, detaching it with
 // no hotspot drops both; hotspots drawn by the mouse (at any zoom) are
 // written as MAP and AREA; each change is one Undo; Delete removes the
-// selected hotspot; the link bar's link goes to the selected hotspot.
+// selected hotspot; the selected hotspot takes the link; the
+// picture opens in its image window.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -15,6 +16,7 @@
 
 #include "app/common_window.h"
 #include "app/html_doc.h"
+#include "app/image_doc.h"
 #include "elements/image_element.h"
 #include "elements/image_map.h"
 #include "engine/flow_engine.h"
@@ -202,6 +204,25 @@ TEST_F(PageImageMap, TheSelectedHotspotTakesTheLinkAndTheImageKeepsItsOwn) {
     EXPECT_NE(Written().find("HREF=\"http://127.0.0.1/a.htm\""), std::string::npos) << Written();
     Undo();
     EXPECT_EQ(view_->GetSelectionLink(), nullptr);
+}
+
+TEST_F(PageImageMap, EditServerSideMapOpensThePictureOnceInItsImageWindow) {
+    SelectImage();
+    const auto images = [this] {
+        std::vector<PImageDoc*> found;
+        for (PCommonDoc* doc : Open())
+            if (auto* image = dynamic_cast<PImageDoc*>(doc)) found.push_back(image);
+        return found;
+    };
+    Command(25780);
+    ASSERT_EQ(images().size(), 1u);
+    EXPECT_EQ(images()[0]->GetImage(), Image()->Picture());
+    // The open window comes forward instead of a second one; the image is
+    // still the page's selection.
+    view_->GetParentFrame()->Activate();
+    Run();
+    Command(25781);
+    EXPECT_EQ(images().size(), 1u);
 }
 
 }  // namespace
