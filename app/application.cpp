@@ -45,6 +45,7 @@
 #include "toolbox/font_set.h"
 #include "toolbox/input.h"
 #include "toolbox/preferences.h"
+#include "views/image_map_editor.h"
 #include "views/periodical.h"
 #include "views/find_settings.h"
 #include "views/source_styles.h"
@@ -182,7 +183,10 @@ void PApplication::DeleteServices() {
     delete gAppObjectCache;
     gAppObjectCache = nullptr;
     LogDelete("cAppObjectCache");
-    LogSkip("area clipboard");
+    if (cImageMapEditor::FreeClipboard())
+        LogDelete("area clipboard");
+    else
+        LogSkip("area clipboard");
     EndAppletSession();
     LogDelete("applet manager");
     InstallPreferences(nullptr);

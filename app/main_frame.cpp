@@ -102,7 +102,9 @@ bool cHtmlMainFrame::CreateBars() {
     if (!link || !link->LoadToolBar(kLinkSpec.resource) || !linkBar_.Create(*link)) return false;
     platform::ControlBar* imageTools =
         CreateControlBar(kImageToolsSpec.id, Caption(kImageToolsSpec.caption), platform::BarSide::Top, true);
-    if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource)) return false;
+    if (!imageTools || !imageTools->LoadToolBar(kImageToolsSpec.resource) ||
+        !imageToolBar_.BuildControls(*imageTools, *this))
+        return false;
     imageTools->SetVisible(false);
     FloatBar(kImageToolsBar, kImageToolsFloatAt, kImageToolsFloatAt);
     DockBarBeside(kViewsBar, kStandardBar);
@@ -263,6 +265,7 @@ void cHtmlMainFrame::OnActivateApp(bool active) {
 void cHtmlMainFrame::OnIdleUpdate() {
     formatBar_.IdleUpdate();
     linkBar_.IdleUpdate();
+    imageToolBar_.IdleUpdate();
 }
 
 namespace {

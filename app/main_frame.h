@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/format_bar.h"
+#include "app/image_tool_bar.h"
 #include "app/link_bar.h"
 #include "app/window_registry.h"
 #include "platform/windows.h"
@@ -109,6 +110,7 @@ private:
     // The Link to bar's label and URL field.
     cLinkToolBar linkBar_;
     cMainCommandFilter commandFilter_{formatBar_};
+    cImageToolBar imageToolBar_;
     std::string workspacePath_ = WorkspaceFilePathForMainFrame();
     static std::string WorkspaceFilePathForMainFrame();
 };

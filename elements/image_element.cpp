@@ -32,9 +32,20 @@ void cImageElement::TakePictureSize() {
 cImageElement::~cImageElement() {
     Empty();
     link_.Clear();
+    if (gImageElementGoneHook) gImageElementGoneHook(this);
+}
+
+void cImageElement::DetachMapEditor() {
+    cElementMapEditor* editor = editor_;
+    editor_ = nullptr;
+    delete editor;
 }
 
 void cImageElement::Empty() {
+    if (editor_) {
+        DetachMapEditor();
+        if (gImageSelectionHook) gImageSelectionHook(this, false);
+    }
     delete export_;
     export_ = nullptr;
     if (picture_) picture_->Release();
@@ -94,11 +105,21 @@ bool cImageElement::IsMarked() const {
 std::uint32_t cImageElement::GetFlags() const {
     std::uint32_t flags = cSizedElement::GetFlags() | kRunHasLink;
     if (IsInputImage()) flags |= kRunFormField;
+    if (editor_) {
+        if (GetClientMap()) flags |= kRunTakesKeys | kRunMapEditing;
+        // Handles would resize the zoomed picture, not the image.
+        if (editor_->GetZoomPercent() != 100) flags &= ~static_cast<std::uint32_t>(kRunResizeAcross | kRunResizeDown);
+    }
     return flags;
 }
 
 void cImageElement::GetContentSize(std::int32_t* height, std::int32_t* width) const {
     cSizedElement::GetContentSize(height, width);
+    if (const std::int32_t z = ZoomPercent(); z != 100) {
+        // Spacing and border stay unscaled.
+        *height = HeightInUse() * z / 100 + 2 * VSpace();
+        *width = WidthInUse() * z / 100 + 2 * HSpace();
+    }
     *height += 2 * border_;
     *width += 2 * border_;
 }
@@ -164,22 +185,34 @@ ResultCode cImageElement::SetUsemapName(const char* text, std::int32_t length) {
 }
 
 ResultCode cImageElement::SetClientMap(cImageMap* map, bool copy, bool redraw) {
-    (void)redraw; // Invalidation comes with the page view.
     delete map_;
     map_ = nullptr;
-    if (!map || map->IsEmpty()) {
+    ResultCode result = kNoErr;
+    if (!map && editor_) {
+        // The editor always has a map to draw into.
+        map = AllocationAllowed() ? new (std::nothrow) cImageMap : nullptr;
+        if (!map) result = kMemFullErr;
+        copy = false;
+    }
+    if (map && (!map->IsEmpty() || editor_)) {
+        if (copy) {
+            map_ = map->Clone();
+            if (!map_) result = kMemFullErr;
+        } else {
+            map_ = map;
+        }
+        if (map_ && !usemap_) result = MakeUsemapName();
+    } else {
         if (map && !copy) delete map;
         FreeCopy(usemap_);
         usemap_ = nullptr;
-        return kNoErr;
     }
-    if (copy) {
-        map_ = map->Clone();
-        if (!map_) return kMemFullErr;
-    } else {
-        map_ = map;
-    }
-    if (usemap_) return kNoErr;
+    if (editor_) editor_->SetMap(map_);
+    if (redraw) Invalidate(nullptr);
+    return result;
+}
+
+ResultCode cImageElement::MakeUsemapName() {
     Str255 name{};
     if (const cLinkRef* url = GetPictureUrl()) {
         url->GetLastComponent(name);
@@ -259,7 +292,7 @@ const cLinkRef* cImageElement::GetLinkAt(const cShortPoint* point) const {
             cShortRect rect;
             GetPictureRect(&rect, false);
             std::int32_t index = 0;
-            return map->UrlAtPoint(*point, rect, 100, &index);
+            return map->UrlAtPoint(*point, rect, ZoomPercent(), &index);
         }
     }
     return GetLink();
@@ -318,7 +351,7 @@ void cImageElement::DrawPlaceholder(const cShortRect& rect) {
     bitmap.Draw(at);
 }
 
-void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
+void cImageElement::DrawContent(RgnHandle region, std::uint32_t) {
     cPort* port = gCurrentPort;
     if (!port) return;
     const cRgbColor fore = port->GetForeColor(), back = port->GetBackColor();
@@ -351,8 +384,91 @@ void cImageElement::DrawContent(RgnHandle, std::uint32_t) {
         port->FrameRect(outer);
         port->SetPenState(pen);
     }
+    if (editor_ && !gDraftDrawing) editor_->Draw(region);
     port->SetForeColor(fore);
     port->SetBackColor(back);
+}
+
+// ---------------------------------------------------------------- the editor's half
+
+void cImageElement::AttachMapEditor(cElementMapEditor* editor) {
+    if (editor == editor_) return;
+    DetachMapEditor();
+    editor_ = editor;
+    if (!editor_) return;
+    cShortRect rect;
+    GetPictureRect(&rect, false);
+    editor_->SetImageRect(rect);
+    if (!map_) {
+        // Without memory for the empty map the editor has none and draws
+        // nothing new.
+        static_cast<void>(SetClientMap(nullptr, false, false));
+    } else {
+        editor_->SetMap(map_);
+        Invalidate(nullptr);
+    }
+    editor_->Activate(true);
+}
+
+bool cImageElement::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+                          cTrackContext* context, std::uint32_t* result) {
+    if (cSizedElement::Click(point, modifiers, clickCount, context, result)) return true;
+    if (!editor_) return false;
+    if (editor_->Click(point, clickCount, modifiers, context)) *result = kClickMapEdited;
+    return true;
+}
+
+bool cImageElement::IsOverHandle(cShortPoint point, bool flag) {
+    if (cSizedElement::IsOverHandle(point, flag)) return true;
+    if (!editor_) return false;
+    return !editor_->PointerToolChosen() || editor_->AreaAt(point, false) >= 0;
+}
+
+bool cImageElement::KeyDown(unsigned char character, cShortPoint point, std::uint16_t modifiers) {
+    if (editor_) return editor_->HandleKey(character);
+    return cSizedElement::KeyDown(character, point, modifiers);
+}
+
+bool cImageElement::AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) {
+    if (editor_ && editor_->AdjustCursor(point, modifiers)) return true;
+    return cSizedElement::AdjustCursor(point, modifiers, entered);
+}
+
+bool cImageElement::TrackPress(cShortPoint point) {
+    return editor_ && editor_->TrackAreaPress(point, false);
+}
+
+void cImageElement::BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag) {
+    cSizedElement::BoundsChanged(boundsChanged, visibleChanged, flag);
+    if (!editor_) return;
+    cShortRect rect;
+    GetPictureRect(&rect, false);
+    editor_->SetImageRect(rect);
+}
+
+void cImageElement::SetHoverState(std::uint8_t state, bool redraw) {
+    if (state == GetHoverState() || state == 2) {
+        cSizedElement::SetHoverState(state, redraw);
+        return;
+    }
+    if (editor_ && state == 0) {
+        const std::int16_t zoom = editor_->GetZoomPercent();
+        DetachMapEditor();
+        if (map_ && map_->IsEmpty())
+            static_cast<void>(SetClientMap(nullptr, false, false));  // dropping needs no memory
+        else if (map_)
+            formImage_ = 0;
+        cSizedElement::SetHoverState(state, false);
+        // Back at natural size the line changes with it.
+        if (zoom == 100)
+            Invalidate(nullptr);
+        else
+            RecalcOwnLine();
+    } else {
+        if (editor_ && state == 1) editor_->Activate(true);
+        cSizedElement::SetHoverState(state, redraw);
+    }
+    if (gImageSelectionHook) gImageSelectionHook(this, state == 1);
 }
 
 ResultCode cImageElement::WriteScrapFlavor(cStream& stream) {

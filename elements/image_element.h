@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "elements/client_map_user.h"
+#include "elements/map_editing.h"
 #include "elements/sized_element.h"
 #include "elements/writable_element.h"
 #include "toolbox/link_ref.h"
@@ -23,6 +24,8 @@ inline constexpr FourCC kImageKind = MakeFourCC("imag");
 inline constexpr FourCC kChangeImage = MakeFourCC("imge");
 // The placeholder drawn for an image without a drawable picture.
 inline constexpr std::int16_t kImagePlaceholderBitmap = 16128;
+// The click result of a press the hotspot editor took.
+inline constexpr std::uint32_t kClickMapEdited = MakeFourCC("umdf");
 
 // While gDraftDrawing (toolbox/graphics.h) is set, during drag feedback,
 // images draw only their borders and frames.
@@ -47,6 +50,23 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     std::int32_t GetNaturalHeight() const override { return 32; }
     std::int64_t GetDataSize() const override;
     void DrawContent(RgnHandle region, std::uint32_t flags) override;
+
+    // The hotspot editor's half: while an editor is attached, the picture
+    // lays out at its zoom, its areas are drawn over it, and presses, keys
+    // and the cursor go to it first.
+    // Takes over the editor; an image without a map gets an empty one.
+    void AttachMapEditor(cElementMapEditor* editor);
+    cElementMapEditor* MapEditor() const { return editor_; }
+    bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t clickCount,
+               cTrackContext* context, std::uint32_t* result) override;
+    bool IsOverHandle(cShortPoint point, bool flag) override;
+    bool KeyDown(unsigned char character, cShortPoint point, std::uint16_t modifiers) override;
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers, bool entered) override;
+    bool TrackPress(cShortPoint point) override;
+    void BoundsChanged(bool boundsChanged, bool visibleChanged, bool flag = false) override;
+    // Turning the highlight off lets the editor go; every change other
+    // than to inactive tells the image-selection hook.
+    void SetHoverState(std::uint8_t state, bool redraw) override;
     // "PICT": the picture as a packed device-independent bitmap. Writing
     // answers -102 without a picture or when it cannot be locked; reading
     // empties the element first and leaves it empty on any failure.
@@ -76,6 +96,8 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     // Deletes the old map; takes the map (or a copy) when it counts, and then
     // makes a USEMAP name when there is none. -108 when the copy fails.
     ResultCode SetClientMap(cImageMap* map, bool copy, bool redraw);
+    // The map object whatever it holds (an attached editor's may be empty).
+    cImageMap* EditedMap() const { return map_; }
     // The map when it counts (it has areas or a default URL), else null.
     const cImageMap* GetClientMap() const;
     const cImageMap* ClientMapObject() const { return map_; }
@@ -108,6 +130,9 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
 
   private:
     void Empty();
+    void DetachMapEditor();
+    ResultCode MakeUsemapName();
+    std::int16_t ZoomPercent() const { return editor_ ? editor_->GetZoomPercent() : std::int16_t{100}; }
     // False when nothing was drawn (no picture, not decoded, no lock).
     bool DrawPicture(const cShortRect& rect);
     // The placeholder bitmap at its own size, centred in the rect.
@@ -122,6 +147,7 @@ class cImageElement : public cSizedElement, public cWritableElement, public cCli
     cImageMap* map_ = nullptr;
     unsigned char* usemap_ = nullptr;
     mutable cPictureExport* export_ = nullptr;
+    cElementMapEditor* editor_ = nullptr;  // owned while attached
 };
 
 class cImageChangeRecord : public cSizeChangeRecord {

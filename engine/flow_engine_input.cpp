@@ -148,7 +148,9 @@ cEmbeddedElement* cFlowEngine::ObjectAtPoint(cShortPoint point, bool forCursor) 
     auto* element = dynamic_cast<cEmbeddedElement*>(object);
     if (!element) return nullptr;
     if (element->GetFlags() & kRunLive) return element->HitTest(point, forCursor);
-    if (!forCursor && element->HitTestHandles(point) < 0) return nullptr;
+    // An element may take presses away from its handles (an image whose
+    // hotspots are edited).
+    if (!forCursor && !element->IsOverHandle(point, false)) return nullptr;
     return element;
 }
 

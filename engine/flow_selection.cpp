@@ -633,7 +633,7 @@ bool cFlowSelection::HitsSelection(cShortPoint point) {
     cRunObject* object = engine_->PointToPosition(point, &at, false);
     if (at.start.offset < range_.start.offset || at.start.offset >= range_.end.offset) return false;
     if (auto* element = dynamic_cast<cEmbeddedElement*>(object))
-        if (element->HitTestHandles(point) >= 0) return false;
+        if (element->IsOverHandle(point, false)) return false;
     return true;
 }
 

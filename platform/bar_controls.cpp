@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QToolBar>
 
 #include "platform/guard.h"
@@ -93,6 +94,10 @@ std::unique_ptr<BarComboBox> BarComboBox::Create(ControlBar& bar, std::uint32_t 
     // Only a click or the program gives it the keyboard: never the window's
     // first focus, which would leave the list as the window goes inactive.
     impl->combo->setFocusPolicy(Qt::ClickFocus);
+    HookedComboBox* combo = impl->combo;
+    QObject::connect(combo, &QComboBox::activated, combo, [combo](int index) {
+        if (combo->hooks.onChosen) Guarded([&] { combo->hooks.onChosen(index); });
+    });
     bar.impl_->bar->insertWidget(action, impl->combo);
     action->setVisible(false);
     return std::unique_ptr<BarComboBox>(new BarComboBox(std::move(impl)));
@@ -113,6 +118,14 @@ bool BarComboBox::HasFocus() const { return QApplication::focusWidget() == impl_
 void BarComboBox::Focus() { impl_->combo->setFocus(Qt::OtherFocusReason); }
 void BarComboBox::SetToolTip(const std::string& tip) { impl_->combo->setToolTip(ToQt(tip)); }
 std::string BarComboBox::ToolTip() const { return FromQt(impl_->combo->toolTip()); }
+void BarComboBox::SetListWidth(int width) { impl_->combo->view()->setMinimumWidth(width); }
+bool BarComboBox::Choose(int index) {
+    QComboBox* combo = impl_->combo;
+    if (!combo->isEnabled() || index < 0 || index >= combo->count()) return false;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    return true;
+}
 
 struct BarTextField::Impl {
     HookedLineEdit* edit = nullptr;

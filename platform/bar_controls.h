@@ -68,6 +68,8 @@ public:
     struct Hooks {
         std::function<void()> onFocusOut;
         std::function<void()> onClosed;
+        // The user chose an entry (the program's Select does not call it).
+        std::function<void(int index)> onChosen;
     };
     // Null when the bar has no such item.
     static std::unique_ptr<BarComboBox> Create(ControlBar& bar, std::uint32_t item, int width, Hooks hooks);
@@ -88,6 +90,11 @@ public:
     void Focus();
     void SetToolTip(const std::string& tip);  // Windows-1252
     std::string ToolTip() const;
+    // The drop-down list's width, when wider than the box.
+    void SetListWidth(int width);
+    // The entry chosen as the user chooses it; false while disabled or
+    // without the entry.
+    bool Choose(int index);
 
 private:
     struct Impl;

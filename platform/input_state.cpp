@@ -68,10 +68,23 @@ QCursor BorderCursor(bool across) {
     return DrawnCursor(kRows, across, 7, 7);
 }
 
+// 16145, the transparency tool over a picture: an eyedropper whose tip, at
+// the bottom left, is the hot spot.
+QCursor EyedropperCursor() {
+    static const char* const kRows[16] = {
+        "............XX..", "...........XooX.", "..........XoooX.", "........XXXooX..",
+        ".......XoXXXX...", "........XooX....", ".......XoXoX....", "......XoX.X.....",
+        ".....XoX........", "....XoX.........", "...XoX..........", "..XoX...........",
+        ".XoX............", ".XX.............", "X...............", "................",
+    };
+    return DrawnCursor(kRows, false, 0, 14);
+}
+
 QCursor CursorOf(CursorId cursor) {
     if (cursor == kCursorOptionMark) return OptionMarkCursor();
     if (cursor == kCursorRowBorder) return BorderCursor(false);
     if (cursor == kCursorColumnBorder) return BorderCursor(true);
+    if (cursor == kCursorEyedropper) return EyedropperCursor();
     return QCursor(ShapeOf(cursor));
 }
 

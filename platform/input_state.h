@@ -95,6 +95,8 @@ enum : CursorId {
     // side by side (shapes of our own).
     kCursorRowBorder = 16140,
     kCursorColumnBorder = 16141,
+    // The transparency tool over a picture (resource 16145): our own too.
+    kCursorEyedropper = 16145,
 };
 
 CursorId CurrentCursor();

@@ -31,4 +31,16 @@ void InstallPopupMenuHook(PopupMenuHook* hook);
 // does nothing). Returns the command run, or 0.
 std::uint32_t PopupMenu(MainWindow* owner, std::uint32_t menuId, int index, int x, int y);
 
+// One colour of a swatch menu: its command and colour (0x00BBGGRR).
+struct SwatchItem {
+    std::uint32_t command = 0;
+    std::uint32_t color = 0;
+};
+
+// A popup of 20 x 20 colour swatches, the highlighted one framed in its
+// complementary colour, under `menuId` for the hook (each item's text is
+// its colour value as "0xBBGGRR"). Returns the command run, or 0.
+std::uint32_t PopupSwatches(MainWindow* owner, std::uint32_t menuId, const std::vector<SwatchItem>& swatches, int x,
+                            int y);
+
 }  // namespace platform

@@ -36,7 +36,11 @@ void ControlBar::AddButton(std::uint32_t command) {
     action->setStatusTip(ToQt(Prompt(command)));
     action->setToolTip(ToQt(tip));
     action->setEnabled(false);
-    QObject::connect(action, &QAction::triggered, [command] { RunFromUi(command); });
+    QObject::connect(action, &QAction::triggered, [this, command] {
+        bool taken = false;
+        if (impl_->handler) Guarded([&] { taken = impl_->handler(command); });
+        if (!taken) RunFromUi(command);
+    });
     impl_->buttons[command] = action;
     impl_->items.push_back(command);
 }
@@ -116,6 +120,31 @@ bool ControlBar::ButtonScreenRect(std::uint32_t command, WindowRect& rect) const
 void ControlBar::SetButtonTip(std::uint32_t command, const std::string& tip) {
     auto it = impl_->buttons.find(command);
     if (it != impl_->buttons.end()) it->second->setToolTip(ToQt(tip));
+}
+
+void ControlBar::SetButtonHandler(std::function<bool(std::uint32_t)> handler) { impl_->handler = std::move(handler); }
+
+void ControlBar::SetKeepsFocusAway(bool keep) {
+    impl_->keepsFocusAway = keep;
+    if (impl_->bar->isWindow()) impl_->bar->setWindowFlag(Qt::WindowDoesNotAcceptFocus, keep);
+}
+
+bool ControlBar::ClickButton(std::uint32_t command) {
+    auto it = impl_->buttons.find(command);
+    if (it == impl_->buttons.end() || !it->second->isEnabled()) return false;
+    it->second->trigger();
+    return true;
+}
+
+bool ControlBar::ButtonCorner(std::uint32_t command, int& x, int& y) const {
+    auto it = impl_->buttons.find(command);
+    if (it == impl_->buttons.end()) return false;
+    QWidget* button = impl_->bar->widgetForAction(it->second);
+    if (!button) return false;
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), -1));
+    x = corner.x();
+    y = corner.y();
+    return true;
 }
 
 bool ControlBar::ButtonState(std::uint32_t command, bool& enabled, bool& checked) const {

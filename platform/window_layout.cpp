@@ -172,7 +172,11 @@ void MainWindow::FloatBar(std::uint32_t id, int x, int y) {
     impl_->widget->removeToolBar(widget);
     for (BarSide each : touched) RebuildSide(each);
     // A small tool window of the main window, as a torn-off bar is.
-    widget->setParent(impl_->widget, Qt::Tool | Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
+    // A bar the program shows by itself must not take the keyboard from
+    // the window being worked in.
+    if (bar->impl_->keepsFocusAway) flags |= Qt::WindowDoesNotAcceptFocus;
+    widget->setParent(impl_->widget, flags);
     widget->setOrientation(Qt::Horizontal);
     widget->adjustSize();
     widget->move(x, y);

@@ -11,6 +11,7 @@
 // point, never inside one of its own handlers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +69,16 @@ public:
     bool ButtonScreenRect(std::uint32_t command, WindowRect& rect) const;
     // A button's tooltip in place of its string's.
     void SetButtonTip(std::uint32_t command, const std::string& tip);
+    // Sees each button's click before it is routed; true takes it.
+    void SetButtonHandler(std::function<bool(std::uint32_t command)> handler);
+    // A click on the button as the user makes it; false without the button
+    // or while it is disabled.
+    bool ClickButton(std::uint32_t command);
+    // Floating, the bar never becomes the active window (it is shown by the
+    // program while the user works elsewhere).
+    void SetKeepsFocusAway(bool keep);
+    // The screen point just right of a button's top right corner.
+    bool ButtonCorner(std::uint32_t command, int& x, int& y) const;
 
 private:
     friend class MainWindow;

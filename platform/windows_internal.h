@@ -174,6 +174,8 @@ struct ControlBar::Impl {
     QToolBar* bar = nullptr;
     std::map<std::uint32_t, QAction*> buttons;
     std::vector<std::uint32_t> items;  // ids in order, 0 a separator
+    std::function<bool(std::uint32_t)> handler;
+    bool keepsFocusAway = false;
 };
 struct StatusBar::Impl {
     QStatusBar* bar = nullptr;

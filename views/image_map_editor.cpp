@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
+#include "app/application.h"
+#include "elements/image_element.h"
+#include "elements/picture_cache.h"
+#include "engine/scrap_stream.h"
+#include "engine/track_context.h"
+#include "platform/input_state.h"
+#include "toolbox/clipboard.h"
+#include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
+#include "toolbox/input.h"
 #include "toolbox/port.h"
 #include "toolbox/region.h"
 #include "views/image_view.h"
+#include "views/page_view.h"
 
 namespace {
 
@@ -16,6 +28,8 @@ struct cHotspotClipboard {
     cImageMapArea area;
     bool holds = false;
     const cImageMapEditor* source = nullptr;
+    // The system clipboard's change count when the hotspot was copied.
+    std::uint32_t changeCount = 0;
 
     void Clear() {
         if (holds) area.Free();
@@ -29,13 +43,113 @@ cHotspotClipboard gHotspotClipboard;
 
 constexpr std::int32_t kPasteStep = 4;
 
+// The map undo records of images in pages, so that an element's going
+// leaves none pointing at it.
+std::vector<cImageMapAction*>& ElementActions() {
+    static std::vector<cImageMapAction*> actions;
+    return actions;
+}
+
+// A drag on an image in a page: the page's tracking feeds it the pointer.
+class cMapDragTracker : public cTracker {
+public:
+    cMapDragTracker(cImageMapEditor* editor, cFlowEngine* engine) : editor_(editor), engine_(engine) {}
+    bool Step(cTrackContext&, bool) override {
+        if (!IsMouseButtonDown()) return false;
+        FollowPointer();
+        return true;
+    }
+    void End(cTrackContext&) override {
+        FollowPointer();
+        editor_->EndTrack();
+    }
+    cFlowEngine* Engine() const override { return engine_; }
+
+private:
+    void FollowPointer() {
+        cEventRecord mouse;
+        GetMouseEvent(&mouse);
+        static_cast<void>(editor_->TrackTo(cShortPoint{mouse.v, mouse.h}));
+    }
+    cImageMapEditor* editor_;
+    cFlowEngine* engine_;
+};
+
 }  // namespace
+
+cImageMapEditor::cImageMapEditor(cImageMap* map, ImageView* view) : map_(map), view_(view), imageView_(view) {}
+
+cImageMapEditor::cImageMapEditor(PPageView* view, cImageElement* element)
+    : map_(nullptr), view_(view), pageView_(view), element_(element) {
+    element->GetPictureRect(&imageRect_, false);
+}
 
 cImageMapEditor::~cImageMapEditor() {
     if (gHotspotClipboard.source == this) gHotspotClipboard.source = nullptr;
+    // The areas stay in the element's map, unselected for the next editor.
+    if (element_) Deselect();
+}
+
+std::int32_t cImageMapEditor::CurrentTool() const { return imageView_ ? imageView_->Tool() : tool_; }
+
+void cImageMapEditor::SetCurrentTool(std::int32_t tool) {
+    if (imageView_)
+        imageView_->SetTool(tool);
+    else
+        tool_ = tool;
+}
+
+std::int32_t cImageMapEditor::ColorIndex() const { return imageView_ ? imageView_->MapColorIndex() : colorIndex_; }
+
+void cImageMapEditor::SetColorIndex(std::int32_t index) {
+    if (imageView_)
+        imageView_->SetMapColorIndex(index);
+    else
+        colorIndex_ = index;
+}
+
+std::int16_t cImageMapEditor::GetZoomPercent() const {
+    return imageView_ ? imageView_->ZoomPercent() : kZoomPercents[zoomIndex_];
+}
+
+bool cImageMapEditor::PointerToolChosen() const { return CurrentTool() == kImagePointerTool; }
+
+void cImageMapEditor::GetImageRect(cShortRect* rect, bool zoomed) const {
+    if (imageView_) {
+        imageView_->GetImageRect(rect, zoomed);
+        return;
+    }
+    *rect = imageRect_;
+    if (!zoomed) return;
+    const std::int16_t percent = GetZoomPercent();
+    rect->bottom = static_cast<std::int16_t>(rect->top + (imageRect_.bottom - imageRect_.top) * percent / 100);
+    rect->right = static_cast<std::int16_t>(rect->left + (imageRect_.right - imageRect_.left) * percent / 100);
+}
+
+bool cImageMapEditor::ZoomFits(int index) const {
+    if (index < 0 || index >= kZoomSteps) return false;
+    if (imageView_) return imageView_->ZoomFits(index);
+    // 16-bit geometry: the zoomed picture must stay inside it.
+    constexpr std::int32_t kLargestSide = 32767;
+    const std::int32_t percent = kZoomPercents[index];
+    return imageRect_.top + (imageRect_.bottom - imageRect_.top) * percent / 100 <= kLargestSide &&
+           imageRect_.left + (imageRect_.right - imageRect_.left) * percent / 100 <= kLargestSide;
+}
+
+void cImageMapEditor::SetZoom(int index) {
+    if (!element_ || !ZoomFits(index) || index == zoomIndex_) return;
+    zoomIndex_ = index;
+    element_->RecalcOwnLine();
+    if (pageView_) pageView_->Update(true, true, 1, true);
 }
 
 bool cImageMapEditor::ClipboardHolds() { return gHotspotClipboard.holds; }
+
+bool cImageMapEditor::FreeClipboard() {
+    const bool held = gHotspotClipboard.holds;
+    gHotspotClipboard.Clear();
+    return held;
+}
 
 std::int32_t cImageMapEditor::SelectedArea() const {
     if (!map_) return -1;
@@ -51,19 +165,24 @@ void cImageMapEditor::Deselect() {
 
 cShortPoint cImageMapEditor::ToPicture(cShortPoint point) const {
     cShortRect rect;
-    view_->GetImageRect(&rect, false);
-    const std::int16_t percent = view_->ZoomPercent();
+    GetImageRect(&rect, false);
+    const std::int16_t percent = GetZoomPercent();
     return cShortPoint{static_cast<std::int16_t>((point.v - rect.top) * 100 / percent),
                        static_cast<std::int16_t>((point.h - rect.left) * 100 / percent)};
 }
 
 void cImageMapEditor::RecordUndo() {
     view_->ClearLastAction(false);
-    view_->PostAction(new (std::nothrow) cImageMapAction(view_), kNoErr, true);
+    cImageMapAction* action = imageView_ ? new (std::nothrow) cImageMapAction(imageView_)
+                                         : new (std::nothrow) cImageMapAction(element_);
+    view_->PostAction(action, kNoErr, true);
 }
 
 void cImageMapEditor::Changed() {
-    view_->Invalidate();
+    if (element_)
+        element_->Invalidate(nullptr);
+    else
+        view_->Invalidate();
     view_->SelectionChanged(false);
 }
 
@@ -73,11 +192,48 @@ bool cImageMapEditor::InsertRecord(std::int32_t index, const cImageMapArea& area
 
 // ---------------------------------------------------------------- commands
 
+bool cImageMapEditor::ElementCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark) {
+    switch (id) {
+    case kImageZoomIn: enabled = ZoomFits(zoomIndex_ + 1); return true;
+    case kImageZoomOut: enabled = zoomIndex_ > 0; return true;
+    case kImagePointerTool:
+    case kRectangleTool:
+    case kCircleTool:
+        enabled = true;
+        usesCheck = true;
+        mark = tool_ == static_cast<std::int32_t>(id) ? 1 : 0;
+        return true;
+    // The polygon tool is the image window's; the transparency settings
+    // are edited there too.
+    case kPolygonTool:
+    case kImageTransparencyTool:
+    case kImageRemoveTransparency: enabled = false; return true;
+    case kImageZoomCombo: enabled = true; return true;
+    case kImageInterlace: {
+        enabled = false;
+        usesCheck = true;
+        const cPictureRef* picture = element_->Picture();
+        mark = picture && picture->IsInterlaced() ? 1 : 0;
+        return true;
+    }
+    default:
+        if (id >= kImageZoomFirst && id <= kImageZoomLast) {
+            const int index = static_cast<int>(id - kImageZoomFirst);
+            enabled = ZoomFits(index);
+            usesCheck = true;
+            mark = index == zoomIndex_ ? 1 : 0;
+            return true;
+        }
+        return false;
+    }
+}
+
 bool cImageMapEditor::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark) {
     const std::int32_t selected = SelectedArea();
     const std::int32_t count = map_ ? map_->Count() : 0;
     usesCheck = false;
     mark = 0;
+    if (element_ && ElementCommandState(id, enabled, usesCheck, mark)) return true;
     switch (id) {
     case kHotspotDelete:
     case kHotspotCopy:
@@ -88,7 +244,7 @@ bool cImageMapEditor::GetCommandState(std::uint32_t id, bool& enabled, bool& use
     case kPolygonTool:
         enabled = true;
         usesCheck = true;
-        mark = view_->Tool() == static_cast<std::int32_t>(id) ? 1 : 0;
+        mark = CurrentTool() == static_cast<std::int32_t>(id) ? 1 : 0;
         return true;
     case kOrderButton: enabled = count >= 2 && selected >= 0; return true;
     case kMoveForward:
@@ -100,14 +256,36 @@ bool cImageMapEditor::GetCommandState(std::uint32_t id, bool& enabled, bool& use
         if (id >= kFirstMapColor && id <= kLastMapColor) {
             enabled = true;
             usesCheck = true;
-            mark = view_->MapColorIndex() == static_cast<std::int32_t>(id - kFirstMapColor) ? 1 : 0;
+            mark = ColorIndex() == static_cast<std::int32_t>(id - kFirstMapColor) ? 1 : 0;
             return true;
         }
         return false;
     }
 }
 
+bool cImageMapEditor::DoElementCommand(std::uint32_t id) {
+    switch (id) {
+    case kImageZoomIn: SetZoom(zoomIndex_ + 1); return true;
+    case kImageZoomOut: SetZoom(zoomIndex_ - 1); return true;
+    case kImagePointerTool:
+    case kRectangleTool:
+    case kCircleTool: tool_ = static_cast<std::int32_t>(id); return true;
+    default:
+        if (id >= kImageZoomFirst && id <= kImageZoomLast) {
+            SetZoom(static_cast<int>(id - kImageZoomFirst));
+            return true;
+        }
+        // The rest of the bar's range does nothing here.
+        return id >= kImageZoomIn && id <= kImageInterlace && id != kOrderButton && id != kColorButton &&
+               (id < kMoveForward || id > kMoveToBack) && (id < kFirstMapColor || id > kLastMapColor);
+    }
+}
+
 bool cImageMapEditor::DoCommand(std::uint32_t id) {
+    if (element_ && DoElementCommand(id)) {
+        view_->SelectionChanged(false);
+        return true;
+    }
     switch (id) {
     case kHotspotDelete: DeleteSelected(); break;
     case kHotspotCopy: CopySelected(); break;
@@ -124,8 +302,8 @@ bool cImageMapEditor::DoCommand(std::uint32_t id) {
     case kColorButton: break;  // the bar opens their menus
     default:
         if (id >= kFirstMapColor && id <= kLastMapColor) {
-            view_->SetMapColorIndex(static_cast<std::int32_t>(id - kFirstMapColor));
-            view_->Invalidate();
+            SetColorIndex(static_cast<std::int32_t>(id - kFirstMapColor));
+            Changed();
             break;
         }
         return false;
@@ -156,6 +334,12 @@ void cImageMapEditor::CopySelected() {
     gHotspotClipboard.holds = true;
     gHotspotClipboard.source = this;
     pasteOffset_ = 0;
+    // Its URL goes on the system clipboard for other programs; nothing else
+    // depends on that succeeding.
+    if (const ResultCode code = PutUrlOnClipboard(gHotspotClipboard.area.GetUrl()); code != kNoErr && code != kFlavorNotAvailableErr)
+        ReportError(code);
+    cClipboardSession session;
+    gHotspotClipboard.changeCount = session.GetChangeCount();
 }
 
 void cImageMapEditor::Paste() {
@@ -205,6 +389,8 @@ void cImageMapEditor::ChangeOrder(std::uint32_t id) {
 
 bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int32_t tool) {
     if (!map_) return false;
+    // Control on a link follows it; elsewhere Control copies what it moves.
+    if ((modifiers & kModControl) && TrackAreaPress(point, imageView_ != nullptr)) return true;
     if (tool == kRectangleTool || tool == kCircleTool) {
         // The hotspot and its Undo come with the first movement: a mere
         // click changes nothing and keeps the Undo there was.
@@ -216,8 +402,8 @@ bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int
     }
     if (BeginResize(point)) return true;
     cShortRect rect;
-    view_->GetImageRect(&rect, false);
-    const std::int32_t hit = map_->HitTest(point, rect, view_->ZoomPercent(), false);
+    GetImageRect(&rect, false);
+    const std::int32_t hit = map_->HitTest(point, rect, GetZoomPercent(), false);
     Deselect();
     if (hit == kNoAreaHit || hit < 0 || hit >= map_->Count()) {
         Changed();
@@ -230,15 +416,154 @@ bool cImageMapEditor::Click(cShortPoint point, std::uint16_t modifiers, std::int
     return true;
 }
 
+bool cImageMapEditor::Click(cShortPoint point, std::int32_t, std::uint16_t modifiers, cTrackContext* context) {
+    if (!map_) return false;
+    const std::int32_t tool = CurrentTool();
+    if (tool != kImagePointerTool && tool != kRectangleTool && tool != kCircleTool) return false;
+    const std::int32_t before = SelectedArea();
+    const std::uint16_t mods = (modifiers & kControlKey) ? kModControl : 0;
+    const bool taken = Click(point, mods, tool);
+    if (Tracking()) {
+        if (context && element_)
+            context->BeginTracking(std::make_unique<cMapDragTracker>(this, element_->GetOwner()));
+        else
+            EndTrack();  // nothing feeds the drag: the press alone
+    }
+    return taken || SelectedArea() != before;
+}
+
+std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
+    if (!map_) return -1;
+    cShortRect zoomed, rect;
+    GetImageRect(&zoomed, true);
+    if (point.v < zoomed.top || point.v >= zoomed.bottom || point.h < zoomed.left || point.h >= zoomed.right)
+        return -1;
+    GetImageRect(&rect, false);
+    const std::int32_t hit = map_->HitTest(point, rect, GetZoomPercent(), false);
+    return hit >= 0 && hit < map_->Count() ? hit : -1;
+}
+
+bool cImageMapEditor::AdjustCursor(cShortPoint point, std::uint32_t) {
+    if (PointerToolChosen()) return false;
+    cShortRect zoomed;
+    GetImageRect(&zoomed, true);
+    if (point.v < zoomed.top || point.v >= zoomed.bottom || point.h < zoomed.left || point.h >= zoomed.right)
+        return false;
+    SetAppCursor(platform::kCursorCross);
+    return true;
+}
+
+const cLinkRef* cImageMapEditor::LinkAtPoint(cShortPoint point, std::int32_t* index) const {
+    *index = -1;
+    if (!map_) return nullptr;
+    cShortRect zoomed, rect;
+    GetImageRect(&zoomed, true);
+    if (point.v < zoomed.top || point.v >= zoomed.bottom || point.h < zoomed.left || point.h >= zoomed.right)
+        return nullptr;
+    GetImageRect(&rect, false);
+    return map_->UrlAtPoint(point, rect, GetZoomPercent(), index);
+}
+
+bool cImageMapEditor::TrackAreaPress(cShortPoint point, bool follow) {
+    // Presses are not tracked modally: a press on a link counts as released
+    // over it.
+    std::int32_t index = -1;
+    const cLinkRef* link = LinkAtPoint(point, &index);
+    // In a page the image's own link answers outside the areas.
+    if (!link || (element_ && index == kDefaultAreaIndex)) return false;
+    if (follow) FollowLink(*link);
+    return true;
+}
+
+void cImageMapEditor::FollowLink(const cLinkRef& link) {
+    cLinkRef target;
+    if (target.CopyFrom(&link) != kNoErr) {
+        ReportError(kMemFullErr);
+        return;
+    }
+    // A map file's relative link names a file beside the picture.
+    const cPictureRef* picture = imageView_ ? imageView_->Picture() : nullptr;
+    if (const cLinkRef* url = picture ? picture->GetUrl() : nullptr) {
+        Str255 base{};
+        bool notLocal = true;
+        if (url->GetLocalPath(base, nullptr, nullptr, &notLocal, true) == kNoErr && !notLocal &&
+            target.MakeFileURL(base) != kNoErr) {
+            ReportError(kMemFullErr);
+            return;
+        }
+    }
+    if (cHtmlApp* app = GetApp()) app->OpenLink(target, nullptr, nullptr);
+}
+
+void cImageMapEditor::Activate(bool active) {
+    if (!active || !gHotspotClipboard.holds) return;
+    // Text copied in a page waits in the engine's scrap: out on the system
+    // clipboard it counts as copied since.
+    if (cEngineScrap* scrap = GetEngineScrap())
+        if (const ResultCode code = scrap->ExportToClipboard(); code != kNoErr && code != kFlavorNotAvailableErr)
+            ReportError(code);
+    // Something copied since replaces the hotspot.
+    cClipboardSession session;
+    if (session.GetChangeCount() != gHotspotClipboard.changeCount) {
+        gHotspotClipboard.Clear();
+        return;
+    }
+    if (gHotspotClipboard.source != this) pasteOffset_ = 0;
+}
+
+void cImageMapEditor::Draw(RgnHandle region) {
+    cPort* port = gCurrentPort;
+    if (!port || !map_ || map_->Count() == 0) return;
+    cShortRect unzoomed, zoomed;
+    GetImageRect(&unzoomed, false);
+    GetImageRect(&zoomed, true);
+    cTempRgn saved;
+    port->GetClip(saved);
+    // Areas in front hide those behind: each one's region leaves the clip
+    // once it is drawn.
+    cTempRgn clip(zoomed);
+    if (region) clip.Intersect(region);
+    cTempRgn area;
+    const cRgbColor color = GetMapColor(ColorIndex());
+    const std::int16_t percent = GetZoomPercent();
+    for (std::int32_t i = 0; i < map_->Count(); ++i) {
+        const cImageMapArea& each = map_->Area(i);
+        if (!each.visible) continue;
+        port->SetClip(clip);
+        each.Draw(unzoomed, percent, color, false);
+        each.GetRegion(area, unzoomed, percent, false);
+        CombineRegions(clip, area, clip, platform::RegionOp::Difference);
+    }
+    port->SetClip(saved);
+}
+
+const cLinkRef* cImageMapEditor::GetAreaLink(std::int32_t index) const {
+    if (!map_) return nullptr;
+    if (index == -1) index = SelectedArea();
+    if (index < 0 || index == kDefaultAreaIndex || index >= map_->Count()) return map_->GetDefaultUrl();
+    return map_->GetAreaUrl(index);
+}
+
+bool cImageMapEditor::SetSelectedLink(const cLinkRef* link) {
+    if (!map_) return false;
+    const std::int32_t selected = SelectedArea();
+    if (selected < 0 && element_) return false;
+    RecordUndo();
+    const ResultCode code = selected < 0 ? map_->SetDefaultUrl(link) : map_->SetAreaUrl(selected, link);
+    if (code != kNoErr) ReportError(code);
+    Changed();
+    return true;
+}
+
 bool cImageMapEditor::BeginResize(cShortPoint point) {
     const std::int32_t selected = SelectedArea();
     if (selected < 0) return false;
     cShortRect rect, b;
-    view_->GetImageRect(&rect, false);
+    GetImageRect(&rect, false);
     const cImageMapArea& area = map_->Area(selected);
     cShortRect handles[4];
-    area.GetHandles(rect, view_->ZoomPercent(), handles);
-    area.GetBounds(&b, rect, view_->ZoomPercent(), false);
+    area.GetHandles(rect, GetZoomPercent(), handles);
+    area.GetBounds(&b, rect, GetZoomPercent(), false);
     const cShortPoint corners[4] = {{b.top, b.left}, {b.top, b.right}, {b.bottom, b.right}, {b.bottom, b.left}};
     for (int k = 0; k < 4; ++k) {
         const cShortRect& h = handles[k];
@@ -304,8 +629,8 @@ bool cImageMapEditor::TrackTo(cShortPoint point) {
             RecordUndo();
         }
         cShortRect rect;
-        view_->GetImageRect(&rect, false);
-        area.SetBoundsInView(bounds, rect, view_->ZoomPercent());
+        GetImageRect(&rect, false);
+        area.SetBoundsInView(bounds, rect, GetZoomPercent());
         Changed();
         return true;
     }
@@ -345,7 +670,7 @@ void cImageMapEditor::EndTrack() {
             view_->ClearLastAction(false);
         } else {
             area.selected = 1;
-            view_->SetTool(kImagePointerTool);
+            SetCurrentTool(kImagePointerTool);
         }
         Changed();
     }
@@ -408,11 +733,11 @@ void cImageMapEditor::EndPolygon() {
     cImageMapArea area;
     area.Init(kAreaPolygon);
     cShortRect rect;
-    view_->GetImageRect(&rect, false);
+    GetImageRect(&rect, false);
     cTempRgn region;
     bool made = area.SetPoints(&picture, true) == kNoErr;
     if (made) {
-        area.GetRegion(region, rect, view_->ZoomPercent(), false);
+        area.GetRegion(region, rect, GetZoomPercent(), false);
         made = !RegionIsEmpty(region);
     }
     if (made) {
@@ -420,7 +745,7 @@ void cImageMapEditor::EndPolygon() {
         Deselect();
         area.selected = 1;
         made = InsertRecord(0, area);
-        if (made) view_->SetTool(kImagePointerTool);
+        if (made) SetCurrentTool(kImagePointerTool);
     }
     if (!made) area.Free();
     Changed();
@@ -433,7 +758,7 @@ void cImageMapEditor::DrawPendingPolygon() const {
     const cPenState pen = port->GetPenState();
     const cRgbColor fore = port->GetForeColor();
     port->ResetPen();
-    port->SetForeColor(GetMapColor(view_->MapColorIndex()));
+    port->SetForeColor(GetMapColor(ColorIndex()));
     cShortPoint last = vertices_.Point(0);
     port->MoveTo(last.h, last.v);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -451,11 +776,38 @@ cImageMapAction::cImageMapAction(ImageView* view) : cAction(kActionImageMap), vi
     if (const cImageMap* map = view->GetImageMap()) saved_ = map->Clone();
 }
 
+cImageMapAction::cImageMapAction(cImageElement* element) : cAction(kActionImageMap), element_(element) {
+    if (const cImageMap* map = element->GetClientMap()) saved_ = map->Clone();
+    ElementActions().push_back(this);
+}
+
+cImageMapAction::~cImageMapAction() {
+    delete saved_;
+    if (element_) std::erase(ElementActions(), this);
+}
+
+void cImageMapAction::ForgetElement(cImageElement* element) {
+    std::erase_if(ElementActions(), [element](cImageMapAction* action) {
+        if (action->element_ != element) return false;
+        action->element_ = nullptr;
+        return true;
+    });
+}
+
 ResultCode cImageMapAction::Undo() {
-    const cImageMap* now = view_->GetImageMap();
+    if (!view_ && !element_) return kNoErr;
+    const cImageMap* now = view_ ? view_->GetImageMap() : element_->GetClientMap();
     cImageMap* current = now ? now->Clone() : nullptr;
     if (now && !current) return kMemFullErr;
-    const ResultCode code = view_->SetImageMap(saved_, true);
+    ResultCode code = kNoErr;
+    if (view_) {
+        code = view_->SetImageMap(saved_, true);
+    } else {
+        // The element takes the saved map itself; the swap keeps its copy.
+        cImageMap* restored = saved_ ? saved_->Clone() : nullptr;
+        if (saved_ && !restored) code = kMemFullErr;
+        if (code == kNoErr) code = element_->SetClientMap(restored, false, true);
+    }
     if (code != kNoErr) {
         delete current;
         return code;

@@ -11,11 +11,15 @@
 #include <cstdint>
 
 #include "elements/image_map.h"
+#include "elements/map_editing.h"
 #include "toolbox/geometry.h"
 #include "toolbox/result.h"
 #include "views/action.h"
 
 class ImageView;
+class PCommonView;
+class PPageView;
+class cImageElement;
 
 enum : std::uint32_t {
     kHotspotDelete = 57632,
@@ -36,19 +40,55 @@ enum : std::uint32_t {
 };
 
 inline constexpr std::uint32_t kActionImageMap = 501;
+inline constexpr std::uint32_t kImageZoomCombo = 50008;
+// The index that stands for the default area.
+inline constexpr std::int32_t kDefaultAreaIndex = 32767;
 
-class cImageMapEditor {
+class cImageMapEditor : public cElementMapEditor {
 public:
     // The map is the view's (not owned).
-    cImageMapEditor(cImageMap* map, ImageView* view) : map_(map), view_(view) {}
-    ~cImageMapEditor();
+    cImageMapEditor(cImageMap* map, ImageView* view);
+    // For an image selected in a page: its own zoom, tool and colour; the
+    // element points it at its map.
+    cImageMapEditor(PPageView* view, cImageElement* element);
+    ~cImageMapEditor() override;
     cImageMapEditor(const cImageMapEditor&) = delete;
     cImageMapEditor& operator=(const cImageMapEditor&) = delete;
 
-    void SetMap(cImageMap* map) { map_ = map; }
+    // cElementMapEditor.
+    void SetMap(cImageMap* map) override { map_ = map; }
+    void Activate(bool active) override;
+    bool AdjustCursor(cShortPoint point, std::uint32_t modifiers) override;
+    std::int32_t AreaAt(cShortPoint point, bool flag) override;
+    bool Click(cShortPoint point, std::int32_t clickCount, std::uint16_t modifiers,
+               cTrackContext* context) override;
+    void Draw(RgnHandle region) override;
+    std::int16_t GetZoomPercent() const override;
+    void SetImageRect(const cShortRect& rect) override { imageRect_ = rect; }
+    bool TrackAreaPress(cShortPoint point, bool follow) override;
+    bool PointerToolChosen() const override;
+    // The link under a point of the zoomed picture: an area's, else the
+    // default URL (index 32767); null outside or on nothing.
+    const cLinkRef* LinkAtPoint(cShortPoint point, std::int32_t* index) const;
+
+    const cImageMap* Map() const { return map_; }
+    cImageElement* Element() const { return element_; }
+    std::int32_t CurrentTool() const;
+    std::int32_t ColorIndex() const;
+    // The picture's rectangle at 100% and at the zoom, in view coordinates.
+    void GetImageRect(cShortRect* rect, bool zoomed) const;
+    // The selected area's link (-1), or an area's; none selected: the
+    // default URL.
+    const cLinkRef* GetAreaLink(std::int32_t index) const;
+    // The selected area takes a copy of the link (an element's editor
+    // refuses without one selected); one Undo. False when not taken.
+    bool SetSelectedLink(const cLinkRef* link);
     // Handled: false for commands that are not the editor's.
     bool GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark);
     bool DoCommand(std::uint32_t id);
+    // Where no drawing tools or zoom of an image window answer.
+    bool ElementCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark);
+    bool DoElementCommand(std::uint32_t id);
 
     // A press at a view point; taken when it started something.
     bool Click(cShortPoint point, std::uint16_t modifiers, std::int32_t tool);
@@ -57,7 +97,7 @@ public:
     void EndTrack();
     bool Tracking() const { return drag_.kind != DragKind::None; }
     // Backspace and Delete remove the selected hotspot.
-    bool HandleKey(std::uint32_t character);
+    bool HandleKey(std::uint32_t character) override;
 
     // The polygon tool: each press is a vertex; a press within the
     // double-click time and 2 pixels of the last vertex ends the polygon.
@@ -74,6 +114,8 @@ public:
     void Deselect();
     // Whether the process-wide hotspot clipboard holds a hotspot.
     static bool ClipboardHolds();
+    // Frees the copied hotspot; false when there was none.
+    static bool FreeClipboard();
 
 private:
     enum class DragKind { None, NewArea, Move, Resize };
@@ -93,6 +135,14 @@ private:
     bool BeginResize(cShortPoint point);
 
     cShortPoint ToPicture(cShortPoint point) const;
+    void SetCurrentTool(std::int32_t tool);
+    // Opens the link as the application opens links (relative to the
+    // picture's file for an image window).
+    void FollowLink(const cLinkRef& link);
+    void SetColorIndex(std::int32_t index);
+    // An element editor's zoom step: the line is laid out again.
+    void SetZoom(int index);
+    bool ZoomFits(int index) const;
     void RecordUndo();
     // Puts the record at the index without copying its link or polygon.
     bool InsertRecord(std::int32_t index, const cImageMapArea& area);
@@ -103,7 +153,14 @@ private:
     void Changed();
 
     cImageMap* map_;
-    ImageView* view_;
+    PCommonView* view_;
+    ImageView* imageView_ = nullptr;  // for an image window
+    PPageView* pageView_ = nullptr;  // for an image in a page
+    cImageElement* element_ = nullptr;
+    cShortRect imageRect_{};  // an element's picture at 100%
+    int zoomIndex_ = 2;
+    std::int32_t colorIndex_ = 2;
+    std::int32_t tool_ = 50002;
     Drag drag_;
     std::int32_t pasteOffset_ = 0;
     // A polygon being drawn: its vertices in view coordinates.
@@ -114,16 +171,21 @@ private:
     bool ended_ = false;  // the last press ended a polygon
 };
 
-// Undo and Redo swap the saved map with the view's.
+// Undo and Redo swap the saved map with the view's (or the element's).
 class cImageMapAction : public cAction {
 public:
     explicit cImageMapAction(ImageView* view);
-    ~cImageMapAction() override { delete saved_; }
+    explicit cImageMapAction(cImageElement* element);
+    ~cImageMapAction() override;
     ResultCode Do() override { return kNoErr; }
     ResultCode Undo() override;
     ResultCode Redo() override { return Undo(); }
 
+    // The element is going: the record no longer does anything.
+    static void ForgetElement(cImageElement* element);
+
 private:
-    ImageView* view_;
+    ImageView* view_ = nullptr;
+    cImageElement* element_ = nullptr;
     cImageMap* saved_ = nullptr;  // owned; null for an empty map
 };

@@ -24,8 +24,6 @@ namespace {
 // may pass this.
 constexpr std::int32_t kLargestSide = 32767;
 constexpr std::int32_t kScrollStep = 16;
-// The resource cursor of the transparency tool.
-constexpr int kEyedropperCursor = 16145;
 // The frame around the picture is drawn in map colour 6, black.
 constexpr cRgbColor kImageFrameColor = kBlackColor;
 constexpr std::uint32_t kInvalidPixel = 0xFFFFFFFF;
@@ -285,6 +283,11 @@ void ImageView::Click(const cMouseEvent& event) {
     if (editor_) static_cast<void>(editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_));
 }
 
+void ImageView::Activate() {
+    PCommonView::Activate();
+    if (editor_) editor_->Activate(true);
+}
+
 void ImageView::OnKillFocus() {
     if (editor_) editor_->EndPolygon();
 }
@@ -346,7 +349,7 @@ void ImageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent&)
     GetImageRect(&zoomed, true);
     const std::int32_t dv = v + originV, dh = h + originH;
     const bool over = dv >= zoomed.top && dv < zoomed.bottom && dh >= zoomed.left && dh < zoomed.right;
-    platform::SetCursor(over && tool_ == kImageTransparencyTool ? platform::CursorId{kEyedropperCursor}
+    platform::SetCursor(over && tool_ == kImageTransparencyTool ? platform::kCursorEyedropper
                                                                   : platform::kCursorArrow);
 }
 
@@ -420,31 +423,18 @@ cRgbColor GetMapColor(std::int32_t index) {
 }
 
 void ImageView::DrawHotspots(RgnHandle region) {
+    if (!editor_) return;
     cPort* port = port_.get();
-    cShortRect unzoomed, zoomed;
-    GetImageRect(&unzoomed, false);
-    GetImageRect(&zoomed, true);
-    if (editor_ && editor_->DrawingPolygon()) {
+    if (editor_->DrawingPolygon()) {
+        cShortRect zoomed;
+        GetImageRect(&zoomed, true);
         cTempRgn lines(zoomed);
         if (region) lines.Intersect(region);
         port->SetClip(lines);
         editor_->DrawPendingPolygon();
+        port->SetClip(region);
     }
-    if (!imageMap_ || imageMap_->Count() == 0) return;
-    // Areas in front hide those behind: each one's region leaves the clip
-    // once it is drawn.
-    cTempRgn clip(zoomed);
-    if (region) clip.Intersect(region);
-    cTempRgn area;
-    const cRgbColor color = GetMapColor(colorIndex_);
-    for (std::int32_t i = 0; i < imageMap_->Count(); ++i) {
-        const cImageMapArea& each = imageMap_->Area(i);
-        if (!each.visible) continue;
-        port->SetClip(clip);
-        each.Draw(unzoomed, ZoomPercent(), color, false);
-        each.GetRegion(area, unzoomed, ZoomPercent(), false);
-        CombineRegions(clip, area, clip, platform::RegionOp::Difference);
-    }
+    editor_->Draw(region);
 }
 
 void ImageView::UpdateScrollSizes(bool redraw) {

@@ -106,6 +106,8 @@ public:
     void Click(const cMouseEvent& event) override;
     void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) override;
     void ActivateClick(const cMouseEvent& event) override;
+    // A hotspot copied before something else was copied is forgotten.
+    void Activate() override;
     void Draw(RgnHandle region) override;
     platform::WindowSurface* Surface() const override { return surface_.get(); }
     cPort* ViewPort() const override { return port_.get(); }

@@ -13,6 +13,7 @@
 #include "elements/form_fields.h"
 #include "elements/image_element.h"
 #include "elements/movie_element.h"
+#include "elements/picture_cache.h"
 #include "elements/placeholder_elements.h"
 #include "elements/plugin_element.h"
 #include "elements/rule_element.h"
@@ -21,6 +22,7 @@
 #include "engine/flow_engine.h"
 #include "engine/scrap_stream.h"
 #include "toolbox/error_report.h"
+#include "toolbox/file_types.h"
 #include "views/frame_pane.h"
 #include "views/page_view.h"
 #include "views/selection_attributes.h"
@@ -182,6 +184,15 @@ cCommandAnswer ObjectAlignRule(const cCommandContext& c, std::uint32_t id) {
 }
 
 cCommandAnswer Disabled(const cCommandContext&, std::uint32_t) { return Answer(false); }
+
+// 25780 and 25781 open the selected image's picture; a JPEG has no
+// transparency or interlace to edit.
+cCommandAnswer EditImageRule(const cCommandContext& c, std::uint32_t id) {
+    const auto* image = dynamic_cast<const cImageElement*>(c.selected);
+    if (!image) return Answer(false);
+    return Answer(id == 25780 || !image->Picture() || image->Picture()->FileKind() != kJpegFileType);
+}
+void DoEditImage(PPageView& v, std::uint32_t) { v.EditSelectedImage(); }
 
 cCommandAnswer FormattableRule(const cCommandContext& c, std::uint32_t) { return Answer(c.formattable); }
 
@@ -385,11 +396,12 @@ constexpr cCommandRow kRows[] = {
     {57636, 57636, Disabled, nullptr, true},
     {26840, 26843, Disabled, nullptr, true},
     {60000, 60000, PreviewToggleRule, DoPreviewToggle, true},
-    {25780, 25781, Disabled, nullptr, true},
+    {25780, 25781, EditImageRule, DoEditImage, true},
     {50000, 50030, Disabled, nullptr, true},
 };
 
 const cCommandRow* FindRow(std::uint32_t id) {
+    // The hotspot editor's row comes first; PageCommandState asks it.
     for (const cCommandRow& row : kRows)
         if (id >= row.first && id <= row.last) return &row;
     return nullptr;
@@ -428,6 +440,12 @@ const platform::CommandMap* PPageView::GetCommandMap() const {
 
 bool PPageView::PageCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
                                  unsigned char* itemText, std::int32_t& textIndex) {
+    if (MapEditorCommandState(id, enabled, usesCheck, mark)) {
+        if (mark) mark = kCheckMark;
+        itemText[0] = 0;
+        textIndex = 0;
+        return true;
+    }
     const cCommandRow* row = FindRow(id);
     if (!row) return false;
     const cCommandContext context = MakeContext(*this);
@@ -444,6 +462,7 @@ bool PPageView::PageCommandState(std::uint32_t id, bool& enabled, bool& usesChec
 }
 
 bool PPageView::DoPageCommand(std::uint32_t id) {
+    if (DoMapEditorCommand(id)) return true;
     const cCommandRow* row = FindRow(id);
     if (!row) return false;
     if (row->handler) row->handler(*this, id);

@@ -19,8 +19,10 @@
 #include "app/application.h"
 #include "app/common_doc.h"
 #include "app/common_window.h"
+#include "elements/map_editing.h"
 #include "elements/picture_cache.h"
 #include "app/page_file.h"
+#include "views/image_map_editor.h"
 #include "views/page_drag.h"
 #include "views/selection_attributes.h"
 #include "views/source_flow_engine.h"
@@ -73,6 +75,9 @@ void PPageView::Teardown() {
 }
 
 ResultCode PPageView::Init(platform::Surface* window) {
+    // A selected image gets the hotspot editor of the view it is selected in.
+    gImageSelectionHook = &PPageView::ImageSelectionHook;
+    gImageElementGoneHook = &cImageMapAction::ForgetElement;
     port_.reset(new (std::nothrow) cPort(window));
     if (!port_) return kMemFullErr;
     if (GetFlags() & kConsoleViewFlag) readOnly_ = true;

@@ -30,6 +30,7 @@ class cReplaceLog;
 class cDragRef;
 class cPageDropTracker;
 class cImageElement;
+class cImageMapEditor;
 class cImageFetchQueue;
 class cLinkRef;
 class cLoadedPage;
@@ -373,6 +374,22 @@ public:
     void PasteCommand();
     // The selected element of the editing context, else the page's active one.
     cEmbeddedElement* SelectedElement() const;
+
+    // ---- The hotspot editor of a selected image (page_view_image_map.cpp) ----
+    // Gives the selected image an editor when it has none (not in preview,
+    // in the active view).
+    void AttachMapEditor();
+    // The editor of the selected image, or null.
+    cImageMapEditor* GetSelectedImageMap() const;
+    // 25780, 25781: the selected image's picture in an image window (the
+    // open one when there is one).
+    void EditSelectedImage();
+    // The editor-first row: with an editor on an unlocked active page, it
+    // answers the image commands, and the edits it enables.
+    bool MapEditorCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark);
+    bool DoMapEditorCommand(std::uint32_t id);
+    // Installed as the image elements' hooks when a page view initialises.
+    static void ImageSelectionHook(cImageElement* element, bool active);
     // The active table of the page when nothing is edited in it (its cells
     // are selected), or null.
     cTableElement* GetCurrentTable() const;

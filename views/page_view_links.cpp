@@ -12,6 +12,7 @@
 #include "elements/flow_host.h"
 #include "elements/image_element.h"
 #include "elements/writable_element.h"
+#include "views/image_map_editor.h"
 #include "engine/embedded_element.h"
 #include "engine/flow_engine.h"
 #include "engine/flow_selection.h"
@@ -26,6 +27,7 @@
 #include "views/common_link.h"
 #include "dialogs/properties_manager.h"
 #include "views/page_view.h"
+#include "views/image_map_editor.h"
 #include "views/selection_attributes.h"
 
 namespace {
@@ -286,6 +288,8 @@ void PPageView::DrawLinkPressed(RgnHandle region, bool pressed) {
 }
 
 const cLinkRef* PPageView::GetSelectionLink() {
+    if (const cImageMapEditor* editor = GetSelectedImageMap(); editor && editor->SelectedArea() >= 0)
+        return editor->GetAreaLink(-1);
     cFlowEngine* context = GetEditContext();
     if (!context) return nullptr;
     const cTextRange& r = context->Selection().Range();
@@ -296,6 +300,10 @@ const cLinkRef* PPageView::GetSelectionLink() {
 
 void PPageView::SetSelectionLink(cLinkRef* given) {
     std::unique_ptr<cLinkRef> link(given);
+    if (cImageMapEditor* editor = GetSelectedImageMap(); editor && !IsReadOnly()) {
+        FocusDraw();
+        if (editor->SetSelectedLink(link.get())) return;
+    }
     cFlowEngine* context = GetEditContext();
     if (!context || context->IsPlainText() || IsReadOnly()) return;
     FocusDraw();

@@ -376,6 +376,12 @@ void DumpToolbar(platform::MainWindow& main) {
                 std::cout << "  separator\n";
                 continue;
             }
+            if (platform::BarComboBox* zoom = GetZoomCombo(); zoom && item == kZoomComboId && id == kImageToolsBar) {
+                const int at = zoom->Selected();
+                std::cout << "  combo " << item << (zoom->IsEnabled() ? " enabled" : " disabled") << " \""
+                          << (at < 0 ? std::string() : Utf8(zoom->EntryText(at))) << "\"\n";
+                continue;
+            }
             bool enabled = false, checked = false;
             static_cast<void>(bar->ButtonState(item, enabled, checked));  // every listed item is a button
             std::cout << "  button " << item << (enabled ? " enabled" : " disabled") << (checked ? " checked" : "")
@@ -909,6 +915,8 @@ public:
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
             if (!shot.save(QString::fromStdString(rest), "PNG")) return false;
+        } else if (bool bar = false; verb == "toolbar" || verb == "combo") {
+            if (!script_image::BarVerb(main, verb, rest, std::cout, bar)) return false;
         } else if (bool handled = false; script_links::Verb(app_, verb, rest, handled) && handled) {
             // select, clickat, dragat, mirror, setlink
         } else if (verb == "incell" || verb == "cells") {

@@ -1,5 +1,6 @@
 // quillet-script's view of image windows: `dump image` prints the active
-// image view's settings beside the picture's own.
+// image view's settings beside the picture's own; `dump hotspots` the map
+// being edited; `toolbar` and `combo` work the Image Tools bar.
 #pragma once
 #include <algorithm>
 #include <charconv>
@@ -16,8 +17,12 @@
 
 #include "engine/flow_engine.h"
 
+#include "app/image_tool_bar.h"
 #include "elements/picture_cache.h"
+#include "platform/bar_controls.h"
+#include "platform/windows.h"
 #include "views/image_view.h"
+#include "views/page_view.h"
 
 namespace script_image {
 
@@ -51,19 +56,23 @@ inline void Dump(std::ostream& out) {
     }
 }
 
-// `dump hotspots`: the active image view's map over its zoomed picture.
+// `dump hotspots`: the active image view's map over its zoomed picture, or
+// that of the selected image's editor in the active page.
 inline void DumpHotspots(std::ostream& out) {
-    auto* view = dynamic_cast<ImageView*>(ActiveFrameView());
-    if (!view) {
-        out << "no image view\n";
+    PCommonView* active = ActiveFrameView();
+    auto* view = dynamic_cast<ImageView*>(active);
+    auto* page = dynamic_cast<PPageView*>(active);
+    const cImageMapEditor* editor = view ? view->Editor() : page ? page->GetSelectedImageMap() : nullptr;
+    if (!editor) {
+        out << (page ? "no hotspot editor\n" : "no image view\n");
         return;
     }
     cShortRect rect;
-    view->GetImageRect(&rect, true);
-    out << "hotspots view rect " << rect.top << ',' << rect.left << ',' << rect.bottom << ',' << rect.right
-        << " zoom " << view->ZoomPercent() << " tool " << view->Tool() << " color " << view->MapColorIndex()
-        << '\n';
-    if (const cImageMap* map = view->GetImageMap()) {
+    editor->GetImageRect(&rect, true);
+    out << "hotspots " << (view ? "view" : "element") << " rect " << rect.top << ',' << rect.left << ','
+        << rect.bottom << ',' << rect.right << " zoom " << editor->GetZoomPercent() << " tool "
+        << editor->CurrentTool() << " color " << editor->ColorIndex() << '\n';
+    if (const cImageMap* map = editor->Map()) {
         for (std::int32_t i = 0; i < map->Count(); ++i) {
             const cImageMapArea& area = map->Area(i);
             const cLinkRef* url = area.GetUrl();
@@ -74,6 +83,39 @@ inline void DumpHotspots(std::ostream& out) {
         if (const cLinkRef* url = map->GetDefaultUrl()) out << "default " << url->URL() << '\n';
     }
     out << "clipboard " << (cImageMapEditor::ClipboardHolds() ? "set" : "none") << '\n';
+}
+
+// `toolbar ID`: a click on that button of whichever bar holds it; `combo
+// ID TEXT`: the zoom list's entry chosen as a user chooses it. False for
+// words these verbs do not take.
+inline bool BarVerb(platform::MainWindow* main, const std::string& verb, const std::string& rest, std::ostream& out,
+                    bool& handled) {
+    handled = verb == "toolbar" || verb == "combo";
+    if (!handled) return true;
+    if (!main) return false;
+    const std::size_t space = rest.find(' ');
+    const std::string number = rest.substr(0, space);
+    std::uint32_t id = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), id);
+    if (ec != std::errc() || end != number.data() + number.size()) return false;
+    if (verb == "combo") {
+        platform::BarComboBox* combo = GetZoomCombo();
+        if (id != kZoomComboId || !combo || space == std::string::npos) return false;
+        const int at = combo->Find(rest.substr(space + 1));
+        if (at < 0) return false;
+        if (!combo->Choose(at)) out << "combo " << id << " disabled\n";
+        return true;
+    }
+    if (space != std::string::npos) return false;
+    main->UpdateButtons();
+    for (std::uint32_t barId : main->BarsInOrder()) {
+        platform::ControlBar* bar = main->FindControlBar(barId);
+        const std::vector<std::uint32_t>& items = bar ? bar->Items() : std::vector<std::uint32_t>{};
+        if (std::find(items.begin(), items.end(), id) == items.end()) continue;
+        if (!bar->ClickButton(id)) out << "button " << id << " disabled\n";
+        return true;
+    }
+    return false;
 }
 
 // The engine's clock while `presses` runs: each press the view is about to
