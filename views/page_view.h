@@ -287,6 +287,13 @@ public:
                         cFlowEngine* engine, const cTextRange& range, std::string anchor, PPageView** target);
     // Redraws a link's region pressed (in the page's ALINK colour) or not.
     void DrawLinkPressed(RgnHandle region, bool pressed);
+    // In a frame set, the frame a link opens in: its target, else the
+    // page's BASE target; this view for none or "_self"; null outside a
+    // frame set or for a frame no one has.
+    PPageView* TargetFrame(const cLinkRef& link) const;
+    // Marks this view as a pressed link's target frame (a 2-pixel ring in
+    // the page's ALINK colour inside its clip rectangle), or unmarks it.
+    void DrawDragHilite(bool show);
     bool LinkShownPressed() const { return linkPressed_; }
     // The editing context's selection becomes the range.
     void SelectRange(const cTextRange& range);

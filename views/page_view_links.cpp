@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/common_doc.h"
+#include "app/html_doc.h"
 #include "app/page_file.h"
 #include "elements/element_walker.h"
 #include "elements/flow_host.h"
@@ -61,8 +62,8 @@ struct cLinkPressOutcome {
 class cLinkPressTracker : public cTracker {
   public:
     cLinkPressTracker(PPageView* view, cFlowEngine* engine, RgnHandle region,
-                      std::shared_ptr<cLinkPressOutcome> outcome)
-        : view_(view), engine_(engine), region_(region), outcome_(std::move(outcome)) {}
+                      std::shared_ptr<cLinkPressOutcome> outcome, PPageView* target)
+        : view_(view), engine_(engine), region_(region), outcome_(std::move(outcome)), target_(target) {}
     ~cLinkPressTracker() override { DisposeRegion(region_); }
     bool Step(cTrackContext&, bool) override {
         const cShortPoint point = MousePoint();
@@ -83,6 +84,7 @@ class cLinkPressTracker : public cTracker {
         if (pressed == shown_) return;
         shown_ = pressed;
         view_->DrawLinkPressed(region_, pressed);
+        if (target_) target_->DrawDragHilite(pressed);
     }
 
   private:
@@ -90,6 +92,7 @@ class cLinkPressTracker : public cTracker {
     cFlowEngine* engine_;
     RgnHandle region_;
     std::shared_ptr<cLinkPressOutcome> outcome_;
+    PPageView* target_;  // the frame marked while the link shows pressed
     bool shown_ = false;
 };
 
@@ -224,15 +227,17 @@ bool PPageView::HandleLinkClick(const cMouseEvent& event) {
 void PPageView::TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cEmbeddedElement* host,
                                cFlowEngine* engine, const cTextRange& range, std::string anchor,
                                PPageView** target) {
-    // Marking a target frame comes with frame sets; a page is its own target.
-    if (target) *target = nullptr;
+    // The target frame is marked while the link shows pressed, and in
+    // preview the link opens there.
+    PPageView* frame = samePage ? nullptr : TargetFrame(*link);
+    if (target) *target = frame;
     FocusDraw();
-    auto follow = [this, samePage, anchor = std::move(anchor)](const cLinkRef& link) {
+    auto follow = [this, samePage, frame, anchor = std::move(anchor)](const cLinkRef& link) {
         if (samePage) {
             static_cast<void>(GoToAnchor(anchor.data(), static_cast<std::int32_t>(anchor.size()), true));
             return;
         }
-        if (PApplication* app = GetApp()) app->OpenLink(link, nullptr, nullptr);
+        if (PApplication* app = GetApp()) app->OpenLink(link, preview_ ? frame : nullptr, nullptr);
     };
     const bool ownPress = host && (!engine || (range.end.offset - range.start.offset == 1 &&
                                                engine->Runs().RunAt(range.start.offset, false, nullptr) == host &&
@@ -256,7 +261,7 @@ void PPageView::TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cE
                             Overlap(selection.Range(), range);
     if (hideHilite) HideSelection();
     auto outcome = std::make_shared<cLinkPressOutcome>();
-    auto tracker = std::make_unique<cLinkPressTracker>(this, engine, region, outcome);
+    auto tracker = std::make_unique<cLinkPressTracker>(this, engine, region, outcome, preview_ ? nullptr : frame);
     tracker->Show(true);
     tracking_->BeginTracking(std::move(tracker));
     // What follows the release may open windows or scroll: it runs once the
@@ -268,6 +273,51 @@ void PPageView::TrackLinkPress(std::unique_ptr<cLinkRef> link, bool samePage, cE
         if (hideHilite) ShowSelection();
         if (outcome->over) follow(*owned);
     });
+}
+
+PPageView* PPageView::TargetFrame(const cLinkRef& link) const {
+    auto* document = dynamic_cast<PHtmlDoc*>(Document());
+    if (!document || document->GetKind() != kFrameSetDocument) return nullptr;
+    std::int32_t code = link.GetTargetCode();
+    const unsigned char* name = link.GetTargetName();
+    if (code == kNoTarget)
+        if (const cLinkRef* base = GetBaseLink()) {
+            code = base->GetTargetCode();
+            name = base->GetTargetName();
+        }
+    if (code == kNoTarget || code == kTargetSelf) return const_cast<PPageView*>(this);
+    return code == kTargetNamed ? document->FindFrameByName(name) : nullptr;
+}
+
+void PPageView::DrawDragHilite(bool show) {
+    if (!engine_) return;
+    FocusDraw();
+    cFlowView* view = engine_->View();
+    cShortRect clip;
+    view->GetClipRect(&clip);
+    const cShortRect bands[4] = {
+        {clip.top, clip.left, static_cast<std::int16_t>(clip.top + 2), clip.right},
+        {static_cast<std::int16_t>(clip.bottom - 2), clip.left, clip.bottom, clip.right},
+        {clip.top, clip.left, clip.bottom, static_cast<std::int16_t>(clip.left + 2)},
+        {clip.top, static_cast<std::int16_t>(clip.right - 2), clip.bottom, clip.right},
+    };
+    if (!show) {
+        // The ring is drawn again from the page.
+        cTempRgn ring;
+        for (const cShortRect& band : bands) {
+            cTempRgn part(band);
+            CombineRegions(ring, part, ring, platform::RegionOp::Union);
+        }
+        Draw(ring);
+        return;
+    }
+    cDrawSection section;
+    if (view->BeginDraw(&section, false, nullptr) && section.port) {
+        section.port->SetForeColor(colors_.active);
+        for (const cShortRect& band : bands)
+            if (band.bottom > band.top && band.right > band.left) section.port->PaintRect(band);
+    }
+    view->EndDraw(&section);
 }
 
 void PPageView::DrawLinkPressed(RgnHandle region, bool pressed) {

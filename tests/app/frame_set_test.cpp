@@ -11,6 +11,7 @@
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "platform/input_state.h"
+#include "toolbox/link_ref.h"
 #include "platform/windows.h"
 #include "views/frame_actions.h"
 #include "views/frame_geometry.h"
@@ -295,3 +296,34 @@ TEST_F(FrameSets, SavingTheFrameSetLeavesTheFramesChanges) {
 }
 
 }  // namespace
+
+TEST_F(FrameSets, ALinksTargetNamesTheFrameItOpensIn) {
+    PHtmlDoc* document = OpenSet(
+        "<FRAMESET COLS=\"25%,*\"><FRAME SRC=\"a.htm\" NAME=\"left\"><FRAMESET ROWS=\"120,*\">"
+        "<FRAME SRC=\"b.htm\" NAME=\"top\"><FRAME SRC=\"c.htm\"></FRAMESET></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    const std::vector<PPageView*> frames = Frames(Root(document));
+    ASSERT_EQ(frames.size(), 3u);
+    const struct {
+        std::int32_t code;
+        const char* name;  // length-prefixed
+        PPageView* frame;
+    } cases[] = {
+        {kNoTarget, nullptr, frames[0]},     {kTargetSelf, nullptr, frames[0]},
+        {kTargetNamed, "\x03Top", frames[1]}, {kTargetNamed, "\x07nowhere", nullptr},
+        {kTargetBlank, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        cLinkRef link;
+        ASSERT_EQ(link.SetURL("c.htm", 5), kNoErr);
+        if (c.code != kNoTarget)
+            ASSERT_EQ(link.SetTarget(c.code, reinterpret_cast<const unsigned char*>(c.name), -1), kNoErr);
+        EXPECT_EQ(frames[0]->TargetFrame(link), c.frame);
+    }
+    // The mark is drawn and taken away without touching the page.
+    const std::int32_t changes = frames[1]->ChangeCount();
+    frames[1]->DrawDragHilite(true);
+    frames[1]->DrawDragHilite(false);
+    EXPECT_EQ(frames[1]->ChangeCount(), changes);
+}
