@@ -13,9 +13,6 @@
 #include <QPixmap>
 #include <QScrollArea>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,9 +24,9 @@
 #include "app/application.h"
 #include "app/image_doc.h"
 #include "app/main_frame.h"
+#include "bench/app_bench_main.h"
 #include "elements/image_map.h"
 #include "platform/image_codec.h"
-#include "platform/secret_store.h"
 #include "platform/windows.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/pstring.h"
@@ -45,7 +42,6 @@ constexpr int kPictureHeight = 1500;
 constexpr int kZoom200 = kImageZoomFirst + 4;
 constexpr int kZoom400 = kImageZoomFirst + 5;
 
-cHtmlApp* gApp = nullptr;
 std::string gGifPath;
 
 // Bands of all 256 palette entries, shifted on every row so that the
@@ -105,15 +101,15 @@ struct PeakGrowth {
 };
 
 void Settle() {
-    gApp->GetMainWindow()->FireTimer(kPeriodicTimer);
+    bench_app::App()->GetMainWindow()->FireTimer(kPeriodicTimer);
     QCoreApplication::processEvents();
-    gApp->Reap();
+    bench_app::App()->Reap();
 }
 
 PImageDoc* OpenPicture() {
     Str255 spec;
     PStringAssignC(spec, gGifPath.c_str());
-    auto* document = dynamic_cast<PImageDoc*>(gApp->OpenDocument(spec, nullptr));
+    auto* document = dynamic_cast<PImageDoc*>(bench_app::App()->OpenDocument(spec, nullptr));
     return document && document->View() && document->View()->Picture() ? document : nullptr;
 }
 
@@ -227,37 +223,12 @@ BENCHMARK(hotspot_move_step)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string home = (std::filesystem::temp_directory_path() / "quillet-bench-image-XXXXXX").string();
-    if (!mkdtemp(home.data())) return 1;
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    cHtmlApp::SetProfilePath(home + "/quillet.ini");
-    cHtmlApp::SetSecretStoreMaker(
-        []() -> std::unique_ptr<platform::SecretStore> { return std::make_unique<platform::MemorySecretStore>(); });
-    cHtmlApp::SetNewPageAtStart(false);
     platform::SetNewChildClientSize(kWidth, kHeight);
-    int status = 1;
-    gGifPath = home + "/picture.gif";
-    if (WriteTestGif(gGifPath)) {
-        // The benchmark's own options are no files to open, and no splash
-        // window takes the first press.
-        char name[] = "quillet_bench_image_view";
-        char noSplash[] = "--no-splash";
-        char* appArgv[] = {name, noSplash, nullptr};
-        int appArgc = 2;
-        cHtmlApp app(appArgc, appArgv);
-        gApp = &app;
-        if (app.Start()) {
-            benchmark::Initialize(&argc, argv);
-            benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-            app.Finish();
-            status = 0;
-        }
-        gApp = nullptr;
+    gGifPath = (bench_app::Folder("quillet-bench-image") / "picture.gif").string();
+    if (!WriteTestGif(gGifPath)) {
+        std::error_code ec;
+        std::filesystem::remove_all(bench_app::Folder(), ec);
+        return 1;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
-    return status;
+    return bench_app::Run(argc, argv, "quillet-bench-image");
 }
