@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_internal.h"
 #include "platform/prompts.h"
+#include "platform/qt_internal.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -65,7 +66,7 @@ FileChooser* gInstalled = nullptr;
 constexpr std::size_t kMaxDialogName = 259;
 
 int RunQtFileDialog(FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(),
+    QFileDialog dialog(DialogOwnerWindow(),
                        QString::fromUtf8(Utf8FromCp1252(request.title).c_str()));
     // The program's own panel goes into the dialog later, which the
     // system's dialogs cannot take.

@@ -19,6 +19,7 @@
 
 #include "platform/guard.h"
 #include "platform/prompts.h"
+#include "platform/qt_internal.h"
 #include "platform/text_codec.h"
 #include "platform/windows_internal.h"
 
@@ -389,7 +390,7 @@ int ChooseFolder(const std::string& start, std::string& folder) {
         return answer;
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(DialogOwnerWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/qt_internal.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -62,7 +63,7 @@ BoxAnswer ShowBox(BoxIcon icon, BoxButtons buttons, const std::string& text) {
         return DismissAnswer(buttons);
     }
     QMessageBox box(QtIcon(icon), QStringLiteral("Quillet"), QString::fromUtf8(utf8.c_str()),
-                    QtButtons(buttons), QApplication::activeWindow());
+                    QtButtons(buttons), DialogOwnerWindow());
     switch (box.exec()) {
     case QMessageBox::Ok: return BoxAnswer::Ok;
     case QMessageBox::Yes: return BoxAnswer::Yes;

@@ -1,11 +1,13 @@
 // Private to platform/: how our drawing types sit on Qt's. No header outside
 // platform/ includes this one.
 #pragma once
+#include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <Qt>
 #include <QRect>
 #include <QRegion>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +16,16 @@
 #include "platform/region.h"
 
 namespace platform {
+
+// The window a modal box or file dialog opens over: the active one, but
+// never a splash screen, which goes by itself and would take the box, a
+// child of it, with it.
+inline QWidget* DialogOwnerWindow() {
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->windowType() == Qt::SplashScreen)
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
 
 struct Region::Data {
     QRegion region;
