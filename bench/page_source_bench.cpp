@@ -138,7 +138,12 @@ int main(int argc, char** argv) {
     cHtmlApp::SetNewPageAtStart(false);
     int status = 1;
     {
-        cHtmlApp app(argc, argv);
+        // The program is given no arguments: the benchmark's own options
+        // are not files for it to open.
+        int appArgc = 1;
+        char name[] = "quillet-bench";
+        char* appArgv[] = {name, nullptr};
+        cHtmlApp app(appArgc, appArgv);
         gApp = &app;
         if (app.Start()) {
             gPagePath = home + "/page.htm";
