@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "engine/flow_engine.h"
 #include "html/entities.h"
@@ -13,6 +14,7 @@
 #include "html/loaded_page.h"
 #include "html/page_save.h"
 #include "probe.h"
+#include "toolbox/paths.h"
 #include "toolbox/preferences.h"
 #include "toolbox/pstring.h"
 
@@ -59,9 +61,16 @@ int Roundtrip(const Args& args) {
     UseFixedClockFromEnvironment();
     LoadEntityTable();
 
+    // Links are written relative to the page's folder: a name given from
+    // the working folder is completed to a whole path first, as the
+    // program's own opening does.
+    const auto whole = [](const std::string& path) {
+        return path.empty() || path[0] == '/' ? path : WorkingFolder() + path;
+    };
+    const std::string inPath = whole(args[0]), outPath = whole(args[1]);
     Str255 in, out;
-    PStringAssignBytes(in, args[0].data(), static_cast<std::int32_t>(args[0].size()));
-    PStringAssignBytes(out, args[1].data(), static_cast<std::int32_t>(args[1].size()));
+    PStringAssignBytes(in, inPath.data(), static_cast<std::int32_t>(inPath.size()));
+    PStringAssignBytes(out, outPath.data(), static_cast<std::int32_t>(outPath.size()));
     ResultCode r = kNoErr;
     {
         cFlowEngine engine(nullptr, 0, nullptr, kBlockNormal);

@@ -118,3 +118,20 @@ foreach(source ${pages})
     endforeach()
   endforeach()
 endforeach()
+
+# Names given from the working folder: links stay relative to the page's
+# own folder.
+file(MAKE_DIRECTORY "${WORK}/here/sub")
+file(WRITE "${WORK}/here/other.htm" "<P><A NAME=\"x\">x</A>\n")
+file(WRITE "${WORK}/here/sub/p.htm" "<P>p\n")
+file(WRITE "${WORK}/here/rel.htm" "<P><A HREF=\"other.htm#x\">b</A> <A HREF=\"sub/p.htm\">c</A>\n")
+execute_process(COMMAND ${PROBE} roundtrip rel.htm rel.out.htm WORKING_DIRECTORY "${WORK}/here"
+  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  fail("roundtrip from the working folder: exit ${rc} ${err}")
+else()
+  file(READ "${WORK}/here/rel.out.htm" written)
+  if(NOT written MATCHES "HREF=\"other.htm#x\"" OR NOT written MATCHES "HREF=\"sub/p.htm\"")
+    fail("roundtrip from the working folder changed its links:\n${written}")
+  endif()
+endif()
