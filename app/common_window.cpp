@@ -158,6 +158,21 @@ void PCommonWindow::CreateDropTarget() {
     if (dropTarget_) dropTarget_->AttachToWindow(window);
 }
 
+void PCommonWindow::SetActiveView(PCommonView* view) {
+    activeView_ = view;
+    // A drop target left without a window by a frame taken out takes the
+    // next active frame's.
+    if (dropTarget_ && !dropTarget_->AttachedWindow())
+        if (auto* page = dynamic_cast<PPageView*>(view); page && page->Surface())
+            dropTarget_->AttachToWindow(page->Surface());
+}
+
+void PCommonWindow::ViewLeaving(PCommonView* view) {
+    if (!dropTarget_ || !view || dropTarget_->AttachedWindow() != view->Surface()) return;
+    auto* heir = dynamic_cast<PPageView*>(activeView_);
+    dropTarget_->AttachToWindow(heir && heir != view ? heir->Surface() : nullptr);
+}
+
 void PCommonWindow::DestroyDropTarget() {
     dropTarget_.reset();
     dragView_ = nullptr;

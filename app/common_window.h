@@ -35,7 +35,7 @@ public:
     // A last action exists and can be undone.
     virtual bool CanUndo() const;
     virtual void ActivateView(PCommonView*) {}
-    virtual void SetActiveView(PCommonView* view) { activeView_ = view; }
+    virtual void SetActiveView(PCommonView* view);
     PCommonView* GetActiveView() const { return activeView_; }
     // The frame-set view of a page window showing a frame set (an opaque
     // view here); none otherwise.
@@ -93,6 +93,10 @@ public:
     void CreateDropTarget();
     // Must run while the view's window still exists.
     void DestroyDropTarget();
+    cDragRef* DropTarget() const { return dropTarget_.get(); }
+    // A view leaves the window (a frame taken out of a frame set): drags
+    // go on to reach the window through its active view.
+    void ViewLeaving(PCommonView* view);
     std::uint32_t DragEnter(cDragRef* drag);
     void DragLeave(cDragRef* drag);
     std::uint32_t DropOnView(cDragRef* drag);

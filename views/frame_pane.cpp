@@ -43,6 +43,7 @@ void Orphan(PCommonView* view) {
     if (auto* pane = dynamic_cast<PFramePane*>(view))
         for (PCommonView* child : pane->GetChildrenInOrder()) Orphan(child);
     if (auto* page = dynamic_cast<PPageView*>(view)) page->SetDocument(nullptr);
+    if (PCommonWindow* frame = view->GetParentFrame()) frame->ViewLeaving(view);
     view->SetParentFrame(nullptr);
 }
 
