@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -178,11 +179,13 @@ bool UrlIn(const QMimeData* data, std::string* block) {
     } else if (data->hasUrls()) {
         // A local file's URL is a URL too: only it carries the anchor of a
         // link to a page ("file:///dir/page.htm#x"); the file flavour has
-        // the path alone.
+        // the path alone. As a dropped file, one that does not exist links
+        // nothing.
         const QList<QUrl> urls = data->urls();
         if (!urls.isEmpty()) {
             const QUrl& u = urls.front();
-            url = u.isLocalFile() ? u.toString(QUrl::EncodeSpaces) : u.toString();
+            if (!u.isLocalFile()) url = u.toString();
+            else if (QFileInfo::exists(u.toLocalFile())) url = u.toString(QUrl::EncodeSpaces);
         }
     }
     url = url.trimmed();

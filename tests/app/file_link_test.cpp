@@ -58,23 +58,28 @@ TEST_F(FileLinks, ALinkBarFileUrlIsSavedWithItsAnchor) {
     }
 }
 
-TEST(FileUrlFlavour, ALocalFileUrlKeepsItsAnchor) {
+TEST_F(FileLinks, ALocalFileUrlKeepsItsAnchor) {
+    const std::string page = Write("my page.htm", "<P>x</P>");
+    const std::string other = Write("b.htm", "<P>y</P>");
+    QUrl anchored = QUrl::fromLocalFile(QString::fromStdString(page));
+    anchored.setFragment(QStringLiteral("x"));
+    const std::string home = "file://" + home_.string();
     const struct {
         QList<QUrl> urls;
         std::string url;  // empty: no URL flavour
     } cases[] = {
-        {{QUrl("file:///dir/page.htm#x")}, "file:///dir/page.htm#x"},
-        {{QUrl::fromLocalFile("/dir/my page.htm")}, "file:///dir/my%20page.htm"},
+        {{anchored}, home + "/my%20page.htm#x"},
         {{QUrl("http://example.test/a.htm#y")}, "http://example.test/a.htm#y"},
         // The first of several is the dragged one.
-        {{QUrl("file:///dir/a.htm"), QUrl("http://example.test/b.htm")}, "file:///dir/a.htm"},
+        {{QUrl::fromLocalFile(QString::fromStdString(other)), QUrl("http://example.test/c.htm")}, home + "/b.htm"},
+        {{QUrl::fromLocalFile(QString::fromStdString((home_ / "gone.htm").string()))}, ""},
     };
     for (const auto& c : cases) {
         QMimeData data;
         data.setUrls(c.urls);
         std::string block;
-        ASSERT_TRUE(platform::MimeGetFlavor(&data, kFlavorUrl, &block)) << c.url;
-        EXPECT_EQ(block, c.url + std::string(1, '\0'));
+        EXPECT_EQ(platform::MimeGetFlavor(&data, kFlavorUrl, &block), !c.url.empty()) << c.url;
+        if (!c.url.empty()) EXPECT_EQ(block, c.url + std::string(1, '\0'));
     }
 }
 
