@@ -13,6 +13,8 @@
 #include "app/application.h"
 #include "app/html_doc.h"
 #include "app/page_file.h"
+#include "app/window_registry.h"
+#include "engine/flow_engine.h"
 #include "elements/frame_set.h"
 #include "toolbox/attr_list.h"
 #include "platform/input_state.h"
@@ -550,4 +552,42 @@ TEST_F(FrameSets, ANewFrameSetHasTwoFramesSideBySide) {
     std::size_t count = 0;
     for (std::size_t at = saved.find("<FRAME "); at != std::string::npos; at = saved.find("<FRAME ", at + 1)) ++count;
     EXPECT_EQ(count, 2u) << saved;
+}
+
+// A frame set's source is its FRAMESET as a save would write it, then its
+// NOFRAMES page; Revert Frame Set reads the set again as it was saved.
+TEST_F(FrameSets, TheSourceAndTheRevertOfAFrameSet) {
+    PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"30%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    auto sourceText = [&]() -> std::string {
+        app_->ReloadPage(nullptr, false);
+        for (PCommonDoc* each : Open())
+            if (each->GetKind() == kSourceDocument)
+                if (auto* source = dynamic_cast<PHtmlDoc*>(each); source && source->PageView()) {
+                    const cTextBuffer& text = source->PageView()->Engine()->Text();
+                    return std::string(reinterpret_cast<const char*>(text.Bytes()), static_cast<std::size_t>(text.Length()));
+                }
+        return {};
+    };
+    ActivateFrame(document->GetFrame());
+    std::string text = sourceText();
+    EXPECT_NE(text.find("COLS = \"30%,*\""), std::string::npos) << text;
+    EXPECT_NE(text.find("none"), std::string::npos) << text;
+    Frames(Root(document))[1]->SplitFrameCommand(true);
+    ActivateFrame(document->GetFrame());
+    text = sourceText();
+    EXPECT_EQ(text.find("30%,*"), std::string::npos) << text;
+    EXPECT_NE(text.find("COLS = \"30%,70% \""), std::string::npos) << text;
+
+    ActivateFrame(document->GetFrame());
+    prompts_.answers.push_back(platform::BoxAnswer::Yes);
+    EXPECT_TRUE(document->DoCommand(kRevertCommand, 0));
+    app_->Reap();
+    QApplication::processEvents();
+    PHtmlDoc* reopened = nullptr;
+    for (PCommonDoc* each : Open())
+        if (each->GetKind() == kFrameSetDocument) reopened = dynamic_cast<PHtmlDoc*>(each);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->WritesKeptGrid());
+    EXPECT_EQ(Frames(*reopened->FrameSetRoot()).size(), 2u);
 }
