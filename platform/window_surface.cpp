@@ -239,6 +239,11 @@ WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
 }
 
 WindowSurface::~WindowSurface() {
+    // Whoever takes this window's drops must not reach it afterwards.
+    if (DropEvents* events = dropEvents_) {
+        dropEvents_ = nullptr;
+        events->SurfaceGone(this);
+    }
     cover_.reset();
     impl_->EndPainter();
     window_.reset();

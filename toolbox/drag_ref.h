@@ -52,8 +52,11 @@ class cDragRef {
     void NotifyLeave();
     std::uint32_t NotifyDrop();
     // Receives the drags over the window from now on (null: none), until
-    // this reference goes or attaches elsewhere; the window outlives that.
+    // this reference goes, attaches elsewhere or the window goes.
     void AttachToWindow(platform::WindowSurface* window);
+    // The attached window is being destroyed (a frame taken out of its
+    // frame set goes before the window that took the drops on it).
+    void WindowGone(platform::WindowSurface* window);
     // Where the pointer was at the last drag event over the attached
     // window, in its coordinates.
     cShortPoint DropPoint() const { return dropPoint_; }

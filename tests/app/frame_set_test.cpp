@@ -143,6 +143,11 @@ TEST_F(FrameSets, TwoDimensionalGridsIterateRowByRow) {
     EXPECT_EQ(names, (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
     EXPECT_EQ(Root(document).GetOrientation(), kFrameRows);
     EXPECT_EQ(Shape(Root(document).Snapshot()), "404x404@0,0[404x200@0,0[200x200@0,0 200x200@204,0] 404x200@0,204[200x200@0,0 200x200@204,0]]");
+    // The window's first view, which took the drops, left the set for the
+    // pending list: once the tick has destroyed it, the window still closes.
+    DestroyPendingFrameWindows();
+    EXPECT_TRUE(document->GetFrame()->RequestClose());
+    app_->Reap();
 }
 
 // Splits: the shape after the split, after Undo (as before) and after Redo.
