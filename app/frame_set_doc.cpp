@@ -374,10 +374,9 @@ ResultCode PHtmlDoc::MakeFrameSetText(PFramePane* root, const unsigned char* pat
                 continue;
             char* copy = HeapCopy(src);
             if (!copy && !src.empty()) return kMemFullErr;
-            auto* cell = const_cast<cFrameCell*>(read);
-            text.swaps_.push_back({cell, cell->src, cell->srcLength});
-            cell->src = copy;
-            cell->srcLength = static_cast<std::int32_t>(src.size());
+            text.swaps_.push_back({read, read->src, read->srcLength});
+            read->src = copy;
+            read->srcLength = static_cast<std::int32_t>(src.size());
         }
         text.grid_ = keptGrid_.get();
         return kNoErr;

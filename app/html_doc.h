@@ -201,7 +201,7 @@ private:
     std::unique_ptr<cFrameSetGrid> keptGrid_;
     bool keptGridInUse_ = false;
     unsigned char keptGridPath_[256] = {0};
-    std::vector<std::pair<const PPageView*, const cFrameCell*>> frameCells_;
+    std::vector<std::pair<const PPageView*, cFrameCell*>> frameCells_;
 };
 
 class cTextDoc : public PHtmlDoc {
