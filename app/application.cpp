@@ -58,6 +58,7 @@ constexpr std::uint32_t kJavaConsoleCommand = 25887;
 constexpr std::uint32_t kPreferencesCommand = 25797;
 constexpr std::uint32_t kAppExitCommand = 57665;
 constexpr std::uint32_t kFileNewCommand = 57600;
+constexpr std::uint32_t kNewFrameSetCommand = 25777;
 constexpr std::uint32_t kPrintSetupCommand = 57606;
 constexpr std::uint32_t kFileOpenCommand = 57601;
 constexpr std::uint32_t kLastRecentFile = platform::kFirstRecentFile + 15;
@@ -332,6 +333,10 @@ const platform::CommandMap* cHtmlApp::GetCommandMap() const {
             static_cast<cHtmlApp&>(target).OnFileNew();
         });
         m.OnState(kFileNewCommand, enabled);
+        m.OnDo(kNewFrameSetCommand, [](platform::CommandTarget& target, std::uint32_t) {
+            static_cast<void>(static_cast<cHtmlApp&>(target).NewFrameSet());  // a failure was shown
+        });
+        m.OnState(kNewFrameSetCommand, enabled);
         m.OnDo(kFileOpenCommand, [](platform::CommandTarget& target, std::uint32_t) {
             static_cast<cHtmlApp&>(target).OnFileOpen();
         });

@@ -113,6 +113,9 @@ public:
     // the path as Windows-1252 text.
     PCommonDoc* OpenDocumentFile(const char* path);
     PHtmlDoc* NewPage(const unsigned char* source, bool show) override;
+    // 25777: an untitled frame set of two frames side by side, brought to
+    // the front; none when it cannot be made.
+    PHtmlDoc* NewFrameSet();
     PCommonDoc* OpenImage(const unsigned char* path, void* picture, bool show) override;
     PHtmlDoc* OpenSourceWindow(cPageFile* file) override;
     void DownloadRemoteFile(const cLinkRef& link, const unsigned char* savePath, PPageView* frameView) override;

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/class_guid.h"
 #include "app/page_file.h"
+#include "elements/frame_set.h"
 #include "html/html_reader.h"
 #include "html/loaded_page.h"
 #include "toolbox/error_report.h"
@@ -49,13 +50,6 @@ PHtmlDoc::~PHtmlDoc() {
 }
 
 PPageView* PHtmlDoc::PageView() const { return dynamic_cast<PPageView*>(GetActiveView()); }
-
-const cFrameSetGrid* PHtmlDoc::FrameSetGrid() const {
-    if (GetKind() != kFrameSetDocument) return nullptr;
-    const PPageView* view = noFrames_ ? NoFramesView() : PageView();
-    const cLoadedPage* page = view ? view->LoadedPage() : nullptr;
-    return page ? page->FrameSet() : nullptr;
-}
 
 void PHtmlDoc::Init(const unsigned char* source, std::uint32_t kind) {
     SetKind(kind);
@@ -109,6 +103,10 @@ cPageFile* PHtmlDoc::ReadSource(const unsigned char* source) {
 void PHtmlDoc::BuildViews(const unsigned char* source, cPageFile* shared) {
     PPageView* view = PageView();
     if (view) AddView(view);
+    if (GetKind() == kFrameSetDocument && !source) {
+        BuildNewFrameSetViews();
+        return;
+    }
     if (GetKind() == kSourceDocument || !source) return;
     if (GetKind() == kFrameSetDocument && !shared) {
         BuildFrameSetViews(source);
@@ -173,6 +171,11 @@ bool PHtmlDoc::IsModified() const {
 
 void PHtmlDoc::PostAction(cAction* action, bool doIt) {
     PCommonWindow* window = GetFrame();
+    // The set no longer is the one that was read: from here on the panes
+    // describe it.
+    if (action && (action->Code() == MakeFourCC("splt") || action->Code() == MakeFourCC("frsz") ||
+                   action->Code() == MakeFourCC("frms")))
+        DropKeptGrid();
     if (window) window->SetLastAction(nullptr, nullptr);
     if (action) {
         const ResultCode code = doIt ? action->Do() : kNoErr;
@@ -246,7 +249,8 @@ const platform::CommandMap* cPageWindow::GetCommandMap() const {
         m.OnState(kTogglePreviewCommand,
                   [](platform::CommandTarget&, platform::CommandState& state) { state.Enable(true); });
         // The document's commands: saving, reverting, the browser.
-        for (std::uint32_t id : {kFileSaveCommand, kFileSaveAsCommand, kRevertCommand, kPreviewInBrowserCommand}) {
+        for (std::uint32_t id : {kFileSaveCommand, kFileSaveAsCommand, kRevertCommand, kPreviewInBrowserCommand,
+                                 kSaveFrameCommand, kRevertFrameCommand, kNoFramesPageCommand}) {
             m.OnDo(id, [](platform::CommandTarget& target, std::uint32_t command) {
                 if (PCommonDoc* document = static_cast<cPageWindow&>(target).GetActiveDocument())
                     document->OnCommand(command);

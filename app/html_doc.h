@@ -11,6 +11,9 @@
 // window a page lives in.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/common_doc.h"
 #include "app/common_window.h"
@@ -18,6 +21,7 @@
 #include "app/vector_frame.h"
 #include "toolbox/result.h"
 
+class cFrameCell;
 class cFrameSetGrid;
 class cPageFile;
 class PFramePane;
@@ -50,6 +54,9 @@ inline constexpr std::uint32_t kFileSaveCommand = 57603;
 inline constexpr std::uint32_t kFileSaveAsCommand = 57604;
 inline constexpr std::uint32_t kRevertCommand = 25783;
 inline constexpr std::uint32_t kPreviewInBrowserCommand = 25795;
+inline constexpr std::uint32_t kSaveFrameCommand = 25782;
+inline constexpr std::uint32_t kRevertFrameCommand = 25784;
+inline constexpr std::uint32_t kNoFramesPageCommand = 25883;
 
 class PHtmlDoc : public PCommonDoc {
 public:
@@ -81,7 +88,10 @@ public:
     // The frames of the grid in the root pane, each loading its SRC. A
     // failure is shown and thrown (shown).
     void LoadFrameSet(const unsigned char* source, PFramePane& root, cFrameSetGrid& grid);
-    ResultCode BuildFrameSet(const unsigned char* source, PFramePane& pane, cFrameSetGrid& grid);
+    // kept: the same FRAMESET as the document keeps it, whose cells the
+    // frames remember.
+    ResultCode BuildFrameSet(const unsigned char* source, PFramePane& pane, cFrameSetGrid& grid,
+                             cFrameSetGrid* kept = nullptr);
     // Every frame with a page file reads it; a failing one is reported and
     // left empty, the others still load.
     void LoadFrames(PFramePane& root);
@@ -89,9 +99,42 @@ public:
     PPageView* FindFrameByName(const unsigned char* name) const;
     // The root pane of the document's frame, or null.
     PFramePane* FrameSetRoot() const;
-    // The FRAMESET a frame-set file was read with, kept so that it is
-    // written back as read; none for other documents.
-    const cFrameSetGrid* FrameSetGrid() const;
+    // The FRAMESET a frame-set file was read with, kept so that an
+    // untouched set is written back as read; none for other documents.
+    const cFrameSetGrid* FrameSetGrid() const { return keptGrid_.get(); }
+    // Whether the writer still gets the kept grid: until the first edit of
+    // the set (a split, a moved border, frame settings, a frame removed or
+    // given a file it did not have), after which the panes describe it.
+    bool WritesKeptGrid() const { return keptGrid_ && keptGridInUse_; }
+    void DropKeptGrid() { keptGridInUse_ = false; }
+    // A frame left the set.
+    void FrameRemoved(const PPageView* view);
+    // The FRAMESET grid for the frame-set page written at path (SRCs
+    // relative to it, which must exist): the kept grid, or root's; the kept grid's SRCs are its own again once the
+    // holder goes. The holder is a fresh one.
+    class cFrameSetText {
+    public:
+        cFrameSetText() = default;
+        ~cFrameSetText();
+        cFrameSetText(const cFrameSetText&) = delete;
+        cFrameSetText& operator=(const cFrameSetText&) = delete;
+        const cFrameSetGrid* Grid() const { return grid_; }
+
+    private:
+        friend class PHtmlDoc;
+        struct Swap {
+            cFrameCell* cell;
+            char* src;
+            std::int32_t length;
+        };
+        const cFrameSetGrid* grid_ = nullptr;
+        std::unique_ptr<cFrameSetGrid> built_;
+        std::vector<Swap> swaps_;
+    };
+    ResultCode MakeFrameSetText(PFramePane* root, const unsigned char* path, cFrameSetText& text);
+    // The frame-set page needs writing: the set itself or its NOFRAMES page
+    // changed (a frame's own edits go to the frame's file).
+    bool FrameSetPageNeedsWriting() const;
 
     // A frame-set change: the window's last action gives way; with doIt
     // the action is performed first (a failure is shown and the action
@@ -111,9 +154,9 @@ public:
     void Save(const unsigned char* path) override;
     // One page view's text into the file at path, replacing it whole.
     ResultCode WritePage(PPageView* view, const unsigned char* path);
-    // The frame-set page: its FRAMESET, then the NOFRAMES page of the
-    // document's view (until frame sets have panes, its kept grid).
-    ResultCode WriteFrameSetPage(const unsigned char* path);
+    // The frame-set page: the FRAMESET of the set under the root pane (or
+    // the kept grid), then the NOFRAMES page of the no-frames view.
+    ResultCode WriteFrameSetPage(PFramePane* root, const unsigned char* path);
     // The view and every document of the new page file take it; their
     // views count from 0, and a source window is rewritten.
     void AdoptNewPageFile(PPageView* view, cPageFile* file);
@@ -131,6 +174,9 @@ public:
     // Writes the view's page into its page file; with ask, only after the
     // user agreed; keepTemporary leaves a temporary page file temporary.
     ResultCode SaveFrame(PPageView* view, bool ask, bool keepTemporary);
+    // Every frame with changes, in frame order, through SaveFrame; the
+    // first non-zero code ends the walk.
+    ResultCode SaveFrameIfChanged(bool ask);
 
 protected:
     // The frame window that shows a view of the code.
@@ -142,11 +188,20 @@ private:
     void DetachFromTextFile(const unsigned char* source);
 
     void BuildFrameSetViews(const unsigned char* source);
+    // An untitled frame set: two empty frames side by side and an empty
+    // NOFRAMES page.
+    void BuildNewFrameSetViews();
 
     cPageFile* pageFile_ = nullptr;
     bool previewing_ = false;
     cNoFramesWindow* noFrames_ = nullptr;
     bool missingFrameReported_ = false;
+    // The reader's FRAMESET, where it was read from, and the cell each
+    // frame was built from.
+    std::unique_ptr<cFrameSetGrid> keptGrid_;
+    bool keptGridInUse_ = false;
+    unsigned char keptGridPath_[256] = {0};
+    std::vector<std::pair<const PPageView*, cFrameCell*>> frameCells_;
 };
 
 class cTextDoc : public PHtmlDoc {

@@ -7,15 +7,18 @@
 #include "app/html_doc.h"
 #include "app/main_frame.h"
 #include "app/page_file.h"
+#include "elements/frame_set.h"
 #include "html/loaded_page.h"
 #include "html/page_save.h"
 #include "platform/browser.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "toolbox/error_report.h"
+#include "toolbox/file_io.h"
 #include "toolbox/file_types.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
+#include "views/frame_pane.h"
 #include "views/page_view.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr int kSaveText = 33, kSaveAsText = 34, kRevertText = 35;
 constexpr int kFrameSetTextOffset = 3;  // the frame set's three follow the page's
 // 'Revert to the last saved version of "%1" and all its frames?'
 constexpr int kRevertFrameSetQuestion = 26947;
+// 'Revert to the last saved version of document "%1" ?'
+constexpr int kRevertFrameQuestion = 26946;
 constexpr std::uint32_t kPrintSetupCommand = 57606;
 constexpr std::uint32_t kPrintCommand = 57607;
 
@@ -71,12 +76,29 @@ ResultCode PHtmlDoc::WritePage(PPageView* view, const unsigned char* path) {
     return SaveHtmlPage(path, *engine, data, base);
 }
 
-ResultCode PHtmlDoc::WriteFrameSetPage(const unsigned char* path) {
-    // Until the FRAMESET is written from the panes, the no-frames view
-    // holds the NOFRAMES page and the grid as read, written before it.
-    PPageView* view = NoFramesView() ? NoFramesView() : PageView();
-    if (!view || !FrameSetGrid()) return kParamErr;
-    return WritePage(view, path);
+ResultCode PHtmlDoc::WriteFrameSetPage(PFramePane* root, const unsigned char* path) {
+    PPageView* view = NoFramesView();
+    cFlowEngine* engine = view ? view->Engine() : nullptr;
+    if (!engine || !path || path[0] == 0 || (!root && !WritesKeptGrid())) return kParamErr;
+    // The SRCs are made relative to the page's own file, which must exist
+    // for that: a new page gets an empty file, removed again on failure.
+    cFileInfo info;
+    bool created = false;
+    if (FileExists(path, &info) != kNoErr) {
+        if (const ResultCode r = FileCreate(path, MakeFourCC("????"), MakeFourCC("TEXT"), 0); r != kNoErr) return r;
+        created = true;
+    }
+    cFrameSetText text;
+    cHtmlPageData data;
+    const cLinkRef* base = nullptr;
+    ResultCode code = MakeFrameSetText(root, path, text);
+    if (code == kNoErr) code = view->GetPageData(data, base);
+    if (code == kNoErr) {
+        data.frameSet = text.Grid();
+        code = SaveHtmlPage(path, *engine, data, base);
+    }
+    if (code != kNoErr && created) static_cast<void>(FileDelete(path));  // the save's own failure is reported
+    return code;
 }
 
 void PHtmlDoc::AdoptNewPageFile(PPageView* view, cPageFile* file) {
@@ -120,9 +142,11 @@ void PHtmlDoc::Save(const unsigned char* path) {
     ResultCode code = kNoErr;
     PPageView* written = view;
     if (GetKind() == kFrameSetDocument) {
-        // The frames themselves are saved with the frame-set panes; the page
-        // is written for a new name or when it changed.
-        if (toNewFile || IsModified()) code = WriteFrameSetPage(target);
+        // The frames first: a frame that gets its first file here marks the
+        // page as needing writing, so its SRC reaches the FRAMESET.
+        if (gSaveFramesWithFrameSet) code = SaveFrameIfChanged(false);
+        if (code == kNoErr && (toNewFile || FrameSetPageNeedsWriting()))
+            code = WriteFrameSetPage(FrameSetRoot(), target);
         // What was written is the NOFRAMES page: only its counts start again.
         written = NoFramesView();
     } else {
@@ -248,10 +272,26 @@ ResultCode PHtmlDoc::SaveFrame(PPageView* view, bool ask, bool keepTemporary) {
         if (!fresh) return kMemFullErr;
         AdoptNewPageFile(view, fresh);
         static_cast<void>(fresh->Release());
+        // The FRAMESET names the frame's file from now on: the page has to
+        // be written again to say so.
+        if (GetKind() == kFrameSetDocument) {
+            DropKeptGrid();
+            MarkModified(true);
+        }
     } else if (view == PageView()) {
         view->SelectionChanged(false);
     }
     return view->CommitPage(!temporaryStays, false);
+}
+
+ResultCode PHtmlDoc::SaveFrameIfChanged(bool ask) {
+    PFramePane* root = FrameSetRoot();
+    if (!root) return kNoErr;
+    cFrameIterator frames(*root);
+    while (PPageView* view = frames.Next())
+        if (view->ChangeCount() != 0)
+            if (const ResultCode code = SaveFrame(view, ask, false); code != kNoErr) return code;
+    return kNoErr;
 }
 
 void PHtmlDoc::PreviewInBrowser() {
@@ -292,6 +332,17 @@ std::int32_t PHtmlDoc::GetCommandState(std::uint32_t id, bool& enabled, bool& us
         case kPreviewInBrowserCommand:
             enabled = true;
             return 0;
+        case kSaveFrameCommand:
+        case kRevertFrameCommand: {
+            const PPageView* view = GetKind() == kFrameSetDocument ? PageView() : nullptr;
+            enabled = view && view->ChangeCount() != 0;
+            if (id == kRevertFrameCommand)
+                enabled = enabled && view->PageFile() && !view->PageFile()->DeletesOnDestroy();
+            return 0;
+        }
+        case kNoFramesPageCommand:
+            enabled = GetKind() == kFrameSetDocument;
+            return 0;
         default:
             return PCommonDoc::GetCommandState(id, enabled, usesCheck, mark, itemText);
     }
@@ -318,6 +369,28 @@ bool PHtmlDoc::DoCommand(std::uint32_t id, std::int32_t parameter) {
             return true;
         case kPreviewInBrowserCommand:
             PreviewInBrowser();
+            return true;
+        case kSaveFrameCommand:
+            if (GetKind() == kFrameSetDocument) ReportError(SaveFrame(PageView(), false, false));  // a cancel shows nothing
+            return true;
+        case kRevertFrameCommand:
+            if (PPageView* view = GetKind() == kFrameSetDocument ? PageView() : nullptr;
+                view && view->PageFile() && !view->PageFile()->DeletesOnDestroy()) {
+                char name[256];
+                if (ExtractFileName(view->PageFile()->GetPath().c_str(), name, sizeof name) != 0) name[0] = 0;
+                std::string text;
+                platform::LookupString(kRevertFrameQuestion, text);
+                if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, name);
+                if (platform::ShowBox(platform::BoxIcon::Question, platform::BoxButtons::YesNo, text) ==
+                    platform::BoxAnswer::Yes)
+                    view->RevertToSaved();
+            }
+            return true;
+        case kNoFramesPageCommand:
+            if (noFrames_) {
+                noFrames_->Show(platform::kShowNormal);
+                noFrames_->BringToFront();
+            }
             return true;
         default:
             return PCommonDoc::DoCommand(id, parameter);

@@ -11,6 +11,7 @@
 #include "app/html_doc.h"
 #include "app/image_doc.h"
 #include "app/page_file.h"
+#include "elements/frame_set.h"
 #include "elements/picture_cache.h"
 #include "app/window_registry.h"
 #include "engine/flow_engine.h"
@@ -182,7 +183,7 @@ namespace {
 
 // The page written as HTML (bare CR line ends) over the whole text of the
 // source view.
-ResultCode WritePageInto(PPageView& page, PPageView& target) {
+ResultCode WritePageInto(PPageView& page, PPageView& target, const cFrameSetGrid* frameSet = nullptr) {
     cFlowEngine* engine = page.Engine();
     cFlowEngine* into = target.Engine();
     if (!engine || !into) return kMemFullErr;
@@ -192,6 +193,7 @@ ResultCode WritePageInto(PPageView& page, PPageView& target) {
     ResultCode code = page.GetPageData(data, base);
     if (code != kNoErr) return code;
     data.title = page.Title();
+    if (frameSet) data.frameSet = frameSet;
     {
         cHtmlWriter writer(engine, &stream, true, kWritePage);
         if (cPageFile* file = page.PageFile()) {
@@ -224,15 +226,16 @@ void PApplication::ReloadPage(PPageView* pageView, bool onlyIfChanged) {
     PPageView* page = pageView;
     PPageView* target = nullptr;
     cPageFile* file = nullptr;
+    PHtmlDoc* frameSetDocument = nullptr;
     if (page) {
         file = page->PageFile();
         target = file ? file->SourceView() : nullptr;
     } else {
-        // A frame set's NOFRAMES page is the document's own view until
-        // frame sets have their no-frames window.
+        // A frame set: its NOFRAMES page is in the no-frames window.
         auto* document = dynamic_cast<PHtmlDoc*>(GetActiveDocument());
         if (!document || document->GetKind() != kFrameSetDocument) return;
-        page = document->PageView();
+        frameSetDocument = document;
+        page = document->NoFramesView() ? document->NoFramesView() : document->PageView();
         file = document->PageFile();
         if (file) {
             Str255 path;
@@ -254,7 +257,16 @@ void PApplication::ReloadPage(PPageView* pageView, bool onlyIfChanged) {
         target = opened ? opened->PageView() : nullptr;
         if (!target) return;
     }
-    const ResultCode code = WritePageInto(*page, *target);
+    // A frame set's text is its FRAMESET as the writer would save it now,
+    // then its NOFRAMES page.
+    PHtmlDoc::cFrameSetText frameSet;
+    ResultCode code = kNoErr;
+    if (frameSetDocument) {
+        Str255 path;
+        file->GetSpec(path);
+        code = frameSetDocument->MakeFrameSetText(frameSetDocument->FrameSetRoot(), path, frameSet);
+    }
+    if (code == kNoErr) code = WritePageInto(*page, *target, frameSet.Grid());
     if (code == kNoErr) {
         if (pageView) target->SetChangeCount(page->ChangeCount(), false);
         if (opened) BringDocumentToFront(opened);
@@ -322,6 +334,12 @@ PHtmlDoc* NewHtmlWindow(cHtmlApp& app, const unsigned char* source, std::uint32_
 PHtmlDoc* cHtmlApp::NewPage(const unsigned char* source, bool show) {
     PHtmlDoc* document = NewHtmlWindow(*this, source, kPageDocument, 0);
     if (document && show) BringDocumentToFront(document);
+    return document;
+}
+
+PHtmlDoc* cHtmlApp::NewFrameSet() {
+    PHtmlDoc* document = NewHtmlWindow(*this, nullptr, kFrameSetDocument, 0);
+    if (document) BringDocumentToFront(document);
     return document;
 }
 

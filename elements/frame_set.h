@@ -115,6 +115,11 @@ class cFrameSetGrid {
     std::int32_t CellCount() const { return cells_.Count(); }
     cFrameCell* Cell(std::int32_t i) const { return *static_cast<cFrameCell* const*>(cells_.At(i)); }
     cAttrList* ExtraAttrs() const { return extraAttrs_; }
+    // The grid owns the list from then on (the previous one is deleted).
+    void SetExtraAttributes(cAttrList* list) {
+        delete extraAttrs_;
+        extraAttrs_ = list;
+    }
     // The COLS or ROWS attribute as written (for the writer): a blank, the
     // name, " = " and the quoted size list.
     Str255 attrText = {0};

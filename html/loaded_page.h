@@ -37,6 +37,12 @@ class cLoadedPage {
     void DropBaseLink();
     const cHtmlReader* Reader() const { return reader_; }
     const cFrameSetGrid* FrameSet() const { return grid_; }
+    // The grid passes to the caller; the page has none from then on.
+    cFrameSetGrid* TakeFrameSet() {
+        cFrameSetGrid* taken = grid_;
+        grid_ = nullptr;
+        return taken;
+    }
 
   private:
     void Clear();

@@ -52,7 +52,7 @@ class cDragRef {
     void NotifyLeave();
     std::uint32_t NotifyDrop();
     // Receives the drags over the window from now on (null: none), until
-    // this reference goes or attaches elsewhere; the window outlives that.
+    // this reference goes, attaches elsewhere or the window goes.
     void AttachToWindow(platform::WindowSurface* window);
     // The attached window is going away: it is never reached again.
     void ForgetWindow(platform::WindowSurface* window);

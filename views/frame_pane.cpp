@@ -588,8 +588,10 @@ PCommonView* PFramePane::RemoveChild(PCommonView* child, bool relayout) {
     // The roles the removed views held pass to the first frame left.
     PCommonWindow* frame = GetParentFrame();
     PPageView* heir = from->GetFirstPageView();
+    auto* htmlDocument = dynamic_cast<PHtmlDoc*>(document_);
     for (PPageView* page : pages) {
         const bool documentView = document_ && document_->GetActiveView() == page;
+        if (htmlDocument) htmlDocument->FrameRemoved(page);
         if (document_) document_->RemoveView(page);
         page->SetDocument(nullptr);
         if (frame && frame->GetActiveView() == page) frame->SetActiveView(heir);

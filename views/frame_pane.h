@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/frame_window.h"
@@ -16,6 +17,7 @@
 
 class cAttrList;
 class cFrameCell;
+class cFrameSetGrid;
 class PCommonDoc;
 class PPageView;
 
@@ -67,6 +69,13 @@ public:
 
     bool HitTestBorder(cLongPoint point, cLongRect* border, cLongRect* both, PCommonView** before,
                        PCommonView** after) const;
+
+    // The FRAMESET the writer puts out for this pane: a cell per child in
+    // order (a nested grid for a nested pane), each SRC the frame's file
+    // made relative to basePath (none: left absolute), and the COLS or ROWS
+    // text from the children's sizes. Null without memory; a child that
+    // cannot be described is left out.
+    std::unique_ptr<cFrameSetGrid> BuildFrameSetGrid(const unsigned char* basePath) const;
 
     // The layout (views/frame_layout.h) on the pane's children.
     void Relayout();
@@ -181,6 +190,10 @@ private:
 // document) until the next tick destroys them.
 void DestroyPendingFrameWindows();
 std::size_t PendingFrameWindowCount();
+
+// The SRC of a frame's saved page file: its "file:" link made relative to
+// basePath (none: left absolute). False for a frame without such a file.
+bool FrameFileSource(const PPageView& view, const unsigned char* basePath, std::string& src);
 
 // The view becomes its frame window's active view (with the focus when
 // asked), the previous one deactivated.

@@ -4,12 +4,19 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/html_doc.h"
 #include "app/page_file.h"
+#include "app/window_registry.h"
+#include "engine/flow_engine.h"
+#include "elements/frame_set.h"
+#include "toolbox/attr_list.h"
 #include "platform/input_state.h"
 #include "toolbox/drag_ref.h"
 #include "toolbox/link_ref.h"
@@ -74,6 +81,11 @@ protected:
         return document && document->GetFrame() ? document : nullptr;
     }
     static PFramePane& Root(PHtmlDoc* document) { return *document->FrameSetRoot(); }
+    std::string Path(const std::string& name) const { return (home_ / name).string(); }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(home_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
 
 TEST_F(FrameSets, ThreeFramesAreLaidOutAndTheNoFramesPageWaits) {
@@ -132,6 +144,11 @@ TEST_F(FrameSets, TwoDimensionalGridsIterateRowByRow) {
     EXPECT_EQ(names, (std::vector<std::string>{"n1", "n2", "n3", "n4"}));
     EXPECT_EQ(Root(document).GetOrientation(), kFrameRows);
     EXPECT_EQ(Shape(Root(document).Snapshot()), "404x404@0,0[404x200@0,0[200x200@0,0 200x200@204,0] 404x200@0,204[200x200@0,0 200x200@204,0]]");
+    // The window's first view, which took the drops, left the set for the
+    // pending list: once the tick has destroyed it, the window still closes.
+    DestroyPendingFrameWindows();
+    EXPECT_TRUE(document->GetFrame()->RequestClose());
+    app_->Reap();
 }
 
 // Splits: the shape after the split, after Undo (as before) and after Redo.
@@ -280,20 +297,154 @@ TEST_F(FrameSets, BorderDragsMoveLiveOrOnceAndUndoWhole) {
 
 namespace {
 
-// Saving a frame set writes its own file only: a frame's changed page keeps
-// counting as changed, and the NOFRAMES page edited in its window is saved.
-TEST_F(FrameSets, SavingTheFrameSetLeavesTheFramesChanges) {
+// Saving a frame set saves its changed frames first, each into its own
+// file; the page itself is written only when it changed: its NOFRAMES page
+// edited in its window, or the set.
+TEST_F(FrameSets, SavingTheFrameSetSavesChangedFramesThenThePageWhenItChanged) {
     PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"50%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET>");
     ASSERT_NE(document, nullptr);
+    const std::string set = Read("set.htm"), a = Read("a.htm"), b = Read("b.htm");
     PPageView* frame = Frames(Root(document))[0];
     frame->SetChangeCount(3, false);
+    EXPECT_TRUE(document->IsModified());
+    document->Save(nullptr);
+    EXPECT_EQ(frame->ChangeCount(), 0);
+    EXPECT_NE(Read("a.htm"), a);
+    EXPECT_EQ(Read("b.htm"), b);
+    EXPECT_EQ(Read("set.htm"), set);
+    EXPECT_FALSE(document->IsModified());
+
     PPageView* noFrames = document->NoFramesView();
     ASSERT_NE(noFrames, nullptr);
     noFrames->SetChangeCount(1, false);
-    EXPECT_TRUE(document->IsModified());
     document->Save(nullptr);
-    EXPECT_EQ(frame->ChangeCount(), 3);
     EXPECT_EQ(noFrames->ChangeCount(), 0);
+    EXPECT_NE(Read("set.htm"), set);
+    EXPECT_EQ(Read("b.htm"), b);
+}
+
+// The FRAMESET the panes give: sizes rounded half to even, "%" for a
+// relative size, the list's blank before the closing quote, one entry for a
+// single child; SRC only from a saved file, NORESIZE kept.
+TEST_F(FrameSets, TheGridFollowsThePanes) {
+    const struct {
+        const char* frameset;
+        std::vector<std::pair<double, bool>> sizes;  // set on the frames in order, when given
+        const char* sizeText;
+        std::vector<std::string> srcs;               // per frame cell, "-" for none
+    } cases[] = {
+        {"<FRAMESET COLS=\"*,*,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"><FRAME SRC=\"c.htm\"></FRAMESET>",
+         {{33.5, true}, {32.5, true}, {150, false}}, " COLS = \"34%,32%,150 \"", {"a.htm", "b.htm", "c.htm"}},
+        {"<FRAMESET ROWS=\"*\"><FRAME SRC=\"a.htm\"></FRAMESET>", {}, " COLS = \"100% \"", {"a.htm"}},
+        {"<FRAMESET ROWS=\"20%,*\"><FRAME SRC=\"gone.htm\"><FRAME SRC=\"http://example.com/x.htm\"></FRAMESET>", {},
+         "ROWS = \"20%,80% \"", {"-", "-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frameset);
+        PHtmlDoc* document = OpenSet(c.frameset);
+        ASSERT_NE(document, nullptr);
+        const std::vector<PPageView*> frames = Frames(Root(document));
+        for (std::size_t i = 0; i < c.sizes.size() && i < frames.size(); ++i)
+            frames[i]->SetFrameSize(c.sizes[i].first, c.sizes[i].second);
+        Str255 base;
+        std::unique_ptr<cFrameSetGrid> grid = Root(document).BuildFrameSetGrid(Spec(Path("set.htm"), base));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(grid->attrText + 1), grid->attrText[0]), c.sizeText);
+        ASSERT_EQ(grid->CellCount(), static_cast<std::int32_t>(c.srcs.size()));
+        for (std::int32_t i = 0; i < grid->CellCount(); ++i) {
+            const cFrameCell* cell = grid->Cell(i);
+            EXPECT_EQ(cell->src ? std::string(cell->src, static_cast<std::size_t>(cell->srcLength)) : "-",
+                      c.srcs[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_TRUE(document->GetFrame()->RequestClose());
+        app_->Reap();
+    }
+}
+
+TEST_F(FrameSets, NestedPanesGiveNestedGridsWithTheirFramesValues) {
+    PHtmlDoc* document = OpenSet(
+        "<FRAMESET COLS=\"25%,*\" BORDER=\"0\"><FRAME SRC=\"a.htm\" NAME=\"left\" MARGINWIDTH=\"4\" data-x=\"y\">"
+        "<FRAMESET ROWS=\"120,*\"><FRAME SRC=\"b.htm\" NAME=\"top\" SCROLLING=\"no\" NORESIZE>"
+        "<FRAME SRC=\"c.htm\"></FRAMESET></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    std::unique_ptr<cFrameSetGrid> grid = Root(document).BuildFrameSetGrid(nullptr);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->CellCount(), 2);
+    ASSERT_NE(grid->ExtraAttrs(), nullptr);
+    EXPECT_EQ(grid->ExtraAttrs()->Count(), 1);
+    const cFrameCell* left = grid->Cell(0);
+    EXPECT_EQ(std::string(left->name, static_cast<std::size_t>(left->nameLength)), "left");
+    EXPECT_EQ(left->marginWidth, 4);
+    EXPECT_EQ(left->marginHeight, -1);
+    EXPECT_EQ(left->resize, 1);
+    ASSERT_NE(left->extraAttrs, nullptr);
+    EXPECT_EQ(left->extraAttrs->Count(), 1);
+    // Without a base the SRC stays the file's absolute link.
+    ASSERT_NE(left->src, nullptr);
+    EXPECT_EQ(std::string(left->src, static_cast<std::size_t>(left->srcLength)).rfind("file:", 0), 0u);
+    const cFrameCell* nested = grid->Cell(1);
+    ASSERT_EQ(nested->kind, kFrameCellNestedSet);
+    ASSERT_NE(nested->nested, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(nested->nested->attrText + 1), nested->nested->attrText[0]),
+              "ROWS = \"120,100% \"");
+    ASSERT_EQ(nested->nested->CellCount(), 2);
+    EXPECT_EQ(nested->nested->Cell(0)->scrolling, 0);
+    EXPECT_EQ(nested->nested->Cell(0)->resize, 0);
+}
+
+// The set as read is written back as read until it is edited; a SRC is
+// kept while it names the same file from where the page goes, else it is
+// the frame's file, or the link the SRC made, relative to the new place.
+TEST_F(FrameSets, TheKeptGridAndTheSrcRule) {
+    PHtmlDoc* document = OpenSet(
+        "<FRAMESET COLS=\"30%,*\"><FRAME SRC=\"a.htm\"><FRAMESET ROWS=\"1*,2*\"><FRAME SRC=\"gone.htm\">"
+        "<FRAME SRC=\"http://example.com/x.htm\"></FRAMESET></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->WritesKeptGrid());
+    fs::create_directories(home_ / "sub");
+    Str255 path;
+    document->Save(Spec(Path("beside.htm"), path));
+    const std::string beside = Read("beside.htm");
+    EXPECT_NE(beside.find("COLS = \"30%,*\""), std::string::npos) << beside;
+    EXPECT_NE(beside.find("ROWS = \"*,2*\""), std::string::npos) << beside;
+    EXPECT_NE(beside.find("SRC=\"a.htm\""), std::string::npos) << beside;
+    EXPECT_NE(beside.find("SRC=\"gone.htm\""), std::string::npos) << beside;
+    EXPECT_NE(beside.find("SRC=\"http://example.com/x.htm\""), std::string::npos) << beside;
+    document->Save(Spec(Path("sub/away.htm"), path));
+    const std::string away = Read("sub/away.htm");
+    EXPECT_NE(away.find("SRC=\"../a.htm\""), std::string::npos) << away;
+    EXPECT_NE(away.find("SRC=\"../gone.htm\""), std::string::npos) << away;
+    EXPECT_NE(away.find("SRC=\"http://example.com/x.htm\""), std::string::npos) << away;
+    // A split: the panes describe the set, the SRCs by the same rule.
+    PPageView* first = Frames(Root(document))[0];
+    first->SplitFrameCommand(false);
+    EXPECT_FALSE(document->WritesKeptGrid());
+    document->Save(Spec(Path("split.htm"), path));
+    const std::string split = Read("split.htm");
+    EXPECT_EQ(split.find("*,2*"), std::string::npos) << split;
+    EXPECT_NE(split.find("SRC=\"a.htm\""), std::string::npos) << split;
+    EXPECT_NE(split.find("SRC=\"gone.htm\""), std::string::npos) << split;
+    EXPECT_NE(split.find("SRC=\"http://example.com/x.htm\""), std::string::npos) << split;
+}
+
+TEST_F(FrameSets, ARemovedFrameOrAMovedBorderEndsTheKeptGrid) {
+    for (int edit = 0; edit < 2; ++edit) {
+        SCOPED_TRACE(edit);
+        PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"50%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET>");
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(document->WritesKeptGrid());
+        PFramePane& root = Root(document);
+        const std::vector<PPageView*> frames = Frames(root);
+        if (edit == 0) {
+            ASSERT_NE(root.RemoveChild(frames[1], true), nullptr);
+        } else {
+            document->PostAction(new cFrameResizeAction(&root, frames[0], frames[1], 10), true);
+        }
+        EXPECT_FALSE(document->WritesKeptGrid());
+        document->SetModified(false);
+        EXPECT_TRUE(document->GetFrame()->RequestClose());
+        app_->Reap();
+    }
 }
 
 }  // namespace
@@ -345,4 +496,122 @@ TEST_F(FrameSets, ClosingAfterTheFirstViewWentLeavesNothingDangling) {
     EXPECT_TRUE(frame->RequestClose());
     app_->Reap();
     EXPECT_TRUE(Open().empty());
+}
+
+// The frame commands follow the active frame: Save Frame and Revert Frame
+// need its changes (Revert Frame a file of its own too), No Frames Page a
+// frame set; Save Frame writes the frame's page alone, Revert Frame asks
+// with the file's name and reads it again.
+TEST_F(FrameSets, TheFrameCommandsActOnTheActiveFrame) {
+    PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"50%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"gone.htm\"></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    const std::vector<PPageView*> frames = Frames(Root(document));
+    auto state = [&](std::uint32_t id) {
+        bool enabled = false, usesCheck = false;
+        std::uint16_t mark = 0;
+        Str255 text;
+        static_cast<void>(document->GetCommandState(id, enabled, usesCheck, mark, text));
+        return enabled;
+    };
+    const struct {
+        PPageView* active;
+        std::int32_t changes;
+        bool saveFrame, revertFrame;
+    } cases[] = {
+        {frames[0], 0, false, false},
+        {frames[0], 2, true, true},
+        {frames[1], 1, true, false},  // no file of its own
+    };
+    for (const auto& c : cases) {
+        document->SetActiveView(c.active);
+        c.active->SetChangeCount(c.changes, false);
+        EXPECT_EQ(state(kSaveFrameCommand), c.saveFrame);
+        EXPECT_EQ(state(kRevertFrameCommand), c.revertFrame);
+        EXPECT_TRUE(state(kNoFramesPageCommand));
+        c.active->SetChangeCount(0, false);
+    }
+
+    const std::string set = Read("set.htm"), a = Read("a.htm");
+    document->SetActiveView(frames[0]);
+    frames[0]->SetChangeCount(1, false);
+    EXPECT_TRUE(document->DoCommand(kSaveFrameCommand, 0));
+    EXPECT_NE(Read("a.htm"), a);
+    EXPECT_EQ(Read("set.htm"), set);
+    EXPECT_EQ(frames[0]->ChangeCount(), 0);
+
+    Write("a.htm", Page("again"));
+    frames[0]->SetChangeCount(1, false);
+    prompts_.answers.push_back(platform::BoxAnswer::Yes);
+    const std::size_t boxes = prompts_.boxes.size();
+    EXPECT_TRUE(document->DoCommand(kRevertFrameCommand, 0));
+    ASSERT_EQ(prompts_.boxes.size(), boxes + 1);
+    EXPECT_EQ(prompts_.boxes.back(), "Revert to the last saved version of document \"a.htm\" ?");
+    EXPECT_EQ(frames[0]->ChangeCount(), 0);
+    ASSERT_NE(frames[0]->Engine(), nullptr);
+
+    EXPECT_TRUE(document->DoCommand(kNoFramesPageCommand, 0));
+    EXPECT_EQ(document->NoFramesWindow()->GetShowState(), platform::kShowNormal);
+}
+
+// New Frame Set: an untitled set of two empty frames side by side with its
+// no-frames window, written with two FRAMEs and no SRC.
+TEST_F(FrameSets, ANewFrameSetHasTwoFramesSideBySide) {
+    platform::SetNewChildClientSize(804, 604);
+    PHtmlDoc* document = app_->NewFrameSet();
+    platform::SetNewChildClientSize(0, 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetKind(), kFrameSetDocument);
+    ASSERT_NE(document->FrameSetRoot(), nullptr);
+    EXPECT_EQ(Shape(Root(document).Snapshot()), "804x604@0,0[400x604@0,0 400x604@404,0]");
+    const std::vector<PPageView*> frames = Frames(Root(document));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(document->PageView(), frames[0]);
+    ASSERT_NE(document->NoFramesWindow(), nullptr);
+    EXPECT_EQ(document->NoFramesWindow()->Title(), document->GetTitle() + " (No Frames)");
+    Str255 path;
+    document->Save(Spec(Path("new.htm"), path));
+    const std::string saved = Read("new.htm");
+    EXPECT_NE(saved.find("COLS = \"50%,50% \""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("SRC="), std::string::npos) << saved;
+    std::size_t count = 0;
+    for (std::size_t at = saved.find("<FRAME "); at != std::string::npos; at = saved.find("<FRAME ", at + 1)) ++count;
+    EXPECT_EQ(count, 2u) << saved;
+}
+
+// A frame set's source is its FRAMESET as a save would write it, then its
+// NOFRAMES page; Revert Frame Set reads the set again as it was saved.
+TEST_F(FrameSets, TheSourceAndTheRevertOfAFrameSet) {
+    PHtmlDoc* document = OpenSet("<FRAMESET COLS=\"30%,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    auto sourceText = [&]() -> std::string {
+        app_->ReloadPage(nullptr, false);
+        for (PCommonDoc* each : Open())
+            if (each->GetKind() == kSourceDocument)
+                if (auto* source = dynamic_cast<PHtmlDoc*>(each); source && source->PageView()) {
+                    const cTextBuffer& text = source->PageView()->Engine()->Text();
+                    return std::string(reinterpret_cast<const char*>(text.Bytes()), static_cast<std::size_t>(text.Length()));
+                }
+        return {};
+    };
+    ActivateFrame(document->GetFrame());
+    std::string text = sourceText();
+    EXPECT_NE(text.find("COLS = \"30%,*\""), std::string::npos) << text;
+    EXPECT_NE(text.find("none"), std::string::npos) << text;
+    Frames(Root(document))[1]->SplitFrameCommand(true);
+    ActivateFrame(document->GetFrame());
+    text = sourceText();
+    EXPECT_EQ(text.find("30%,*"), std::string::npos) << text;
+    EXPECT_NE(text.find("COLS = \"30%,70% \""), std::string::npos) << text;
+
+    ActivateFrame(document->GetFrame());
+    prompts_.answers.push_back(platform::BoxAnswer::Yes);
+    EXPECT_TRUE(document->DoCommand(kRevertCommand, 0));
+    app_->Reap();
+    QApplication::processEvents();
+    PHtmlDoc* reopened = nullptr;
+    for (PCommonDoc* each : Open())
+        if (each->GetKind() == kFrameSetDocument) reopened = dynamic_cast<PHtmlDoc*>(each);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->WritesKeptGrid());
+    EXPECT_EQ(Frames(*reopened->FrameSetRoot()).size(), 2u);
 }

@@ -1,5 +1,5 @@
 // quillet-script's frame-set verbs: `opensize W H`, `frame N`, `hover X Y`,
-// `dump frames`, `dump cursor`, `drag` in a frame-set window and
+// `dump frames`, `dump frameset`, `dump cursor`, `drag` in a frame-set window and
 // `screenshot PATH client`. Points are the frame window's client
 // coordinates; each press goes to the window under it, which keeps the
 // mouse until the release, as a real pointer does.
@@ -19,6 +19,10 @@
 #include "app/application.h"
 #include "app/html_doc.h"
 #include "app/page_file.h"
+#include "elements/frame_set.h"
+#include "html/html_writer.h"
+#include "tests/tools/probe.h"
+#include "toolbox/stream.h"
 #include "platform/input_state.h"
 #include "platform/windows.h"
 #include "toolbox/attr_list.h"
@@ -132,6 +136,66 @@ inline void DumpFrames(cHtmlApp& app, PathShower shown) {
     std::cout << "pending " << PendingFrameWindowCount() << '\n';
 }
 
+// The FRAMESET lines of the active frame set's page as a save would write
+// them now, from the first FRAMESET tag to the last closing one.
+inline void DumpFrameSet(cHtmlApp& app) {
+    PCommonWindow* frame = ActiveFrame(app);
+    auto* document = frame ? dynamic_cast<PHtmlDoc*>(frame->GetActiveDocument()) : nullptr;
+    PPageView* page = document ? document->NoFramesView() : nullptr;
+    if (!document || document->GetKind() != kFrameSetDocument || !page || !page->Engine()) {
+        std::cout << "no frame set\n";
+        return;
+    }
+    Str255 path;
+    if (!document->GetPathSpec(path)) path[0] = 0;
+    PHtmlDoc::cFrameSetText text;
+    cHtmlPageData data;
+    const cLinkRef* base = nullptr;
+    ResultCode code = document->MakeFrameSetText(document->FrameSetRoot(), path, text);
+    if (code == kNoErr) code = page->GetPageData(data, base);
+    cMemoryStream stream(256);
+    if (code == kNoErr) {
+        data.frameSet = text.Grid();
+        cHtmlWriter writer(page->Engine(), &stream, true, kWritePage);
+        if (path[0] != 0) writer.SetDocumentPath(path);
+        code = writer.SetBaseUrl(base, true);
+        if (code == kNoErr) {
+            writer.SetPageData(data);
+            code = writer.WriteDocument();
+        }
+    }
+    if (code != kNoErr) {
+        std::cout << "error " << code << '\n';
+        return;
+    }
+    const std::string bytes(static_cast<const char*>(stream.Bytes().Storage()),
+                            static_cast<std::size_t>(stream.Bytes().Count()));
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    std::size_t first = lines.size(), last = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (first == lines.size() && lines[i].find("<FRAMESET") != std::string::npos) first = i;
+        if (lines[i].find("</FRAMESET>") != std::string::npos) last = i;
+    }
+    for (std::size_t i = first; i < lines.size() && i <= last; ++i) {
+        std::string& line = lines[i];
+        // The number an unnamed frame gets comes from the clock.
+        for (std::size_t name = line.find("NAME=\"Frame"); name != std::string::npos;
+             name = line.find("NAME=\"Frame", name + 1)) {
+            const std::size_t digits = name + 11;
+            const std::size_t end = line.find_first_not_of("0123456789", digits);
+            if (end != std::string::npos && end > digits && line[end] == '"') line.replace(digits, end - digits, "#");
+        }
+        std::cout << probe::Escaped(line.data(), line.size()) << '\n';
+    }
+}
+
 // The widget that takes a mouse event at a point of the root: the deepest
 // one there.
 inline QWidget* WidgetAt(QWidget* root, QPoint point) {
@@ -217,6 +281,10 @@ inline bool Verb(cHtmlApp& app, const std::string& verb, const std::string& rest
     }
     if (verb == "dump" && rest == "frames") {
         DumpFrames(app, shown);
+        return true;
+    }
+    if (verb == "dump" && rest == "frameset") {
+        DumpFrameSet(app);
         return true;
     }
     if (verb == "dump" && rest == "cursor") {

@@ -1,0 +1,10 @@
+# The frame's page as Save Frame wrote it; the set's own file untouched.
+file(READ ${run_dir}/left.htm left)
+string(APPEND out "left.htm:\n${left}\n")
+file(READ ${run_dir}/three.htm now)
+file(READ ${dir}/../frames/three.htm was)
+if(now STREQUAL was)
+  string(APPEND out "three.htm unchanged\n")
+else()
+  string(APPEND out "three.htm rewritten\n")
+endif()

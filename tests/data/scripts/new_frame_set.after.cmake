@@ -1,0 +1,4 @@
+# The saved set, the numbers the clock gave the unnamed frames masked.
+file(READ ${run_dir}/set.htm saved)
+string(REGEX REPLACE "Frame[0-9]+" "Frame#" saved "${saved}")
+string(APPEND out "set.htm:\n${saved}\n")

@@ -1,0 +1,1 @@
+# An empty folder of its own, for the saved set.
