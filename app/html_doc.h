@@ -131,6 +131,9 @@ public:
     // Writes the view's page into its page file; with ask, only after the
     // user agreed; keepTemporary leaves a temporary page file temporary.
     ResultCode SaveFrame(PPageView* view, bool ask, bool keepTemporary);
+    // Every leaf frame with changes, in frame order, through SaveFrame;
+    // the first failure (or the user's cancel) ends the walk.
+    ResultCode SaveFrameIfChanged(bool ask);
 
 protected:
     // The frame window that shows a view of the code.
@@ -154,7 +157,9 @@ public:
     // The close question; a failed save keeps the window.
     bool SaveModified() override;
     // Before a changed frame of a frame set is saved: 1 save (with the path
-    // in `path`), 2 cancel, 3 do not save.
+    // in `path`), 2 cancel, 3 do not save. With ask the user is asked
+    // first; a frame without a file is named in "Save Frame As"
+    // (app/save_frame_prompt.cpp).
     virtual int PromptSaveFrame(PPageView* view, bool ask, unsigned char* path);
     void ViewCodeChanged(std::uint32_t code) override;
     void MakeFrameSetView() { ViewCodeChanged(kFrameSetViewCode); }

@@ -16,6 +16,7 @@
 #include "toolbox/file_types.h"
 #include "toolbox/paths.h"
 #include "toolbox/pstring.h"
+#include "views/frame_pane.h"
 #include "views/page_view.h"
 
 namespace {
@@ -163,7 +164,7 @@ void PHtmlDoc::Save(const unsigned char* path) {
     SetModified(false);
 }
 
-bool PHtmlDoc::SaveModified(int) {
+bool PHtmlDoc::SaveModified(int mode) {
     const bool modified = IsModified();
     struct Asking {
         bool raised;
@@ -174,8 +175,22 @@ bool PHtmlDoc::SaveModified(int) {
         Str255 path;
         const bool untitled = !GetPathSpec(path) || path[0] == 0;
         if (!modified && !untitled) return true;
-        // The frames were handled (with the panes, once they exist): the
-        // page alone is saved here.
+        if (modified) {
+            // Each changed frame first, asked about in turn in mode 1; the
+            // user's Cancel keeps the window without a word.
+            const ResultCode code = SaveFrameIfChanged(mode == 1);
+            if (code != kNoErr) {
+                if (code != kUserCanceledErr) ReportError(code);
+                return false;
+            }
+        }
+        // Edits in the frames alone leave the frame-set page as it is on
+        // the disk.
+        const bool pageNeedsWriting =
+            ModifiedFlag() || (noFrames_ && (noFrames_->HasUnsavedChanges() ||
+                                            (NoFramesView() && NoFramesView()->ChangeCount() > 0)));
+        if (!pageNeedsWriting && !untitled) return true;
+        // The frames were handled above: the page alone is saved here.
         struct FramesLeftAlone {
             FramesLeftAlone() { gSaveFramesWithFrameSet = false; }
             ~FramesLeftAlone() { gSaveFramesWithFrameSet = true; }
@@ -200,16 +215,6 @@ bool cTextDoc::SaveModified() {
     } catch (const cThrownResult&) {
         return false;  // shown where it arose
     }
-}
-
-int cTextDoc::PromptSaveFrame(PPageView* view, bool, unsigned char* path) {
-    // The frame questions come with the frame-set panes; until then a frame
-    // is saved to its own file when it has one.
-    path[0] = 0;
-    cPageFile* file = view ? view->PageFile() : nullptr;
-    if (!file || file->DeletesOnDestroy()) return 2;
-    file->GetSpec(path);
-    return 1;
 }
 
 ResultCode PHtmlDoc::SaveFrame(PPageView* view, bool ask, bool keepTemporary) {
@@ -252,6 +257,17 @@ ResultCode PHtmlDoc::SaveFrame(PPageView* view, bool ask, bool keepTemporary) {
         view->SelectionChanged(false);
     }
     return view->CommitPage(!temporaryStays, false);
+}
+
+ResultCode PHtmlDoc::SaveFrameIfChanged(bool ask) {
+    PFramePane* root = FrameSetRoot();
+    if (!root) return kNoErr;
+    cFrameIterator frames(*root);
+    while (PPageView* view = frames.Next()) {
+        if (view->ChangeCount() == 0) continue;
+        if (const ResultCode code = SaveFrame(view, ask, false); code != kNoErr) return code;
+    }
+    return kNoErr;
 }
 
 void PHtmlDoc::PreviewInBrowser() {
