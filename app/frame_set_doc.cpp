@@ -109,7 +109,10 @@ void PHtmlDoc::LoadFrameSet(const unsigned char* source, PFramePane& root, cFram
     LoadFrames(root);
     PPageView* first = root.GetFirstPageView();
     SetActiveView(first);
-    if (frame) frame->SetActiveView(first);
+    if (frame) {
+        frame->SetActiveView(first);
+        frame->CreateDropTarget();  // again, when the first view went
+    }
 }
 
 ResultCode PHtmlDoc::BuildFrameSet(const unsigned char* source, PFramePane& pane, cFrameSetGrid& grid) {

@@ -325,7 +325,12 @@ PPageView* PFramePane::SetupSoleFrame(double size, bool relative, cFrameCell* ce
 
 void PFramePane::DetachSoleFrame(PPageView* view) {
     if (IndexOf(view) >= children_.size()) return;
-    if (PCommonWindow* frame = GetParentFrame(); frame && frame->GetActiveView() == view) frame->SetActiveView(nullptr);
+    if (PCommonWindow* frame = GetParentFrame()) {
+        if (frame->GetActiveView() == view) frame->SetActiveView(nullptr);
+        // The window's drop target may sit on this view's surface, which
+        // the next tick destroys.
+        frame->DestroyDropTarget();
+    }
     if (document_) {
         document_->RemoveView(view);
         if (document_->GetActiveView() == view) document_->SetActiveView(nullptr);

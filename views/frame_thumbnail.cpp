@@ -113,8 +113,13 @@ void cFrameSetThumbnail::Render() {
         const bool suspended = !UpdatesEnabled();
         if (suspended) view->ResumeUpdates();
         if (shared->BeginDrawing(whole)) {
+            // The lines draw on the engine's own port: it is the shared one
+            // for the time being.
+            cPort* own = engine->Port();
+            engine->SetPort(shared->GetPort());
             cTempRgn region(whole);
             view->RedrawRegion(region, true, false, false);
+            engine->SetPort(own);
             shared->EndDrawing(true, 0, &rect);
         }
         if (suspended) view->SuspendUpdates();

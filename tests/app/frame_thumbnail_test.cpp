@@ -47,7 +47,7 @@ struct Owner : cThumbnailOwner {
 
 class FrameThumbnail : public HtmlAppFixture {
 protected:
-    PHtmlDoc* OpenSet(const std::string& frameset, const std::string& page = "<P>x</P>") {
+    PHtmlDoc* OpenSet(const std::string& frameset, const std::string& page = "<P>Some words in black</P>") {
         for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm"})
             Write(name, "<HTML><BODY BGCOLOR=\"#FF0000\">" + page + "</BODY></HTML>");
         const std::string path = Write("set.htm", "<HTML>" + frameset + "</HTML>");
@@ -187,6 +187,23 @@ TEST_F(FrameThumbnail, PaintsTheBevelThePagesShrunkAndTheRing) {
     EXPECT_EQ(all->PixelRgb(150, 6), 0x000000u);
     EXPECT_EQ(all->PixelRgb(150, 8), 0xFF0000u);
     EXPECT_EQ(all->PixelRgb(30, 6), 0xFF0000u);    // no ring round "left"
+    // Text as well as backgrounds: at about the frame set's own size the
+    // letters of the first page show in black.
+    {
+        cFrameSetThumbnail large(*document->FrameSetRoot(), {0, 0, 610, 810}, nullptr, nullptr);
+        auto surface = platform::MemorySurface::Create(810, 610);
+        platform::DeviceContext context(surface.get());
+        cPort port;
+        port.AttachDC(&context, 810, 610);
+        {
+            cPortSaver saver(&port);
+            large.Draw();
+        }
+        int black = 0;
+        for (int y = 8; y < 100; ++y)
+            for (int x = 8; x < 190; ++x) black += (surface->PixelRgb(x, y) >> 16) < 0x80;
+        EXPECT_GT(black, 20);
+    }
     // With an only view the other pages are left out.
     const auto one = render(top, -1);
     EXPECT_EQ(one->PixelRgb(150, 6), 0xFF0000u);
