@@ -11,20 +11,12 @@
 #include "toolbox/graphics.h"
 #include "toolbox/offscreen_port.h"
 #include "toolbox/port.h"
+#include "toolbox/pstring.h"
 #include "toolbox/region.h"
 #include "views/frame_pane.h"
 #include "views/page_view.h"
 
 namespace {
-
-unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-bool SameNameNoCase(const unsigned char* a, const unsigned char* b) {
-    if (a[0] != b[0]) return false;
-    for (int i = 1; i <= a[0]; ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
 
 // A frame's client rectangle in the root pane's client coordinates: its
 // surface sits inside the sunken edge its pane placed.
@@ -187,7 +179,7 @@ void cFrameSetThumbnail::SelectFrameByName(const unsigned char* name, bool redra
         return;
     }
     for (std::size_t i = 0; i < frames_.size(); ++i)
-        if (SameNameNoCase(frames_[i].view->FrameName(), name)) {
+        if (PStringEqualNoCase(frames_[i].view->FrameName(), name)) {
             SelectFrame(static_cast<std::int32_t>(i), redraw);
             return;
         }

@@ -159,13 +159,13 @@ TEST_F(FrameThumbnail, SelectionFollowsNamesAndClicksAndTellsTheOwnerOnce) {
 TEST_F(FrameThumbnail, PaintsTheBevelThePagesShrunkAndTheRing) {
     PHtmlDoc* document = OpenSet(kThree);
     ASSERT_NE(document, nullptr);
-    auto render = [&](PPageView* only, int select) {
-        cFrameSetThumbnail thumbnail(*document->FrameSetRoot(), {0, 0, 180, 240}, only, nullptr);
+    auto render = [&](PPageView* only, int select, std::int16_t width = 240, std::int16_t height = 180) {
+        cFrameSetThumbnail thumbnail(*document->FrameSetRoot(), {0, 0, height, width}, only, nullptr);
         thumbnail.SelectFrame(select, false);
-        auto surface = platform::MemorySurface::Create(240, 180);
+        auto surface = platform::MemorySurface::Create(width, height);
         platform::DeviceContext context(surface.get());
         cPort port;
-        port.AttachDC(&context, 240, 180);
+        port.AttachDC(&context, width, height);
         {
             cPortSaver saver(&port);
             thumbnail.Draw();
@@ -189,21 +189,11 @@ TEST_F(FrameThumbnail, PaintsTheBevelThePagesShrunkAndTheRing) {
     EXPECT_EQ(all->PixelRgb(30, 6), 0xFF0000u);    // no ring round "left"
     // Text as well as backgrounds: at about the frame set's own size the
     // letters of the first page show in black.
-    {
-        cFrameSetThumbnail large(*document->FrameSetRoot(), {0, 0, 610, 810}, nullptr, nullptr);
-        auto surface = platform::MemorySurface::Create(810, 610);
-        platform::DeviceContext context(surface.get());
-        cPort port;
-        port.AttachDC(&context, 810, 610);
-        {
-            cPortSaver saver(&port);
-            large.Draw();
-        }
-        int black = 0;
-        for (int y = 8; y < 100; ++y)
-            for (int x = 8; x < 190; ++x) black += (surface->PixelRgb(x, y) >> 16) < 0x80;
-        EXPECT_GT(black, 20);
-    }
+    const auto large = render(nullptr, -1, 810, 610);
+    int dark = 0;
+    for (int y = 8; y < 100; ++y)
+        for (int x = 8; x < 190; ++x) dark += (large->PixelRgb(x, y) >> 16) < 0x80;
+    EXPECT_GT(dark, 20);
     // With an only view the other pages are left out.
     const auto one = render(top, -1);
     EXPECT_EQ(one->PixelRgb(150, 6), 0xFF0000u);
