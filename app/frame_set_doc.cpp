@@ -34,15 +34,6 @@ constexpr int kNoFramesTitleString = 26942;  // " (No Frames)"
     throw cThrownResult{code, true};
 }
 
-unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-bool SameName(const unsigned char* a, const unsigned char* b) {
-    if (a[0] != b[0]) return false;
-    for (int i = 1; i <= a[0]; ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 // The frame shows an empty page.
 void ClearFrame(PPageView* view) {
     view->SetPageFile(nullptr, false);
@@ -247,7 +238,7 @@ PPageView* PHtmlDoc::FindFrameByName(const unsigned char* name) const {
     if (!root || !name || name[0] == 0) return nullptr;
     cFrameIterator frames(*root);
     while (PPageView* view = frames.Next())
-        if (SameName(view->FrameName(), name)) return view;
+        if (PStringEqualNoCase(view->FrameName(), name)) return view;
     return nullptr;
 }
 

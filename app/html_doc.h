@@ -209,7 +209,9 @@ public:
     // The close question; a failed save keeps the window.
     bool SaveModified() override;
     // Before a changed frame of a frame set is saved: 1 save (with the path
-    // in `path`), 2 cancel, 3 do not save.
+    // in `path`), 2 cancel, 3 do not save. With ask the user is asked
+    // first; a frame without a file is named in "Save Frame As"
+    // (app/save_frame_prompt.cpp).
     virtual int PromptSaveFrame(PPageView* view, bool ask, unsigned char* path);
     void ViewCodeChanged(std::uint32_t code) override;
     void MakeFrameSetView() { ViewCodeChanged(kFrameSetViewCode); }

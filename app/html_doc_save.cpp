@@ -187,7 +187,7 @@ void PHtmlDoc::Save(const unsigned char* path) {
     SetModified(false);
 }
 
-bool PHtmlDoc::SaveModified(int) {
+bool PHtmlDoc::SaveModified(int mode) {
     const bool modified = IsModified();
     struct Asking {
         bool raised;
@@ -198,8 +198,22 @@ bool PHtmlDoc::SaveModified(int) {
         Str255 path;
         const bool untitled = !GetPathSpec(path) || path[0] == 0;
         if (!modified && !untitled) return true;
-        // The frames were handled (with the panes, once they exist): the
-        // page alone is saved here.
+        if (modified) {
+            // Each changed frame first, asked about in turn in mode 1; the
+            // user's Cancel keeps the window without a word.
+            const ResultCode code = SaveFrameIfChanged(mode == 1);
+            if (code != kNoErr) {
+                if (code != kUserCanceledErr) ReportError(code);
+                return false;
+            }
+        }
+        // Edits in the frames alone leave the frame-set page as it is on
+        // the disk.
+        const bool pageNeedsWriting =
+            ModifiedFlag() || (noFrames_ && (noFrames_->HasUnsavedChanges() ||
+                                            (NoFramesView() && NoFramesView()->ChangeCount() > 0)));
+        if (!pageNeedsWriting && !untitled) return true;
+        // The frames were handled above: the page alone is saved here.
         struct FramesLeftAlone {
             FramesLeftAlone() { gSaveFramesWithFrameSet = false; }
             ~FramesLeftAlone() { gSaveFramesWithFrameSet = true; }
@@ -224,16 +238,6 @@ bool cTextDoc::SaveModified() {
     } catch (const cThrownResult&) {
         return false;  // shown where it arose
     }
-}
-
-int cTextDoc::PromptSaveFrame(PPageView* view, bool, unsigned char* path) {
-    // The frame questions come with the frame-set panes; until then a frame
-    // is saved to its own file when it has one.
-    path[0] = 0;
-    cPageFile* file = view ? view->PageFile() : nullptr;
-    if (!file || file->DeletesOnDestroy()) return 2;
-    file->GetSpec(path);
-    return 1;
 }
 
 ResultCode PHtmlDoc::SaveFrame(PPageView* view, bool ask, bool keepTemporary) {

@@ -1,11 +1,15 @@
-// One live step of a frame-set border drag: three frames side by side at
-// 1024 x 768, each a 200 KB generated page, the first border moved by 8
-// pixels (alternately right and left) and every frame painted again. Beside
-// it a QSplitter of three QTextEdits holding the same HTML, its first handle
-// moved by 8 pixels and repainted.
+// The frame-set benchmarks, each beside the toolkit doing the same, over
+// three frames side by side at 1024 x 768, each a 200 KB generated page.
+// One live step of a border drag: the first border moved by 8 pixels
+// (alternately right and left) and every frame painted again, beside a
+// QSplitter of three QTextEdits holding the same HTML, its first handle
+// moved by 8 pixels and repainted. The miniature of the frame set at
+// 240 x 180, beside a grab of that splitter scaled down.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTextEdit>
 
@@ -21,11 +25,15 @@
 #include "app/html_doc.h"
 #include "bench/app_bench_main.h"
 #include "bench/generated_page.h"
+#include "platform/device_context.h"
 #include "platform/secret_store.h"
+#include "platform/surface.h"
 #include "platform/window_surface.h"
 #include "platform/windows.h"
 #include "tests/html/page_builder.h"
+#include "toolbox/port.h"
 #include "views/frame_pane.h"
+#include "views/frame_thumbnail.h"
 #include "views/page_view.h"
 
 namespace {
@@ -45,20 +53,30 @@ const std::string& PageBytes() {
     return bytes;
 }
 
-void BM_FrameSetDragStep(benchmark::State& state) {
-    for (const char* name : {"a.htm", "b.htm", "c.htm"}) std::ofstream(Folder() / name, std::ios::binary) << PageBytes();
+// The three frames side by side at 1024 x 768 (the open one when it is
+// open already); null when it cannot be opened.
+PFramePane* OpenFrameSet() {
     const std::string path = (Folder() / "set.htm").string();
-    std::ofstream(path, std::ios::binary)
-        << "<HTML><FRAMESET COLS=\"*,*,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\"><FRAME SRC=\"c.htm\"></FRAMESET></HTML>";
+    if (!fs::exists(path)) {
+        for (const char* name : {"a.htm", "b.htm", "c.htm"})
+            std::ofstream(Folder() / name, std::ios::binary) << PageBytes();
+        std::ofstream(path, std::ios::binary) << "<HTML><FRAMESET COLS=\"*,*,*\"><FRAME SRC=\"a.htm\" NAME=\"a\">"
+                                                 "<FRAME SRC=\"b.htm\" NAME=\"b\"><FRAME SRC=\"c.htm\" NAME=\"c\">"
+                                                 "</FRAMESET></HTML>";
+    }
     platform::SetNewChildClientSize(1024, 768);
     auto* document = dynamic_cast<PHtmlDoc*>(bench_app::App()->OpenDocumentFile(path.c_str()));
     platform::SetNewChildClientSize(0, 0);
-    PFramePane* root = document ? document->FrameSetRoot() : nullptr;
+    QApplication::processEvents();
+    return document ? document->FrameSetRoot() : nullptr;
+}
+
+void BM_FrameSetDragStep(benchmark::State& state) {
+    PFramePane* root = OpenFrameSet();
     if (!root) {
         state.SkipWithError("the frame set did not open");
         return;
     }
-    QApplication::processEvents();
     const cFrameNode start = root->Snapshot();
     std::int32_t border = start.children[0].width + 1;
     auto at = [](std::int32_t h) {
@@ -110,8 +128,50 @@ void BM_FrameSetDragStepQSplitter(benchmark::State& state) {
     }
 }
 
+// The miniature of the frame set at 240 x 180, built and painted (every
+// page drawn and shrunk into its frame), with the second frame ringed.
+void BM_FrameSetThumbnail(benchmark::State& state) {
+    PFramePane* root = OpenFrameSet();
+    if (!root) {
+        state.SkipWithError("the frame set did not open");
+        return;
+    }
+    auto surface = platform::MemorySurface::Create(240, 180);
+    platform::DeviceContext context(surface.get());
+    cPort port;
+    port.AttachDC(&context, 240, 180);
+    for (auto _ : state) {
+        cFrameSetThumbnail thumbnail(*root, cShortRect{0, 0, 180, 240}, nullptr, nullptr);
+        thumbnail.SelectFrame(1, false);
+        cPortSaver saver(&port);
+        thumbnail.Draw();
+        benchmark::DoNotOptimize(surface->PixelRgb(120, 90));
+    }
+}
+
+// The same with the toolkit: a QSplitter of three QTextEdits holding the
+// same HTML grabbed whole and scaled down.
+void BM_FrameSetThumbnailGrab(benchmark::State& state) {
+    QSplitter splitter(Qt::Horizontal);
+    const QString html = QString::fromLatin1(PageBytes().data(), static_cast<qsizetype>(PageBytes().size()));
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = new QTextEdit;
+        edit->setHtml(html);
+        splitter.addWidget(edit);
+    }
+    splitter.resize(1024, 768);
+    splitter.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        const QImage small = splitter.grab().toImage().scaled(240, 180, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        benchmark::DoNotOptimize(small.pixel(120, 90));
+    }
+}
+
 BENCHMARK(BM_FrameSetDragStep)->Name("frameset_drag_step")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetDragStepQSplitter)->Name("frameset_drag_step_qsplitter")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSetThumbnail)->Name("frameset_thumbnail")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSetThumbnailGrab)->Name("frameset_thumbnail_grab")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

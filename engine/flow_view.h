@@ -92,6 +92,7 @@ class cFlowView {
     const cShortRect& GetViewRect() const { return viewRect_; }
     void GetClipRect(cShortRect* out) const;
     void SetClipInset(std::int8_t inset) { clipInset_ = inset; }
+    std::int8_t ClipInset() const { return clipInset_; }
     std::int32_t GetContentHeight() const;
     std::int32_t GetContentWidth() const;
     std::int32_t GetBottom() const;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -92,7 +93,25 @@ class PaintedItem : public QFrame {
 public:
     explicit PaintedItem(QWidget* parent) : QFrame(parent) {}
     Dialog::ItemPainter painter;
+    Dialog::ItemMouseHandler mouse;
     std::string description;
+    void Tell(Dialog::ItemMouse what, QMouseEvent* e) {
+        if (!mouse) return;
+        const QPoint at = e->position().toPoint() - contentsRect().topLeft();
+        mouse(what, at.x(), at.y());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) Tell(Dialog::ItemMouse::Down, e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) Tell(Dialog::ItemMouse::Moved, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) Tell(Dialog::ItemMouse::Up, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) Tell(Dialog::ItemMouse::DoubleClick, e);
+    }
     std::unique_ptr<MemorySurface> Render() {
         const QRect inside = contentsRect();
         auto surface = MemorySurface::Create(std::max(1, inside.width()), std::max(1, inside.height()));
@@ -717,6 +736,39 @@ void Dialog::SetItemPainter(std::int32_t id, ItemPainter painter) {
         static_cast<PaintedItem*>(item->widget)->painter = std::move(painter);
         item->widget->update();
     }
+}
+
+void Dialog::SetItemMouseHandler(std::int32_t id, ItemMouseHandler handler) {
+    Item* item = impl_->Find(id);
+    if (item && item->source->kind == DialogItemKind::Custom)
+        static_cast<PaintedItem*>(item->widget)->mouse = std::move(handler);
+}
+
+void Dialog::CustomItemSize(std::int32_t id, int& width, int& height) const {
+    width = height = 0;
+    const Item* item = impl_->Find(id);
+    if (!item || item->source->kind != DialogItemKind::Custom) return;
+    const QRect inside = static_cast<PaintedItem*>(item->widget)->contentsRect();
+    width = inside.width();
+    height = inside.height();
+}
+
+void Dialog::ResizeCustomItem(std::int32_t id, int width, int height) {
+    Item* item = impl_->Find(id);
+    if (!item || item->source->kind != DialogItemKind::Custom) return;
+    auto* painted = static_cast<PaintedItem*>(item->widget);
+    const QRect inside = painted->contentsRect();
+    painted->resize(std::max(1, width) + painted->width() - inside.width(),
+                    std::max(1, height) + painted->height() - inside.height());
+}
+
+bool Dialog::UserMouse(std::int32_t id, ItemMouse what, int x, int y) {
+    Item* item = impl_->Find(id);
+    if (!item || item->source->kind != DialogItemKind::Custom || !item->widget->isEnabled() ||
+        item->widget->isHidden())
+        return false;
+    if (const ItemMouseHandler& mouse = static_cast<PaintedItem*>(item->widget)->mouse) mouse(what, x, y);
+    return true;
 }
 
 void Dialog::InvalidateItem(std::int32_t id) {

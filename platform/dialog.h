@@ -114,6 +114,17 @@ public:
     using ItemPainter = std::function<void(DeviceContext& context, int width, int height)>;
     void SetItemPainter(std::int32_t id, ItemPainter painter);
     void InvalidateItem(std::int32_t id);
+    // The primary button on a custom item: the press, the moves while it
+    // is down and the release, in the coordinates of the item's inside. A
+    // double click comes as itself in place of its second press, so that
+    // an item may ignore it.
+    enum class ItemMouse { Down, Moved, Up, DoubleClick };
+    using ItemMouseHandler = std::function<void(ItemMouse what, int x, int y)>;
+    void SetItemMouseHandler(std::int32_t id, ItemMouseHandler handler);
+    // A custom item's inside in pixels; (0, 0) without the item. A new
+    // size keeps its place.
+    void CustomItemSize(std::int32_t id, int& width, int& height) const;
+    void ResizeCustomItem(std::int32_t id, int width, int height);
     // The inside of a custom item drawn into a new memory surface, as the
     // window paints it; null without the item.
     std::unique_ptr<MemorySurface> RenderItem(std::int32_t id);
@@ -174,6 +185,8 @@ public:
     bool UserSpin(std::int32_t id, bool up);
     bool UserChooseColor(std::int32_t id, std::uint32_t value);
     bool UserSelectTab(std::int32_t id, int index);
+    // The primary button on a custom item at a point of its inside.
+    bool UserMouse(std::int32_t id, ItemMouse what, int x, int y);
     // A key to the focused item or the dialog: "Return", "Escape", "Tab",
     // "F1", "Ctrl+Z".
     bool UserKey(const std::string& key);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolbox/ascii.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -70,6 +71,13 @@ std::string PStringText(const unsigned char* source) {
 
 void PStrToCString(std::string& destination, const unsigned char* source) {
     destination = PStringText(source);
+}
+
+bool PStringEqualNoCase(const unsigned char* a, const unsigned char* b) {
+    if (a[0] != b[0]) return false;
+    for (int i = 1; i <= a[0]; ++i)
+        if (ToAsciiLower(a[i]) != ToAsciiLower(b[i])) return false;
+    return true;
 }
 
 void PStringAssignC(unsigned char* destination, const char* source) {

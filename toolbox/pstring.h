@@ -34,6 +34,8 @@ void PStrToCString(std::string& destination, const unsigned char* source);
 std::string PStringText(const unsigned char* source);
 
 void PStringAssignC(unsigned char* destination, const char* source);
+// Length-prefixed texts equal but for ASCII case.
+bool PStringEqualNoCase(const unsigned char* a, const unsigned char* b);
 void PStringAssignBytes(unsigned char* destination, const void* bytes, std::int32_t count);
 void AppendPString(unsigned char* destination, const unsigned char* source);
 

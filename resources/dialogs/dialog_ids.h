@@ -247,3 +247,17 @@ inline constexpr std::int32_t kAboutStartItem = 1003;
 inline constexpr std::int32_t kAboutVersionItem = 1005;
 inline constexpr std::int32_t kAboutBuildItem = 1006;
 inline constexpr std::int32_t kAboutScrollerItem = 432;
+
+// The frame questions: whether to save a changed frame (551, its buttons
+// give their own ids) and the panel of the file dialog that names it
+// (349); each shows the frame set's miniature.
+inline constexpr std::uint32_t kSaveFrameDialog = 551;
+inline constexpr std::int32_t kSaveFrameYesItem = 6;
+inline constexpr std::int32_t kSaveFrameNoItem = 7;
+inline constexpr std::int32_t kSaveFrameQuestionItem = 3001;
+inline constexpr std::int32_t kSaveFrameThumbnailItem = 3003;
+inline constexpr std::uint32_t kSaveFramePanel = 349;
+inline constexpr std::int32_t kSaveFramePanelThumbnailItem = 2259;
+// The frame picker's control, and the event it sends its dialog when a
+// frame was picked.
+inline constexpr std::int32_t kFramePickerItem = 2104;

@@ -495,6 +495,20 @@ constexpr DialogItemTemplate kAboutItems[] = {
     {K::Button, kAboutStopItem, "&Pause", 184, 103, 50, 14},
 };
 
+// The frame questions. The miniature items draw themselves.
+constexpr DialogItemTemplate kSaveFrameItems[] = {
+    {K::Label, kSaveFrameQuestionItem, "", 7, 7, 170, 16},
+    {K::Custom, kSaveFrameThumbnailItem, "", 7, 27, 120, 90},
+    {K::Button, kSaveFrameYesItem, "&Yes", 184, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kSaveFrameNoItem, "&No", 184, 24, 50, 14},
+    {K::Button, kCancelItem, "&Cancel", 184, 41, 50, 14},
+};
+
+constexpr DialogItemTemplate kSaveFramePanelItems[] = {
+    {K::Label, -1, "Saving frame...", 7, 4, 120, 8},
+    {K::Custom, kSaveFramePanelThumbnailItem, "", 7, 15, 100, 75},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{kNoteDialog, "Note", 241, 85, kNoteDialog, kNoteItems},
     DialogTemplate{kTextFieldPropertiesDialog, "Text Field Properties", 241, 95,
@@ -544,6 +558,9 @@ constexpr std::array kTemplates = {
     DialogTemplate{kCellSettingsPage, "Cells", 258, 136, kCellSettingsPage, kCellSettingsItems},
     DialogTemplate{kTablePaneDialog, "Table Properties", 276, 166, kTablePaneDialog, kTablePaneItems},
     DialogTemplate{kPrefMappingsPage, "Folder mappings", 248, 146, kPrefMappingsPage, kPrefMappingsItems},
+    // The frame questions.
+    DialogTemplate{kSaveFrameDialog, "Quillet", 241, 124, kSaveFrameDialog, kSaveFrameItems},
+    DialogTemplate{kSaveFramePanel, "", 240, 94, kSaveFramePanel, kSaveFramePanelItems},
 };
 
 }  // namespace

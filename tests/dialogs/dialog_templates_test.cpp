@@ -86,7 +86,8 @@ TEST(DialogTemplates, AreConsistent) {
         // The Table Properties pane and its pages close with their frame.
         const bool sheetPage = (t.id >= kPrefOutputPage && t.id <= kPrefNetworkPage) ||
                                (t.id >= kCellSettingsPage && t.id <= kTablePaneDialog && t.id != kNewTableDialog);
-        const bool filePanel = t.id == kAnchorFilePanel;  // closes with its file dialog
+        // Closes with its file dialog.
+        const bool filePanel = t.id == kAnchorFilePanel || t.id == kSaveFramePanel;
         EXPECT_TRUE(sheetPage || filePanel || ids.count(kOkItem) || ids.count(kCancelItem) || ids.count(kProgressCancelItem));
         for (const Named& named : kNamed) {
             if (named.dialog != t.id) continue;

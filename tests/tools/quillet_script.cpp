@@ -75,6 +75,7 @@
 #include "tests/tools/script_ftp.h"
 #include "tests/tools/script_site.h"
 #include "tests/tools/script_tables.h"
+#include "tests/tools/script_thumbnail.h"
 #include "tests/tools/script_print.h"
 #include "tests/tools/script_source.h"
 #include "tests/tools/script_window.h"
@@ -213,11 +214,18 @@ public:
             platform::Cp1252FromUtf8Exact(fs::absolute(answers.front()).lexically_normal().string(), chosen))
             request.panel->OnSelectionChange(chosen);
         std::int32_t list = -1;
-        for (std::int32_t id : panel.ItemIds())
+        std::string miniature;
+        const std::string shows = "thumbnail selected ";
+        for (std::int32_t id : panel.ItemIds()) {
             if (panel.ItemKind(id) == DialogItemKind::Combo) list = id;
+            if (panel.ItemKind(id) == DialogItemKind::Custom && panel.ItemText(id).rfind(shows, 0) == 0)
+                miniature = panel.ItemText(id).substr(shows.size());
+        }
         std::string entries;
         for (int i = 0; list >= 0 && i < panel.ComboCount(list); ++i) entries += (i ? "|" : "") + panel.ComboEntry(list, i);
-        line.insert(line.size() - 4, " anchors \"" + Utf8(entries) + "\"");
+        // The panel's miniature says which frame the name is for.
+        if (!miniature.empty()) line.insert(line.size() - 4, " panel " + Utf8(miniature));
+        if (list >= 0 || miniature.empty()) line.insert(line.size() - 4, " anchors \"" + Utf8(entries) + "\"");
         std::string word;
         int result = 0;
         if (TakeAnswer(line, word) && word != "cancel") {
@@ -621,8 +629,12 @@ public:
         platform::MainWindow* main = app_.GetMainWindow();
         int ticks = 1;
         bool framesVerb = false;
-        const bool framesOk = script_frames::Verb(app_, verb, rest, ShownPath, framesVerb);
-        if (framesVerb) {
+        bool thumbnailVerb = false;
+        const bool thumbnailOk = script_thumbnail::Verb(app_, verb, rest, thumbnailVerb);
+        const bool framesOk = thumbnailVerb || script_frames::Verb(app_, verb, rest, ShownPath, framesVerb);
+        if (thumbnailVerb) {
+            if (!thumbnailOk) return false;
+        } else if (framesVerb) {
             if (!framesOk) return false;
         } else if (verb == "command") {
             if (!main || rest.empty()) return false;
@@ -1340,6 +1352,7 @@ int main(int argc, char** argv) {
             scriptDialogs.panePages = script_tables::PanePages;
             while (nextLine()) {
             }
+            script_thumbnail::DropPicker();  // before the frames it shows
             if (scriptDialogs.unanswered && status == 0) status = 3;
             if (closed) {
                 std::cout << "closed\n";
