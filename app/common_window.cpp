@@ -158,6 +158,12 @@ void PCommonWindow::CreateDropTarget() {
     if (dropTarget_) dropTarget_->AttachToWindow(window);
 }
 
+void PCommonWindow::HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir) {
+    if (!leaving) return;
+    if (dragView_ && dragView_->Surface() == leaving) dragView_ = nullptr;
+    if (dropTarget_ && dropTarget_->AttachedWindow() == leaving) dropTarget_->AttachToWindow(heir);
+}
+
 void PCommonWindow::DestroyDropTarget() {
     dropTarget_.reset();
     dragView_ = nullptr;

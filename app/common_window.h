@@ -17,6 +17,9 @@ class cAction;
 class PCommonDoc;
 class PCommonView;
 class cDragRef;
+namespace platform {
+class WindowSurface;
+}
 
 inline constexpr std::uint32_t kUndoCommand = 57643;
 // The item texts of 57643: this base + 16 "&Undo\tCtrl+Z", + 17 "Red&o\tCtrl+Z".
@@ -93,6 +96,9 @@ public:
     void CreateDropTarget();
     // Must run while the view's window still exists.
     void DestroyDropTarget();
+    // A frame leaving the window hands the drops over its window to the
+    // frame that takes its place (none: no drops), before its window goes.
+    void HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir);
     std::uint32_t DragEnter(cDragRef* drag);
     void DragLeave(cDragRef* drag);
     std::uint32_t DropOnView(cDragRef* drag);

@@ -54,6 +54,7 @@ class cDragRef {
     // Receives the drags over the window from now on (null: none), until
     // this reference goes or attaches elsewhere; the window outlives that.
     void AttachToWindow(platform::WindowSurface* window);
+    platform::WindowSurface* AttachedWindow() const { return attached_; }
     // Where the pointer was at the last drag event over the attached
     // window, in its coordinates.
     cShortPoint DropPoint() const { return dropPoint_; }

@@ -610,6 +610,7 @@ PCommonView* PFramePane::RemoveChild(PCommonView* child, bool relayout) {
         if (document_) document_->RemoveView(page);
         page->SetDocument(nullptr);
         if (frame && frame->GetActiveView() == page) frame->SetActiveView(heir);
+        if (frame) frame->HandDropTarget(page->Surface(), heir ? heir->Surface() : nullptr);
         if (documentView) document_->SetActiveView(heir);
     }
     removedWindow->SetParent(nullptr);
