@@ -159,9 +159,9 @@ void PCommonWindow::CreateDropTarget() {
 }
 
 void PCommonWindow::HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir) {
-    if (!leaving) return;
-    if (dragView_ && dragView_->Surface() == leaving) dragView_ = nullptr;
-    if (dropTarget_ && dropTarget_->AttachedWindow() == leaving) dropTarget_->AttachToWindow(heir);
+    if (dragView_ && leaving && dragView_->Surface() == leaving) dragView_ = nullptr;
+    // Without a leaving window, a drop target whose frame went takes the heir.
+    if (dropTarget_ && dropTarget_->AttachedWindow() == leaving && (leaving || heir)) dropTarget_->AttachToWindow(heir);
 }
 
 void PCommonWindow::DestroyDropTarget() {

@@ -97,7 +97,8 @@ public:
     // Must run while the view's window still exists.
     void DestroyDropTarget();
     // A frame leaving the window hands the drops over its window to the
-    // frame that takes its place (none: no drops), before its window goes.
+    // frame that takes its place (none: no drops), before its window goes;
+    // with no leaving window, drops that lost their frame go to the heir.
     void HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir);
     std::uint32_t DragEnter(cDragRef* drag);
     void DragLeave(cDragRef* drag);

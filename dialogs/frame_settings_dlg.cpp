@@ -8,7 +8,6 @@
 #include "dialogs/properties_manager.h"
 #include "dialogs/url_field.h"
 #include "platform/tool_frame.h"
-#include "platform/window_surface.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "toolbox/error_report.h"
 #include "toolbox/link_ref.h"
@@ -88,13 +87,6 @@ void CFrameSettingsDialog::EndOK() {
     // touched afterwards.
     cPropertyPane::EndOK();
     PaneSlot(ePaneSlot::kFrame).open = true;
-}
-
-void CFrameSettingsDialog::OnOK() { Apply(false, true); }
-
-void CFrameSettingsDialog::FocusTarget() {
-    if (PPageView* view = Target())
-        if (platform::WindowSurface* surface = view->Surface()) surface->TakeFocus();
 }
 
 void CFrameSettingsDialog::OnNotice(std::int32_t id, int notice) {

@@ -24,7 +24,6 @@ public:
     // The pane closing itself (its view is no frame any more) is
     // remembered open, so that it comes back with the next frame view.
     void EndOK() override;
-    void OnOK() override;
 
     // Whether applying the record would change nothing.
     bool SameAsCurrent(const cFrameSettings& record) const;
@@ -40,7 +39,6 @@ public:
 protected:
     bool Load() override;
     void DoApply() override;
-    void FocusTarget() override;
     void OnInitDialog() override;
     void OnNotice(std::int32_t id, int notice) override;
 

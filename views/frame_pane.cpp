@@ -343,7 +343,10 @@ PPageView* PFramePane::SetupSoleFrame(double size, bool relative, cFrameCell* ce
 
 void PFramePane::DetachSoleFrame(PPageView* view) {
     if (IndexOf(view) >= children_.size()) return;
-    if (PCommonWindow* frame = GetParentFrame(); frame && frame->GetActiveView() == view) frame->SetActiveView(nullptr);
+    if (PCommonWindow* frame = GetParentFrame()) {
+        if (frame->GetActiveView() == view) frame->SetActiveView(nullptr);
+        frame->HandDropTarget(view->Surface(), nullptr);
+    }
     if (document_) {
         document_->RemoveView(view);
         if (document_->GetActiveView() == view) document_->SetActiveView(nullptr);

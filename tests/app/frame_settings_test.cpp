@@ -19,15 +19,13 @@
 #include "platform/dialog.h"
 #include "platform/windows.h"
 #include "resources/dialogs/dialog_ids.h"
-#include "tests/support/html_app_fixture.h"
+#include "tests/app/frame_set_fixture.h"
 #include "toolbox/pstring.h"
 #include "views/frame_pane.h"
 #include "views/frame_settings.h"
 #include "views/page_view.h"
 
 namespace {
-
-std::string Page(const std::string& text) { return "<HTML><BODY><P>" + text + "</P></BODY></HTML>"; }
 
 std::string Name(const PPageView* view) {
     const unsigned char* name = view->FrameName();
@@ -46,20 +44,12 @@ const char kThree[] =
     "<FRAMESET COLS=\"40%,*\"><FRAME SRC=\"a.htm\" NAME=\"left\"><FRAMESET ROWS=\"120,*\">"
     "<FRAME SRC=\"b.htm\" NAME=\"top\" SCROLLING=\"no\"><FRAME SRC=\"c.htm\" NAME=\"main\"></FRAMESET></FRAMESET>";
 
-class FrameSettings : public HtmlAppFixture {
+class FrameSettings : public FrameSetFixture {
 protected:
-    PHtmlDoc* OpenSet(const std::string& frameset, int width = 604, int height = 404) {
-        Write("a.htm", Page("a"));
-        Write("b.htm", Page("b"));
-        Write("c.htm", Page("c"));
-        Write("d.htm", Page("d"));
-        const std::string path = Write("set.htm", "<HTML><HEAD><TITLE>Set</TITLE></HEAD>" + frameset +
-                                                      "<NOFRAMES><BODY><P>none</P></BODY></NOFRAMES></HTML>");
-        platform::SetNewChildClientSize(width, height);
-        auto* document = dynamic_cast<PHtmlDoc*>(app_->OpenDocumentFile(path.c_str()));
-        platform::SetNewChildClientSize(0, 0);
-        QApplication::processEvents();
-        return document && document->GetFrame() ? document : nullptr;
+    // At 604 x 404, with d.htm beside the pages as another source.
+    PHtmlDoc* OpenSet(const std::string& frameset) {
+        Write("d.htm", "<HTML><BODY><P>d</P></BODY></HTML>");
+        return FrameSetFixture::OpenSet(frameset, 604, 404);
     }
     static std::vector<PPageView*> Frames(PHtmlDoc* document) {
         std::vector<PPageView*> frames;
@@ -183,6 +173,23 @@ TEST_F(FrameSettings, FrameHasSourceComparesFiles) {
     EXPECT_TRUE(FrameHasSource(*left, PathOf("sub/../a.htm")));
     EXPECT_FALSE(FrameHasSource(*left, PathOf("b.htm")));
     EXPECT_FALSE(FrameHasSource(*left, kEmpty));
+}
+
+// The window's drops sit on one frame's window: a frame that goes (the
+// window's first frame, dropped for a grid, or removed) hands them on
+// before its window is destroyed at the next tick.
+TEST_F(FrameSettings, RemovedFramesHandTheWindowsDropsOn) {
+    PHtmlDoc* document = OpenSet(
+        "<FRAMESET ROWS=\"50%,50%\" COLS=\"50%,50%\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\">"
+        "<FRAME SRC=\"c.htm\"><FRAME SRC=\"d.htm\"></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    DestroyPendingFrameWindows();
+    PPageView* first = Frames(document)[0];
+    first->RemoveFrame();
+    EXPECT_EQ(Frames(document).size(), 3u);
+    DestroyPendingFrameWindows();
+    EXPECT_EQ(PendingFrameWindowCount(), 0u);
+    // Closing the window now must touch no window that is gone.
 }
 
 class FramePane : public FrameSettings {
