@@ -158,10 +158,19 @@ void PCommonWindow::CreateDropTarget() {
     if (dropTarget_) dropTarget_->AttachToWindow(window);
 }
 
-void PCommonWindow::HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir) {
-    if (dragView_ && leaving && dragView_->Surface() == leaving) dragView_ = nullptr;
-    // Without a leaving window, a drop target whose frame went takes the heir.
-    if (dropTarget_ && dropTarget_->AttachedWindow() == leaving && (leaving || heir)) dropTarget_->AttachToWindow(heir);
+void PCommonWindow::SetActiveView(PCommonView* view) {
+    activeView_ = view;
+    // A drop target left without a window by a frame taken out takes the
+    // next active frame's.
+    if (dropTarget_ && !dropTarget_->AttachedWindow())
+        if (auto* page = dynamic_cast<PPageView*>(view); page && page->Surface())
+            dropTarget_->AttachToWindow(page->Surface());
+}
+
+void PCommonWindow::ViewLeaving(PCommonView* view) {
+    if (!dropTarget_ || !view || dropTarget_->AttachedWindow() != view->Surface()) return;
+    auto* heir = dynamic_cast<PPageView*>(activeView_);
+    dropTarget_->AttachToWindow(heir && heir != view ? heir->Surface() : nullptr);
 }
 
 void PCommonWindow::DestroyDropTarget() {

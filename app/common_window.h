@@ -17,9 +17,6 @@ class cAction;
 class PCommonDoc;
 class PCommonView;
 class cDragRef;
-namespace platform {
-class WindowSurface;
-}
 
 inline constexpr std::uint32_t kUndoCommand = 57643;
 // The item texts of 57643: this base + 16 "&Undo\tCtrl+Z", + 17 "Red&o\tCtrl+Z".
@@ -38,7 +35,7 @@ public:
     // A last action exists and can be undone.
     virtual bool CanUndo() const;
     virtual void ActivateView(PCommonView*) {}
-    virtual void SetActiveView(PCommonView* view) { activeView_ = view; }
+    virtual void SetActiveView(PCommonView* view);
     PCommonView* GetActiveView() const { return activeView_; }
     // The frame-set view of a page window showing a frame set (an opaque
     // view here); none otherwise.
@@ -96,10 +93,10 @@ public:
     void CreateDropTarget();
     // Must run while the view's window still exists.
     void DestroyDropTarget();
-    // A frame leaving the window hands the drops over its window to the
-    // frame that takes its place (none: no drops), before its window goes;
-    // with no leaving window, drops that lost their frame go to the heir.
-    void HandDropTarget(const platform::WindowSurface* leaving, platform::WindowSurface* heir);
+    cDragRef* DropTarget() const { return dropTarget_.get(); }
+    // A view leaves the window (a frame taken out of a frame set): drags
+    // go on to reach the window through its active view.
+    void ViewLeaving(PCommonView* view);
     std::uint32_t DragEnter(cDragRef* drag);
     void DragLeave(cDragRef* drag);
     std::uint32_t DropOnView(cDragRef* drag);

@@ -110,8 +110,6 @@ void PHtmlDoc::LoadFrameSet(const unsigned char* source, PFramePane& root, cFram
     PPageView* first = root.GetFirstPageView();
     SetActiveView(first);
     if (frame) frame->SetActiveView(first);
-    // The frame the window was made with may have gone for the grid.
-    if (frame && first) frame->HandDropTarget(nullptr, first->Surface());
 }
 
 ResultCode PHtmlDoc::BuildFrameSet(const unsigned char* source, PFramePane& pane, cFrameSetGrid& grid) {

@@ -4,6 +4,10 @@
 #include <new>
 
 #include "elements/tag_holders.h"
+#include "engine/flow_engine.h"
+#include "engine/text_style.h"
+#include "toolbox/attr_list.h"
+#include "toolbox/font_set.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
 
@@ -82,6 +86,80 @@ ResultCode cInlineScriptElement::CopyFrom(const cRunObject& other) {
     if (const auto* e = dynamic_cast<const cInlineScriptElement*>(&other); e && e != this)
         return SetText(e->text_, true);
     return kNoErr;
+}
+
+namespace {
+
+// A copy of a run's uninterpreted attributes for another run; null (with
+// kNoErr) when there are none.
+ResultCode CopyExtras(const cRunObject& from, cAttrList** copy) {
+    *copy = nullptr;
+    if (!from.ExtraAttrs()) return kNoErr;
+    if (!AllocationAllowed()) return kMemFullErr;
+    auto* list = new (std::nothrow) cAttrList;
+    if (!list) return kMemFullErr;
+    if (const ResultCode r = from.ExtraAttrs()->CopyFrom(*list); r != kNoErr) {
+        delete list;
+        return r;
+    }
+    *copy = list;
+    return kNoErr;
+}
+
+} // namespace
+
+ResultCode cInlineScriptElement::ExpandToText(cFlowEngine* engine, std::uint32_t offset,
+                                               std::int32_t* length) {
+    *length = 0;
+    std::int32_t count = 0;
+    const char* text = GetText(&count);
+    // Without text there is nothing to edit, and removing the element would
+    // lose the SCRIPT and its attributes.
+    if (!engine || !text || count <= 0) return kNoErr;
+    cTextStyle style;
+    style.SetStyleBits(kStyleScript);
+    cAttrList* extras = nullptr;
+    if (const ResultCode r = CopyExtras(*this, &extras); r != kNoErr) return r;
+    style.SetExtraAttrs(extras);
+    cDataRef bytes;
+    bytes.SetBuffer(text, count);
+    if (const ResultCode r = engine->Replace(cTextRange(offset, offset), cInsertSpec(bytes, &style, nullptr));
+        r != kNoErr)
+        return r;
+    const auto after = offset + static_cast<std::uint32_t>(count);
+    // This element goes with the range: nothing of it is touched below.
+    const ResultCode r = engine->Replace(cTextRange(after, after + 1), cInsertSpec());
+    if (r == kNoErr) *length = count;
+    return r;
+}
+
+ResultCode MakeInlineScript(cFlowEngine* engine, const cTextStyle* style, std::uint32_t start,
+                            std::uint32_t length) {
+    if (!engine || length == 0 || start + length > engine->Text().Length()) return kParamErr;
+    if (!AllocationAllowed()) return kMemFullErr;
+    auto* array = new (std::nothrow) cDynArray(1, 64);
+    if (!array) return kMemFullErr;
+    if (!array->Insert(0, engine->Text().Bytes() + start, static_cast<std::int32_t>(length))) {
+        delete array;
+        return kMemFullErr;
+    }
+    cAttrList* extras = nullptr;
+    if (style) {
+        if (const ResultCode r = CopyExtras(*style, &extras); r != kNoErr) {
+            delete array;
+            return r;
+        }
+    }
+    auto* element = AllocationAllowed() ? new (std::nothrow) cInlineScriptElement(engine, array) : nullptr;
+    if (!element) {
+        delete array;
+        delete extras;
+        return kMemFullErr;
+    }
+    element->SetExtraAttrs(extras);
+    // The one-object source takes the element's reference.
+    cRunsWriter source(element);
+    return engine->Replace(cTextRange(start, start + length), cInsertSpec(&source));
 }
 
 // --- form marker

@@ -19,6 +19,7 @@
 
 class cFormAttrs;
 class cSpacerAttrs;
+class cTextStyle;
 
 inline constexpr FourCC kScriptKind = MakeFourCC("jsrn");
 inline constexpr FourCC kInlineScriptKind = MakeFourCC("hjsr");
@@ -62,10 +63,20 @@ class cInlineScriptElement : public cEmbeddedElement, public cWritableElement {
     ResultCode SetText(cDynArray* text, bool copy);
     const cDynArray* Text() const { return text_; }
     const char* GetText(std::int32_t* length) const override;
+    // Puts the script text, in the script-text style carrying the element's
+    // attributes, where the element stands at offset, and removes the
+    // element (which is then deleted: nothing of it may be used after).
+    // *length is the inserted text's length.
+    ResultCode ExpandToText(cFlowEngine* engine, std::uint32_t offset, std::int32_t* length);
 
   private:
     cDynArray* text_;
 };
+
+// Replaces a run of script text, [start, start + length) in the style given,
+// by an inline script element holding those bytes and the style's attributes.
+ResultCode MakeInlineScript(cFlowEngine* engine, const cTextStyle* style, std::uint32_t start,
+                            std::uint32_t length);
 
 inline constexpr std::uint8_t kFormMethodNotGiven = 255;
 

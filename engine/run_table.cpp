@@ -106,11 +106,15 @@ std::int32_t cRunTable::SetSpan(std::uint32_t start, std::uint32_t end, cRunObje
 
 void cRunTable::DeleteSpan(std::uint32_t start, std::uint32_t length) {
     const std::uint32_t stop = start + length;
-    auto map = [&](std::uint32_t p) { return p < start ? p : (p >= stop ? p - length : start); };
     const std::int32_t first = BinarySearch(start);
-    for (std::int32_t k = first; k < cDynArray::Count(); ++k) EntryAt(k).end = map(EntryAt(k).end);
-    std::uint32_t previousEnd = first > 0 ? EntryAt(first - 1).end : 0;
+    // Ends inside the span close on its start; the long tail after it (a
+    // coloured source holds a run every few bytes) only moves back.
     std::int32_t k = first;
+    for (; k < cDynArray::Count() && EntryAt(k).end < stop; ++k)
+        if (EntryAt(k).end > start) EntryAt(k).end = start;
+    ShiftFrom(k, -static_cast<std::int32_t>(length));
+    std::uint32_t previousEnd = first > 0 ? EntryAt(first - 1).end : 0;
+    k = first;
     while (k < cDynArray::Count()) {
         if (EntryAt(k).end == previousEnd) {
             CountObject(EntryAt(k).object, -1);

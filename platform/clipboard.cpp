@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -176,11 +177,15 @@ bool UrlIn(const QMimeData* data, std::string* block) {
         url = nl < 0 ? text : text.left(nl);
         title = nl < 0 ? QString() : text.mid(nl + 1);
     } else if (data->hasUrls()) {
-        for (const QUrl& u : data->urls()) {
-            if (!u.isLocalFile()) {
-                url = u.toString();
-                break;
-            }
+        // A local file's URL is a URL too: only it carries the anchor of a
+        // link to a page ("file:///dir/page.htm#x"); the file flavour has
+        // the path alone. As a dropped file, one that does not exist links
+        // nothing.
+        const QList<QUrl> urls = data->urls();
+        if (!urls.isEmpty()) {
+            const QUrl& u = urls.front();
+            if (!u.isLocalFile()) url = u.toString();
+            else if (QFileInfo::exists(u.toLocalFile())) url = u.toString(QUrl::EncodeSpaces);
         }
     }
     url = url.trimmed();

@@ -239,6 +239,10 @@ WindowSurface::WindowSurface(int width, int height, WindowPainter* painter)
 }
 
 WindowSurface::~WindowSurface() {
+    if (DropEvents* events = dropEvents_) {
+        dropEvents_ = nullptr;
+        events->WindowGone(this);
+    }
     cover_.reset();
     impl_->EndPainter();
     window_.reset();

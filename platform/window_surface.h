@@ -66,6 +66,8 @@ class DropEvents {
     virtual std::uint32_t DragMoved(WindowSurface*, int h, int v) = 0;
     virtual void DragLeft(WindowSurface*) = 0;
     virtual std::uint32_t Dropped(WindowSurface*, int h, int v) = 0;
+    // The window is being destroyed: nothing may reach it afterwards.
+    virtual void WindowGone(WindowSurface*) {}
 };
 
 class WindowPainter {

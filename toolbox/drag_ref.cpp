@@ -70,6 +70,7 @@ class cWindowDropEvents : public platform::DropEvents {
         return ref_.NotifyInWindow();
     }
     void DragLeft(platform::WindowSurface*) override { ref_.NotifyLeave(); }
+    void WindowGone(platform::WindowSurface* window) override { ref_.ForgetWindow(window); }
     std::uint32_t Dropped(platform::WindowSurface*, int h, int v) override {
         Place(h, v);
         return ref_.NotifyDrop();
@@ -92,6 +93,10 @@ void cDragRef::AttachToWindow(platform::WindowSurface* window) {
     }
     if (!windowEvents_) windowEvents_ = std::make_unique<cWindowDropEvents>(*this);
     window->SetDropEvents(windowEvents_.get());
+}
+
+void cDragRef::ForgetWindow(platform::WindowSurface* window) {
+    if (attached_ == window) attached_ = nullptr;
 }
 
 cDragRef::~cDragRef() {

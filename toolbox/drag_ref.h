@@ -54,6 +54,8 @@ class cDragRef {
     // Receives the drags over the window from now on (null: none), until
     // this reference goes or attaches elsewhere; the window outlives that.
     void AttachToWindow(platform::WindowSurface* window);
+    // The attached window is going away: it is never reached again.
+    void ForgetWindow(platform::WindowSurface* window);
     platform::WindowSurface* AttachedWindow() const { return attached_; }
     // Where the pointer was at the last drag event over the attached
     // window, in its coordinates.

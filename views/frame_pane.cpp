@@ -43,6 +43,7 @@ void Orphan(PCommonView* view) {
     if (auto* pane = dynamic_cast<PFramePane*>(view))
         for (PCommonView* child : pane->GetChildrenInOrder()) Orphan(child);
     if (auto* page = dynamic_cast<PPageView*>(view)) page->SetDocument(nullptr);
+    if (PCommonWindow* frame = view->GetParentFrame()) frame->ViewLeaving(view);
     view->SetParentFrame(nullptr);
 }
 
@@ -343,10 +344,7 @@ PPageView* PFramePane::SetupSoleFrame(double size, bool relative, cFrameCell* ce
 
 void PFramePane::DetachSoleFrame(PPageView* view) {
     if (IndexOf(view) >= children_.size()) return;
-    if (PCommonWindow* frame = GetParentFrame()) {
-        if (frame->GetActiveView() == view) frame->SetActiveView(nullptr);
-        frame->HandDropTarget(view->Surface(), nullptr);
-    }
+    if (PCommonWindow* frame = GetParentFrame(); frame && frame->GetActiveView() == view) frame->SetActiveView(nullptr);
     if (document_) {
         document_->RemoveView(view);
         if (document_->GetActiveView() == view) document_->SetActiveView(nullptr);
@@ -613,7 +611,6 @@ PCommonView* PFramePane::RemoveChild(PCommonView* child, bool relayout) {
         if (document_) document_->RemoveView(page);
         page->SetDocument(nullptr);
         if (frame && frame->GetActiveView() == page) frame->SetActiveView(heir);
-        if (frame) frame->HandDropTarget(page->Surface(), heir ? heir->Surface() : nullptr);
         if (documentView) document_->SetActiveView(heir);
     }
     removedWindow->SetParent(nullptr);

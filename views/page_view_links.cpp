@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/common_doc.h"
@@ -12,6 +13,7 @@
 #include "elements/element_walker.h"
 #include "elements/flow_host.h"
 #include "elements/image_element.h"
+#include "elements/placeholder_elements.h"
 #include "elements/writable_element.h"
 #include "views/image_map_editor.h"
 #include "engine/embedded_element.h"
@@ -427,6 +429,27 @@ bool PPageView::CollectAnchors(std::string* names, std::int32_t* count) const {
     return any;
 }
 
+namespace {
+
+// A script to turn from element into text or back, found by the walk and
+// converted after it: each conversion changes the runs the walk stands on.
+struct cScriptSpot {
+    cFlowEngine* engine;
+    cRunObject* object;
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+// Where a position of an engine lands when [at, at + oldLength) becomes
+// newLength bytes: inside the replaced stretch, at its start.
+std::uint32_t MapOffset(std::uint32_t position, std::uint32_t at, std::uint32_t oldLength,
+                        std::uint32_t newLength) {
+    if (position >= at + oldLength) return position - oldLength + newLength;
+    return position > at ? at : position;
+}
+
+} // namespace
+
 void PPageView::SetShowInvisibles(bool show) {
     if (showInvisibles_ == show) return;
     if (cBusyCursor* busy = GetBusyCursor()) busy->Begin(60);
@@ -434,22 +457,71 @@ void PPageView::SetShowInvisibles(bool show) {
     showInvisibles_ = show;
     FocusDraw();
     if (!engine_) return;
-    // Markers take their width or give it up: each is measured again.
+    // Markers take their width or give it up: each is measured again; inline
+    // scripts become editable text when shown and markers again when hidden.
     bool changed = false;
+    std::vector<cScriptSpot> spots;
     {
-        cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
+        const std::uint32_t mode = cRunIterator::kInline | cRunIterator::kFloating | (show ? 0u : cRunIterator::kRuns);
+        cElementWalker walker(engine_.get(), nullptr, mode);
         for (; walker.Current(); walker.Next()) {
-            if (!(walker.Current()->GetFlags() & kRunInvisibleMarker)) continue;
+            cRunObject* object = walker.Current();
             cFlowEngine* engine = walker.CurrentEngine(nullptr);
             if (!engine) continue;
+            if (object->IsStyle()) {
+                if (static_cast<const cTextStyle*>(object)->IsScriptText())
+                    spots.push_back({engine, object, walker.CurrentOffset(), walker.CurrentLength()});
+                continue;
+            }
+            if (!(object->GetFlags() & kRunInvisibleMarker)) continue;
+            if (show && object->GetKind() == kInlineScriptKind) {
+                spots.push_back({engine, object, walker.CurrentOffset(), 1});
+                continue;
+            }
             if (const ResultCode r = engine->RecalcRange(walker.CurrentOffset(), 1); r != kNoErr) {
                 ReportError(r);
+                spots.clear();
                 break;
             }
             changed = true;
         }
     }
-    if (!changed) return;
+    // The selection stays on the text it was on.
+    cFlowEngine* context = GetEditContext();
+    cTextRange selection = context ? context->Selection().Range() : cTextRange();
+    bool moved = false;
+    // From the last: the offsets of the ones before stay good.
+    for (auto spot = spots.rbegin(); spot != spots.rend(); ++spot) {
+        cFlowView* view = spot->engine->View();
+        if (view) view->SuspendUpdates();
+        std::int32_t length = 0;
+        ResultCode r = kNoErr;
+        if (show) {
+            r = static_cast<cInlineScriptElement*>(spot->object)->ExpandToText(spot->engine, spot->offset, &length);
+        } else {
+            r = MakeInlineScript(spot->engine, static_cast<const cTextStyle*>(spot->object), spot->offset,
+                                 spot->length);
+            length = 1;
+        }
+        if (view) view->ResumeUpdates();
+        if (r != kNoErr) {
+            ReportError(r);
+            break;
+        }
+        if (length == 0) continue;
+        moved = true;
+        if (spot->engine == context) {
+            const auto newLength = static_cast<std::uint32_t>(length);
+            selection.start.offset = MapOffset(selection.start.offset, spot->offset, spot->length, newLength);
+            selection.end.offset = MapOffset(selection.end.offset, spot->offset, spot->length, newLength);
+        }
+    }
+    if (!changed && !moved) return;
+    if (moved) {
+        if (context) context->SetSelection(selection);
+        // Offsets moved under the last action: its Undo would land elsewhere.
+        ClearLastAction(false);
+    }
     Invalidate();
     FocusDraw();
     Update(true, false, 1, true);

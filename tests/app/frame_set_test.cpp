@@ -11,6 +11,7 @@
 #include "app/html_doc.h"
 #include "app/page_file.h"
 #include "platform/input_state.h"
+#include "toolbox/drag_ref.h"
 #include "toolbox/link_ref.h"
 #include "platform/windows.h"
 #include "views/frame_actions.h"
@@ -310,4 +311,22 @@ TEST_F(FrameSets, ALinksTargetNamesTheFrameItOpensIn) {
     frames[1]->DrawDragHilite(true);
     frames[1]->DrawDragHilite(false);
     EXPECT_EQ(frames[1]->ChangeCount(), changes);
+}
+
+// The window's drop target sits on the view it was made with; once that
+// view is taken out and destroyed, closing the window must not touch it.
+TEST_F(FrameSets, ClosingAfterTheFirstViewWentLeavesNothingDangling) {
+    // A grid of rows and columns starts from nested sets: the window's
+    // first view is taken out.
+    PHtmlDoc* document = OpenSet("<FRAMESET ROWS=\"*,*\" COLS=\"*,*\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\">"
+                                 "<FRAME SRC=\"c.htm\"><FRAME></FRAMESET>");
+    ASSERT_NE(document, nullptr);
+    DestroyPendingFrameWindows();
+    // Drops still reach the window, through the frame that is active now.
+    PCommonWindow* frame = document->GetFrame();
+    ASSERT_NE(frame->DropTarget(), nullptr);
+    EXPECT_EQ(frame->DropTarget()->AttachedWindow(), document->PageView()->Surface());
+    EXPECT_TRUE(frame->RequestClose());
+    app_->Reap();
+    EXPECT_TRUE(Open().empty());
 }

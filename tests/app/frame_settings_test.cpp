@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "tests/app/frame_set_fixture.h"
+#include "toolbox/drag_ref.h"
 #include "toolbox/pstring.h"
 #include "views/frame_pane.h"
 #include "views/frame_settings.h"
@@ -175,9 +176,8 @@ TEST_F(FrameSettings, FrameHasSourceComparesFiles) {
     EXPECT_FALSE(FrameHasSource(*left, kEmpty));
 }
 
-// The window's drops sit on one frame's window: a frame that goes (the
-// window's first frame, dropped for a grid, or removed) hands them on
-// before its window is destroyed at the next tick.
+// Remove Frame of the frame that holds the window's drops: they pass on,
+// and nothing touches its window once the tick has destroyed it.
 TEST_F(FrameSettings, RemovedFramesHandTheWindowsDropsOn) {
     PHtmlDoc* document = OpenSet(
         "<FRAMESET ROWS=\"50%,50%\" COLS=\"50%,50%\"><FRAME SRC=\"a.htm\"><FRAME SRC=\"b.htm\">"
@@ -189,7 +189,9 @@ TEST_F(FrameSettings, RemovedFramesHandTheWindowsDropsOn) {
     EXPECT_EQ(Frames(document).size(), 3u);
     DestroyPendingFrameWindows();
     EXPECT_EQ(PendingFrameWindowCount(), 0u);
-    // Closing the window now must touch no window that is gone.
+    PCommonWindow* frame = document->GetFrame();
+    ASSERT_NE(frame->DropTarget(), nullptr);
+    EXPECT_EQ(frame->DropTarget()->AttachedWindow(), document->PageView()->Surface());
 }
 
 class FramePane : public FrameSettings {

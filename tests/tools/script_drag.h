@@ -384,6 +384,15 @@ inline bool DragIn(platform::MainWindow& main, cTextView* active, const std::vec
         if (kind == "file") {
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(value).lexically_normal().string())));
             i += 2;
+        } else if (kind == "fileurl") {
+            // A local file's URL with an anchor, as a file manager or
+            // browser drags a link to a place in a page.
+            const std::size_t hash = value.find('#');
+            QUrl url = QUrl::fromLocalFile(QString::fromStdString(
+                std::filesystem::absolute(value.substr(0, hash)).lexically_normal().string()));
+            if (hash != std::string::npos) url.setFragment(QString::fromStdString(value.substr(hash + 1)));
+            urls.push_back(url);
+            i += 2;
         } else if (kind == "url") {
             urls.push_back(QUrl(QString::fromStdString(value)));
             i += 2;
