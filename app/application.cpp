@@ -21,6 +21,7 @@
 #include "app/splash_wnd.h"
 #include "app/window_registry.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/frame_settings_dlg.h"
 #include "dialogs/pref_dlg.h"
 #include "dialogs/properties_manager.h"
 #include "dialogs/table_settings_dlg.h"
@@ -146,6 +147,7 @@ void PApplication::StartServices() {
     else LogSkip("cFindSettings");
     SetPropertiesManager(new (std::nothrow) cPropertiesManager);
     InstallTablePaneMaker();
+    InstallFramePaneMaker();
     if (GetPropertiesManager()) LogCreate("cPropertiesManager");
     else LogSkip("cPropertiesManager");
     gSecretStore = gSecretStoreMaker ? gSecretStoreMaker() : platform::MakeKeyringSecretStore();

@@ -1,6 +1,7 @@
 #include "dialogs/property_pane.h"
 
 #include "platform/tool_frame.h"
+#include "platform/window_surface.h"
 #include "views/page_view.h"
 
 namespace {
@@ -48,6 +49,11 @@ void cPropertyPane::Apply(bool checkFocus, bool refocus) {
     DoApply();
     if (refocus && target_) FocusTarget();
     RaiseLock();
+}
+
+void cPropertyPane::FocusTarget() {
+    if (target_)
+        if (platform::WindowSurface* surface = target_->Surface()) surface->TakeFocus();
 }
 
 void cPropertyPane::Hide() {

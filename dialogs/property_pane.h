@@ -56,7 +56,7 @@ protected:
     // Builds the change from the controls and posts it to the target.
     virtual void DoApply() {}
     // Gives the keyboard focus to the target view's window.
-    virtual void FocusTarget() {}
+    virtual void FocusTarget();
 
     void LowerLock() { --lock_; }
     void RaiseLock() { ++lock_; }

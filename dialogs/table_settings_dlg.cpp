@@ -313,11 +313,6 @@ bool CTableSettingsDialog::OnDialogKey(platform::Dialog& dialog, Key key) {
     return cPropertyPane::OnDialogKey(dialog, key);
 }
 
-void CTableSettingsDialog::FocusTarget() {
-    if (PPageView* view = Target())
-        if (platform::WindowSurface* surface = view->Surface()) surface->TakeFocus();
-}
-
 void CTableSettingsDialog::Apply(bool checkFocus, bool refocus) {
     if (!table_) return;
     cPropertyPane::Apply(checkFocus, refocus);

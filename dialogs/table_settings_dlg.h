@@ -108,7 +108,6 @@ public:
 protected:
     bool Load() override;
     void DoApply() override;
-    void FocusTarget() override;
     void OnInitDialog() override;
     void OnNotice(std::int32_t id, int notice) override;
     std::uint32_t HelpId() const override { return HelpContext(); }

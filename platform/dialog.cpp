@@ -950,7 +950,8 @@ bool Dialog::UserKey(const std::string& key) {
     else return false;
     const Qt::KeyboardModifiers mods = code == Qt::Key_Z ? Qt::ControlModifier : Qt::NoModifier;
     QPointer<QWidget> target = QApplication::focusWidget();
-    if (!target || target->window() != impl_->window) target = impl_->window.data();
+    // A dialog hosted in a frame is not a window of its own.
+    if (!target || (target != impl_->window && !impl_->window->isAncestorOf(target))) target = impl_->window.data();
     // The key may end the dialog and this object with it: nothing of it is
     // touched after the press.
     QKeyEvent press(QEvent::KeyPress, code, mods);
@@ -960,6 +961,12 @@ bool Dialog::UserKey(const std::string& key) {
         QApplication::sendEvent(target, &release);
     }
     return true;
+}
+
+bool Dialog::ContainsFocus() const {
+    if (!HasWindow()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == impl_->window || impl_->window->isAncestorOf(focus));
 }
 
 bool Dialog::RenderPng(const std::string& path) {

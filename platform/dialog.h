@@ -190,6 +190,8 @@ public:
     // A key to the focused item or the dialog: "Return", "Escape", "Tab",
     // "F1", "Ctrl+Z".
     bool UserKey(const std::string& key);
+    // Whether the keyboard focus is on the dialog or one of its controls.
+    bool ContainsFocus() const;
 
     // Renders the window as it would show (building it hidden when needed).
     bool RenderPng(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPointer>
@@ -118,6 +119,11 @@ WindowRect ToolFrame::Frame() const {
 void ToolFrame::RequestClose() {
     if (!HasWindow()) return;
     if (listener_.OnFrameCloseRequest()) Destroy();
+}
+
+bool ToolFrame::RenderPng(const std::string& path) {
+    if (!HasWindow()) return false;
+    return impl_->widget->grab().toImage().save(QString::fromStdString(path), "PNG");
 }
 
 void ToolFrame::Destroy() {

@@ -41,6 +41,8 @@ public:
     // As the close box: asks the listener, destroys when it agrees.
     void RequestClose();
     void Destroy();
+    // The frame as it shows, its hosted dialog drawn in, as a PNG file.
+    bool RenderPng(const std::string& path);
 
     struct Impl;
 

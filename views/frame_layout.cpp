@@ -213,6 +213,23 @@ void OnChildMoved(cFrameNode& pane) {
     LayoutPane(pane, 0, 0, false);
 }
 
+void SetChildSize(cFrameNode& pane, cFrameNode& child, double size, bool relative) {
+    if (child.relative != relative) SwitchChildUnit(pane, child);
+    child.size = size;
+    child.relative = relative;
+    if (!relative) {
+        // Resizing first and then re-deriving the sizes from the extents
+        // would leave the relative children where they stood, the freed
+        // or taken pixels bare or past the edge.
+        const std::int32_t orientation = PaneOrientation(pane);
+        GrowAlong(child, orientation, ClampExtent(NearestPixel(size)) - AlongExtent(child, orientation));
+        Relayout(pane);
+        return;
+    }
+    Relayout(pane);
+    LayoutPane(pane, 0, 0, true);
+}
+
 void MoveFrameBorder(cFrameNode& pane, std::size_t before, std::size_t after, std::int32_t d) {
     if (before >= pane.children.size() || after >= pane.children.size()) return;
     const std::int32_t orientation = PaneOrientation(pane);

@@ -70,6 +70,10 @@ void SwitchChildUnit(cFrameNode& pane, cFrameNode& child);
 // Sets the child's extent along the orientation and lays the pane out again.
 void ResizeChildTo(cFrameNode& pane, cFrameNode& child, std::int32_t extent);
 void OnChildMoved(cFrameNode& pane);
+// Gives the child a new size and unit and lays the pane out from the sizes:
+// a pixel child takes exactly that extent and the relative children share
+// the rest; a relative child is sized from its percentage with the others.
+void SetChildSize(cFrameNode& pane, cFrameNode& child, double size, bool relative);
 
 // Moves the border between two neighbouring children by d pixels (towards
 // the after child when positive); a pane whose relative sizes made 100

@@ -212,6 +212,24 @@ void PFramePane::ResizeChildTo(PCommonView* child, std::int32_t extent) {
     Apply(node, false);
 }
 
+void PFramePane::SetChildSize(PCommonView* child, double size, bool relative) {
+    const std::vector<PCommonView*> children = GetChildrenInOrder();
+    const auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end()) return;
+    cFrameNode node = Snapshot();
+    ::SetChildSize(node, node.children[static_cast<std::size_t>(it - children.begin())], size, relative);
+    Apply(node, false);
+}
+
+bool PFramePane::ExtentToSize(PCommonView* child, bool childRelative, bool toPercent, double* size) const {
+    const std::vector<PCommonView*> children = GetChildrenInOrder();
+    const auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end()) return false;
+    const cFrameNode node = Snapshot();
+    return ::ExtentToSize(node, node.children[static_cast<std::size_t>(it - children.begin())], childRelative,
+                          toPercent, size);
+}
+
 void PFramePane::AppendChild(Child child, double size, bool relative, cAttrList* extras) {
     PCommonView* view = child.view.get();
     auto* pane = dynamic_cast<PFramePane*>(view);

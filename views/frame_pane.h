@@ -82,6 +82,12 @@ public:
     void RelayoutChildren(bool resetSizes, bool force100);
     void OnChildMoved();
     void ResizeChildTo(PCommonView* child, std::int32_t extent);
+    // A child's new size and unit, the pane laid out from the sizes.
+    void SetChildSize(PCommonView* child, double size, bool relative);
+    // The size that expresses a child's current extent, in pixels or as a
+    // percentage of what the pane has for relative children; false when
+    // nothing is available.
+    bool ExtentToSize(PCommonView* child, bool childRelative, bool toPercent, double* size) const;
 
     // Editing.
     // Divides the view: direction 0 side by side, 1 stacked. The new

@@ -277,11 +277,38 @@ cCommandAnswer InsertElementRule(const cCommandContext& c, std::uint32_t) {
     return Answer(c.context && !c.readOnly && !(c.plain && !c.source));
 }
 
-cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t id) {
-    // The other frame commands come with the frame properties and the frame
-    // sources.
-    return Answer(false, -1, id == 25884 ? 19 : 0);
+cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t) {
+    // The frame sources come with the frame half of the Link dialog.
+    return Answer(false);
 }
+
+cCommandAnswer FramePropertiesRule(const cCommandContext& c, std::uint32_t) {
+    const cPropertiesManager* manager = GetPropertiesManager();
+    const bool shown = manager && manager->IsFramePropertiesVisible();
+    return Answer(!c.locked && PFramePane::PaneOf(c.view) != nullptr, -1, shown ? 20 : 19);
+}
+
+// A shown pane closes as its close box would (the user's close: it stays
+// closed); otherwise it opens on this frame and comes back with the next.
+void DoFrameProperties(PPageView& v, std::uint32_t) {
+    cPropertiesManager* manager = GetPropertiesManager();
+    if (!manager) return;
+    if (!manager->IsFramePropertiesVisible()) {
+        manager->ShowFrameProperties(&v);
+        return;
+    }
+    cPaneSlot& slot = PaneSlot(ePaneSlot::kFrame);
+    if (slot.frame) slot.frame->Frame().RequestClose();
+    slot.open = false;
+}
+
+// The last frame of a frame set stays.
+cCommandAnswer RemoveFrameRule(const cCommandContext& c, std::uint32_t) {
+    const PFramePane* pane = PFramePane::PaneOf(c.view);
+    return Answer(!c.locked && pane && pane->GetChildCount() > 1);
+}
+
+void DoRemoveFrame(PPageView& v, std::uint32_t) { v.RemoveFrame(); }
 
 cCommandAnswer SplitFrameRule(const cCommandContext& c, std::uint32_t) {
     return Answer(!c.locked && PFramePane::PaneOf(c.view) != nullptr);
@@ -386,11 +413,12 @@ constexpr cCommandRow kRows[] = {
     {25940, 25942, ClearRule, DoClear, true},
     {25830, 25830, TextColorRule, DoTextColor, true},
     {25874, 25874, PropertiesRule, DoProperties, true},
-    {25884, 25884, FrameRule, nullptr, true},
+    {25884, 25884, FramePropertiesRule, DoFrameProperties, true},
     {25870, 25870, PagePropertiesRule, DoPageProperties, true},
     {25871, 25871, FormPropertiesRule, DoFormProperties, true},
     {25878, 25879, SplitFrameRule, DoSplitFrame, true},
-    {25880, 25882, FrameRule, nullptr, true},
+    {25880, 25881, FrameRule, nullptr, true},
+    {25882, 25882, RemoveFrameRule, DoRemoveFrame, true},
     {25872, 25872, LinkRule, DoLinkDialog, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},
     {57636, 57636, Disabled, nullptr, true},

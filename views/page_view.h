@@ -44,6 +44,7 @@ struct cHtmlPageData;
 class cTiledPicture;
 class cTrackContext;
 class cAttrList;
+class cFrameSettings;
 class PCommonDoc;
 
 // A document kind: a frame set.
@@ -207,6 +208,12 @@ public:
     }
     // 25878 (side by side) and 25879 (stacked): the frame divides, undoably.
     void SplitFrameCommand(bool stacked);
+    // The record becomes one undoable frame-settings action of the frame
+    // set, performed at once.
+    void ApplyFrameSettings(std::unique_ptr<cFrameSettings> settings);
+    // 25882: the frame leaves the frame set after its page was saved when
+    // needed; not undoable.
+    void RemoveFrame();
     std::uint8_t Resizable() const { return resizable_; }
     void SetResizable(std::uint8_t resizable) { resizable_ = resizable; }
     // The FRAME's attributes the program does not interpret (owned).

@@ -206,6 +206,21 @@ inline constexpr std::int32_t kPageBaseUrlItem = 2136;
 inline constexpr std::int32_t kPageTitleItem = 2137;
 inline constexpr std::int32_t kPageBaseTargetLabel = 2138;
 inline constexpr std::int32_t kPageImageButton = 2256;
+// The Frame Properties pane. Its frame-title edit has id 2, which here is
+// no Cancel button.
+inline constexpr std::uint32_t kFramePropertiesDialog = 327;
+inline constexpr std::int32_t kFramePaneTitleItem = 2;
+inline constexpr std::int32_t kFramePaneSizeLabel = 3;
+inline constexpr std::int32_t kFramePaneSizeItem = 4;
+inline constexpr std::int32_t kFramePaneUnitItem = 5;
+inline constexpr std::int32_t kFramePaneSetSizeLabel = 7;
+inline constexpr std::int32_t kFramePaneSetSizeItem = 8;
+inline constexpr std::int32_t kFramePaneSetUnitItem = 9;
+inline constexpr std::int32_t kFramePaneMarginWidthItem = 10;
+inline constexpr std::int32_t kFramePaneMarginHeightItem = 11;
+inline constexpr std::int32_t kFramePaneScrollbarsItem = 12;
+inline constexpr std::int32_t kFramePaneResizableItem = 13;
+inline constexpr std::int32_t kFramePaneSourceItem = 15;
 // The table settings: the new-table dialog, the Table Properties pane and
 // its two pages (Table, Cells).
 inline constexpr std::uint32_t kCellSettingsPage = 340;

@@ -483,6 +483,29 @@ constexpr DialogItemTemplate kTablePaneItems[] = {
     {K::Tabs, kTablePaneTabsItem, "", 4, 4, 268, 158, 0, "Table\nCells"},
 };
 
+constexpr DialogItemTemplate kFramePaneItems[] = {
+    {K::Label, -1, "&Source:", 7, 9, 44, 8},
+    {K::Edit, kFramePaneSourceItem, "", 52, 7, 198, 12},
+    {K::Label, -1, "&Frame title:", 7, 25, 44, 8},
+    {K::Edit, kFramePaneTitleItem, "", 52, 23, 198, 12},
+    {K::Group, -1, "Dimensions", 7, 41, 243, 46},
+    {K::Label, -1, "Frame", 13, 53, 60, 8},
+    {K::Label, -1, "Frameset", 133, 53, 60, 8},
+    {K::Label, kFramePaneSizeLabel, "width:", 13, 68, 28, 8},
+    {K::Edit, kFramePaneSizeItem, "", 42, 66, 30, 12},
+    {K::Combo, kFramePaneUnitItem, "", 75, 66, 48, 50, 0, "Pixels\nPercent"},
+    {K::Label, kFramePaneSetSizeLabel, "height:", 133, 68, 28, 8},
+    {K::Edit, kFramePaneSetSizeItem, "", 162, 66, 30, 12},
+    {K::Combo, kFramePaneSetUnitItem, "", 195, 66, 48, 50, 0, "Pixels\nPercent"},
+    {K::Label, -1, "Margin &width:", 7, 97, 50, 8},
+    {K::Edit, kFramePaneMarginWidthItem, "", 58, 95, 30, 12},
+    {K::Label, -1, "Margin &height:", 100, 97, 52, 8},
+    {K::Edit, kFramePaneMarginHeightItem, "", 153, 95, 30, 12},
+    {K::Label, -1, "Show scroll&bars:", 7, 115, 58, 8},
+    {K::Combo, kFramePaneScrollbarsItem, "", 66, 113, 50, 50, 0, "Auto\nYes\nNo"},
+    {K::Check, kFramePaneResizableItem, "&Resizable frame", 133, 114, 80, 10},
+};
+
 constexpr DialogItemTemplate kAboutItems[] = {
     {K::Label, -1, "Quillet", 40, 7, 130, 8},
     {K::Label, kAboutVersionItem, "", 40, 19, 130, 8},
@@ -557,6 +580,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{kTableSettingsPage, "Table", 258, 136, kTableSettingsPage, kTableSettingsItems},
     DialogTemplate{kCellSettingsPage, "Cells", 258, 136, kCellSettingsPage, kCellSettingsItems},
     DialogTemplate{kTablePaneDialog, "Table Properties", 276, 166, kTablePaneDialog, kTablePaneItems},
+    DialogTemplate{kFramePropertiesDialog, "Frame Properties", 257, 132, kFramePropertiesDialog, kFramePaneItems},
     DialogTemplate{kPrefMappingsPage, "Folder mappings", 248, 146, kPrefMappingsPage, kPrefMappingsItems},
     // The frame questions.
     DialogTemplate{kSaveFrameDialog, "Quillet", 241, 124, kSaveFrameDialog, kSaveFrameItems},

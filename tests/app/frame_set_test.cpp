@@ -25,11 +25,9 @@
 #include "views/frame_geometry.h"
 #include "views/frame_pane.h"
 #include "views/page_view.h"
-#include "tests/support/html_app_fixture.h"
+#include "tests/app/frame_set_fixture.h"
 
 namespace {
-
-std::string Page(const std::string& text) { return "<HTML><BODY><P>" + text + "</P></BODY></HTML>"; }
 
 // A frame or pane as "WxH@X,Y", depth first, panes in brackets.
 std::string Shape(const cFrameNode& node) {
@@ -64,22 +62,8 @@ platform::EventRecord At(int h, int v, bool control = false) {
     return record;
 }
 
-class FrameSets : public HtmlAppFixture {
+class FrameSets : public FrameSetFixture {
 protected:
-    // Opens a frame set whose frames are a.htm, b.htm, c.htm beside it, in a
-    // window of the client size.
-    PHtmlDoc* OpenSet(const std::string& frameset, int width = 804, int height = 604) {
-        Write("a.htm", Page("a"));
-        Write("b.htm", Page("b"));
-        Write("c.htm", Page("c"));
-        const std::string path = Write("set.htm", "<HTML><HEAD><TITLE>Set</TITLE></HEAD>" + frameset +
-                                                      "<NOFRAMES><BODY><P>none</P></BODY></NOFRAMES></HTML>");
-        platform::SetNewChildClientSize(width, height);
-        auto* document = dynamic_cast<PHtmlDoc*>(app_->OpenDocumentFile(path.c_str()));
-        platform::SetNewChildClientSize(0, 0);
-        QApplication::processEvents();
-        return document && document->GetFrame() ? document : nullptr;
-    }
     static PFramePane& Root(PHtmlDoc* document) { return *document->FrameSetRoot(); }
     std::string Path(const std::string& name) const { return (home_ / name).string(); }
     std::string Read(const std::string& name) const {

@@ -923,6 +923,8 @@ public:
         } else if (verb == "workspace") {
             if (rest != "save" || !app_.MainFrame()) return false;
             app_.MainFrame()->SaveWorkspace();
+        } else if (verb == "screenshot" && rest.size() > 5 && rest.compare(rest.size() - 5, 5, " pane") == 0) {
+            if (!scriptpanes::ScreenshotPane(rest.substr(0, rest.size() - 5))) return false;
         } else if (verb == "screenshot") {
             if (!main || rest.empty()) return false;
             const QImage shot = static_cast<QWidget*>(main->Widget())->grab().toImage();
@@ -1348,6 +1350,7 @@ int main(int argc, char** argv) {
             scriptdialogs::ScriptDialogs scriptDialogs(std::cout, nextLine);
             dialogs = &scriptDialogs;
             scriptDialogs.shownPane = scriptpanes::ShownPane;
+            scriptDialogs.focusedPane = scriptpanes::FocusedPane;
             scriptDialogs.paneItem = script_tables::PaneItemDialog;
             scriptDialogs.panePages = script_tables::PanePages;
             while (nextLine()) {

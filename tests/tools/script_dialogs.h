@@ -74,6 +74,8 @@ public:
     // The shown modeless pane of a template (0: any), or null; it takes the
     // dialog verbs when no modal dialog is in front.
     std::function<platform::Dialog*(std::uint32_t)> shownPane;
+    // The shown pane that holds the keyboard focus, or null.
+    std::function<platform::Dialog*()> focusedPane;
     // A shown pane's pages: the page that holds an item (null for none),
     // and the pages the `dialog` dump lists after the pane.
     std::function<platform::Dialog*(std::int32_t)> paneItem;
@@ -119,6 +121,8 @@ public:
         // A sheet in front stands where its null entry is.
         if (!open_.empty() && !open_.back() && !sheets_.empty()) return SheetVerb(*sheets_.back(), verb, rest, ok);
         platform::Dialog* front = open_.empty() ? nullptr : open_.back();
+        // A key goes to a pane only while the pane has the keyboard focus.
+        if (!front && verb == "key" && focusedPane) front = focusedPane();
         const bool inPane = !front && shownPane && verb != "key" && verb != "screenshot";
         if (inPane) {
             std::uint32_t wanted = 0;

@@ -72,4 +72,21 @@ inline platform::Dialog* ShownPane(std::uint32_t templateId) {
     return nullptr;
 }
 
+inline platform::Dialog* FocusedPane() {
+    for (ePaneSlot slot : {ePaneSlot::kTable, ePaneSlot::kFrame}) {
+        cPaneSlot& s = PaneSlot(slot);
+        if (s.pane && s.pane->HasWindow() && s.pane->Window()->IsShown() && s.pane->Window()->ContainsFocus())
+            return s.pane->Window();
+    }
+    return nullptr;
+}
+
+// `screenshot PATH pane`: the Frame Properties pane's floating frame as a
+// PNG; false without a shown one.
+inline bool ScreenshotPane(const std::string& path) {
+    cPaneSlot& s = PaneSlot(ePaneSlot::kFrame);
+    if (!s.frame || path.empty() || !s.frame->Frame().IsShown()) return false;
+    return s.frame->Frame().RenderPng(path);
+}
+
 }  // namespace scriptpanes
