@@ -523,7 +523,7 @@ TEST_F(FrameSets, TheFrameCommandsActOnTheActiveFrame) {
     EXPECT_EQ(Read("set.htm"), set);
     EXPECT_EQ(frames[0]->ChangeCount(), 0);
 
-    Write("a.htm", Page("again"));
+    Write("a.htm", "<HTML><BODY><P>again</P></BODY></HTML>");
     frames[0]->SetChangeCount(1, false);
     prompts_.answers.push_back(platform::BoxAnswer::Yes);
     const std::size_t boxes = prompts_.boxes.size();
