@@ -52,6 +52,9 @@ ResultCode PPageView::PlaceObject(cEmbeddedElement* element, std::uint32_t comma
     }
     const cTextRange where = range ? *range : target->Selection().Range();
     ResultCode r = kNoErr;
+    // A field put where no form marker comes before it needs a FORM
+    // around it when the page is written.
+    if (!IsSourceView() && (element->GetFlags() & kRunFormField)) fieldInserted_ = true;
     if (IsSourceView()) {
         cMemoryStream text(256);
         {

@@ -130,6 +130,28 @@ TEST_F(ModeSwitch, AFailedReparseLeavesThePageAsItWas) {
     EXPECT_EQ(prompts_.boxes.size(), 1u);
 }
 
+// The FORM a page opens with is kept outside the page's text: the source
+// shows it once, and the page read back from the source keeps it so.
+TEST_F(ModeSwitch, TheOpeningFormGoesToTheSourceAndBack) {
+    PHtmlDoc* page = OpenPage(
+        Write("form.htm", "<HTML><BODY><FORM ACTION=\"send.cgi\"><P>Name <INPUT NAME=n></FORM></BODY></HTML>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->PageView()->GetDefaultFormIfUsed(), nullptr);
+    const std::string before = EngineDump(*page->PageView()->Engine(), false);
+    ASSERT_TRUE(Run(kSourceModeCommand));
+    PPageView* source = SourceOf(page);
+    ASSERT_NE(source, nullptr);
+    const std::string text = EngineString(*source->Engine());
+    const std::size_t form = text.find("<FORM ACTION=\"send.cgi\"");
+    ASSERT_NE(form, std::string::npos) << text;
+    EXPECT_EQ(text.find("<FORM", form + 1), std::string::npos) << text;
+    Type(*source, " ");
+    ASSERT_TRUE(Run(kPageModeCommand));
+    EXPECT_EQ(EngineDump(*page->PageView()->Engine(), false), before);
+    EXPECT_NE(page->PageView()->GetDefaultFormIfUsed(), nullptr);
+    EXPECT_TRUE(prompts_.boxes.empty());
+}
+
 // The source catches up with the page when the page view is left, but only
 // once the program has the focus again.
 TEST_F(ModeSwitch, TheSourceCatchesUpAtIdleTimeWithTheFocus) {
