@@ -487,6 +487,7 @@ public:
     // a form field was inserted and some field has no form marker before
     // it. Null otherwise: loose fields read without a FORM stay without one.
     cEmbeddedElement* GetDefaultFormIfUsed() const;
+    bool IsDefaultForm(const cEmbeddedElement* form) const { return form && form == defaultForm_; }
     // When the page's one FORM opens its text (the reader's form store is
     // the page's engine, at offset 0, outside preformatted text), the
     // default form takes the marker's attributes and the marker leaves the

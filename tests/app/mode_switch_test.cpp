@@ -19,6 +19,7 @@
 #include "html/html_reader.h"
 #include "platform/windows.h"
 #include "tests/support/html_app_fixture.h"
+#include "tests/support/test_files.h"
 #include "tests/views/page_fixture.h"
 #include "views/page_view.h"
 #include "views/text_view.h"
@@ -64,11 +65,7 @@ protected:
 // Every page read, shown as source, edited there and brought back is the
 // reader's reading of the edited source: nothing else is lost or added.
 TEST_F(ModeSwitch, SourceEditPageOnEveryRoundtripPage) {
-    const fs::path folder = fs::path(std::getenv("QUILLET_TEST_DATA")) / "roundtrip";
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".htm") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
+    const std::vector<fs::path> pages = RoundTripPages();
     ASSERT_FALSE(pages.empty());
     for (const fs::path& original : pages) {
         SCOPED_TRACE(original.filename().string());

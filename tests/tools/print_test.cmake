@@ -4,6 +4,14 @@
 # a page goes on over the pages between its rows, every row printed once and
 # in order. A file that cannot be written is reported once and leaves
 # nothing behind.
+# The PDF's page count, as pdfinfo reads it.
+function(expect_pages pdf count)
+  execute_process(COMMAND ${PDFINFO} ${pdf} WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE info RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +${count}\n")
+    message(FATAL_ERROR "pdfinfo ${pdf}:\n${info}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/tall.htm" "<HTML><BODY><P>first words</P><P>second words</P>
@@ -35,10 +43,7 @@ file(GLOB left "${WORK}/missing" "${WORK}/.print-*")
 if(left)
   message(FATAL_ERROR "a failed print left files: ${left}")
 endif()
-execute_process(COMMAND ${PDFINFO} tall.pdf WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE info RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +3\n")
-  message(FATAL_ERROR "pdfinfo:\n${info}")
-endif()
+expect_pages(tall.pdf 3)
 set(expected "first words\nsecond words" "-" "last words")
 foreach(page 1 2 3)
   execute_process(COMMAND ${PDFTOTEXT} -f ${page} -l ${page} tall.pdf - WORKING_DIRECTORY "${WORK}"
@@ -59,10 +64,7 @@ endforeach()
 if(table_pages LESS 2)
   message(FATAL_ERROR "the long table printed on ${table_pages} page")
 endif()
-execute_process(COMMAND ${PDFINFO} table.pdf WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE info RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT info MATCHES "Pages: +${table_pages}\n")
-  message(FATAL_ERROR "pdfinfo:\n${info}")
-endif()
+expect_pages(table.pdf ${table_pages})
 execute_process(COMMAND ${PDFTOTEXT} -raw table.pdf - WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 string(ASCII 12 formfeed)
 string(REGEX REPLACE "[ \t\r\n${formfeed}]+" " " text "${text}")

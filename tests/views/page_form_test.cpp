@@ -19,6 +19,7 @@
 #include "engine/scrap_stream.h"
 #include "html/loaded_page.h"
 #include "html/page_save.h"
+#include "tests/support/test_files.h"
 #include "tests/views/page_fixture.h"
 #include "toolbox/pstring.h"
 
@@ -148,11 +149,7 @@ TEST_F(PageFormTest, APageSavesAsItWasReadWhereverItsFormStands) {
 // Every page of the round trip's set saves from a page view as the round
 // trip writes it.
 TEST_F(PageFormTest, EveryRoundTripPageSavesFromTheViewAsTheRoundTripWritesIt) {
-    const fs::path folder = fs::path(std::getenv("QUILLET_TEST_DATA")) / "roundtrip";
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".htm") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
+    const std::vector<fs::path> pages = RoundTripPages();
     ASSERT_FALSE(pages.empty());
     for (const fs::path& original : pages) {
         SCOPED_TRACE(original.filename().string());
