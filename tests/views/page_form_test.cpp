@@ -177,6 +177,30 @@ TEST_F(PageFormTest, OnlyAnInsertedFieldBringsTheDefaultForm) {
     EXPECT_EQ(Saved(view), saved);
 }
 
+// Another page view of the file, which gets the field replayed, writes the
+// FORM as well when it is the one saved.
+TEST_F(PageFormTest, AFieldInsertedInOneViewOfAFileBringsTheFormToAllOfThem) {
+    const std::string html = "<HTML><BODY><P>Loose <INPUT NAME=a> field</P></BODY></HTML>";
+    cTextView other;
+    other.SetParentFrame(&frame);
+    ASSERT_EQ(other.Init(nullptr), kNoErr);
+    ASSERT_EQ(other.ParseSourceIntoView(html.data(), static_cast<std::uint32_t>(html.size()), nullptr), kNoErr);
+    LoadFile(html);
+    Str255 path;
+    PStringAssignC(path, Path("in.htm").c_str());
+    cPageFile* file = new cPageFile(path, false);
+    view.SetPageFile(file, false);
+    other.SetPageFile(file, false);
+    static_cast<void>(file->Release());  // the views hold their own references
+    EXPECT_EQ(other.GetDefaultFormIfUsed(), nullptr);
+    Caret(0);
+    ASSERT_TRUE(view.DoInsertCommand(25810));
+    EXPECT_NE(other.GetDefaultFormIfUsed(), nullptr);
+    frame.SetLastAction(nullptr, nullptr);
+    other.SetPageFile(nullptr, false);
+    view.SetPageFile(nullptr, false);
+}
+
 // The FORM goes along when the page's start is copied, pasted, or taken
 // into another view, and stays out when the copy starts further in.
 TEST_F(PageFormTest, CopiesOfThePageStartCarryItsForm) {
