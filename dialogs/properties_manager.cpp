@@ -166,9 +166,9 @@ void cPropertiesManager::RunInsertDialog(PPageView* view, FourCC kind) {
 void cPropertiesManager::ShowFormProperties(PPageView* view) {
     if (!view) return;
     cEmbeddedElement* form = view->FindFormAtCaret();
-    // The view's default form is edited only when fields use it; otherwise
-    // the dialog inserts a marker.
-    if (form && form->GetKind() != kFormMarkKind && form != view->GetDefaultFormIfUsed()) form = nullptr;
+    // The view's default form is edited only when the page writes it;
+    // otherwise the dialog inserts a marker.
+    if (view->IsDefaultForm(form) && form != view->GetDefaultFormIfUsed()) form = nullptr;
     if (cElementPropsDlg* dialog = CreateDialog(kFormPropertiesDialog)) {
         dialog->Init(kFormPropertiesDialog, view, form, view->GetEditContext());
         dialog->Run();

@@ -283,8 +283,27 @@ bool cFlowView::AutoScrollDelta(cShortPoint* point, std::uint32_t startTick,
 bool cFlowView::OffsetScroll(cLongPoint* delta) {
     if (!gPrinting) ClampScrollDelta(delta);
     if (delta->h == 0 && delta->v == 0) return false;
+    const bool banded = !gPrinting && engine_ && (!elementsPending_ || scrollBandOnly_) &&
+                        placedLayout_ == CurrentLayout();
+    const std::int32_t bandTop = scrollBandTop_, bandBottom = scrollBandBottom_;
+    const bool hadBand = scrollBandOnly_;
+    cShortRect clip;
+    GetClipRect(&clip);
+    cLongRect before;
+    metrics_.PortRectToDocument(clip, &before);
     metrics_.OffsetScroll(*delta);
     SetPending(true);
+    if (banded) {
+        cLongRect after;
+        metrics_.PortRectToDocument(clip, &after);
+        scrollBandTop_ = std::min(before.top, after.top);
+        scrollBandBottom_ = std::max(before.bottom, after.bottom);
+        if (hadBand) {
+            scrollBandTop_ = std::min(scrollBandTop_, bandTop);
+            scrollBandBottom_ = std::max(scrollBandBottom_, bandBottom);
+        }
+        scrollBandOnly_ = true;
+    }
     return true;
 }
 
@@ -354,6 +373,8 @@ void cFlowView::SpanViewWidth(cShortRect* rect) const {
 }
 
 void cFlowView::InvalidateCaches() {
+    // The lines may have moved: where elements stood says nothing now.
+    scrollBandOnly_ = false;
     if (formatter_) formatter_->Invalidate();
     if (engine_) engine_->Selection().SetColumn(-1);
 }
@@ -515,14 +536,27 @@ void cFlowView::PlaceInlineElements(std::uint32_t fromOffset) {
         SetPending(false);
         return;
     }
-    cRunIterator it(engine_->Runs(), fromOffset, cRunIterator::kInline);
+    cShortRect clip;
+    GetClipRect(&clip);
+    const bool banded = fromOffset == 0 && scrollBandOnly_ && placedLayout_ == CurrentLayout();
+    std::int32_t bandBottom = clip.bottom;
+    if (banded) {
+        cLongRect band{scrollBandTop_, 0, scrollBandBottom_, 0};
+        cShortRect port;
+        metrics_.DocumentRectToPort(band, &port);
+        bandBottom = std::max<std::int32_t>(port.bottom, clip.bottom);
+    }
+    scrollBandOnly_ = false;
+    placedLayout_ = CurrentLayout();
+    const std::uint32_t from =
+        banded ? engine_->Lines().GetLineBounds(metrics_.LineAtVertical(scrollBandTop_)) : fromOffset;
+    cRunIterator it(engine_->Runs(), from, cRunIterator::kInline);
     if (it.Done() && fromOffset == 0) {
         elementsPending_ = 0;
         return;
     }
-    cShortRect clip;
-    GetClipRect(&clip);
-    const bool pending = elementsPending_ != 0;
+    // Banded, every element below the band is known to hold no bounds.
+    const bool pending = elementsPending_ != 0 && !banded;
     for (; !it.Done(); it.Next()) {
         auto* element = dynamic_cast<cEmbeddedElement*>(it.Object());
         if (!element || element->IsFloating()) continue;
@@ -536,7 +570,12 @@ void cFlowView::PlaceInlineElements(std::uint32_t fromOffset) {
         const bool visible = port.bottom > clip.top && port.top < clip.bottom;
         if (!visible) {
             const bool hadNone = !element->ResetBounds();
-            if (hadNone && !pending && port.top >= clip.bottom) break;
+            // A band may hold a gap without bounds between the two clips.
+            if (banded) {
+                if (port.top >= bandBottom) break;
+            } else if (hadNone && !pending && port.top >= clip.bottom) {
+                break;
+            }
             continue;
         }
         cShortRect lineClip{std::max(port.top, clip.top), std::max(port.left, clip.left),
@@ -547,7 +586,12 @@ void cFlowView::PlaceInlineElements(std::uint32_t fromOffset) {
     if (fromOffset == 0) elementsPending_ = 0;
 }
 
+cFlowView::cPlacedLayout cFlowView::CurrentLayout() const {
+    return cPlacedLayout{metrics_.LineCount(), metrics_.TotalHeight(), engine_ ? engine_->Text().Length() : 0};
+}
+
 void cFlowView::SetPending(bool floatsToo) {
+    scrollBandOnly_ = false;
     elementsPending_ = 1;
     if (floatsToo) floatsPending_ = 1;
 }

@@ -147,6 +147,22 @@ class cFlowView {
     std::int8_t clipInset_ = 0;
     std::uint8_t elementsPending_ = 0;
     std::uint8_t floatsPending_ = 0;
+    // Pending after scrolls alone, of a layout whose elements were placed:
+    // only elements on lines in this band of the document (the clips before
+    // and after the scrolls) can hold bounds, so the placement walks those
+    // lines instead of the whole text.
+    bool scrollBandOnly_ = false;
+    std::int32_t scrollBandTop_ = 0;
+    std::int32_t scrollBandBottom_ = 0;
+    // The layout the last placement saw; a band is trusted only over it.
+    struct cPlacedLayout {
+        std::int32_t lines = -1;
+        std::int32_t height = 0;
+        std::uint32_t textLength = 0;
+        bool operator==(const cPlacedLayout&) const = default;
+    };
+    cPlacedLayout placedLayout_;
+    cPlacedLayout CurrentLayout() const;
     std::uint8_t customBack_ = 0;
     cRgbColor backColor_ = kUnsetColor;
 };

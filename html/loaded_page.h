@@ -43,6 +43,10 @@ class cLoadedPage {
         grid_ = nullptr;
         return taken;
     }
+    // Where the page's one FORM begins (the engine holding its marker and
+    // the marker's offset there); null when the page has none or several.
+    cFlowEngine* FormStore() const { return formStore_; }
+    std::uint32_t FormOffset() const { return formOffset_; }
 
   private:
     void Clear();

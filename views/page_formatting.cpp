@@ -258,7 +258,9 @@ ResultCode PPageView::Copy() {
     FocusDraw();
     ResultCode r = kNoErr;
     if (cFlowEngine* engine = GetEditContext()) {
-        r = scrap->CopySelection(*engine);
+        std::unique_ptr<cFlowEngine> withForm;
+        r = CopyWithOpeningForm(engine, engine->Selection().Range(), &withForm);
+        if (r == kNoErr) r = scrap->CopySelection(withForm ? *withForm : *engine);
     } else if (cTableElement* table = GetCurrentTable()) {
         const cTableCellSel& cells = table->CellSelection();
         cTableElement* copy = cells.IsEmpty() ? nullptr : CopyCellsToNewTable(*table, cells.first, cells.last);

@@ -82,6 +82,8 @@ ResultCode PPageView::Init(platform::Surface* window) {
     if (!port_) return kMemFullErr;
     if (GetFlags() & kConsoleViewFlag) readOnly_ = true;
     if (const ResultCode code = CreateEngine(); code != kNoErr) return code;
+    ResetDefaultForm();
+    if (!defaultForm_) return kMemFullErr;
     // A view made with no memory to spare would fail at its first edit.
     if (!HasFreeMemory(0)) {
         ReportError(kMemFullErr);
@@ -276,6 +278,15 @@ void PPageView::CopyPageState(const PPageView& other) {
         tiler_->SetBackColor(other.tiler_->GetBackColor());
     }
     bodyEdited_ = other.bodyEdited_;
+    // The FORM the other view keeps outside its text comes along with the
+    // text; without the memory for it this view keeps its own.
+    if (other.defaultForm_)
+        if (auto* form = static_cast<cEmbeddedElement*>(other.defaultForm_->Clone())) {
+            if (defaultForm_) defaultForm_->Release();
+            defaultForm_ = form;
+            formTaken_ = other.formTaken_;
+            fieldInserted_ = other.fieldInserted_;
+        }
     baseLinkSet_ = other.baseLinkSet_;
     baseLink_.reset();
     if (other.baseLink_) {

@@ -489,9 +489,23 @@ public:
     // The form marker nearest before the editing context's selection start
     // (walking back through the page), or the default form.
     cEmbeddedElement* FindFormAtCaret() const;
-    // The default form when a form field comes before any form marker in
-    // the page; null otherwise (and while the view keeps no default form).
+    // The default form when the page writes it before its body: the page
+    // opened with its one FORM (taken out of the text when it was read), or
+    // a form field was inserted and some field has no form marker before
+    // it. Null otherwise: loose fields read without a FORM stay without one.
     cEmbeddedElement* GetDefaultFormIfUsed() const;
+    bool IsDefaultForm(const cEmbeddedElement* form) const { return form && form == defaultForm_; }
+    // When the page's one FORM opens its text (the reader's form store is
+    // the page's engine, at offset 0, outside preformatted text), the
+    // default form takes the marker's attributes and the marker leaves the
+    // text with the line break after it; the selection goes to the start.
+    void TakeLeadingFormMark(cFlowEngine* engine, std::uint32_t offset);
+    // Copies and drags of a range that starts the page carry the FORM the
+    // text no longer holds: the range goes into a new engine behind a
+    // marker made from the default form. Leaves *copy null when the range
+    // goes as it is.
+    ResultCode CopyWithOpeningForm(cFlowEngine* engine, const cTextRange& range,
+                                   std::unique_ptr<cFlowEngine>* copy);
     // The file commands (25801, 25804-25807, 25815) and the rule and form
     // field commands (25800, 25808-25814, 25816); false for other ids.
     bool DoInsertCommand(std::uint32_t id);
@@ -499,6 +513,14 @@ public:
 protected:
     // The FORM of fields that come before any form marker.
     cEmbeddedElement* defaultForm_ = nullptr;  // one reference
+    // The default form is the page's own FORM, taken from the top of its
+    // text; it is written whatever the page holds.
+    bool formTaken_ = false;
+    // A form field was inserted: fields before any marker then need a FORM.
+    bool fieldInserted_ = false;
+    // A default form of the page's own (ACTION "default.cgi"), neither
+    // taken nor needed yet; the old one stays when there is no memory.
+    void ResetDefaultForm();
 public:
     // ---- end of the inserts block ----
     // ---- Names of new elements (page_view_names.cpp) ----

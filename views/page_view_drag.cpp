@@ -9,6 +9,7 @@
 #include "engine/flow_selection.h"
 #include "engine/embedded_element.h"
 #include "engine/flow_view.h"
+#include "toolbox/error_report.h"
 #include "toolbox/input.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/region.h"
@@ -102,8 +103,16 @@ bool PPageView::DragSelection(const cMouseEvent& event) {
         }
     }
     if (!record.engine) return false;
+    // What leaves the view carries the page's FORM when the range starts
+    // the page; a move within the view takes the range from the record.
+    std::unique_ptr<cFlowEngine> withForm;
+    if (const ResultCode r = CopyWithOpeningForm(record.engine, record.range, &withForm); r != kNoErr) {
+        ReportError(r);
+        return false;
+    }
     DragSourceRecord() = record;
-    cPageDragSender sender(record.engine, record.range, this);
+    cPageDragSender sender(withForm ? withForm.get() : record.engine,
+                           withForm ? cTextRange(0, withForm->Text().Length()) : record.range, this);
     ViewDragState().Begin(this);
     const bool ran = sender.DoDrag(point);
     ReleaseDrawFocus(this);

@@ -17,7 +17,9 @@
 #include "elements/plugin_element.h"
 #include "elements/rule_element.h"
 #include "elements/tag_holders.h"
+#include "engine/flavor_stream.h"
 #include "engine/flow_engine.h"
+#include "engine/paragraph_tree.h"
 #include "engine/run_table.h"
 #include "engine/text_buffer.h"
 #include "toolbox/ascii.h"
@@ -38,6 +40,8 @@ constexpr std::uint32_t kInsertMovieCommand = 25805;
 constexpr std::uint32_t kInsertAppletCommand = 25806;
 constexpr std::uint32_t kInsertScriptCommand = 25807;
 constexpr std::uint32_t kInsertImageSubmitCommand = 25815;
+// The ACTION of a page's default form until it takes the page's own.
+constexpr int kDefaultFormActionString = 26916;
 
 // Rows of the file type table: ".js", ".class", ".zip".
 constexpr std::int32_t kScriptTypeIndex = 10;
@@ -359,6 +363,11 @@ cCheckElement* PPageView::RadioAtPoint(cShortPoint point) const {
 
 cEmbeddedElement* PPageView::GetDefaultFormIfUsed() const {
     if (!engine_ || !defaultForm_) return nullptr;
+    // Taken from the top of the text, it is the page's FORM even when no
+    // field (or a marker inserted since) follows it: dropping it would lose
+    // the form's attributes at the next save.
+    if (formTaken_) return defaultForm_;
+    if (!fieldInserted_) return nullptr;
     cElementWalker walker(engine_.get(), nullptr, cRunIterator::kInline | cRunIterator::kFloating);
     for (; walker.Current(); walker.Next()) {
         cRunObject* object = walker.Current();
@@ -366,6 +375,91 @@ cEmbeddedElement* PPageView::GetDefaultFormIfUsed() const {
         if (object->GetFlags() & kRunFormField) return defaultForm_;
     }
     return nullptr;
+}
+
+void PPageView::ResetDefaultForm() {
+    formTaken_ = false;
+    fieldInserted_ = false;
+    auto* form = AllocationAllowed() ? new (std::nothrow) cFormElement(nullptr) : nullptr;
+    Str255 action;
+    LoadStringP(action, kDefaultFormActionString, 0);
+    if (!form || form->SetAction(reinterpret_cast<const char*>(action + 1), action[0]) != kNoErr) {
+        if (form) form->Release();
+        return;
+    }
+    if (defaultForm_) defaultForm_->Release();
+    defaultForm_ = form;
+}
+
+void PPageView::TakeLeadingFormMark(cFlowEngine* engine, std::uint32_t offset) {
+    // Only a FORM that opens the page's own text is written back where it
+    // stood when it goes before the body: one further in, or in a table
+    // cell, would take what comes before it into the form.
+    if (!engine || engine != engine_.get() || offset != 0 || !defaultForm_) return;
+    std::uint32_t remaining = 0;
+    cRunObject* run = engine->Runs().RunAt(offset, false, &remaining);
+    if (!run || run->GetKind() != kFormMarkKind) return;
+    cBlockEntry block{};
+    cBlockPath path{};
+    bool atStart = false;
+    // In PRE the line end after the marker is a line of the text.
+    if (!engine->Tree().FindBlock(offset, false, &block, &path, &atStart) || block.kind == kBlockPreformatted) return;
+    auto* form = static_cast<cEmbeddedElement*>(run->Clone());
+    if (!form) return;
+    form->SetOwner(nullptr);
+    std::uint32_t end = offset + 1;
+    if (end < engine->Text().Length()) {
+        const unsigned char next = engine->Text().ByteAt(end);
+        if (next == kMarkLineBreak || (next >= 0x15 && next <= 0x19)) ++end;
+    }
+    cFlowView* view = engine->View();
+    view->SuspendUpdates();
+    engine->SetActiveObject(nullptr);
+    const ResultCode r = engine->Replace(cTextRange(offset, end), cInsertSpec());
+    if (r == kNoErr) engine->SetSelection(cTextRange(0, 0), true);
+    view->ResumeUpdates();
+    if (r != kNoErr) {
+        // The marker stays in the text, where it is written as it was.
+        form->Release();
+        return;
+    }
+    if (defaultForm_) defaultForm_->Release();
+    defaultForm_ = form;
+    formTaken_ = true;
+}
+
+ResultCode PPageView::CopyWithOpeningForm(cFlowEngine* engine, const cTextRange& given,
+                                          std::unique_ptr<cFlowEngine>* copy) {
+    copy->reset();
+    cTextRange range = given;
+    range.Order();
+    if (!formTaken_ || !defaultForm_ || !engine || engine != engine_.get() || range.start.offset != 0 ||
+        range.end.offset == 0)
+        return kNoErr;
+    // One element picked up alone (a picture at the top) goes alone.
+    if (engine->SelectedObject(&range)) return kNoErr;
+    std::unique_ptr<cFlowEngine> made = NewEngine();
+    auto* marker = made ? static_cast<cEmbeddedElement*>(defaultForm_->Clone()) : nullptr;
+    if (!marker) return kMemFullErr;
+    marker->SetOwner(made.get());
+    ResultCode r = kNoErr;
+    {
+        // The one-object source takes the marker's reference.
+        cRunsWriter one(marker);
+        r = made->Replace(cTextRange(0, 0), cInsertSpec(&one));
+    }
+    if (r == kNoErr) {
+        cRangeFlavorSource flavors(engine, range.start.offset, range.end.offset - range.start.offset);
+        const std::uint32_t at = made->Text().Length();
+        cTextRange end(at, at);
+        end.start.side = 0;
+        end.end.side = 1;
+        r = made->Replace(end, cInsertSpec(&flavors));
+    }
+    if (r != kNoErr) return r;
+    made->SetSelection(cTextRange(0, made->Text().Length()), false);
+    *copy = std::move(made);
+    return kNoErr;
 }
 
 cEmbeddedElement* PPageView::FindFormAtCaret() const {

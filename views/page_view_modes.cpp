@@ -195,6 +195,7 @@ bool PPageView::SetFrameSource(const unsigned char* path, bool askToSave) {
         }
         ReleasePage();
         page_.reset();
+        ResetDefaultForm();
         FocusDraw();
         engine_->SetActiveObject(nullptr);
         cTextRange whole(0, engine_->Text().Length());

@@ -5,6 +5,7 @@
 
 #include "elements/picture_cache.h"
 #include "engine/background_tiler.h"
+#include "engine/embedded_element.h"
 #include "html/html_page_data.h"
 #include "html/loaded_page.h"
 #include "toolbox/input.h"
@@ -83,6 +84,7 @@ ResultCode PPageView::GetPageData(cHtmlPageData& data, const cLinkRef*& base) {
         base = page_->BaseLink();
     }
     if (title_[0]) data.title = title_;
+    data.form = GetDefaultFormIfUsed();
     if (baseLinkSet_) base = baseLink_.get();
     if (!bodyEdited_) return kNoErr;
     data.colors = &colors_;

@@ -52,6 +52,16 @@ ResultCode PPageView::PlaceObject(cEmbeddedElement* element, std::uint32_t comma
     }
     const cTextRange where = range ? *range : target->Selection().Range();
     ResultCode r = kNoErr;
+    // A field put where no form marker comes before it needs a FORM
+    // around it when the page is written.
+    // The other page views of the file get the field replayed, and whichever
+    // of them is saved writes the FORM too.
+    if (!IsSourceView() && (element->GetFlags() & kRunFormField)) {
+        fieldInserted_ = true;
+        if (pageFile_)
+            for (std::int32_t i = 0; PPageView* other = pageFile_->ViewAt(i); ++i)
+                if (!other->IsSourceView()) other->fieldInserted_ = true;
+    }
     if (IsSourceView()) {
         cMemoryStream text(256);
         {

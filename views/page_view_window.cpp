@@ -513,6 +513,8 @@ void PPageView::ConvertReturns() {
 
 void PPageView::LoadText(const unsigned char* path, std::unique_ptr<cLoadedPage> page) {
     page_ = std::move(page);
+    // A page read anew brings its own FORM, or none.
+    ResetDefaultForm();
     const cHtmlReader* reader = page_ ? page_->Reader() : nullptr;
     if (reader) SetPageTitle(reader->Title());
     // The page read holds its own BODY and BASE.
@@ -553,6 +555,7 @@ void PPageView::LoadText(const unsigned char* path, std::unique_ptr<cLoadedPage>
     if (guard) scrolling_ = kScrollingYes;
     RelayoutTablesInEngine(engine_.get(), true);
     const ResultCode code = engine_->Lines().RecalcAll();
+    if (code == kNoErr && page_) TakeLeadingFormMark(page_->FormStore(), page_->FormOffset());
     if (guard) scrolling_ = kScrollingAuto;
     view->ResumeUpdates();
     if (code == kNoErr) Update(true, false, 0, true);

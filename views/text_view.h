@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/commands.h"
+#include <functional>
+#include <vector>
+
 #include "views/page_view.h"
 
 class CVectorFrame;
@@ -18,9 +21,15 @@ struct cPrintPage {
     std::int32_t height = 0;
 };
 
+// Where a line taller than a page may be cut (offsets from its top, rising,
+// inside the line), or none.
+using cLineCuts = std::function<std::vector<std::int32_t>(std::int32_t line)>;
+
 // The lines cut into pages of at most pageHeight; a line taller than a
-// page has a page of its own.
-std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int32_t pageHeight);
+// page is cut where cuts allows (a long table between its rows), else has
+// a page of its own.
+std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int32_t pageHeight,
+                                      const cLineCuts& cuts = nullptr);
 
 struct cBarNeeds {
     bool vertical = false;
@@ -94,6 +103,9 @@ public:
     void PrintCommand(bool withDialog);
     void DrawPrintPage(const std::vector<cPrintPage>& pages, std::int32_t index, std::int32_t width,
                        std::int32_t height);
+    // The row tops of a table that stands alone on the line, from the
+    // line's top; empty for any other line.
+    std::vector<std::int32_t> TableRowCuts(std::int32_t line) const;
 
 protected:
     void OnSize() override;

@@ -44,26 +44,51 @@ private:
 
 }  // namespace
 
-std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int32_t pageHeight) {
-    std::vector<cPrintPage> pages;
+std::vector<cPrintPage> PaginateLines(const cLineHeightTable& metrics, std::int32_t pageHeight,
+                                      const cLineCuts& cuts) {
+    // The pieces pages are made of: whole lines, and the parts of a line
+    // too tall for a page where it may be cut.
+    std::vector<std::int32_t> pieces;
     const std::int32_t count = metrics.LineCount();
-    std::int32_t line = 0;
+    pieces.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t line = 0; line < count; ++line) {
+        const std::int32_t height = metrics.HeightOfLines(line, line + 1);
+        std::int32_t from = 0;
+        if (height > pageHeight && cuts)
+            for (const std::int32_t cut : cuts(line)) {
+                if (cut <= from || cut >= height) continue;
+                pieces.push_back(cut - from);
+                from = cut;
+            }
+        pieces.push_back(height - from);
+    }
+    std::vector<cPrintPage> pages;
+    std::size_t piece = 0;
     std::int32_t top = 0;
-    while (line < count) {
-        // At least one line a page, however tall.
-        std::int32_t height = metrics.HeightOfLines(line, line + 1);
-        std::int32_t next = line + 1;
-        while (next < count) {
-            const std::int32_t more = metrics.HeightOfLines(next, next + 1);
-            if (height + more > pageHeight) break;
-            height += more;
-            ++next;
-        }
+    while (piece < pieces.size()) {
+        // At least one piece a page, however tall.
+        std::int32_t height = pieces[piece++];
+        while (piece < pieces.size() && height + pieces[piece] <= pageHeight) height += pieces[piece++];
         pages.push_back(cPrintPage{top, height});
         top += height;
-        line = next;
     }
     return pages;
+}
+
+std::vector<std::int32_t> cTextView::TableRowCuts(std::int32_t line) const {
+    std::vector<std::int32_t> cuts;
+    const std::uint32_t start = engine_->Lines().GetLineBounds(line);
+    std::uint32_t remaining = 0;
+    auto* table = dynamic_cast<cTableElement*>(engine_->Runs().RunAt(start, false, &remaining));
+    if (!table || table->ColumnCount() == 0) return cuts;
+    cShortRect insets{};
+    table->GetFrameInsets(&insets);
+    for (std::int32_t row = 1; row < table->RowCount(); ++row) {
+        cShortRect cell{};
+        table->GetCellRect(row * table->ColumnCount(), &cell, false);
+        cuts.push_back(insets.top + cell.top);
+    }
+    return cuts;
 }
 
 void cTextView::PrintCommand(bool withDialog) {
@@ -121,7 +146,9 @@ void cTextView::PrintCommand(bool withDialog) {
             view->ResumeUpdates();
         }
         port_->Unlock();
-        if (code == kNoErr) pages = PaginateLines(metrics, height - 2 * kPrintMargin);
+        if (code == kNoErr)
+            pages = PaginateLines(metrics, height - 2 * kPrintMargin,
+                                  [this](std::int32_t line) { return TableRowCuts(line); });
     }
     if (code == kNoErr) {
         std::int32_t first = 1, last = static_cast<std::int32_t>(pages.size());

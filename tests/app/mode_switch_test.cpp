@@ -19,6 +19,7 @@
 #include "html/html_reader.h"
 #include "platform/windows.h"
 #include "tests/support/html_app_fixture.h"
+#include "tests/support/test_files.h"
 #include "tests/views/page_fixture.h"
 #include "views/page_view.h"
 #include "views/text_view.h"
@@ -64,11 +65,7 @@ protected:
 // Every page read, shown as source, edited there and brought back is the
 // reader's reading of the edited source: nothing else is lost or added.
 TEST_F(ModeSwitch, SourceEditPageOnEveryRoundtripPage) {
-    const fs::path folder = fs::path(std::getenv("QUILLET_TEST_DATA")) / "roundtrip";
-    std::vector<fs::path> pages;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".htm") pages.push_back(entry.path());
-    std::sort(pages.begin(), pages.end());
+    const std::vector<fs::path> pages = RoundTripPages();
     ASSERT_FALSE(pages.empty());
     for (const fs::path& original : pages) {
         SCOPED_TRACE(original.filename().string());
@@ -128,6 +125,28 @@ TEST_F(ModeSwitch, AFailedReparseLeavesThePageAsItWas) {
     EXPECT_EQ(page->PageView()->ChangeCount(), 0);
     EXPECT_EQ(source->ChangeCount(), 0);
     EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+// The FORM a page opens with is kept outside the page's text: the source
+// shows it once, and the page read back from the source keeps it so.
+TEST_F(ModeSwitch, TheOpeningFormGoesToTheSourceAndBack) {
+    PHtmlDoc* page = OpenPage(
+        Write("form.htm", "<HTML><BODY><FORM ACTION=\"send.cgi\"><P>Name <INPUT NAME=n></FORM></BODY></HTML>"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->PageView()->GetDefaultFormIfUsed(), nullptr);
+    const std::string before = EngineDump(*page->PageView()->Engine(), false);
+    ASSERT_TRUE(Run(kSourceModeCommand));
+    PPageView* source = SourceOf(page);
+    ASSERT_NE(source, nullptr);
+    const std::string text = EngineString(*source->Engine());
+    const std::size_t form = text.find("<FORM ACTION=\"send.cgi\"");
+    ASSERT_NE(form, std::string::npos) << text;
+    EXPECT_EQ(text.find("<FORM", form + 1), std::string::npos) << text;
+    Type(*source, " ");
+    ASSERT_TRUE(Run(kPageModeCommand));
+    EXPECT_EQ(EngineDump(*page->PageView()->Engine(), false), before);
+    EXPECT_NE(page->PageView()->GetDefaultFormIfUsed(), nullptr);
+    EXPECT_TRUE(prompts_.boxes.empty());
 }
 
 // The source catches up with the page when the page view is left, but only

@@ -52,7 +52,8 @@ struct MarkDialogs : PageFixture {
         EXPECT_EQ(hook.runs, 1);
         return text;
     }
-    std::string Written() { return WrittenBody(*view.Engine()); }
+    // As the page saves: a FORM the view keeps outside the text included.
+    std::string Written() { return WrittenPage(view); }
 
     cPropertiesManager manager;
 };
@@ -66,8 +67,9 @@ std::string LinkText(const cLinkRef* link) {
 TEST_F(MarkDialogs, AnUntouchedOkWritesThePageAsItWas) {
     const char* const cases[] = {
         "<A NAME=\"here\"></A>x",
-        "<FORM ACTION=\"cgi/go\">x</FORM>",
-        "<FORM ACTION=\"http://h/go\" METHOD=\"GET\">x</FORM>",
+        // After a word: a FORM that opens the page leaves its text.
+        "w<FORM ACTION=\"cgi/go\">x</FORM>",
+        "w<FORM ACTION=\"http://h/go\" METHOD=\"GET\">x</FORM>",
         "<BLINK\r\nCLASS=\"a\">x",
         "<!-- two\r\nlines -->x",
         "<SCRIPT SRC=\"lib/a.js\"></SCRIPT>x",
@@ -95,9 +97,9 @@ TEST_F(MarkDialogs, EditsChangeTheElementAndTakeUndoAway) {
              const char* name = static_cast<cAnchorIconElement&>(e).GetName(&length);
              EXPECT_EQ(std::string(name, length), "top");
          }},
-        {"a relative action kept as typed", "<FORM ACTION=\"a\">", {{kFormActionItem, "../b.cgi"}},
+        {"a relative action kept as typed", "w<FORM ACTION=\"a\">", {{kFormActionItem, "../b.cgi"}},
          [](cEmbeddedElement& e) { EXPECT_EQ(LinkText(static_cast<cFormElement&>(e).GetAction()), "../b.cgi"); }},
-        {"an emptied action", "<FORM ACTION=\"a\">", {{kFormActionItem, ""}},
+        {"an emptied action", "w<FORM ACTION=\"a\">", {{kFormActionItem, ""}},
          [](cEmbeddedElement& e) { EXPECT_EQ(LinkText(static_cast<cFormElement&>(e).GetAction()), ""); }},
         {"a tag made an end tag", "<BLINK>", {{kRawTextItem, "/BLINK"}},
          [](cEmbeddedElement& e) {
@@ -219,7 +221,9 @@ TEST_F(MarkDialogs, FormPropertiesEditsTheFormAroundTheCaretOrInsertsOne) {
         std::string written;
         int markers;
     } cases[] = {
+        // The FORM opening the page, kept by the view outside its text.
         {"<FORM ACTION=\"a.cgi\">one two</FORM>", "a.cgi", "<FORM ACTION=\"b.cgi\">", 1},
+        {"w<FORM ACTION=\"a.cgi\">one two</FORM>", "a.cgi", "<FORM ACTION=\"b.cgi\">", 1},
         {"one two", "default.cgi", "<FORM ACTION=\"b.cgi\" METHOD=\"POST\">", 1},
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include "engine/flow_engine.h"
 #include "platform/window_surface.h"
 #include "engine/text_style.h"
+#include "html/html_page_data.h"
 #include "html/html_writer.h"
 #include "toolbox/stream.h"
 #include "tests/support/test_fonts.h"
@@ -42,13 +43,10 @@ inline void DumpParagraphs(cFlowEngine& engine, std::string& out) {
     }
 }
 
-inline std::string WrittenBody(cFlowEngine& engine) {
-    cMemoryStream stream;
-    cHtmlWriter writer(&engine, &stream, false, kWritePage);
-    if (writer.WriteDocument() != kNoErr) return "write failed";
+// Blank lines between blocks follow how the tree happens to split them.
+inline std::string WithoutBlankLines(const cMemoryStream& stream) {
     const std::string html(static_cast<const char*>(stream.Bytes().Storage()),
                            static_cast<std::size_t>(stream.Bytes().Count()));
-    // Blank lines between blocks follow how the tree happens to split them.
     std::string out;
     std::size_t start = 0;
     while (start < html.size()) {
@@ -58,6 +56,25 @@ inline std::string WrittenBody(cFlowEngine& engine) {
         start = end + 1;
     }
     return out;
+}
+
+inline std::string WrittenBody(cFlowEngine& engine) {
+    cMemoryStream stream;
+    cHtmlWriter writer(&engine, &stream, false, kWritePage);
+    if (writer.WriteDocument() != kNoErr) return "write failed";
+    return WithoutBlankLines(stream);
+}
+
+// The page as the view saves it (its page data given to the writer).
+inline std::string WrittenPage(PPageView& view) {
+    cHtmlPageData data;
+    const cLinkRef* base = nullptr;
+    if (view.GetPageData(data, base) != kNoErr) return "no page data";
+    cMemoryStream stream;
+    cHtmlWriter writer(view.Engine(), &stream, false, kWritePage);
+    writer.SetPageData(data);
+    if (writer.WriteDocument() != kNoErr) return "write failed";
+    return WithoutBlankLines(stream);
 }
 
 inline std::string EngineDump(cFlowEngine& engine, bool withSelection = true) {

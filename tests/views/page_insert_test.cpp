@@ -217,12 +217,18 @@ TEST_F(PageInsertTest, TheFormAtTheCaretIsTheNearestMarkerBefore) {
         if (runs.ObjectAt(i)->GetKind() == kFormMarkKind) forms.push_back(static_cast<cEmbeddedElement*>(runs.ObjectAt(i)));
     ASSERT_EQ(forms.size(), 2u);
     Caret(At("before"));
-    EXPECT_EQ(view.FindFormAtCaret(), nullptr);
+    // Before every marker a field belongs to the view's default form.
+    cEmbeddedElement* before = view.FindFormAtCaret();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetKind(), kFormMarkKind);
+    EXPECT_NE(before, forms[0]);
+    EXPECT_NE(before, forms[1]);
     Caret(At("in a"));
     EXPECT_EQ(view.FindFormAtCaret(), forms[0]);
     Caret(At("in b", true));
     EXPECT_EQ(view.FindFormAtCaret(), forms[1]);
-    // No default form is kept: a field before every marker uses none.
+    // The page does not open with its FORM and no field was inserted: the
+    // default form is not written.
     EXPECT_EQ(view.GetDefaultFormIfUsed(), nullptr);
 }
 
