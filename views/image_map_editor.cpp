@@ -439,7 +439,7 @@ bool cImageMapEditor::Click(cShortPoint point, std::int32_t, std::uint16_t modif
     return taken || SelectedArea() != before;
 }
 
-std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
+std::int32_t cImageMapEditor::HitAt(cShortPoint point) const {
     if (!map_) return -1;
     cShortRect zoomed, rect;
     GetImageRect(&zoomed, true);
@@ -447,7 +447,12 @@ std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
         return -1;
     GetImageRect(&rect, false);
     const std::int32_t hit = map_->HitTest(point, rect, GetZoomPercent(), false);
-    return hit >= 0 && hit < map_->Count() ? hit : -1;
+    return hit == kNoAreaHit || (hit >= 0 && hit < map_->Count()) ? hit : -1;
+}
+
+std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
+    const std::int32_t hit = HitAt(point);
+    return hit == kNoAreaHit ? -1 : hit;
 }
 
 bool cImageMapEditor::AdjustCursor(cShortPoint point, std::uint32_t) {
@@ -589,15 +594,10 @@ std::int32_t cImageMapEditor::AreaForDrop(cDragRef* drag) const {
         point.h = static_cast<std::int16_t>(point.h + port->OriginH());
         point.v = static_cast<std::int16_t>(point.v + port->OriginV());
     }
-    cShortRect zoomed, rect;
-    GetImageRect(&zoomed, true);
-    if (point.v < zoomed.top || point.v >= zoomed.bottom || point.h < zoomed.left || point.h >= zoomed.right)
-        return -1;
-    GetImageRect(&rect, false);
-    const std::int32_t hit = map_->HitTest(point, rect, GetZoomPercent(), false);
+    const std::int32_t hit = HitAt(point);
     // In a page the picture's own link is the page's to set.
     if (hit == kNoAreaHit) return element_ ? -1 : kDefaultAreaIndex;
-    return hit >= 0 && hit < map_->Count() ? hit : -1;
+    return hit;
 }
 
 void cImageMapEditor::SetDropArea(std::int32_t index) {

@@ -167,6 +167,9 @@ private:
     // The area a link dragged now would go to: the hotspot under the
     // pointer, or in an image window the default area; -1 for none.
     std::int32_t AreaForDrop(cDragRef* drag) const;
+    // The area under a view point: its index, kNoAreaHit on the picture
+    // away from every area, -1 outside the picture.
+    std::int32_t HitAt(cShortPoint point) const;
     void SetDropArea(std::int32_t index);
 
     cImageMap* map_;

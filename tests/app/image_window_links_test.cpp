@@ -4,9 +4,6 @@
 // link; a press on the picture drags its file out; File Save and Save As
 // go through the common save road, a failure shown once and nothing lost.
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -29,6 +26,7 @@
 #include "elements/map_file.h"
 #include "platform/drag.h"
 #include "platform/window_surface.h"
+#include "tests/support/foreign_drop.h"
 #include "tests/support/html_app_fixture.h"
 #include "toolbox/file_io.h"
 #include "toolbox/link_ref.h"
@@ -100,15 +98,9 @@ protected:
     Qt::DropAction DropUrl(QPoint at, const QString& url) {
         QMimeData data;
         data.setUrls({QUrl(url)});
-        const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-        QDragEnterEvent enter(at, all, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &enter);
-        QDragMoveEvent move(at, all, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &move);
-        QDropEvent drop(QPointF(at), all, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &drop);
+        const Qt::DropAction action = DropForeignData(Canvas(), at, data);
         Run();
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        return action;
     }
 
     PImageDoc* doc_ = nullptr;
