@@ -132,7 +132,12 @@ std::uint32_t PPageView::DragTrack(std::int16_t message, cDragRef* drag) {
         // dropped on one of them.
         cImageMapEditor* editor = GetSelectedImageMap();
         result = editor ? editor->DragOver(message, drag) : kDropNone;
-        if (result == kDropNone && dropTracker_->Track(message)) result = DropEffect(drag);
+        if (result == kDropNone) {
+            if (dropTracker_->Track(message)) result = DropEffect(drag);
+        } else {
+            // The text shows no drop place meanwhile.
+            dropTracker_->ClearTarget();
+        }
     }
     if (message == kTrackLeave) dropTracker_.reset();
     return result;

@@ -123,6 +123,10 @@ TEST_F(ImageWindowLinks, TheLinkBarLinksTheSelectedHotspotOneUndo) {
     };
     cLinkEdit* field = GetLinkBarField();
     ASSERT_NE(field, nullptr);
+    // Tab from the picture goes to the bar.
+    view_->HandleKeyPress(cKeyEvent{9, 0, 0});
+    Run();
+    EXPECT_TRUE(field->HasFocus());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Press(c.press);
