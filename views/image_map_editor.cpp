@@ -537,9 +537,7 @@ void cImageMapEditor::Draw(RgnHandle region) {
     if (region) clip.Intersect(region);
     cTempRgn area;
     const cRgbColor color = GetMapColor(ColorIndex());
-    // A hotspot a dragged link would go to stands out in red, or in pink
-    // when the hotspots are red.
-    const cRgbColor hilite = GetMapColor(ColorIndex() == 0 ? 4 : 0);
+    const cRgbColor hilite = GetHiliteColor(ColorIndex());
     const std::int16_t percent = GetZoomPercent();
     for (std::int32_t i = 0; i < map_->Count(); ++i) {
         const cImageMapArea& each = map_->Area(i);

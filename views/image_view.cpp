@@ -457,7 +457,10 @@ void ImageView::Draw(RgnHandle region) {
         port->SetClip(nullptr);
         return;
     }
-    port->SetForeColor(kImageFrameColor);
+    // A link dragged over the picture away from the hotspots would become
+    // its default link: the frame lights up as a hotspot does.
+    const bool lit = editor_ && editor_->DropArea() == kDefaultAreaIndex;
+    port->SetForeColor(lit ? GetHiliteColor(colorIndex_) : kImageFrameColor);
     for (const cShortRect& band : {cShortRect{framed.top, framed.left, zoomed.top, framed.right},
                                    cShortRect{zoomed.bottom, framed.left, framed.bottom, framed.right},
                                    cShortRect{zoomed.top, framed.left, zoomed.bottom, zoomed.left},

@@ -45,6 +45,9 @@ inline constexpr std::int32_t kDefaultMapColor = 2;  // blue
 
 // The colours hotspots are drawn in (0 red ... 7 white); black past them.
 cRgbColor GetMapColor(std::int32_t index);
+// A pressed hotspot, or one a dragged link would go to: red, or pink when
+// the hotspots are drawn red.
+inline cRgbColor GetHiliteColor(std::int32_t mapColorIndex) { return GetMapColor(mapColorIndex == 0 ? 4 : 0); }
 
 class ImageView : public PCommonView {
 public:

@@ -4,6 +4,9 @@
 // link; a press on the picture drags its file out; File Save and Save As
 // go through the common save road, a failure shown once and nothing lost.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -170,6 +173,20 @@ TEST_F(ImageWindowLinks, AUrlDroppedOnAHotspotBecomesItsLink) {
         ASSERT_EQ(blank.SetTarget(1, nullptr, 0), kNoErr);
         ASSERT_EQ(map->SetAreaUrl(1, &blank), kNoErr);
         ASSERT_EQ(view_->SetImageMap(map.get(), true), kNoErr);
+    }
+    {
+        // While the drag is over hotspot B it is lit; leaving puts it out.
+        QMimeData data;
+        data.setUrls({QUrl(QString::fromStdString(c))});
+        QDragEnterEvent enter(At(75, 15), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &enter);
+        QDragMoveEvent move(At(75, 15), Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+        EXPECT_EQ(view_->Editor()->DropArea(), 1);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(Canvas(), &leave);
+        Run();
+        EXPECT_EQ(view_->Editor()->DropArea(), -1);
     }
     struct Case {
         const char* title;
