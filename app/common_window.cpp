@@ -1,6 +1,7 @@
 #include "app/common_window.h"
 
 #include "views/frame_pane.h"
+#include "views/image_view.h"
 #include "views/page_view.h"
 
 #include <new>
@@ -151,7 +152,11 @@ PCommonView* cChildViewIter::Next() { return next_ < views_.size() ? views_[next
 
 void PCommonWindow::CreateDropTarget() {
     if (dropTarget_) return;
-    auto* window = activeView_ ? dynamic_cast<platform::WindowSurface*>(activeView_->Surface()) : nullptr;
+    // Pages and pictures take drops; a frame set's own window, which goes
+    // before the frame, takes none.
+    PCommonView* view = dynamic_cast<PPageView*>(activeView_);
+    if (!view) view = dynamic_cast<ImageView*>(activeView_);
+    auto* window = view ? dynamic_cast<platform::WindowSurface*>(view->Surface()) : nullptr;
     if (!window) return;
     dropTarget_.reset(new (std::nothrow) cDragRef(DropTracking, DropReceive, this, this));
     if (dropTarget_) dropTarget_->AttachToWindow(window);
