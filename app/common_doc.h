@@ -54,7 +54,7 @@ public:
     // the save failed (already shown). A failure never removes a file.
     virtual bool DoSave(const unsigned char* path, bool replace);
     // File Save: in place, or asking for a name when the document has none.
-    bool DoFileSave();
+    virtual bool DoFileSave();
     // The framework's close question, "Save changes to ...?": true to go
     // on closing (No, or Yes and saved), false to keep the document.
     virtual bool SaveModified();

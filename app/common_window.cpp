@@ -1,6 +1,7 @@
 #include "app/common_window.h"
 
 #include "views/frame_pane.h"
+#include "views/image_view.h"
 #include "views/page_view.h"
 
 #include <new>
@@ -151,7 +152,10 @@ PCommonView* cChildViewIter::Next() { return next_ < views_.size() ? views_[next
 
 void PCommonWindow::CreateDropTarget() {
     if (dropTarget_) return;
-    auto* view = dynamic_cast<PPageView*>(activeView_);
+    // Pages and pictures take drops; a frame set's own window, which goes
+    // before the frame, takes none.
+    PCommonView* view = dynamic_cast<PPageView*>(activeView_);
+    if (!view) view = dynamic_cast<ImageView*>(activeView_);
     auto* window = view ? dynamic_cast<platform::WindowSurface*>(view->Surface()) : nullptr;
     if (!window) return;
     dropTarget_.reset(new (std::nothrow) cDragRef(DropTracking, DropReceive, this, this));
@@ -183,6 +187,8 @@ PCommonView* PCommonWindow::ViewAtPoint(cDragRef* drag) const {
     cChildViewIter views(*this);
     while (PCommonView* view = views.Next()) {
         auto* page = dynamic_cast<PPageView*>(view);
+        // A window of one view that is not a page (an image) is that view.
+        if (!page) return view;
         cShortRect rect{};
         // The drop point and the rectangle both in the window's client
         // coordinates: the view's scroll position plays no part.
@@ -203,26 +209,24 @@ std::uint32_t PCommonWindow::DragEnter(cDragRef* drag) {
     }
     if (view == dragView_) return kDropNone;
     dragView_ = view;
-    auto* page = dynamic_cast<PPageView*>(view);
-    return page ? page->DragTrack(kTrackEnter, drag) : kDropNone;
+    return view->DragTrack(kTrackEnter, drag);
 }
 
 void PCommonWindow::DragLeave(cDragRef* drag) {
-    if (auto* page = dynamic_cast<PPageView*>(dragView_))
-        static_cast<void>(page->DragTrack(kTrackLeave, drag));  // leaving answers none
+    if (dragView_) static_cast<void>(dragView_->DragTrack(kTrackLeave, drag));  // leaving answers none
     dragView_ = nullptr;
 }
 
 std::uint32_t PCommonWindow::DropOnView(cDragRef* drag) {
-    auto* page = dynamic_cast<PPageView*>(dragView_);
+    PCommonView* view = dragView_;
     // The next drag enters afresh whatever this one did.
     dragView_ = nullptr;
-    const std::uint32_t effect = page ? page->Drop(drag) : kDropNone;
+    const std::uint32_t effect = view ? view->Drop(drag) : kDropNone;
     if (effect == kDropNone) return effect;
     // The window that took the drop comes to the front with the view.
     static_cast<void>(ActivateMainWindow());  // false: no main window to raise
     if (!IsActive()) Activate();
-    if (platform::WindowSurface* surface = page->Surface()) surface->TakeFocus();
+    if (platform::WindowSurface* surface = view->Surface()) surface->TakeFocus();
     return effect;
 }
 
@@ -244,8 +248,7 @@ std::uint32_t PCommonWindow::DropTracking(std::int16_t message, void*, void* ref
             frame->DragLeave(drag);
             static_cast<void>(frame->DragEnter(drag));  // the move below answers
         }
-        auto* page = dynamic_cast<PPageView*>(frame->dragView_);
-        return page ? page->DragTrack(message, drag) : kDropNone;
+        return frame->dragView_ ? frame->dragView_->DragTrack(message, drag) : kDropNone;
     } catch (ResultCode code) {
         ReportError(code);
         return kDropNone;

@@ -1,5 +1,6 @@
 #include "app/image_doc.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -10,7 +11,6 @@
 #include "elements/map_file.h"
 #include "elements/picture_cache.h"
 #include "platform/document_template.h"
-#include "platform/file_chooser.h"
 #include "toolbox/error_report.h"
 #include "toolbox/file_io.h"
 #include "toolbox/file_types.h"
@@ -29,7 +29,6 @@ constexpr std::uint32_t kSaveCommand = 57603;
 constexpr std::uint32_t kSaveAsCommand = 57604;
 constexpr std::uint32_t kPrintSetupCommand = 57606;
 constexpr std::uint32_t kPrintCommand = 57607;
-constexpr int kSaveAsTitle = 61441;
 // The file-type table's row of ".gif".
 constexpr std::int32_t kGifTypeIndex = 4;
 
@@ -56,6 +55,52 @@ bool MapChanged(const cImageMap* edited, const cImageMap* server) {
     cMemoryStream a, b;
     if (MapText(edited, form, a) != kNoErr || MapText(server, form, b) != kNoErr) return true;
     return !SameBytes(a, b);
+}
+
+bool IsFileUrl(const cLinkRef* link) {
+    const char* url = link ? link->URL() : nullptr;
+    if (!url || link->URLLength() < 5) return false;
+    static constexpr char kScheme[] = "file:";
+    for (int i = 0; i < 5; ++i)
+        if ((url[i] | 0x20) != kScheme[i]) return false;
+    return true;
+}
+
+// The map as its file holds it: links to local files relative to the
+// picture's folder, as a page's links are written (a Web server can make
+// nothing of a "file:" URL); other URLs as stored. Null without memory.
+cImageMap* MapForFile(const cImageMap& map, const unsigned char* gifPath) {
+    cImageMap* copy = map.Clone();
+    if (!copy) return nullptr;
+    Str255 folder;
+    PStringAssignBytes(folder, gifPath + 1, gifPath[0]);
+    while (folder[0] > 0 && folder[folder[0]] != '/') --folder[0];
+    if (folder[0] > 1) --folder[0];  // the folder itself, without its slash
+    // Any document in the folder is a base for its links; the picture's
+    // file may not exist yet.
+    cLinkRef base;
+    if (base.SetFromPath(folder, nullptr, 0) != kNoErr || !base.URL()) return copy;
+    std::string url(base.URL(), static_cast<std::size_t>(base.URLLength()));
+    if (url.back() != '/') url += '/';
+    url += '_';
+    if (base.SetURL(url.c_str(), static_cast<std::int32_t>(url.size())) != kNoErr) return copy;
+    const bool posix = gifPath[0] > 0 && gifPath[1] == '/';
+    cLinkRef relative;
+    for (std::int32_t i = 0; i < copy->Count(); ++i) {
+        const cLinkRef* link = copy->GetAreaUrl(i);
+        if (IsFileUrl(link) && relative.MakeRelativeToBase(*link, base, posix, true) == kNoErr &&
+            copy->SetAreaUrl(i, &relative) != kNoErr) {
+            delete copy;
+            return nullptr;
+        }
+    }
+    const cLinkRef* fallback = copy->GetDefaultUrl();
+    if (IsFileUrl(fallback) && relative.MakeRelativeToBase(*fallback, base, posix, true) == kNoErr &&
+        copy->SetDefaultUrl(&relative) != kNoErr) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
 }
 
 // Every page that shows the picture draws it from its new settings.
@@ -157,9 +202,11 @@ ResultCode PImageDoc::WriteFiles(const unsigned char* gifPath, bool writeGif, bo
     // written, so that a failure of either leaves both old files.
     cSafeSave mapSave;
     if (touchMap && map) {
+        std::unique_ptr<cImageMap> written(MapForFile(*map, gifPath));
+        if (!written) return kMemFullErr;
         if (const ResultCode code = mapSave.Begin(mapPath); code != kNoErr) return code;
         cFileStream stream(mapSave.File());
-        if (const ResultCode code = WriteServerMapFile(*map, stream); code != kNoErr) return code;
+        if (const ResultCode code = WriteServerMapFile(*written, stream); code != kNoErr) return code;
     }
     // The old GIF is kept in memory while a map file waits behind it: when
     // the map's last step fails, the GIF goes back to what it was.
@@ -262,29 +309,11 @@ void PImageDoc::Revert() {
     SetModified(false);
 }
 
-bool PImageDoc::SaveToChosenName() {
-    platform::DocumentManager* manager = platform::CurrentDocumentManager();
-    if (!manager) return false;
-    Str255 proposed;
-    PStringAssignC(proposed, IsUntitled() ? GetTitle().c_str() : GetPathName().c_str());
-    RemoveExtension(proposed);
-    Str255 gif;
-    GetStandardExtension(gif, kGifTypeIndex);
-    AddExtensionIfNone(proposed, gif);
-    std::string name = PStringText(proposed);
-    if (!manager->DoPromptFileName(name, kSaveAsTitle, 0, false, GetDocTemplate())) return false;
-    if (name.size() > 255) {
-        ReportError(kParamErr);
-        return false;
-    }
+bool PImageDoc::DoFileSave() {
+    if (IsUntitled()) return DoSave(nullptr, true);
     Str255 path;
-    PStringAssignC(path, name.c_str());
-    try {
-        Save(path);
-    } catch (const cThrownResult&) {
-        return false;  // shown by Save
-    }
-    return true;
+    PStringAssignC(path, GetPathName().c_str());
+    return DoSave(path, true);
 }
 
 std::int32_t PImageDoc::GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
@@ -305,18 +334,9 @@ std::int32_t PImageDoc::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 
 bool PImageDoc::DoCommand(std::uint32_t id, std::int32_t parameter) {
     switch (id) {
-    case kSaveCommand:
-        if (IsUntitled()) {
-            static_cast<void>(SaveToChosenName());  // a failure was shown
-        } else {
-            try {
-                Save(nullptr);
-            } catch (const cThrownResult&) {
-                // Shown by Save.
-            }
-        }
-        return true;
-    case kSaveAsCommand: static_cast<void>(SaveToChosenName()); return true;
+    // Both report a failure where it arose and leave the document changed.
+    case kSaveCommand: static_cast<void>(DoFileSave()); return true;
+    case kSaveAsCommand: static_cast<void>(DoSave(nullptr, true)); return true;
     case kRevertCommand: Revert(); return true;
     default: return PCommonDoc::DoCommand(id, parameter);
     }
@@ -359,6 +379,8 @@ const platform::CommandMap* cImageWindow::GetCommandMap() const {
 }
 
 void cImageWindow::OnDestroy() {
+    // The drop target goes while the view's window still exists.
+    DestroyDropTarget();
     CVectorFrame::OnDestroy();
     if (PCommonDoc* document = GetActiveDocument()) {
         if (auto* image = dynamic_cast<PImageDoc*>(document)) image->SetView(nullptr);
@@ -388,5 +410,6 @@ platform::ChildWindow* MakeImageWindow(platform::Document& document) {
     imageDoc->SetView(view);
     imageDoc->SetFrame(frame);
     imageDoc->SetActiveView(view);
+    frame->CreateDropTarget();  // links dropped on hotspots
     return frame;
 }

@@ -40,14 +40,16 @@ public:
     std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
                                  unsigned char* itemText) override;
     bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // In place, or as a new GIF whose name the user gives when the picture
+    // has no file of its own (its URL may still name the bitmap it came
+    // from, which is never written).
+    bool DoFileSave() override;
 
     // Whether the document has no file of its own (a GIF must be chosen).
     bool IsUntitled() const { return GetPathName().empty(); }
 
 private:
     void SetTitleAfterOpen();
-    // Asks for a ".gif" name and saves there; false when cancelled or failed.
-    bool SaveToChosenName();
     // The GIF (when asked) and the map file (write, delete or leave), so
     // that after a failure both files are as they were.
     ResultCode WriteFiles(const unsigned char* gifPath, bool writeGif, bool touchMap, const cImageMap* map);

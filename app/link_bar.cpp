@@ -90,11 +90,11 @@ void cLinkToolBar::IdleUpdate() {
     field_->SetEnabled(enabled);
     // A URL being typed stays, even while another program has the keyboard.
     if (field_->HasFocus() || field_->IsModified()) return;
-    if (page) {
+    if (view) {
         Str255 base = {0};
-        const bool hasBase = page->GetBaseURL(base);
-        WriteURLField(*field_, page->GetSelectionLink(), hasBase ? base : nullptr);
-    } else if (!view && !field_->Text().empty()) {
+        const bool hasBase = view->GetBaseURL(base);
+        WriteURLField(*field_, view->GetSelectionLink(), hasBase ? base : nullptr);
+    } else if (!field_->Text().empty()) {
         field_->SetText({});
     }
 }

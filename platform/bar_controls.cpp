@@ -165,6 +165,9 @@ void BarTextField::SetEnabled(bool enabled) { impl_->edit->setEnabled(enabled); 
 bool BarTextField::HasFocus() const { return QApplication::focusWidget() == impl_->edit; }
 void BarTextField::PutCaretAtEnd() { impl_->edit->end(false); }
 void BarTextField::Focus(bool selectAll) {
+    // The keyboard comes back to the bar's window first: a floating bar
+    // shown meanwhile (the Image Tools bar) may have been given it.
+    if (QWidget* window = impl_->edit->window(); window && !window->isActiveWindow()) window->activateWindow();
     impl_->edit->setFocus(Qt::OtherFocusReason);
     if (selectAll) impl_->edit->selectAll();
 }

@@ -14,6 +14,8 @@
 #include "views/periodical.h"
 
 class cAction;
+class cDragRef;
+class cLinkRef;
 class PCommonView;
 class PCommonWindow;
 class cPort;
@@ -159,6 +161,28 @@ public:
     virtual void Invalidate();
     virtual void ActivateClick(const cMouseEvent&) {}
     virtual void BecomeTarget() {}
+
+    // ---- The selection's link and the Link to bar ----
+    // The selection's one link, or null.
+    virtual const cLinkRef* GetSelectionLink() { return nullptr; }
+    // Sets (null: removes) the selection's link; the link passes to the
+    // view, which frees it when it takes none.
+    virtual void SetSelectionLink(cLinkRef* link);
+    // What relative links are read against and written relative to; false
+    // without a base.
+    virtual bool GetBaseURL(unsigned char* spec) const {
+        spec[0] = 0;
+        return false;
+    }
+    // The Link to bar's URL becomes the selection's link (an emptied field
+    // removes it) when the field was edited or force is set; with force
+    // the keyboard goes back to the view.
+    void ApplyLinkBar(bool force);
+
+    // ---- Drags over the view: kTrackEnter, kTrackLeave, kTrackInWindow ----
+    // The drop effect to show; none by default.
+    virtual std::uint32_t DragTrack(std::int16_t, cDragRef*) { return 0; }
+    virtual std::uint32_t Drop(cDragRef*) { return 0; }
     // Page Up, Page Down, End and Home.
     virtual void ScrollForKey(int key);
     // By focus: whether the window with the keyboard focus is this view;

@@ -9,16 +9,19 @@
 #include "app/application.h"
 #include "elements/image_element.h"
 #include "elements/picture_cache.h"
+#include "engine/engine_drag.h"
 #include "engine/scrap_stream.h"
 #include "engine/track_context.h"
 #include "platform/input_state.h"
 #include "toolbox/clipboard.h"
+#include "toolbox/drag_ref.h"
 #include "toolbox/error_report.h"
 #include "toolbox/graphics.h"
 #include "toolbox/input.h"
 #include "toolbox/port.h"
 #include "toolbox/region.h"
 #include "views/image_view.h"
+#include "views/page_drag.h"
 #include "views/page_view.h"
 
 namespace {
@@ -179,11 +182,15 @@ void cImageMapEditor::RecordUndo() {
 }
 
 void cImageMapEditor::Changed() {
+    Redraw();
+    view_->SelectionChanged(false);
+}
+
+void cImageMapEditor::Redraw() {
     if (element_)
         element_->Invalidate(nullptr);
     else
         view_->Invalidate();
-    view_->SelectionChanged(false);
 }
 
 bool cImageMapEditor::InsertRecord(std::int32_t index, const cImageMapArea& area) {
@@ -432,7 +439,7 @@ bool cImageMapEditor::Click(cShortPoint point, std::int32_t, std::uint16_t modif
     return taken || SelectedArea() != before;
 }
 
-std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
+std::int32_t cImageMapEditor::HitAt(cShortPoint point) const {
     if (!map_) return -1;
     cShortRect zoomed, rect;
     GetImageRect(&zoomed, true);
@@ -440,7 +447,12 @@ std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
         return -1;
     GetImageRect(&rect, false);
     const std::int32_t hit = map_->HitTest(point, rect, GetZoomPercent(), false);
-    return hit >= 0 && hit < map_->Count() ? hit : -1;
+    return hit == kNoAreaHit || (hit >= 0 && hit < map_->Count()) ? hit : -1;
+}
+
+std::int32_t cImageMapEditor::AreaAt(cShortPoint point, bool) {
+    const std::int32_t hit = HitAt(point);
+    return hit == kNoAreaHit ? -1 : hit;
 }
 
 bool cImageMapEditor::AdjustCursor(cShortPoint point, std::uint32_t) {
@@ -525,12 +537,13 @@ void cImageMapEditor::Draw(RgnHandle region) {
     if (region) clip.Intersect(region);
     cTempRgn area;
     const cRgbColor color = GetMapColor(ColorIndex());
+    const cRgbColor hilite = GetHiliteColor(ColorIndex());
     const std::int16_t percent = GetZoomPercent();
     for (std::int32_t i = 0; i < map_->Count(); ++i) {
         const cImageMapArea& each = map_->Area(i);
         if (!each.visible) continue;
         port->SetClip(clip);
-        each.Draw(unzoomed, percent, color, false);
+        each.Draw(unzoomed, percent, i == dropArea_ ? hilite : color, false);
         each.GetRegion(area, unzoomed, percent, false);
         CombineRegions(clip, area, clip, platform::RegionOp::Difference);
     }
@@ -548,11 +561,75 @@ bool cImageMapEditor::SetSelectedLink(const cLinkRef* link) {
     if (!map_) return false;
     const std::int32_t selected = SelectedArea();
     if (selected < 0 && element_) return false;
+    SetAreaLink(link, selected < 0 ? kDefaultAreaIndex : selected);
+    return true;
+}
+
+void cImageMapEditor::SetAreaLink(const cLinkRef* link, std::int32_t index) {
+    if (!map_ || (index != kDefaultAreaIndex && (index < 0 || index >= map_->Count()))) return;
     RecordUndo();
-    const ResultCode code = selected < 0 ? map_->SetDefaultUrl(link) : map_->SetAreaUrl(selected, link);
+    ResultCode code = kNoErr;
+    if (index == kDefaultAreaIndex) {
+        code = map_->SetDefaultUrl(link);
+    } else {
+        Deselect();
+        map_->Area(index).selected = 1;
+        code = map_->SetAreaUrl(index, link);
+    }
     if (code != kNoErr) ReportError(code);
     Changed();
-    return true;
+}
+
+// ---------------------------------------------------------------- link drops
+
+std::int32_t cImageMapEditor::AreaForDrop(cDragRef* drag) const {
+    if (!map_ || !drag) return -1;
+    if (drag->HasFlavor(kFlavorUrl) != kNoErr && drag->HasFlavor(kFlavorFile) != kNoErr) return -1;
+    // The drop point is the window's; the areas lie in the view's
+    // coordinates, scrolled by the port's origin.
+    cShortPoint point = drag->DropPoint();
+    if (const cPort* port = view_->ViewPort()) {
+        point.h = static_cast<std::int16_t>(point.h + port->OriginH());
+        point.v = static_cast<std::int16_t>(point.v + port->OriginV());
+    }
+    const std::int32_t hit = HitAt(point);
+    // In a page the picture's own link is the page's to set.
+    if (hit == kNoAreaHit) return element_ ? -1 : kDefaultAreaIndex;
+    return hit;
+}
+
+void cImageMapEditor::SetDropArea(std::int32_t index) {
+    if (index == dropArea_) return;
+    dropArea_ = index;
+    Redraw();
+}
+
+std::uint32_t cImageMapEditor::DragOver(std::int16_t message, cDragRef* drag) {
+    // An image window does not take its own picture back.
+    const bool ownPicture = imageView_ && ViewDragState().SourceView() == view_;
+    std::int32_t area = -1;
+    if (!ownPicture && (message == kTrackEnter || message == kTrackInWindow)) area = AreaForDrop(drag);
+    SetDropArea(area);
+    return area >= 0 ? kDropLink : kDropNone;
+}
+
+std::uint32_t cImageMapEditor::Drop(cDragRef* drag) {
+    const std::int32_t area = dropArea_;
+    SetDropArea(-1);
+    if (area < 0 || AreaForDrop(drag) != area) return kDropNone;
+    std::unique_ptr<cLinkRef> link(ReadDroppedUrl(drag, 1));
+    if (!link) return kDropNone;
+    // The hotspot keeps the frame its link opened in.
+    if (const cLinkRef* old = GetAreaLink(area)) {
+        const unsigned char* name = old->GetTargetName();
+        if (old->GetTargetCode() != link->GetTargetCode() || name)
+            if (const ResultCode code = link->SetTarget(old->GetTargetCode(), name, -1); code != kNoErr) {
+                ReportError(code);
+                return kDropNone;
+            }
+    }
+    SetAreaLink(link.get(), area);
+    return kDropLink;
 }
 
 bool cImageMapEditor::BeginResize(cShortPoint point) {

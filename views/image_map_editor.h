@@ -18,6 +18,7 @@
 
 class ImageView;
 class PCommonView;
+class cDragRef;
 class PPageView;
 class cImageElement;
 
@@ -83,6 +84,16 @@ public:
     // The selected area takes a copy of the link (an element's editor
     // refuses without one selected); one Undo. False when not taken.
     bool SetSelectedLink(const cLinkRef* link);
+    // The area (kDefaultAreaIndex: the default URL) takes a copy of the
+    // link and becomes the selected one; one Undo.
+    void SetAreaLink(const cLinkRef* link, std::int32_t index);
+    // A URL or a file dragged over a hotspot lights it: a drop would link
+    // it (kTrackEnter, kTrackLeave, kTrackInWindow; the effect to show).
+    std::uint32_t DragOver(std::int16_t message, cDragRef* drag);
+    // The dropped URL becomes the lit hotspot's link, keeping the frame its
+    // link opened in; one Undo. None when no hotspot is lit under the drop.
+    std::uint32_t Drop(cDragRef* drag);
+    std::int32_t DropArea() const { return dropArea_; }
     // Handled: false for commands that are not the editor's.
     bool GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark);
     bool DoCommand(std::uint32_t id);
@@ -151,6 +162,15 @@ private:
     void Paste();
     void ChangeOrder(std::uint32_t id);
     void Changed();
+    // The picture drawn again, the selection as it is.
+    void Redraw();
+    // The area a link dragged now would go to: the hotspot under the
+    // pointer, or in an image window the default area; -1 for none.
+    std::int32_t AreaForDrop(cDragRef* drag) const;
+    // The area under a view point: its index, kNoAreaHit on the picture
+    // away from every area, -1 outside the picture.
+    std::int32_t HitAt(cShortPoint point) const;
+    void SetDropArea(std::int32_t index);
 
     cImageMap* map_;
     PCommonView* view_;
@@ -163,6 +183,7 @@ private:
     std::int32_t tool_ = 50002;
     Drag drag_;
     std::int32_t pasteOffset_ = 0;
+    std::int32_t dropArea_ = -1;  // lit under a link being dragged
     // A polygon being drawn: its vertices in view coordinates.
     cPointList vertices_;
     cShortPoint pointer_{};

@@ -1,9 +1,11 @@
 #include "views/image_view.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "app/common_window.h"
+#include "app/link_bar.h"
 #include "app/vector_frame.h"
 #include "engine/flow_engine.h"
 #include "elements/image_map.h"
@@ -11,12 +13,16 @@
 #include "platform/input_state.h"
 #include "platform/prompts.h"
 #include "platform/windows.h"
+#include "toolbox/clipboard.h"
+#include "toolbox/drag_ref.h"
 #include "toolbox/error_report.h"
 #include "toolbox/file_types.h"
 #include "toolbox/link_ref.h"
 #include "toolbox/offscreen_port.h"
 #include "toolbox/port.h"
+#include "toolbox/input.h"
 #include "toolbox/region.h"
+#include "views/page_drag.h"
 
 namespace {
 
@@ -27,6 +33,7 @@ constexpr std::int32_t kScrollStep = 16;
 // The frame around the picture is drawn in map colour 6, black.
 constexpr cRgbColor kImageFrameColor = kBlackColor;
 constexpr std::uint32_t kInvalidPixel = 0xFFFFFFFF;
+constexpr std::uint32_t kTabCharacter = 9;
 
 std::int32_t Scaled(std::int32_t size, std::int16_t percent) { return size * percent / 100; }
 
@@ -214,6 +221,10 @@ std::int32_t ImageView::GetCommandState(std::uint32_t id, bool& enabled, bool& u
 
 bool ImageView::DoCommand(std::uint32_t id, std::int32_t parameter) {
     if (!picture_) return PCommonView::DoCommand(id, parameter);
+    if (id == kLinkBarCommitCommand) {
+        if (!ReadOnlyFlag()) ApplyLinkBar(parameter != 0);
+        return true;
+    }
     if (editor_ && editor_->DoCommand(id)) return true;
     switch (id) {
     case kImagePointerTool:
@@ -280,7 +291,53 @@ void ImageView::Click(const cMouseEvent& event) {
         editor_->PolygonPress(cShortPoint{event.v, event.h}, NowMilliseconds(), platform::DoubleClickTime());
         return;
     }
-    if (editor_) static_cast<void>(editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_));
+    if (editor_ && editor_->Click(cShortPoint{event.v, event.h}, event.modifiers, tool_)) return;
+    if (tool_ == kImagePointerTool) static_cast<void>(DragImageOut(event));  // false: a plain click
+}
+
+bool ImageView::DragImageOut(const cMouseEvent& event) {
+    const cLinkRef* url = picture_ ? picture_->GetUrl() : nullptr;
+    Str255 path{};
+    bool notLocal = true;
+    // A picture that came from elsewhere has no file to give.
+    if (!url || url->GetLocalPath(path, nullptr, nullptr, &notLocal, true) != kNoErr || notLocal) return false;
+    cDragRef drag(nullptr, nullptr);
+    if (!drag.BeginDrag(cShortPoint{event.v, event.h})) return false;
+    unsigned char record[kFileRecordSize] = {};
+    std::memcpy(record, path, static_cast<std::size_t>(path[0]) + 1);
+    const FourCC type = picture_->FileKind();
+    for (int i = 0; i < 4; ++i) record[256 + i] = static_cast<unsigned char>(type >> (24 - 8 * i));
+    std::memcpy(record + 260, "????", 4);
+    if (AddDragFlavor(&drag, 1, kFlavorFile, record, kFileRecordSize) != kNoErr) return false;
+    // The view's own drop refuses the picture it shows.
+    ViewDragState().Begin(this);
+    static_cast<void>(drag.TrackDrag());  // whether a target took the file is the target's business
+    ViewDragState().Reset();
+    ReleaseDrawFocus(this);
+    return true;
+}
+
+const cLinkRef* ImageView::GetSelectionLink() { return editor_ ? editor_->GetAreaLink(-1) : nullptr; }
+
+void ImageView::SetSelectionLink(cLinkRef* link) {
+    // The editor keeps a copy; the link itself goes with the base.
+    if (editor_ && picture_ && !ReadOnlyFlag()) static_cast<void>(editor_->SetSelectedLink(link));
+    PCommonView::SetSelectionLink(link);
+}
+
+bool ImageView::GetBaseURL(unsigned char* spec) const {
+    spec[0] = 0;
+    const cLinkRef* url = picture_ ? picture_->GetUrl() : nullptr;
+    bool notLocal = true;
+    return url && url->GetLocalPath(spec, nullptr, nullptr, &notLocal, true) == kNoErr && !notLocal;
+}
+
+std::uint32_t ImageView::DragTrack(std::int16_t message, cDragRef* drag) {
+    return editor_ && picture_ && !ReadOnlyFlag() ? editor_->DragOver(message, drag) : kDropNone;
+}
+
+std::uint32_t ImageView::Drop(cDragRef* drag) {
+    return editor_ && picture_ && !ReadOnlyFlag() ? editor_->Drop(drag) : kDropNone;
 }
 
 void ImageView::Activate() {
@@ -339,16 +396,27 @@ void ImageView::PickTransparentColor(const cMouseEvent& event) {
 }
 
 void ImageView::HandleKeyPress(const cKeyEvent& event) {
-    if (editor_) static_cast<void>(editor_->HandleKey(event.character));
+    if (editor_ && editor_->HandleKey(event.character)) return;
+    if (event.character == kTabCharacter)
+        if (cToolbarEdit* field = GetLinkBarField(); field && field->IsEnabled()) field->Focus(true);
 }
 
-void ImageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent&) {
+void ImageView::AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) {
     std::int16_t originV = 0, originH = 0;
     PortOrigin(originV, originH);
     cShortRect zoomed;
     GetImageRect(&zoomed, true);
     const std::int32_t dv = v + originV, dh = h + originH;
     const bool over = dv >= zoomed.top && dv < zoomed.bottom && dh >= zoomed.left && dh < zoomed.right;
+    // A link that Control+click would follow shows the hand.
+    std::int32_t index = -1;
+    if (over && editor_ && (event.modifiers & kModControl) &&
+        editor_->LinkAtPoint(cShortPoint{static_cast<std::int16_t>(dv), static_cast<std::int16_t>(dh)}, &index)) {
+        linkHover_ = true;
+        SetAppCursor(LoadAppCursor(kLinkCursor));
+        return;
+    }
+    linkHover_ = false;
     platform::SetCursor(over && tool_ == kImageTransparencyTool ? platform::kCursorEyedropper
                                                                   : platform::kCursorArrow);
 }
@@ -389,7 +457,10 @@ void ImageView::Draw(RgnHandle region) {
         port->SetClip(nullptr);
         return;
     }
-    port->SetForeColor(kImageFrameColor);
+    // A link dragged over the picture away from the hotspots would become
+    // its default link: the frame lights up as a hotspot does.
+    const bool lit = editor_ && editor_->DropArea() == kDefaultAreaIndex;
+    port->SetForeColor(lit ? GetHiliteColor(colorIndex_) : kImageFrameColor);
     for (const cShortRect& band : {cShortRect{framed.top, framed.left, zoomed.top, framed.right},
                                    cShortRect{zoomed.bottom, framed.left, framed.bottom, framed.right},
                                    cShortRect{zoomed.top, framed.left, zoomed.bottom, zoomed.left},

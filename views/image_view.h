@@ -45,6 +45,9 @@ inline constexpr std::int32_t kDefaultMapColor = 2;  // blue
 
 // The colours hotspots are drawn in (0 red ... 7 white); black past them.
 cRgbColor GetMapColor(std::int32_t index);
+// A pressed hotspot, or one a dragged link would go to: red, or pink when
+// the hotspots are drawn red.
+inline cRgbColor GetHiliteColor(std::int32_t mapColorIndex) { return GetMapColor(mapColorIndex == 0 ? 4 : 0); }
 
 class ImageView : public PCommonView {
 public:
@@ -102,6 +105,17 @@ public:
     std::int32_t GetCommandState(std::uint32_t id, bool& enabled, bool& usesCheck, std::uint16_t& mark,
                                  unsigned char* itemText) override;
     bool DoCommand(std::uint32_t id, std::int32_t parameter) override;
+    // The selected hotspot's link (none selected: the default URL).
+    const cLinkRef* GetSelectionLink() override;
+    void SetSelectionLink(cLinkRef* link) override;
+    // The picture's file, when it has a local one.
+    bool GetBaseURL(unsigned char* spec) const override;
+    // A URL dragged over a hotspot becomes its link.
+    std::uint32_t DragTrack(std::int16_t message, cDragRef* drag) override;
+    std::uint32_t Drop(cDragRef* drag) override;
+    // The picture's file dragged out of the window; false when the picture
+    // has no local file or no drag began.
+    bool DragImageOut(const cMouseEvent& event);
     void HandleKeyPress(const cKeyEvent& event) override;
     void Click(const cMouseEvent& event) override;
     void AdjustCursor(std::int16_t v, std::int16_t h, const cMouseEvent& event) override;

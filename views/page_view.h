@@ -305,16 +305,12 @@ public:
     // The editing context's selection becomes the range.
     void SelectRange(const cTextRange& range);
     // The one link of the selection, or null.
-    const cLinkRef* GetSelectionLink();
+    const cLinkRef* GetSelectionLink() override;
     // Sets (null: removes) the selection's link as an undoable action; the
     // link passes to the view.
-    void SetSelectionLink(cLinkRef* link);
-    // The Link to bar's URL becomes the selection's link (an emptied field
-    // removes it) when the field was edited or force is set; with force
-    // the keyboard goes back to the view.
-    void ApplyLinkBar(bool force);
+    void SetSelectionLink(cLinkRef* link) override;
     // The page file's path when the page has a file that is not temporary.
-    bool GetBaseURL(unsigned char* spec) const;
+    bool GetBaseURL(unsigned char* spec) const override;
     // The names of the page's named anchors, nested ones too, each followed
     // by a NUL; without names it stops at the first. Whether any was found.
     bool CollectAnchors(std::string* names, std::int32_t* count) const;
@@ -586,8 +582,8 @@ public:
     // A press on the selection drags it; true when a drag ran.
     virtual bool DragSelection(const cMouseEvent& event);
     // kTrackEnter, kTrackLeave, kTrackInWindow: the drop effect to show.
-    virtual std::uint32_t DragTrack(std::int16_t message, cDragRef* drag);
-    virtual std::uint32_t Drop(cDragRef* drag);
+    std::uint32_t DragTrack(std::int16_t message, cDragRef* drag) override;
+    std::uint32_t Drop(cDragRef* drag) override;
     std::uint32_t DropEffect(cDragRef* drag);
     void AutoScrollDrag(cDragRef* drag);
     // The dropped URL (or file) becomes the selection's link, keeping the

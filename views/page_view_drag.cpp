@@ -15,6 +15,7 @@
 #include "toolbox/region.h"
 #include "toolbox/memory.h"
 #include "toolbox/port.h"
+#include "views/image_map_editor.h"
 #include "views/page_drag.h"
 #include "views/page_view.h"
 
@@ -135,7 +136,18 @@ std::uint32_t PPageView::DragTrack(std::int16_t message, cDragRef* drag) {
         if (!dropTracker_) return kDropNone;
     }
     std::uint32_t result = kDropNone;
-    if (dropTracker_ && dropTracker_->Track(message)) result = DropEffect(drag);
+    if (dropTracker_) {
+        // A selected picture whose hotspots are being edited takes a link
+        // dropped on one of them.
+        cImageMapEditor* editor = GetSelectedImageMap();
+        result = editor ? editor->DragOver(message, drag) : kDropNone;
+        if (result == kDropNone) {
+            if (dropTracker_->Track(message)) result = DropEffect(drag);
+        } else {
+            // The text shows no drop place meanwhile.
+            dropTracker_->ClearTarget();
+        }
+    }
     if (message == kTrackLeave) dropTracker_.reset();
     return result;
 }
@@ -175,6 +187,13 @@ void PPageView::AutoScrollDrag(cDragRef* drag) {
 
 std::uint32_t PPageView::Drop(cDragRef* drag) {
     if (!dropTracker_) return kDropNone;
+    if (cImageMapEditor* editor = GetSelectedImageMap()) {
+        const std::uint32_t effect = editor->Drop(drag);
+        if (effect != kDropNone) {
+            static_cast<void>(DragTrack(kTrackLeave, drag));  // closing answers none
+            return effect;
+        }
+    }
     cFlowEngine* engine = dropTracker_->TargetEngine();
     const cTextPos position = dropTracker_->DropCaret();
     const bool linkDrop = dropTracker_->LinkDrop();

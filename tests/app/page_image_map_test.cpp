@@ -5,7 +5,9 @@
 // selected hotspot; the selected hotspot takes the link; the
 // picture opens in its image window.
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "elements/image_map.h"
 #include "engine/flow_engine.h"
 #include "platform/window_surface.h"
+#include "tests/support/foreign_drop.h"
 #include "tests/support/html_app_fixture.h"
 #include "tests/views/page_fixture.h"
 #include "toolbox/link_ref.h"
@@ -204,6 +207,30 @@ TEST_F(PageImageMap, TheSelectedHotspotTakesTheLinkAndTheImageKeepsItsOwn) {
     EXPECT_NE(Written().find("HREF=\"http://127.0.0.1/a.htm\""), std::string::npos) << Written();
     Undo();
     EXPECT_EQ(view_->GetSelectionLink(), nullptr);
+}
+
+// A URL dragged from another program onto a hotspot of the selected
+// picture links that hotspot, though another one is selected (one Undo).
+TEST_F(PageImageMap, AUrlDroppedOnAHotspotLinksIt) {
+    SelectImage();
+    Command(kRectangleTool);
+    Drag(Corner() + QPoint(10, 10), Corner() + QPoint(30, 30));
+    Command(kRectangleTool);
+    Drag(Corner() + QPoint(60, 10), Corner() + QPoint(90, 40));
+    const std::string before = Written();
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("http://127.0.0.1/dropped.htm"))});
+    EXPECT_EQ(DropForeignData(Canvas(), Corner() + QPoint(20, 20), data), Qt::LinkAction);
+    Run();
+    const cImageMap* map = Image()->GetClientMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->Count(), 2);
+    EXPECT_EQ(map->GetAreaUrl(0), nullptr);
+    ASSERT_NE(map->GetAreaUrl(1), nullptr);
+    EXPECT_STREQ(map->GetAreaUrl(1)->URL(), "http://127.0.0.1/dropped.htm");
+    EXPECT_EQ(Image()->GetLink(), nullptr);
+    Undo();
+    EXPECT_EQ(Written(), before);
 }
 
 TEST_F(PageImageMap, EditServerSideMapOpensThePictureOnceInItsImageWindow) {

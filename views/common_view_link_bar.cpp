@@ -1,13 +1,16 @@
-// The Link to bar's URL applied to the selection.
+// The Link to bar's URL applied to the selection of any view.
 #include <new>
 
 #include "app/link_bar.h"
 #include "platform/window_surface.h"
 #include "toolbox/error_report.h"
 #include "toolbox/link_ref.h"
-#include "views/page_view.h"
+#include "toolbox/pstring.h"
+#include "views/common_view.h"
 
-void PPageView::ApplyLinkBar(bool force) {
+void PCommonView::SetSelectionLink(cLinkRef* link) { delete link; }
+
+void PCommonView::ApplyLinkBar(bool force) {
     cToolbarEdit* field = GetLinkBarField();
     if (!field) return;
     if (force || field->IsModified()) {
