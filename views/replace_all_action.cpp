@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "elements/flow_host.h"
 #include "engine/flow_view.h"

@@ -78,8 +78,9 @@ std::string FullDump(cFlowEngine& engine, bool exact = true, bool outermost = tr
 }
 
 // One replace per occurrence in every engine, as Replace All did before it
-// made each engine in one pass (case matched, no element in the find text).
-void ReplaceOneByOne(cFlowEngine& engine, const std::string& find, const std::string& replacement) {
+// made each engine in one pass (case matched, no element in the find text);
+// how many were replaced.
+std::size_t ReplaceOneByOne(cFlowEngine& engine, const std::string& find, const std::string& replacement) {
     std::vector<cFlowEngine*> nested;
     for (std::uint32_t at = 0; at < engine.Text().Length(); ++at) {
         auto* host = dynamic_cast<cFlowHostElement*>(engine.Runs().RunAt(at, false, nullptr));
@@ -89,18 +90,21 @@ void ReplaceOneByOne(cFlowEngine& engine, const std::string& find, const std::st
     }
     cDataRef bytes;
     bytes.SetBuffer(replacement.data(), static_cast<std::int32_t>(replacement.size()));
+    std::size_t count = 0;
     std::size_t from = 0;
     while (true) {
         const std::string text(reinterpret_cast<const char*>(engine.Text().Bytes()), engine.Text().Length());
         const std::size_t at = text.find(find, from);
         if (at == std::string::npos) break;
         const auto start = static_cast<std::uint32_t>(at);
-        ASSERT_EQ(engine.Replace(cTextRange(start, start + static_cast<std::uint32_t>(find.size())),
+        EXPECT_EQ(engine.Replace(cTextRange(start, start + static_cast<std::uint32_t>(find.size())),
                                  cInsertSpec(bytes, nullptr, nullptr)),
                   kNoErr);
+        ++count;
         from = at + replacement.size();
     }
-    for (cFlowEngine* inner : nested) ReplaceOneByOne(*inner, find, replacement);
+    for (cFlowEngine* inner : nested) count += ReplaceOneByOne(*inner, find, replacement);
+    return count;
 }
 
 struct ReplaceAllOnePassTest : PageFixture {
@@ -142,23 +146,31 @@ std::string Page() {
 }
 
 TEST_F(ReplaceAllOnePassTest, EndsAsOneReplacePerOccurrenceAndUndoRedoGiveEachStateBack) {
-    const char* replacements[] = {"dog", "kittens", "c", ""};
-    for (const char* replacement : replacements) {
-        SCOPED_TRACE(std::string("replaced by \"") + replacement + "\"");
+    struct Case {
+        const char* find;
+        const char* replacement;
+    };
+    // Of the same length, longer, shorter, nothing; and across the blank
+    // where the long paragraph wraps, so that line ends fall inside the
+    // replaced text.
+    const Case cases[] = {{"cat", "dog"}, {"cat", "kittens"}, {"cat", "c"}, {"cat", ""},
+                          {"t c", "T"},   {"t c", "T -- C"},  {"cat ", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.find + "\" replaced by \"" + c.replacement + "\"");
         Load(Page());
-        ReplaceOneByOne(*view.Engine(), "cat", replacement);
+        const std::size_t count = ReplaceOneByOne(*view.Engine(), c.find, c.replacement);
         const std::string expected = FullDump(*view.Engine());
 
         Load(Page());
         const std::string before = FullDump(*view.Engine(), false);
-        Settings("cat", replacement);
+        Settings(c.find, c.replacement);
         view.ReplaceAll();
         const std::string after = FullDump(*view.Engine());
         // The caret is where the last replacement in each engine left it.
         EXPECT_EQ(after, expected);
         auto* action = dynamic_cast<cReplaceAllAction*>(frame.GetLastAction());
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->Log().Count(), 150u);
+        EXPECT_EQ(action->Log().Count(), count);
         for (int round = 0; round < 2; ++round) {
             UndoCommand();
             EXPECT_EQ(FullDump(*view.Engine(), false), before) << "undo " << round;
