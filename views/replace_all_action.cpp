@@ -185,8 +185,18 @@ bool cReplaceLog::Resolve(cFlowEngine* pageEngine, bool after, const std::string
 }
 
 ResultCode cReplaceLog::Undo(cFlowEngine* pageEngine, const std::string& replacement) {
+    return Replay(pageEngine, true, replacement);
+}
+
+ResultCode cReplaceLog::Redo(cFlowEngine* pageEngine, const std::string& replacement) {
+    return Replay(pageEngine, false, replacement);
+}
+
+ResultCode cReplaceLog::Replay(cFlowEngine* pageEngine, bool undo, const std::string& replacement) {
     std::vector<cFlowEngine*> engines;
-    if (!Resolve(pageEngine, true, replacement, engines)) return kParamErr;
+    if (!Resolve(pageEngine, undo, replacement, engines)) return kParamErr;
+    const auto* replacementBytes = reinterpret_cast<const unsigned char*>(replacement.data());
+    const auto replacementLength = static_cast<std::uint32_t>(replacement.size());
     std::vector<cSpanEdit> spans;
     for (std::size_t i = 0; i < records_.size();) {
         // Each engine's records stand together, in text order.
@@ -194,35 +204,23 @@ ResultCode cReplaceLog::Undo(cFlowEngine* pageEngine, const std::string& replace
         std::size_t j = i;
         for (; j < records_.size() && engines[j] == engines[i]; ++j) {
             const cRecord& record = records_[j];
+            const auto* bytes = reinterpret_cast<const unsigned char*>(record.bytes.data());
+            const auto length = static_cast<std::uint32_t>(record.bytes.size());
             cSpanEdit span;
-            span.offset = record.after.offset;
-            span.oldLength = static_cast<std::uint32_t>(replacement.size());
-            span.bytes = reinterpret_cast<const unsigned char*>(record.bytes.data());
-            span.length = static_cast<std::uint32_t>(record.bytes.size());
-            span.styles = styles_.data() + record.firstStyle;
-            span.styleCount = static_cast<std::int32_t>(record.styleCount);
-            spans.push_back(span);
-        }
-        if (const ResultCode r = ReplaceSpansInEngine(*engines[i], spans.data(), spans.size()); r != kNoErr) return r;
-        i = j;
-    }
-    return kNoErr;
-}
-
-ResultCode cReplaceLog::Redo(cFlowEngine* pageEngine, const std::string& replacement) {
-    std::vector<cFlowEngine*> engines;
-    if (!Resolve(pageEngine, false, replacement, engines)) return kParamErr;
-    std::vector<cSpanEdit> spans;
-    for (std::size_t i = 0; i < records_.size();) {
-        spans.clear();
-        std::size_t j = i;
-        for (; j < records_.size() && engines[j] == engines[i]; ++j) {
-            const cRecord& record = records_[j];
-            cSpanEdit span;
-            span.offset = record.before.offset;
-            span.oldLength = static_cast<std::uint32_t>(record.bytes.size());
-            span.bytes = reinterpret_cast<const unsigned char*>(replacement.data());
-            span.length = static_cast<std::uint32_t>(replacement.size());
+            if (undo) {
+                // The replaced text comes back with its own runs.
+                span.offset = record.after.offset;
+                span.oldLength = replacementLength;
+                span.bytes = bytes;
+                span.length = length;
+                span.styles = styles_.data() + record.firstStyle;
+                span.styleCount = static_cast<std::int32_t>(record.styleCount);
+            } else {
+                span.offset = record.before.offset;
+                span.oldLength = length;
+                span.bytes = replacementBytes;
+                span.length = replacementLength;
+            }
             spans.push_back(span);
         }
         if (const ResultCode r = ReplaceSpansInEngine(*engines[i], spans.data(), spans.size()); r != kNoErr) return r;

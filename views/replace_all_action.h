@@ -91,6 +91,7 @@ class cReplaceLog {
     // must hold the expected bytes there.
     bool Resolve(cFlowEngine* pageEngine, bool after, const std::string& replacement,
                  std::vector<cFlowEngine*>& engines) const;
+    ResultCode Replay(cFlowEngine* pageEngine, bool undo, const std::string& replacement);
     void Clear();
 
     std::vector<cRecord> records_;
