@@ -461,3 +461,91 @@ bool cBlockList::CheckShape(bool merged, const char** why) const {
     }
     return true;
 }
+
+namespace {
+
+// The merges a removal inside the block holding offset makes at every
+// level, innermost first (offsets relative to the list, after the edit).
+void MergeAroundSpan(cBlockList& list, std::uint32_t offset) {
+    if (list.Count() == 0) return;
+    const std::int32_t i = list.IndexOf(offset, false);
+    if (cBlockList* children = list.Entry(i).children) MergeAroundSpan(*children, offset - list.EntryStart(i));
+    std::int32_t k = i;
+    while (k > 0 && list.EntryEnd(k - 1) >= offset) --k;
+    list.MergeAdjacent(k, k + 1);
+}
+
+}  // namespace
+
+void cBlockList::MergeAroundSpans(const cSpanEdit* edits, std::int32_t count) {
+    // A span after a span makes MergeAdjacent look at the same few entries
+    // the last one left, so the list is walked once as a gap buffer: the
+    // entries before `w` are the merged ones, those from `r` on not yet
+    // looked at, the slots between are spare. A join of two leaves frees
+    // the right one and closes up only the few entries behind it; a join of
+    // containers (which moves children between lists) is left to JoinPair
+    // on the list closed up again.
+    std::int32_t n = Count();
+    std::int32_t w = 0;
+    std::int32_t r = 0;
+    auto take = [&] {  // the next entry joins the merged ones
+        if (w != r) Entry(w) = Entry(r);
+        ++w;
+        ++r;
+    };
+    auto closeUp = [&] {
+        if (w == r) return;
+        std::memmove(At(w), At(r), static_cast<std::size_t>(n - r) * sizeof(cBlockEntry));
+        Truncate(w + (n - r));  // the spare slots hold copies only: nothing to free
+        n = Count();
+        r = w;
+    };
+    std::int64_t growth = 0;
+    for (std::int32_t e = 0; e < count; ++e) {
+        const cSpanEdit& edit = edits[e];
+        const auto offset = static_cast<std::uint32_t>(edit.offset + growth);
+        growth += edit.Delta();
+        if (edit.oldLength == 0) continue;
+        // The entry holding the offset, at a boundary the later one.
+        while (r < n && (w == 0 || Entry(w - 1).end <= offset)) take();
+        if (w == 0) break;
+        std::int32_t i = w - 1;
+        while (i > 0 && Entry(i - 1).end > offset) --i;
+        if (cBlockList* children = Entry(i).children)
+            MergeAroundSpan(*children, offset - (i > 0 ? Entry(i - 1).end : 0));
+        std::int32_t k = i;
+        while (k > 0 && Entry(k - 1).end >= offset) --k;
+        // MergeAdjacent (k, k + 1) on the entries as they stand.
+        std::int32_t at = std::max(k - 1, 0);
+        std::int32_t hi = k + 2;
+        while (at < hi) {
+            if (at + 1 >= w && r < n) take();
+            if (at + 1 >= w) break;
+            if (!ShouldJoin(at)) {
+                ++at;
+                continue;
+            }
+            if (!Entry(at).children) {
+                Entry(at).end = Entry(at + 1).end;
+                FreeEntryParts(Entry(at + 1));
+                std::memmove(At(at + 1), At(at + 2), static_cast<std::size_t>(w - at - 2) * sizeof(cBlockEntry));
+                --w;
+                --hi;
+                continue;
+            }
+            closeUp();
+            const std::int32_t before = Count();
+            JoinPair(at);
+            if (Count() == before) {
+                ++at;
+            } else {
+                --hi;
+                --w;
+                n = Count();
+                r = w;
+            }
+        }
+    }
+    while (r < n) take();
+    closeUp();
+}

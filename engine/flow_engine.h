@@ -21,6 +21,7 @@
 #include "engine/line_table.h"
 #include "engine/paragraph_tree.h"
 #include "engine/run_table.h"
+#include "engine/span_edit.h"
 #include "engine/text_buffer.h"
 #include "engine/text_style.h"
 #include "toolbox/geometry.h"
@@ -122,6 +123,17 @@ class cFlowEngine {
     cFlowEngine& operator=(const cFlowEngine&) = delete;
 
     virtual ResultCode Replace(const cTextRange& range, const cInsertSpec& spec);
+
+    // Many spans replaced in one pass (engine/span_edit.h): text, runs,
+    // blocks and lines end as Replace span by span leaves them, with the
+    // caret after the last span, and the edit listener hears of it once, as
+    // a change it cannot replay. -50, with nothing changed, for spans one
+    // pass does not make: out of order or overlapping, inserting at the
+    // text's end, taking out marks or elements or putting in marks, some growing
+    // while others shrink, blocks that would do more than move, floats in
+    // the text, or lines whose layout is suspended. Any failure leaves the
+    // engine as it was.
+    ResultCode ReplaceSpans(const cSpanEdit* edits, std::int32_t count);
 
     void Compact();
     void Key(const unsigned char* bytes, std::int32_t length);

@@ -754,3 +754,57 @@ bool cLineTable::CheckInvariants(const char** why) const {
     if (sum != metrics_->TotalHeight()) return fail("total height is not the sum of the lines");
     return true;
 }
+
+ResultCode cLineTable::RecalcAfterSpans(const cSpanEdit* edits, std::int32_t count, std::int32_t* firstLine,
+                                        std::int32_t* lastLine) {
+    std::int32_t dummyFirst = 0, dummyLast = 0;
+    if (!firstLine) firstLine = &dummyFirst;
+    if (!lastLine) lastLine = &dummyLast;
+    *firstLine = *lastLine = 0;
+    if (!engine_ || count <= 0) return kNoErr;
+    if (Count() == 0) return RecalcRange(0, engine_->Text().Length(), firstLine, lastLine);
+    std::int64_t total = engine_->Text().Length();
+    for (std::int32_t n = 0; n < count; ++n) total -= edits[n].Delta();
+    // The break the final empty line followed may be gone.
+    const cSpanEdit& final = edits[count - 1];
+    if (final.oldLength != 0 && final.offset + final.oldLength == total && Count() > 1 &&
+        EntryLength(Count() - 1) == 0)
+        DeleteLines(Count() - 1, 1);
+    // A span that does not grow makes one line of those from the one it
+    // begins in up to the one holding its end, as a single edit does; from
+    // the back, so that the earlier spans' lines keep their numbers.
+    for (std::int32_t n = count; n-- > 0;) {
+        const cSpanEdit& edit = edits[n];
+        if (edit.Delta() > 0) continue;
+        const std::int32_t began = LineOfOffset(edit.offset);
+        const std::int32_t holdingEnd = LineOfOffset(edit.offset + edit.oldLength);
+        if (holdingEnd > began) DeleteLines(began, holdingEnd - began);
+    }
+    // Every line end moves by the growth of the spans that begin before it.
+    std::int32_t next = 0;
+    std::int64_t growth = 0;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const std::uint32_t end = EntryEnd(i);
+        while (next < count && edits[next].offset < end) growth += edits[next++].Delta();
+        if (growth != 0) SetEntry(i, static_cast<std::uint32_t>(end + growth));
+    }
+    if (suspension_ < 0) return kNoErr;
+    std::int32_t first = -1, last = 0;
+    ResultCode result = kNoErr;
+    growth = 0;
+    for (std::int32_t n = 0; n < count; ++n) {
+        const cSpanEdit& edit = edits[n];
+        const auto start = static_cast<std::uint32_t>(edit.offset + growth);
+        growth += edit.Delta();
+        std::int32_t f = 0, l = 0;
+        const std::int32_t began = LineOfOffset(start);
+        const ResultCode r = RecalcRange(start, start + edit.length, &f, &l);
+        if (r != kNoErr && result == kNoErr) result = r;
+        if (edit.Delta() <= 0) f = std::min(f, std::min(began, Count() - 1));
+        first = first < 0 ? f : std::min(first, f);
+        last = std::max(last, l);
+    }
+    *firstLine = std::max(first, 0);
+    *lastLine = last;
+    return result;
+}

@@ -14,6 +14,7 @@
 #include "engine/draw_context.h"
 #include "engine/line_height_table.h"
 #include "engine/paragraph_tree.h"
+#include "engine/span_edit.h"
 #include "engine/text_buffer.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/result.h"
@@ -99,6 +100,11 @@ class cLineTable : public cOffsetArray {
     ResultCode RecalcAfterEdit(std::uint32_t start, std::uint32_t oldLength,
                                std::uint32_t newLength, std::int32_t* firstLine,
                                std::int32_t* lastLine);
+    // After a one-pass edit of many spans (offsets before it; the text, runs
+    // and blocks hold the result): the lines as RecalcAfterEdit span by span
+    // leaves them, every line end moved once.
+    ResultCode RecalcAfterSpans(const cSpanEdit* edits, std::int32_t count, std::int32_t* firstLine,
+                                std::int32_t* lastLine);
     // Lays out again the lines holding [start, end].
     ResultCode RecalcRange(std::uint32_t start, std::uint32_t end, std::int32_t* firstLine,
                            std::int32_t* lastLine);

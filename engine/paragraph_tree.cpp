@@ -361,3 +361,78 @@ bool cParagraphTree::CheckInvariants(bool merged, const char** why) const {
     int empties = 0;
     return CheckLeaves(top_, 0, *text_, &empties, why);
 }
+
+namespace {
+
+// Where an offset of the text before a one-pass edit lands after it: an end
+// moves by the growth of every span that begins before it.
+class cSpanShift {
+  public:
+    cSpanShift(const cSpanEdit* edits, std::int32_t count) : edits_(edits), count_(count) {}
+    std::uint32_t Map(std::uint32_t end) const {
+        const auto before = static_cast<std::int32_t>(
+            std::lower_bound(edits_, edits_ + count_, end,
+                             [](const cSpanEdit& e, std::uint32_t at) { return e.offset < at; }) -
+            edits_);
+        // The walk asks in text order, so the growth is carried along
+        // rather than summed again for every block.
+        while (cursor_ < before) growth_ += edits_[cursor_++].Delta();
+        while (cursor_ > before) growth_ -= edits_[--cursor_].Delta();
+        return static_cast<std::uint32_t>(end + growth_);
+    }
+
+  private:
+    const cSpanEdit* edits_;
+    std::int32_t count_;
+    mutable std::int32_t cursor_ = 0;
+    mutable std::int64_t growth_ = 0;
+};
+
+void ShiftEnds(cBlockList& list, std::uint32_t base, const cSpanShift& shift) {
+    const std::uint32_t newBase = shift.Map(base);
+    std::uint32_t start = 0;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const std::uint32_t end = list.EntryEnd(i);
+        if (cBlockList* children = list.Entry(i).children) ShiftEnds(*children, base + start, shift);
+        list.SetEntry(i, shift.Map(base + end) - newBase);
+        start = end;
+    }
+}
+
+}  // namespace
+
+bool cParagraphTree::CanShiftSpans(const cSpanEdit* edits, std::int32_t count) const {
+    const std::uint32_t total = text_->Length();
+    for (std::int32_t n = 0; n < count; ++n) {
+        const cSpanEdit& edit = edits[n];
+        std::uint32_t start = edit.offset;
+        std::uint32_t end = edit.offset + edit.oldLength;
+        if (end > total || start >= total) return false;
+        for (const cBlockList* list = &top_; list && list->Count() > 0;) {
+            const std::int32_t i = list->IndexOf(start, false);
+            const std::uint32_t s = list->EntryStart(i);
+            const std::uint32_t e = list->EntryEnd(i);
+            // A span may reach the end of the last block only (the end of a
+            // text without a closing mark), and never take a block whole.
+            if (s > start || end > e || (end == e && (i + 1 < list->Count() || start == s))) return false;
+            if (s == start && i > 0 && list->EntryLength(i - 1) == 0) return false;
+            list = list->Entry(i).children;
+            start -= s;
+            end -= s;
+        }
+        // A leaf that does not end after a mark would be mended by the edit.
+        cBlockEntry leaf;
+        if (edit.offset > 0 &&
+            const_cast<cBlockList&>(top_).FindInnermost(edit.offset, true, &leaf, nullptr, nullptr) &&
+            leaf.end < total && leaf.end > 0 && !IsTextMark(text_->ByteAt(leaf.end - 1)))
+            return false;
+    }
+    return true;
+}
+
+void cParagraphTree::ShiftSpans(const cSpanEdit* edits, std::int32_t count) {
+    const cSpanShift shift(edits, count);
+    ShiftEnds(top_, 0, shift);
+    top_.MergeAroundSpans(edits, count);
+    DropTrailingEmpty();
+}

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/span_edit.h"
 #include "toolbox/attr_list.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/geometry.h"
@@ -138,6 +139,11 @@ class cBlockList : public cOffsetArray {
     cBlockList* Clone() const;
     void AppendParagraph();
     void MergeAdjacent(std::int32_t first, std::int32_t last);
+    // After a one-pass edit whose block ends have moved: the merges the
+    // removal of each span makes (MergeAdjacent around it at every level,
+    // innermost first), span by span, with this list's entries each moved
+    // once however many merge.
+    void MergeAroundSpans(const cSpanEdit* edits, std::int32_t count);
     // Joins the entries either side of the boundary before `right` when
     // they should be one; no other pair is looked at.
     void JoinAtSeam(std::int32_t right);
@@ -198,6 +204,15 @@ class cParagraphTree {
     ResultCode PrepareBlocks(std::uint32_t start, const cBlockList& list, cBlockList** prepared);
     void CommitBlocks(std::uint32_t start, std::uint32_t length, cBlockList* prepared,
                       std::int32_t* extraBefore, std::int32_t* extraAfter);
+    // A one-pass edit of many spans, before the text changes: true when each
+    // span lies inside one block at every level, short of its end (but for
+    // the last block's), never the whole block, with no empty block where
+    // it stands, so that InsertText would only move block
+    // ends (and merge around it) for each of them.
+    bool CanShiftSpans(const cSpanEdit* edits, std::int32_t count) const;
+    // Then, after the text changed: the blocks as InsertText span by span
+    // leaves them. Cannot fail.
+    void ShiftSpans(const cSpanEdit* edits, std::int32_t count);
     // Drops a prepared list that will not be committed.
     void AbandonBlocks(cBlockList* prepared);
     ResultCode CopyBlocks(std::uint32_t start, std::uint32_t length, cBlockList** out) const;

@@ -521,3 +521,79 @@ void cRunIterator::Prev() {
     elementsLeft_ = table_.InlineElementCount() + table_.FloatingElementCount();
     Settle(index_ + ((mode_ & kBackward) ? 1 : -1), (mode_ & kBackward) ? 1 : -1);
 }
+
+ResultCode cRunTable::ReplaceSpans(const cSpanEdit* edits, std::int32_t count, cRunObject* const* plain) {
+    auto releasePlain = [&] {
+        for (std::int32_t i = 0; i < count; ++i)
+            if (plain[i]) plain[i]->Release();
+    };
+    // The new entries are built beside the old ones, each piece holding a
+    // reference of its own, so that a failure leaves the table untouched;
+    // equal neighbouring styles join as they arrive, which gives the one
+    // partition the per-byte styles allow.
+    std::int64_t room = cDynArray::Count() + 1;
+    for (std::int32_t i = 0; i < count; ++i) room += 2 + std::max(edits[i].styleCount, 1);
+    if (room > 0x7FFFFFFF) {
+        releasePlain();
+        return kMemFullErr;
+    }
+    cDynArray built(sizeof(Entry), 0, true);
+    if (built.SetCapacity(static_cast<std::int32_t>(room)) != kNoErr) {
+        releasePlain();
+        return kMemFullErr;
+    }
+    auto push = [&built](std::uint32_t end, cRunObject* object) {
+        const std::int32_t n = built.Count();
+        auto* last = n > 0 ? static_cast<Entry*>(built.At(n - 1)) : nullptr;
+        if (end == (last ? last->end : 0)) {  // an empty piece
+            object->Release();
+            return;
+        }
+        if (last && last->object == object && IsStyle(object)) {
+            last->end = end;
+            object->Release();
+            return;
+        }
+        *static_cast<Entry*>(built.AppendOne()) = Entry{end, object};  // room was reserved
+    };
+    std::int32_t k = 0;
+    std::int64_t shift = 0;
+    // The old runs over [from, to), each piece at its new place.
+    auto copyOld = [&](std::uint32_t from, std::uint32_t to) {
+        while (k < cDynArray::Count() && EntryAt(k).end <= from) ++k;
+        for (; k < cDynArray::Count() && from < to; ++k) {
+            const std::uint32_t end = std::min(EntryAt(k).end, to);
+            EntryAt(k).object->Retain();
+            push(static_cast<std::uint32_t>(end + shift), EntryAt(k).object);
+            from = end;
+            if (EntryAt(k).end > to) break;
+        }
+    };
+    std::uint32_t at = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const cSpanEdit& edit = edits[i];
+        copyOld(at, edit.offset);
+        const auto start = static_cast<std::uint32_t>(edit.offset + shift);
+        if (edit.styles) {
+            for (std::int32_t j = 0; j < edit.styleCount; ++j) {
+                edit.styles[j].style->Retain();
+                push(start + edit.styles[j].end, edit.styles[j].style);
+            }
+        } else if (plain[i]) {
+            push(start + edit.length, plain[i]);
+        }
+        shift += edit.Delta();
+        at = edit.offset + edit.oldLength;
+    }
+    copyOld(at, TextLength());
+    const std::int32_t n = built.Count();
+    if (n > cDynArray::Count() && Reserve(n - cDynArray::Count()) != kNoErr) {
+        for (std::int32_t i = 0; i < n; ++i) static_cast<Entry*>(built.At(i))->object->Release();
+        return kMemFullErr;
+    }
+    for (std::int32_t i = 0; i < cDynArray::Count(); ++i) EntryAt(i).object->Release();
+    static_cast<void>(SetCount(n));  // the room was reserved just above
+    Write(0, built.Storage(), n);
+    built.Truncate(0);
+    return kNoErr;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/run_object.h"
+#include "engine/span_edit.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/geometry.h"
 
@@ -35,6 +36,11 @@ public:
     // (styles only) of the span's length: nothing after the span moves, and
     // the entries change by one move at most. A failure changes nothing.
     ResultCode ReplaceSpanRuns(std::uint32_t offset, const cRunTable& other);
+    // Every span of a one-pass edit at once (offsets in the table as it
+    // was). An edit without styles of its own takes its entry of `plain`
+    // (one reference each, taken over; null for an empty span). The spans
+    // hold only styles. A failure changes nothing and releases `plain`.
+    ResultCode ReplaceSpans(const cSpanEdit* edits, std::int32_t count, cRunObject* const* plain);
     // Appends a style run ending at `end`, taking the caller's reference
     // (released when there is no room). For tables built run by run.
     ResultCode AppendStyle(std::uint32_t end, cRunObject* style);

@@ -103,3 +103,38 @@ std::uint32_t cMarkTable::Scan(const cTextBuffer& text, std::uint32_t start, std
     stopOffset = position;
     return position;
 }
+
+void cTextBuffer::ReplaceSpans(const cSpanEdit* edits, std::int32_t count) {
+    if (count <= 0) return;
+    const std::uint32_t oldTotal = Length();
+    std::int64_t growth = 0;
+    for (std::int32_t i = 0; i < count; ++i) growth += edits[i].Delta();
+    const auto newTotal = static_cast<std::uint32_t>(oldTotal + growth);
+    if (growth > 0) static_cast<void>(SetCount(static_cast<std::int32_t>(newTotal)));  // reserved by the caller
+    auto* bytes = static_cast<unsigned char*>(Storage());
+    // The text between two spans moves by the growth of the spans before
+    // it: from the back when the text grows, from the front when it
+    // shrinks, so that nothing is overwritten before it has moved.
+    auto place = [&](std::int32_t i, std::int64_t shift) {
+        const cSpanEdit& edit = edits[i];
+        const std::uint32_t from = edit.offset + edit.oldLength;
+        const std::uint32_t to = i + 1 < count ? edits[i + 1].offset : oldTotal;
+        const auto start = static_cast<std::uint32_t>(edit.offset + shift);
+        std::memmove(bytes + start + edit.length, bytes + from, to - from);
+        if (edit.length) std::memcpy(bytes + start, edit.bytes, edit.length);
+    };
+    if (growth > 0) {
+        std::int64_t shift = growth;
+        for (std::int32_t i = count; i-- > 0;) {
+            shift -= edits[i].Delta();
+            place(i, shift);
+        }
+    } else {
+        std::int64_t shift = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            place(i, shift);
+            shift += edits[i].Delta();
+        }
+        static_cast<void>(SetCount(static_cast<std::int32_t>(newTotal)));  // shrinking: cannot fail
+    }
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/span_edit.h"
 #include "toolbox/dyn_array.h"
 #include "toolbox/result.h"
 
@@ -53,6 +54,10 @@ public:
     // was; a stream that cannot deliver passes its code, the span resized.
     ResultCode ReplaceBytes(std::uint32_t offset, std::uint32_t oldLength, const cDataRef& source);
     ResultCode AppendByte(unsigned char byte);
+    // Every span of a one-pass edit at once, moving each byte once. The
+    // spans' lengths all grow or all shrink (or stay); the caller reserved
+    // the growth, so this cannot fail.
+    void ReplaceSpans(const cSpanEdit* edits, std::int32_t count);
 
     // Index relative to offset of the first mark among length bytes, or -1.
     std::int32_t FindNextMark(std::uint32_t offset, std::uint32_t length) const;

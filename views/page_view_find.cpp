@@ -1,7 +1,9 @@
 // Find and replace over a page view's text: the page engine and every
 // nested engine (cells, captions, form fields) in document order.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "dialogs/find_replace_dlg.h"
@@ -201,55 +203,66 @@ bool PPageView::ReplaceAllOccurrences(const unsigned char* find, std::int32_t fi
                                       bool matchCase, bool wholeWords, cReplaceLog* log) {
     if (!engine_ || findLength <= 0) return false;
     FocusDraw();
-    cDataRef bytes;
-    bytes.SetBuffer(replacement, replacementLength);
-    const cInsertSpec spec(bytes, nullptr, nullptr);
-    const std::int32_t delta = replacementLength - findLength;
-    const bool former = SetRedrawEnabled(true);
-    std::int32_t total = 0;
-    bool stopped = false;
+    // Every occurrence is found before anything changes. A search that
+    // resumes just after the previous occurrence finds what it would find
+    // after that occurrence's replacement: it never looks back past where
+    // it starts.
+    std::vector<cOccurrence> found;
+    std::unordered_map<cFlowEngine*, std::size_t> order;  // engines as first met
     cElementPath path(engine_.get(), engine_.get(), nullptr, 0, false);
-    while (!stopped) {
+    while (true) {
         cFlowHostElement* host = nullptr;
         std::uint32_t offset = 0;
         std::int32_t length = 0;
         cFlowEngine* engine = path.Next(&host, &offset, &length);
         if (!engine) break;
         if (length > 0 && !InsideHidden(host)) {
-            std::int32_t count = 0;
             std::uint32_t from = offset;
-            std::uint32_t end = offset + static_cast<std::uint32_t>(length);
+            const std::uint32_t end = offset + static_cast<std::uint32_t>(length);
             while (from < end) {
                 const std::int32_t match =
                     SearchText(engine->Text().Bytes() + from, static_cast<std::int32_t>(end - from), find,
                                findLength, false, matchCase, wholeWords, kPageCharSetIndex);
                 if (match < 0) break;
                 const std::uint32_t at = from + static_cast<std::uint32_t>(match);
-                if (log && !log->Note(engine_.get(), host, engine, at, findLength)) {
-                    // Without a record the replacement could not be taken
-                    // back: the page keeps what was replaced so far.
-                    stopped = true;
-                    break;
-                }
-                cFlowView* view = engine->View();
-                if (view) view->SuspendUpdates();
-                const ResultCode r =
-                    engine->Replace(cTextRange(at, at + static_cast<std::uint32_t>(findLength)), spec);
-                if (view) view->ResumeUpdates();
-                if (r != kNoErr) {
-                    stopped = true;
-                    break;
-                }
-                if (log) log->Replaced(engine, delta);
-                ++count;
-                from = at + static_cast<std::uint32_t>(replacementLength);
-                end = static_cast<std::uint32_t>(static_cast<std::int32_t>(end) + delta);
+                order.try_emplace(engine, order.size());
+                found.push_back(cOccurrence{engine, host, at});
+                from = at + static_cast<std::uint32_t>(findLength);
             }
-            total += count;
-            path.SetRemaining(length + count * delta);
         }
         path.Update();
     }
+    if (found.empty()) return false;
+    // Each engine's occurrences together, in text order, so that each
+    // engine changes in one pass.
+    std::stable_sort(found.begin(), found.end(), [&order](const cOccurrence& a, const cOccurrence& b) {
+        return order[a.engine] < order[b.engine];
+    });
+    // Without a record the replacements could not be taken back.
+    if (log && !log->Record(engine_.get(), found, findLength, replacementLength - findLength)) return false;
+
+    const bool former = SetRedrawEnabled(true);
+    std::size_t total = 0;
+    std::vector<cSpanEdit> spans;
+    for (std::size_t i = 0; i < found.size();) {
+        cFlowEngine* engine = found[i].engine;
+        spans.clear();
+        std::size_t j = i;
+        for (; j < found.size() && found[j].engine == engine; ++j) {
+            cSpanEdit span;
+            span.offset = found[j].offset;
+            span.oldLength = static_cast<std::uint32_t>(findLength);
+            span.bytes = replacement;
+            span.length = static_cast<std::uint32_t>(replacementLength);
+            spans.push_back(span);
+        }
+        std::size_t made = 0;
+        const ResultCode r = ReplaceSpansInEngine(*engine, spans.data(), spans.size(), &made);
+        total += made;
+        if (r != kNoErr) break;  // the page keeps what was replaced so far
+        i = j;
+    }
+    if (log) log->Truncate(total);
     static_cast<void>(SetRedrawEnabled(former));  // gives back the value set above
     if (total == 0) return false;
     Invalidate();

@@ -7,14 +7,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/span_edit.h"
 #include "views/action.h"
 
 class cFlowEngine;
 class cFlowHostElement;
-class cMemoryStream;
 class PPageView;
 
 inline constexpr std::uint32_t kActionReplaceAll = MakeFourCC("rall");
@@ -39,6 +38,20 @@ bool PlaceOf(cFlowEngine* pageEngine, cFlowHostElement* host, cFlowEngine* engin
 // The engine a place names, or null when it no longer resolves.
 cFlowEngine* ResolvePlace(cFlowEngine* pageEngine, const cPagePlace& place, cFlowHostElement** host = nullptr);
 
+// The spans replaced in one engine in one pass, drawing held back; an
+// engine that cannot make them so makes them one at a time in text order.
+// made: how many were made (all of them, unless a replacement failed).
+ResultCode ReplaceSpansInEngine(cFlowEngine& engine, const cSpanEdit* spans, std::size_t count,
+                                std::size_t* made = nullptr);
+
+// An occurrence found in the page: its engine, that engine's host (null
+// for the page engine) and its offset.
+struct cOccurrence {
+    cFlowEngine* engine;
+    cFlowHostElement* host;
+    std::uint32_t offset;
+};
+
 class cReplaceLog {
   public:
     cReplaceLog() = default;
@@ -46,18 +59,22 @@ class cReplaceLog {
     cReplaceLog(const cReplaceLog&) = delete;
     cReplaceLog& operator=(const cReplaceLog&) = delete;
 
-    // Before a replacement of length bytes at offset: keeps the replaced
-    // content and both places (after the replacements so far, and in the
-    // page as it was before the first). False without memory.
-    bool Note(cFlowEngine* pageEngine, cFlowHostElement* host, cFlowEngine* engine, std::uint32_t offset,
-              std::int32_t length);
-    // After it: the engine's text grew (or shrank) by delta.
-    void Replaced(cFlowEngine* engine, std::int32_t delta) { deltas_[engine] += delta; }
+    // Before any replacement: keeps each occurrence's bytes (length each)
+    // with their styles, and its place in the page as it is and as it will
+    // be once every occurrence is replaced by grow bytes more. The
+    // occurrences come in the order they will be replaced: each engine's
+    // together and in text order, an engine holding another's host first.
+    // False without memory (or for a place that does not lead to the page
+    // engine), keeping nothing.
+    bool Record(cFlowEngine* pageEngine, const std::vector<cOccurrence>& occurrences, std::int32_t length,
+                std::int32_t grow);
+    // Only the first count replacements were made.
+    void Truncate(std::size_t count);
     bool Empty() const { return records_.empty(); }
     std::size_t Count() const { return records_.size(); }
 
-    // Every replaced text put back, last first; nothing changes (and -50)
-    // unless every place resolves to the replacement's bytes.
+    // Every replaced text put back; nothing changes (and -50) unless every
+    // place resolves to the replacement's bytes.
     ResultCode Undo(cFlowEngine* pageEngine, const std::string& replacement);
     // The replacements made again on the page as it was before them.
     ResultCode Redo(cFlowEngine* pageEngine, const std::string& replacement);
@@ -67,10 +84,18 @@ class cReplaceLog {
         cPagePlace after;   // valid once every replacement is made
         cPagePlace before;  // valid on the page before any
         std::string bytes;  // what was replaced
-        cMemoryStream* content = nullptr;
+        std::size_t firstStyle = 0;  // its runs in styles_
+        std::size_t styleCount = 0;
     };
+    // Resolves every record's place (after or before) to its engine, which
+    // must hold the expected bytes there.
+    bool Resolve(cFlowEngine* pageEngine, bool after, const std::string& replacement,
+                 std::vector<cFlowEngine*>& engines) const;
+    ResultCode Replay(cFlowEngine* pageEngine, bool undo, const std::string& replacement);
+    void Clear();
+
     std::vector<cRecord> records_;
-    std::unordered_map<cFlowEngine*, std::int64_t> deltas_;
+    std::vector<cStyleSpan> styles_;  // each holds a reference
 };
 
 class cReplaceAllAction : public cAction {
