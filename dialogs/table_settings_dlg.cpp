@@ -35,10 +35,6 @@ const DialogTemplate& TemplateOf(std::uint32_t id) {
     return found ? *found : kNone;
 }
 
-bool IsEditItem(platform::Dialog& dialog, std::int32_t id) {
-    return dialog.ItemKind(id) == DialogItemKind::Edit;
-}
-
 // A size spec shown as (value, automatic, percent), 0 for automatic.
 struct cDimension {
     std::int32_t value = 0;

@@ -25,9 +25,6 @@ std::vector<cPendingWindow>& PendingWindows() {
     return pending;
 }
 
-cLongRect ToLong(const platform::Rect& r) { return cLongRect{r.top, r.left, r.bottom, r.right}; }
-
-
 // Every page view below a view (itself when it is one).
 void CollectPages(PCommonView* view, std::vector<PPageView*>& pages) {
     if (auto* page = dynamic_cast<PPageView*>(view)) {
