@@ -27,7 +27,11 @@ void cPropertyPane::SetTarget(PPageView* view) {
 }
 
 void cPropertyPane::TargetClosing(PPageView* view) {
-    if (view && view == target_) CloseOrHide();
+    if (!view || view != target_) return;
+    // Closing the pane moves the focus, and a field losing it applies: the
+    // view going away must not be reached by that.
+    target_ = nullptr;
+    CloseOrHide();
 }
 
 void cPropertyPane::Refresh() {
