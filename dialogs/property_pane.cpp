@@ -27,7 +27,11 @@ void cPropertyPane::SetTarget(PPageView* view) {
 }
 
 void cPropertyPane::TargetClosing(PPageView* view) {
-    if (view && view == target_) CloseOrHide();
+    if (!view || view != target_) return;
+    // The view is being destroyed: a field's focus loss while the pane
+    // closes must apply nothing to it.
+    target_ = nullptr;
+    CloseOrHide();
 }
 
 void cPropertyPane::Refresh() {
