@@ -359,12 +359,9 @@ bool Previewing(const PPageView& view) {
     return view.InPreview();
 }
 
-// Page Properties: a page view that is not a source view. A frame set's
-// page waits for the frame-set branch of the dialog.
+// Page Properties: a page view that is not a source view.
 cCommandAnswer PagePropertiesRule(const cCommandContext& c, std::uint32_t) {
-    const PHtmlDoc* document = DocumentOf(*c.view);
-    const bool frameSet = document && document->GetKind() == kFrameSetDocument;
-    return Answer(!c.locked && !c.source && !c.console && !frameSet);
+    return Answer(!c.locked && !c.source && !c.console);
 }
 
 cCommandAnswer FormPropertiesRule(const cCommandContext& c, std::uint32_t) {
