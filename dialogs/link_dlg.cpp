@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "app/application.h"
 #include "app/common_doc.h"
+#include "app/common_window.h"
 #include "resources/dialogs/dialog_ids.h"
 #include "resources/dialogs/dialog_template.h"
 #include "toolbox/anchor_names.h"
@@ -14,6 +16,7 @@
 #include "toolbox/link_ref.h"
 #include "toolbox/memory.h"
 #include "toolbox/pstring.h"
+#include "views/frame_pane.h"
 #include "views/page_view.h"
 
 namespace {
@@ -23,6 +26,17 @@ constexpr int kNoAnchorString = 20017;
 // The longest path and anchor the dialog takes from the file dialog.
 constexpr std::int32_t kMaxLinkPath = 256;
 constexpr std::int32_t kMaxAnchorName = 255;
+
+// The target radios in the order the dialog reads them, each with the
+// target code it stands for.
+struct cTargetRadio {
+    std::int32_t id;
+    std::int32_t code;
+};
+constexpr cTargetRadio kTargetRadios[] = {
+    {kTargetDefaultRadio, kNoTarget}, {kTargetParentRadio, kTargetParent}, {kTargetSelfRadio, 2},
+    {kTargetBlankRadio, kTargetBlank}, {kTargetTopRadio, 3},
+};
 
 std::string StringText(int id) {
     Str255 text;
@@ -65,6 +79,7 @@ void cLinkDlg::OnInitDialog() {
     Str255 base;
     const unsigned char* basePath = BasePath(base);
     if (GetItem(kLinkUrlItem)) SetItemURL(kLinkUrlItem, basePath, link_);
+    ShowTarget();
     if (platform::Dialog* dialog = GetItem(kLinkAnchorItem)) {
         std::string names;
         std::int32_t count = 0;
@@ -77,6 +92,46 @@ void cLinkDlg::OnInitDialog() {
     }
 }
 
+bool cLinkDlg::HasTargetGroup() { return GetItem(kTargetDefaultRadio) != nullptr; }
+
+void cLinkDlg::ShowTarget() {
+    if (platform::Dialog* dialog = GetItem(kFramePickerItem)) {
+        picker_.Bind(*dialog, kFramePickerItem, this);
+        PCommonWindow* frame = view_ ? view_->GetParentFrame() : nullptr;
+        if (auto* root = frame ? dynamic_cast<PFramePane*>(frame->GetFrameSetView()) : nullptr) picker_.Attach(*root);
+    }
+    if (!HasTargetGroup()) return;
+    const std::int32_t code = link_ ? link_->GetTargetCode() : kNoTarget;
+    if (code == kTargetNamed) {
+        picker_.SelectFrameByName(link_->GetTargetName(), false);
+        return;
+    }
+    for (const cTargetRadio& radio : kTargetRadios)
+        SetItemCheck(static_cast<std::uint32_t>(radio.id), radio.code == code);
+}
+
+ResultCode cLinkDlg::TakeTarget(cLinkRef& link) {
+    for (const cTargetRadio& radio : kTargetRadios)
+        if (IsItemChecked(static_cast<std::uint32_t>(radio.id))) return link.SetTarget(radio.code, nullptr, 0);
+    const unsigned char* name = picker_.GetSelectedName();
+    if (!name || name[0] == 0) return link.SetTarget(kNoTarget, nullptr, 0);
+    return link.SetTarget(kTargetNamed, name, -1);
+}
+
+void cLinkDlg::OnNotice(std::int32_t id, int notice) {
+    if (id == kLinkBrowseItem && notice == platform::kNoticeClicked) {
+        OnItem(kLinkBrowseItem, this);
+    } else if (id == kLinkAnchorItem && notice == platform::kNoticeSelectionEnded) {
+        Str255 name;
+        GetItemPString(kLinkAnchorItem, name);
+        OnItem(kLinkAnchorItem, name);
+    } else if (notice == platform::kNoticeClicked &&
+               std::any_of(std::begin(kTargetRadios), std::end(kTargetRadios),
+                           [id](const cTargetRadio& radio) { return radio.id == id; })) {
+        OnItem(kTargetRadioEvent, this);
+    }
+}
+
 void cLinkDlg::OnItem(std::uint32_t id, void* data) {
     if (id == TemplateId()) {
         // The framework's OK has ended the run; the controls are still there.
@@ -85,6 +140,15 @@ void cLinkDlg::OnItem(std::uint32_t id, void* data) {
     }
     if (id == static_cast<std::uint32_t>(kLinkBrowseItem)) {
         Browse();
+        return;
+    }
+    if (id == static_cast<std::uint32_t>(kFramePickerItem)) {
+        // A picked frame is the target: no radio stands for it.
+        for (const cTargetRadio& radio : kTargetRadios) SetItemCheck(static_cast<std::uint32_t>(radio.id), false);
+        return;
+    }
+    if (id == static_cast<std::uint32_t>(kTargetRadioEvent)) {
+        picker_.Deselect(true);
         return;
     }
     if (id == static_cast<std::uint32_t>(kLinkAnchorItem) && data) {
@@ -109,6 +173,12 @@ cLinkRef* cLinkDlg::BuildLink() {
     if (GetItem(kLinkUrlItem)) {
         Str255 base;
         GetItemURL(kLinkUrlItem, BasePath(base), *link);
+    }
+    // Only a frame's dialog shows the target; elsewhere the link keeps the
+    // one it had.
+    if (view_ && PFramePane::PaneOf(view_) && HasTargetGroup() && TakeTarget(*link) != kNoErr) {
+        delete link;
+        return nullptr;
     }
     return link;
 }
@@ -188,14 +258,13 @@ bool cLinkDlg::FillAnchorsFromFile(const unsigned char* path, platform::Dialog& 
 
 cLinkUrlDlg::cLinkUrlDlg() : cLinkDlg(kLinkDialog) {}
 
-void cLinkUrlDlg::OnNotice(std::int32_t id, int notice) {
-    if (id == kLinkBrowseItem && notice == platform::kNoticeClicked) {
-        OnItem(kLinkBrowseItem, this);
-    } else if (id == kLinkAnchorItem && notice == platform::kNoticeSelectionEnded) {
-        Str255 name;
-        GetItemPString(kLinkAnchorItem, name);
-        OnItem(kLinkAnchorItem, name);
-    }
+cFrameLinkDlg::cFrameLinkDlg() : cLinkDlg(kFrameLinkDialog) {}
+
+cBaseTargetDlg::cBaseTargetDlg() : cLinkDlg(kBaseTargetDialog) {}
+
+void cBaseTargetDlg::OnOK() {
+    cLinkDlg::OnOK();
+    if (owning_) owning_->OnItem(kBaseTargetDialog, this);
 }
 
 // ---------------------------------------------------------------- AnchorFileDlg
@@ -265,6 +334,12 @@ std::int32_t AnchorFileDlg::GetAnchor(char* buffer, std::int32_t size) const {
 void ShowLinkDialog(PPageView* view) {
     if (!view) return;
     cPageLinkOwner owner(*view);
+    // OK has applied the link already.
+    if (PFramePane::PaneOf(view)) {
+        cFrameLinkDlg dialog;
+        static_cast<void>(dialog.Run(view, &owner, nullptr));
+        return;
+    }
     cLinkUrlDlg dialog;
-    static_cast<void>(dialog.Run(view, &owner, nullptr));  // OK has applied the link already
+    static_cast<void>(dialog.Run(view, &owner, nullptr));
 }

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/frame_picker.h"
 #include "dialogs/win_dlg.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
+#include "toolbox/result.h"
 
 class cLinkRef;
 class PPageView;
@@ -59,22 +61,48 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // Browse, an anchor chosen, a target radio clicked: each as its item
+    // event (an item the template lacks never notifies).
+    void OnNotice(std::int32_t id, int notice) override;
     // The page's path as the URL field's base; null for none.
     const unsigned char* BasePath(unsigned char* spec) const;
     void Browse();
+    // The frame picker and the target radios, where the template has them.
+    void ShowTarget();
+    bool HasTargetGroup();
+    // The target the radios or the picked frame give the link.
+    ResultCode TakeTarget(cLinkRef& link);
 
     PPageView* view_ = nullptr;
     cLinkOwner* owner_ = nullptr;
     const cLinkRef* link_ = nullptr;
+    // After the window: it goes before the items it draws into.
+    CFramePickerPane picker_;
 };
 
 // Template 313: the URL and an anchor of the page.
 class cLinkUrlDlg final : public cLinkDlg {
 public:
     cLinkUrlDlg();
+};
 
-protected:
-    void OnNotice(std::int32_t id, int notice) override;
+// Template 312: the URL, an anchor, and the window or frame the link opens
+// in, for a frame of a frame set.
+class cFrameLinkDlg final : public cLinkDlg {
+public:
+    cFrameLinkDlg();
+};
+
+// Template 302: a target alone, for Page Properties of a frame-set page.
+// Its OK hands the dialog to the owning dialog as item event 302.
+class cBaseTargetDlg final : public cLinkDlg {
+public:
+    cBaseTargetDlg();
+    void SetOwningDialog(cWinDlg* owner) { owning_ = owner; }
+    void OnOK() override;
+
+private:
+    cWinDlg* owning_ = nullptr;
 };
 
 // The open-file dialog with the panel "Anchors in file:" under its file

@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+#include "app/html_doc.h"
+#include "dialogs/link_dlg.h"
 #include "elements/picture_cache.h"
 #include "platform/device_context.h"
 #include "platform/dialog.h"
@@ -160,7 +162,12 @@ void cPagePropsDlg::OnInitDialog() {
     if (picture_) picture_->Release();
     picture_ = dynamic_cast<cPictureRef*>(view_->GetBackgroundPicture());
     if (picture_) picture_->AddUse();
-    PStringAssignBytes(title_, view_->Title() + 1, view_->Title()[0]);
+    auto* document = dynamic_cast<PHtmlDoc*>(view_->Document());
+    frameSet_ = document && document->GetKind() == kFrameSetDocument;
+    // A frame set's title is that of its own page, which the no-frames
+    // window shows.
+    const PPageView* titled = frameSet_ && document->NoFramesView() ? document->NoFramesView() : view_;
+    PStringAssignBytes(title_, titled->Title() + 1, titled->Title()[0]);
     language_ = view_->GetLanguageCode();
     baseLink_.reset();
     if (const cLinkRef* base = view_->GetBaseLink()) {
@@ -181,10 +188,13 @@ void cPagePropsDlg::OnInitDialog() {
     SetComboSelection(kPageLanguageItem, language_ >= 0 && language_ < kLanguageCount ? language_ + 1 : 1);
     if (baseLink_ && baseLink_->URL()) SetItemText(kPageBaseUrlItem, baseLink_->URL(), baseLink_->URLLength());
 
-    ShowItem(kPageBaseTargetButton, false);
-    ShowItem(kPageBaseTargetLabel, true);
-    ShowItem(kPageBaseTargetItem, true);
-    if (baseLink_) {
+    targetCode_ = baseLink_ ? baseLink_->GetTargetCode() : kNoTarget;
+    const unsigned char* targetName = baseLink_ ? baseLink_->GetTargetName() : nullptr;
+    PStringAssignBytes(targetName_, targetName ? targetName + 1 : nullptr, targetName ? targetName[0] : 0);
+    ShowItem(kPageBaseTargetButton, frameSet_);
+    ShowItem(kPageBaseTargetLabel, !frameSet_);
+    ShowItem(kPageBaseTargetItem, !frameSet_);
+    if (baseLink_ && !frameSet_) {
         const std::int32_t code = baseLink_->GetTargetCode();
         const unsigned char* name = baseLink_->GetTargetName();
         if (code == kTargetNamed && name && name[0]) {
@@ -203,7 +213,19 @@ void cPagePropertiesDlg::OnNotice(std::int32_t id, int notice) {
         OnItem(static_cast<std::uint32_t>(id), this);
 }
 
-void cPagePropsDlg::OnItem(std::uint32_t id, void*) {
+void cPagePropsDlg::SelectBaseTarget() {
+    cLinkRef target;
+    // Without the memory for the name the dialog starts from no target.
+    if (target.SetTarget(targetCode_, targetName_, -1) != kNoErr) static_cast<void>(target.SetTarget(kNoTarget, nullptr, 0));
+    cBaseTargetDlg dialog;
+    dialog.SetOwningDialog(this);
+    baseTarget_ = &dialog;
+    // Its OK has come back as item 302.
+    static_cast<void>(dialog.Run(view_, nullptr, &target));
+    baseTarget_ = nullptr;
+}
+
+void cPagePropsDlg::OnItem(std::uint32_t id, void* data) {
     if (id == TemplateId()) {
         // The framework's OK has ended the run; the controls are still there.
         Apply(true);
@@ -215,8 +237,18 @@ void cPagePropsDlg::OnItem(std::uint32_t id, void*) {
         if (!IsItemChecked(kPageImageCheck)) preview_.SetPicture(nullptr);
         else if (!ChoosePicture()) SetItemCheck(kPageImageCheck, false);
     }
-    // "Select Base Target..." belongs to frame-set pages, whose branch of
-    // the dialog is not built: the button stays hidden.
+    else if (id == static_cast<std::uint32_t>(kPageBaseTargetButton)) {
+        SelectBaseTarget();
+    } else if (id == kBaseTargetDialog && data && data == baseTarget_) {
+        const std::unique_ptr<cLinkRef> built(baseTarget_->BuildLink());
+        if (!built) {
+            ReportError(kMemFullErr);
+            return;
+        }
+        targetCode_ = built->GetTargetCode();
+        const unsigned char* name = targetCode_ == kTargetNamed ? built->GetTargetName() : nullptr;
+        PStringAssignBytes(targetName_, name ? name + 1 : nullptr, name ? name[0] : 0);
+    }
 }
 
 bool cPagePropsDlg::ChoosePicture() {
@@ -262,7 +294,9 @@ void cPagePropsDlg::Apply(bool closing) {
     std::erase_if(url, [](char c) { return static_cast<unsigned char>(c) < 32; });
     ResultCode code = base->SetURL(url.data(), static_cast<std::int32_t>(url.size()));
     const std::int32_t target = GetComboSelection(kPageBaseTargetItem);
-    if (code == kNoErr && target >= 1 && target <= kTargetParent + 1) {
+    if (code == kNoErr && frameSet_) {
+        code = base->SetTarget(targetCode_, targetName_, -1);
+    } else if (code == kNoErr && target >= 1 && target <= kTargetParent + 1) {
         code = base->SetTarget(target - 1, nullptr, 0);
     } else if (code == kNoErr && target == kNamedFrameEntry) {
         Str255 name;
@@ -274,7 +308,15 @@ void cPagePropsDlg::Apply(bool closing) {
         return;
     }
     if (base->IsEmpty()) base.reset();
-    view_->ApplyPageProperties(colors, preview_.Picture(), title, language, base.get(), closing);
+    view_->ApplyPageProperties(colors, preview_.Picture(), frameSet_ ? nullptr : title, language, base.get(),
+                               closing);
+    // The frame set's title is its own page's, written with the FRAMESET:
+    // only OK changes it.
+    if (frameSet_ && closing) {
+        auto* document = dynamic_cast<PHtmlDoc*>(view_->Document());
+        if (PPageView* page = document ? document->NoFramesView() : nullptr) page->SetPageTitle(title);
+        if (document) document->MarkModified(true);
+    }
 }
 
 cPagePropertiesDlg::cPagePropertiesDlg() : cPagePropsDlg(kPagePropertiesDialog) {}

@@ -10,6 +10,7 @@
 #include "toolbox/geometry.h"
 #include "toolbox/pstring.h"
 
+class cBaseTargetDlg;
 class cLinkRef;
 class cPictureRef;
 class PPageView;
@@ -72,6 +73,15 @@ protected:
     std::int16_t language_ = 0;
     std::unique_ptr<cLinkRef> baseLink_;
     CDocBackPictPane preview_;
+    // A frame-set page picks its base target in the Base Target dialog: the
+    // target chosen so far, and the dialog while it runs.
+    bool frameSet_ = false;
+    std::int32_t targetCode_ = 0;
+    Str255 targetName_ = {0};
+    cBaseTargetDlg* baseTarget_ = nullptr;
+
+private:
+    void SelectBaseTarget();
 };
 
 // Template 306.

@@ -6,6 +6,7 @@
 #include "app/html_doc.h"
 #include "platform/window_surface.h"
 #include "toolbox/error_report.h"
+#include "toolbox/file_chooser.h"
 #include "toolbox/paths.h"
 #include "views/frame_layout.h"
 #include "views/frame_pane.h"
@@ -257,4 +258,24 @@ void PPageView::RemoveFrame() {
     // The view waits in the pending list until the next tick.
     static_cast<void>(pane->RemoveChild(this, true));
     document->MarkModified(true);
+}
+
+void PPageView::SetFrameSourceCommand() {
+    auto* document = dynamic_cast<PHtmlDoc*>(Document());
+    if (!document) return;
+    cChooserReply reply;
+    if (!ChooseHtmlFile(&reply) || !reply.chosen) return;
+    // The frame's edits would go with its old page; a cancelled question
+    // (reported silently) keeps the frame as it is.
+    if (const ResultCode code = document->SaveFrame(this, true, false); code != kNoErr) {
+        ReportError(code);
+        return;
+    }
+    std::unique_ptr<cFrameSettings> settings(new (std::nothrow) cFrameSettings);
+    if (!settings) {
+        ReportError(kMemFullErr);
+        return;
+    }
+    settings->SetSource(reply.path);
+    ApplyFrameSettings(std::move(settings));
 }

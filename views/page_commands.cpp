@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/application.h"
 #include "app/color_popup.h"
 #include "app/common_window.h"
 #include "app/html_doc.h"
+#include "app/page_file.h"
 #include "dialogs/properties_manager.h"
 #include "elements/applet_element.h"
 #include "elements/form_fields.h"
@@ -277,9 +279,26 @@ cCommandAnswer InsertElementRule(const cCommandContext& c, std::uint32_t) {
     return Answer(c.context && !c.readOnly && !(c.plain && !c.source));
 }
 
-cCommandAnswer FrameRule(const cCommandContext&, std::uint32_t) {
-    // The frame sources come with the frame half of the Link dialog.
-    return Answer(false);
+cCommandAnswer FrameSourceRule(const cCommandContext& c, std::uint32_t) {
+    const auto* document = dynamic_cast<const PHtmlDoc*>(c.view->Document());
+    return Answer(!c.locked && document && document->GetKind() == kFrameSetDocument &&
+                  PFramePane::PaneOf(c.view) != nullptr);
+}
+
+void DoFrameSource(PPageView& v, std::uint32_t) { v.SetFrameSourceCommand(); }
+
+cCommandAnswer OpenFrameRule(const cCommandContext& c, std::uint32_t) {
+    return Answer(PFramePane::PaneOf(c.view) != nullptr && c.view->PageFile() != nullptr);
+}
+
+void DoOpenFrame(PPageView& v, std::uint32_t) {
+    cPageFile* file = v.PageFile();
+    cHtmlApp* app = GetApp();
+    if (!file || !app) return;
+    Str255 path;
+    file->GetSpec(path);
+    // The application reports a file it cannot open.
+    static_cast<void>(app->OpenFile(path));
 }
 
 cCommandAnswer FramePropertiesRule(const cCommandContext& c, std::uint32_t) {
@@ -340,12 +359,9 @@ bool Previewing(const PPageView& view) {
     return view.InPreview();
 }
 
-// Page Properties: a page view that is not a source view. A frame set's
-// page waits for the frame-set branch of the dialog.
+// Page Properties: a page view that is not a source view.
 cCommandAnswer PagePropertiesRule(const cCommandContext& c, std::uint32_t) {
-    const PHtmlDoc* document = DocumentOf(*c.view);
-    const bool frameSet = document && document->GetKind() == kFrameSetDocument;
-    return Answer(!c.locked && !c.source && !c.console && !frameSet);
+    return Answer(!c.locked && !c.source && !c.console);
 }
 
 cCommandAnswer FormPropertiesRule(const cCommandContext& c, std::uint32_t) {
@@ -417,7 +433,8 @@ constexpr cCommandRow kRows[] = {
     {25870, 25870, PagePropertiesRule, DoPageProperties, true},
     {25871, 25871, FormPropertiesRule, DoFormProperties, true},
     {25878, 25879, SplitFrameRule, DoSplitFrame, true},
-    {25880, 25881, FrameRule, nullptr, true},
+    {25880, 25880, FrameSourceRule, DoFrameSource, true},
+    {25881, 25881, OpenFrameRule, DoOpenFrame, true},
     {25882, 25882, RemoveFrameRule, DoRemoveFrame, true},
     {25872, 25872, LinkRule, DoLinkDialog, true},
     {25786, 25786, InvisiblesRule, DoInvisibles, true},

@@ -214,6 +214,9 @@ public:
     // 25882: the frame leaves the frame set after its page was saved when
     // needed; not undoable.
     void RemoveFrame();
+    // The frame shows an HTML file the user chooses, its own page saved
+    // first when it has changes; undoable as a frame-settings change.
+    void SetFrameSourceCommand();
     std::uint8_t Resizable() const { return resizable_; }
     void SetResizable(std::uint8_t resizable) { resizable_ = resizable; }
     // The FRAME's attributes the program does not interpret (owned).

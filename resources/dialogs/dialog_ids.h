@@ -188,6 +188,16 @@ inline constexpr std::int32_t kLinkBrowseItem = 2101;
 inline constexpr std::int32_t kLinkAnchorItem = 2102;
 inline constexpr std::int32_t kLinkUrlItem = 2103;
 inline constexpr std::int32_t kLinkAnchorLabel = 2111;
+// The Link dialog of a frame (312) and the Base Target dialog (302): the
+// target radios, and the event each radio's click sends.
+inline constexpr std::uint32_t kFrameLinkDialog = 312;
+inline constexpr std::uint32_t kBaseTargetDialog = 302;
+inline constexpr std::int32_t kTargetRadioEvent = 2105;
+inline constexpr std::int32_t kTargetDefaultRadio = 2106;
+inline constexpr std::int32_t kTargetParentRadio = 2107;
+inline constexpr std::int32_t kTargetSelfRadio = 2108;
+inline constexpr std::int32_t kTargetBlankRadio = 2109;
+inline constexpr std::int32_t kTargetTopRadio = 2110;
 
 // Page Properties.
 inline constexpr std::uint32_t kPagePropertiesDialog = 306;

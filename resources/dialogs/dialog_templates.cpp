@@ -375,6 +375,36 @@ constexpr DialogItemTemplate kLinkItems[] = {
     {K::Button, kLinkBrowseItem, "Browse...", 194, 41, 50, 14},
 };
 
+// The target group of 312 and 302: the radios in the order of their target
+// codes, then the frame picker.
+#define QUILLET_TARGET_ITEMS(TOP) \
+    {K::Group, -1, "Target", 7, TOP, 237, 100}, \
+    {K::Radio, kTargetDefaultRadio, "&Default", 13, TOP + 12, 70, 10}, \
+    {K::Radio, kTargetBlankRadio, "&New window", 13, TOP + 26, 70, 10}, \
+    {K::Radio, kTargetSelfRadio, "&Same frame", 13, TOP + 40, 70, 10}, \
+    {K::Radio, kTargetTopRadio, "Same &window", 13, TOP + 54, 70, 10}, \
+    {K::Radio, kTargetParentRadio, "&Parent window", 13, TOP + 68, 70, 10}, \
+    {K::Label, -1, "Frame:", 100, TOP + 12, 60, 8}, \
+    {K::Custom, kFramePickerItem, "", 100, TOP + 22, 136, 72, kDialogItemSunken}
+
+constexpr DialogItemTemplate kFrameLinkItems[] = {
+    {K::Label, -1, "&URL:", 7, 7, 60, 8},
+    {K::MultiEdit, kLinkUrlItem, "", 7, 18, 180, 24},
+    {K::Label, kLinkAnchorLabel, "&Anchor:", 7, 49, 40, 8},
+    {K::Combo, kLinkAnchorItem, "", 50, 47, 137, 80, kDialogItemSorted},
+    QUILLET_TARGET_ITEMS(66),
+    {K::Button, kOkItem, "OK", 194, 7, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 194, 24, 50, 14},
+    {K::Button, kLinkBrowseItem, "&Browse...", 194, 41, 50, 14},
+};
+
+constexpr DialogItemTemplate kBaseTargetItems[] = {
+    QUILLET_TARGET_ITEMS(7),
+    {K::Button, kOkItem, "OK", 138, 113, 50, 14, kDialogItemDefault},
+    {K::Button, kCancelItem, "Cancel", 194, 113, 50, 14},
+};
+#undef QUILLET_TARGET_ITEMS
+
 constexpr DialogItemTemplate kAnchorFileItems[] = {
     {K::Label, -1, "Anchors in file:", 7, 4, 70, 8},
     {K::Combo, kLinkAnchorItem, "", 80, 2, 150, 80, 0, "None"},
@@ -567,6 +597,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{kRenameRemoteDialog, "Rename Remote File", 244, 45, kRenameRemoteDialog, kRenameRemoteItems},
     DialogTemplate{kLinkDialog, "Link", 251, 66, kLinkDialog, kLinkItems},
     DialogTemplate{kAnchorFilePanel, "", 240, 16, kAnchorFilePanel, kAnchorFileItems},
+    DialogTemplate{kFrameLinkDialog, "Link", 251, 173, kFrameLinkDialog, kFrameLinkItems},
+    DialogTemplate{kBaseTargetDialog, "Base Target", 251, 134, kBaseTargetDialog, kBaseTargetItems},
     DialogTemplate{kPagePropertiesDialog, "Page Properties", 304, 226, kPagePropertiesDialog, kPagePropertiesItems},
     DialogTemplate{kAboutDialog, "About Tolverin Quillet", 241, 178, kAboutDialog, kAboutItems},
     // The preferences sheet's pages.

@@ -246,7 +246,8 @@ private:
             out_ << "disabled " << id << '\n';
             return true;
         }
-        if (verb == "press") ok = value.empty() && front->UserClick(id);
+        if (verb == "press" && !value.empty()) ok = PressAt(*front, id, value);
+        else if (verb == "press") ok = front->UserClick(id);
         else if (verb == "focus") {
             ok = value.empty();
             if (ok) front->FocusItem(id);
@@ -257,6 +258,21 @@ private:
     }
 
 private:
+    // `press ID X Y`: a press and release at X,Y of a custom item's inside
+    // (the frame picker of the Link and Base Target dialogs).
+    static bool PressAt(platform::Dialog& dialog, std::int32_t id, const std::string& at) {
+        const std::size_t blank = at.find(' ');
+        if (blank == std::string::npos) return false;
+        int x = 0, y = 0;
+        const auto rx = std::from_chars(at.data(), at.data() + blank, x);
+        const auto ry = std::from_chars(at.data() + blank + 1, at.data() + at.size(), y);
+        if (rx.ec != std::errc() || rx.ptr != at.data() + blank || ry.ec != std::errc() ||
+            ry.ptr != at.data() + at.size())
+            return false;
+        return dialog.UserMouse(id, platform::Dialog::ItemMouse::Down, x, y) &&
+               dialog.UserMouse(id, platform::Dialog::ItemMouse::Up, x, y);
+    }
+
     // `grid ID PAIR key|value TEXT`: the pair scrolled into view, its edit
     // typed into and left with Tab.
     static bool Grid(platform::Dialog& dialog, std::int32_t id, const std::string& rest) {

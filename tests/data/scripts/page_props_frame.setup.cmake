@@ -1,0 +1,2 @@
+# The frame-set fixtures.
+file(COPY ${dir}/../frames/ DESTINATION ${run_dir})
