@@ -228,8 +228,9 @@ void cPageWindow::OnDestroy() {
 
 
 platform::CommandTarget* cPageWindow::ActiveViewTarget() {
-    if (frameSetView_)
-        if (auto* active = dynamic_cast<PPageView*>(GetActiveView())) return active;
+    // In a frame set the window's first view may have left the set and be
+    // gone: only the active frame takes commands.
+    if (frameSetView_) return dynamic_cast<PPageView*>(GetActiveView());
     return view_;
 }
 void cPageWindow::OnClose() {

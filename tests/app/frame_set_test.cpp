@@ -477,6 +477,13 @@ TEST_F(FrameSets, ClosingAfterTheFirstViewWentLeavesNothingDangling) {
     PCommonWindow* frame = document->GetFrame();
     ASSERT_NE(frame->DropTarget(), nullptr);
     EXPECT_EQ(frame->DropTarget()->AttachedWindow(), document->PageView()->Surface());
+    // Without an active frame no view takes the window's commands.
+    auto* window = dynamic_cast<cPageWindow*>(frame);
+    ASSERT_NE(window, nullptr);
+    PCommonView* active = frame->GetActiveView();
+    frame->SetActiveView(nullptr);
+    EXPECT_EQ(window->ActiveViewTarget(), nullptr);
+    frame->SetActiveView(active);
     EXPECT_TRUE(frame->RequestClose());
     app_->Reap();
     EXPECT_TRUE(Open().empty());
