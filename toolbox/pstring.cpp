@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toolbox/ascii.h"
 #include "toolbox/memory.h"
+#include "toolbox/text_compare.h"
 
 namespace {
 
@@ -74,10 +74,7 @@ void PStrToCString(std::string& destination, const unsigned char* source) {
 }
 
 bool PStringEqualNoCase(const unsigned char* a, const unsigned char* b) {
-    if (a[0] != b[0]) return false;
-    for (int i = 1; i <= a[0]; ++i)
-        if (ToAsciiLower(a[i]) != ToAsciiLower(b[i])) return false;
-    return true;
+    return EqualsIgnoringCase(reinterpret_cast<const char*>(a + 1), a[0], reinterpret_cast<const char*>(b + 1), b[0]);
 }
 
 void PStringAssignC(unsigned char* destination, const char* source) {
