@@ -138,7 +138,9 @@ const cLinkRef* cImageElement::GetPictureUrl() const {
 }
 
 cWritablePicture* cImageElement::GetPicture() const {
-    if (!picture_) return nullptr;
+    // A picture the page links to as it is has nothing to export: its URL is
+    // all the writer needs, and pages hold thousands of those.
+    if (!picture_ || !picture_->NeedsExport()) return nullptr;
     if (export_ && export_->Picture() != picture_) {
         delete export_;
         export_ = nullptr;

@@ -94,8 +94,15 @@ void cTagAttrs::AddExtraAttr(const char* name, std::int32_t nameLength, const ch
 }
 
 bool IsAttrName(const char* name, std::int32_t nameLength, const char* known) {
-    return EqualsIgnoringCase(name, nameLength, known,
-                              static_cast<std::int32_t>(std::strlen(known)));
+    // Every attribute of every tag is asked about many names: most differ
+    // in their first byte, so the known name is not measured first.
+    if (nameLength < 0) return false;
+    for (std::int32_t i = 0; i < nameLength; ++i) {
+        if (!known[i] || ToAsciiLower(static_cast<unsigned char>(name[i])) !=
+                             ToAsciiLower(static_cast<unsigned char>(known[i])))
+            return false;
+    }
+    return known[nameLength] == 0;
 }
 
 std::int32_t HexDigitValue(unsigned char c) {

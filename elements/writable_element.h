@@ -67,6 +67,7 @@ class cWritableElement {
     virtual bool IsInputImage() const { return false; }
     // "imag": the picture's URL link, or null.
     virtual const cLinkRef* GetPictureUrl() const { return nullptr; }
-    // "imag": the picture itself, for export; null when there is none.
+    // "imag": the picture itself when it has to be exported; null when there
+    // is none or its file is written as it is (its URL is GetPictureUrl's).
     virtual cWritablePicture* GetPicture() const { return nullptr; }
 };

@@ -100,11 +100,12 @@ cHtmlWriter::cHtmlWriter(cFlowEngine* document, FileNumber file, std::int32_t mo
     const std::uint32_t length = document ? document->Text().Length() : 0;
     if (document && AvailableMemory() > 2ull * length) {
         auto* memory = new cMemoryStream(64);
-        // Markup adds about a tenth to the text; sizing the buffer once
-        // spares copying the whole page over again as it grows; refused, the
-        // buffer just grows with the writes.
+        // Markup rarely doubles a page's text (a link every few words adds
+        // half again); sizing the buffer once spares copying the whole page
+        // over again as it grows, and what is reserved and never written is
+        // never touched; refused, the buffer just grows with the writes.
         static_cast<void>(memory->Bytes().SetCapacity(
-            static_cast<std::int32_t>(std::min<std::uint64_t>(length + length / 4 + 4096, 0x7FFFFFF0))));
+            static_cast<std::int32_t>(std::min<std::uint64_t>(2ull * length + 4096, 0x7FFFFFF0))));
         stream_ = memory;
         memoryStream_ = true;
     } else {

@@ -286,8 +286,11 @@ ResultCode cHtmlWriter::WriteUrlAttr(const char* name, const cLinkRef* link, boo
         // Only the URL's text decides the relative one (its target and
         // attributes are written from the link itself).
         const cRelativeUrl* known = nullptr;
+        const std::size_t urlLength = std::strlen(url);
         for (const cRelativeUrl& entry : relativeCache_)
-            if (!entry.url.empty() && entry.url == url) known = &entry;
+            if (entry.url.size() == urlLength && urlLength > 0 &&
+                std::memcmp(entry.url.data(), url, urlLength) == 0)
+                known = &entry;
         if (!known) {
             cLinkRef relative;
             const ResultCode r = MakeRelativeLink(*link, &relative);

@@ -96,6 +96,7 @@ static_assert(kTagCount == 72);
 struct LetterIndex {
     std::array<std::array<std::int8_t, 16>, 26> entries{};
     std::array<std::int8_t, 26> counts{};
+    std::array<std::int8_t, kTagCount> lengths{};
 };
 
 const LetterIndex& Index() {
@@ -104,6 +105,7 @@ const LetterIndex& Index() {
         for (std::int32_t i = 0; i < kTagCount; ++i) {
             const int letter = ToAsciiLower(static_cast<unsigned char>(kTags[i].name[0])) - 'a';
             built.entries[letter][built.counts[letter]++] = static_cast<std::int8_t>(i);
+            built.lengths[i] = static_cast<std::int8_t>(std::strlen(kTags[i].name));
         }
         return built;
     }();
@@ -131,9 +133,9 @@ std::int32_t LookupTag(const char* name, std::int32_t length, bool endTag, std::
             const LetterIndex& index = Index();
             const int letter = first - 'a';
             for (int k = 0; k < index.counts[letter]; ++k) {
-                const TagEntry& entry = kTags[index.entries[letter][k]];
-                const auto entryLength = static_cast<std::int32_t>(std::strlen(entry.name));
-                if (entryLength == length &&
+                const std::int8_t at = index.entries[letter][k];
+                const TagEntry& entry = kTags[at];
+                if (index.lengths[at] == length &&
                     StrNCaseCmp(name, entry.name, static_cast<std::size_t>(length)) == 0) {
                     id = entry.id;
                     bits = entry.category;

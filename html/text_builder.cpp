@@ -98,7 +98,11 @@ ResultCode cTextStoreWriter::SetStyle(std::uint32_t bits, const cRgbColor& color
     style_.SetColor(color);
     style_.SetSize(size);
     style_.SetFace(face);
-    const ResultCode r = style_.SetLink(link);
+    // Each style change inside a link sets the same link again: only a new
+    // one is copied (an allocation and a hash of its URL).
+    const cLinkRef* current = style_.GetLink();
+    const bool same = link && link->URL() && current && current->Equals(*link);
+    const ResultCode r = same ? kNoErr : style_.SetLink(link);
     style_.SetExtraAttrs(extras);
     return r;
 }
