@@ -38,7 +38,11 @@ ResultCode cDynArray::SetCapacity(std::int32_t n) {
     if (!moved) return kMemFullErr;
     storage_ = static_cast<unsigned char*>(moved);
     capacity_ = n;
-    if (count_ > capacity_) count_ = capacity_;
+    if (count_ > capacity_) {
+        count_ = capacity_;
+        pendingTo_ = std::min(pendingTo_, count_);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+    }
     return kNoErr;
 }
 
@@ -57,6 +61,13 @@ void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) 
     if (n < 0) return nullptr;
     if (index < 0 || index > count_) index = count_;
     if (!Grow(n)) return nullptr;
+    if (index < pendingTo_) {
+        // The new elements come in with true ends: the lagging stretch
+        // may not run through them.
+        if (index > pendingFrom_) SettleThrough(index - 1);
+        if (index <= pendingFrom_) pendingFrom_ += n;
+        pendingTo_ += n;
+    }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index) * elementSize_;
     const std::size_t bytes = static_cast<std::size_t>(n) * elementSize_;
@@ -69,6 +80,14 @@ void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) 
 std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
     if (index < 0 || index >= count_ || n <= 0) return count_;
     n = std::min(n, count_ - index);
+    if (index < pendingTo_) {
+        const auto map = [index, n](std::int32_t x) {
+            return x <= index ? x : (x >= index + n ? x - n : index);
+        };
+        pendingFrom_ = map(pendingFrom_);
+        pendingTo_ = map(pendingTo_);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+    }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index - n) * elementSize_;
     if (tail) std::memmove(at, at + static_cast<std::size_t>(n) * elementSize_, tail);
@@ -97,11 +116,41 @@ ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const v
 }
 
 void cDynArray::Read(std::int32_t index, std::int32_t n, void* destination) const {
-    if (n > 0) std::memmove(destination, At(index), static_cast<std::size_t>(n) * elementSize_);
+    if (n <= 0) return;
+    if (index + n > pendingFrom_ && index < pendingTo_) SettleThrough(std::min(index + n, pendingTo_) - 1);
+    std::memmove(destination, RawAt(index), static_cast<std::size_t>(n) * elementSize_);
 }
 
 void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
-    if (n > 0) std::memmove(At(index), source, static_cast<std::size_t>(n) * elementSize_);
+    if (n <= 0) return;
+    if (index + n > pendingFrom_ && index < pendingTo_) {
+        // The written elements hold true ends; those before them are settled.
+        if (index > pendingFrom_) SettleThrough(index - 1);
+        pendingFrom_ = std::max(pendingFrom_, index + n);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+    }
+    std::memmove(RawAt(index), source, static_cast<std::size_t>(n) * elementSize_);
+}
+
+void cDynArray::AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const {
+    // A walk by address: long tables (a coloured source holds a run every
+    // few bytes) shift on every edit.
+    unsigned char* entry = storage_ + static_cast<std::int64_t>(from) * elementSize_;
+    const std::size_t step = elementSize_;
+    for (std::int32_t i = from; i < to; ++i, entry += step) {
+        std::uint32_t end;
+        std::memcpy(&end, entry, 4);
+        end += static_cast<std::uint32_t>(delta);
+        std::memcpy(entry, &end, 4);
+    }
+}
+
+void cDynArray::SettleThrough(std::int32_t index) const {
+    if (index < pendingFrom_ || pendingFrom_ >= pendingTo_) return;
+    const std::int32_t stop = std::min(index + 1, pendingTo_);
+    AddToEnds(pendingFrom_, stop, pendingDelta_);
+    pendingFrom_ = stop;
+    if (pendingFrom_ >= pendingTo_) ClearPending();
 }
 
 ResultCode cDynArray::Reserve(std::int32_t n) {
@@ -140,13 +189,18 @@ void cDynArray::AdoptStorage(cDynArray& other) {
     storage_ = other.storage_;
     count_ = other.count_;
     capacity_ = other.capacity_;
+    pendingFrom_ = other.pendingFrom_;
+    pendingTo_ = other.pendingTo_;
+    pendingDelta_ = other.pendingDelta_;
     other.storage_ = nullptr;
     other.count_ = 0;
     other.capacity_ = 0;
+    other.ClearPending();
 }
 
 ResultCode cDynArray::CopyTo(cDynArray& destination) const {
     if (&destination == this) return kNoErr;
+    SettleAll();
     return destination.Replace(0, destination.Count(), storage_, count_);
 }
 
@@ -154,8 +208,8 @@ ResultCode cDynArray::CopyTo(cDynArray& destination) const {
 
 std::uint32_t cOffsetArray::EndAt(std::int32_t index) const {
     std::uint32_t end;
-    std::memcpy(&end, At(index), 4);
-    return end;
+    std::memcpy(&end, RawAt(index), 4);
+    return end + static_cast<std::uint32_t>(PendingDelta(index));
 }
 
 std::uint32_t cOffsetArray::EntryStart(std::int32_t index) const {
@@ -173,26 +227,42 @@ void cOffsetArray::GetEntryBounds(std::int32_t index, std::uint32_t* start, std:
     if (end) *end = EntryEnd(index);
 }
 
-void cOffsetArray::SetEntry(std::int32_t index, std::uint32_t end) { std::memcpy(At(index), &end, 4); }
-
-void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) {
-    SetEntry(index, EndAt(index) + static_cast<std::uint32_t>(delta));
+void cOffsetArray::SetEntry(std::int32_t index, std::uint32_t end) {
+    end -= static_cast<std::uint32_t>(PendingDelta(index));
+    std::memcpy(RawAt(index), &end, 4);
 }
+
+void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) { AddToEnds(index, index + 1, delta); }
 
 void cOffsetArray::ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_t n) {
     if (delta == 0 || index < 0) return;
     const std::int32_t last = n < 0 ? Count() : std::min(Count(), index + n);
     if (index >= last) return;
-    // A walk by address: long tables (a coloured source holds a run every
-    // few bytes) shift on every edit.
-    unsigned char* entry = static_cast<unsigned char*>(At(index));
-    const std::size_t step = ElementSize();
-    for (std::int32_t i = index; i < last; ++i, entry += step) {
-        std::uint32_t end;
-        std::memcpy(&end, entry, 4);
-        end += static_cast<std::uint32_t>(delta);
-        std::memcpy(entry, &end, 4);
+    // Short stretches take the delta at once: adding to a stored end is
+    // right whether or not it lags.
+    constexpr std::int32_t kShortStretch = 16;
+    if (last - index <= kShortStretch) {
+        AddToEnds(index, last, delta);
+        return;
     }
+    if (!HasPendingShift()) {
+        SetPendingShift(index, last, delta);
+        return;
+    }
+    if (last != PendingTo()) {
+        SettleAll();
+        SetPendingShift(index, last, delta);
+        return;
+    }
+    // The same tail as the pending shift: only the ends between the two
+    // starts change, so typing in one place costs what the caret moved.
+    const std::int32_t from = PendingFrom();
+    const std::int32_t pending = PendingDelta(from);
+    if (index >= from)
+        SettleThrough(index - 1);
+    else
+        AddToEnds(index, from, -pending);
+    SetPendingShift(index, last, pending + delta);
 }
 
 std::int32_t cOffsetArray::BinarySearch(std::uint32_t offset) const {

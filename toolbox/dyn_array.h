@@ -11,6 +11,15 @@
 // inserted, else to exactly what is needed; removal shrinks to count + s once
 // the slack exceeds s. Loading a large page is then linear, and alternating
 // typing and Backspace does not reallocate.
+//
+// An offset array may hold one pending shift: the ends (the first four bytes)
+// of a stretch of its elements lag by a delta not yet added to them, so that
+// typing into a long text adds its length to the ends after it only as far
+// as the next edit moves. Every access that hands out an element's bytes
+// (At, Lock, Storage, Read, CopyTo) first brings the pending shift into the
+// elements it exposes; At brings it only as far as the element asked for, so
+// an address from At(i) shows the true end of element i, not of the elements
+// after it, and only until the next shift of the array.
 #pragma once
 #include <cstdint>
 
@@ -52,12 +61,17 @@ public:
     ResultCode SetCapacity(std::int32_t n);
     void* Trim();
 
-    void* At(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
+    void* At(std::int32_t index) {
+        if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+        return RawAt(index);
+    }
     const void* At(std::int32_t index) const {
-        return storage_ + static_cast<std::int64_t>(index) * elementSize_;
+        if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+        return RawAt(index);
     }
     void* Last() { return count_ > 0 ? At(count_ - 1) : nullptr; }
     void* Lock() {
+        SettleAll();
         ++lockCount_;
         return storage_;
     }
@@ -70,10 +84,45 @@ public:
     std::int32_t GrowStep() const { return growStep_; }
     std::uint8_t ElementSize() const { return elementSize_; }
     std::uint8_t LockCount() const { return lockCount_; }
-    void* Storage() { return storage_; }
-    const void* Storage() const { return storage_; }
+    void* Storage() {
+        SettleAll();
+        return storage_;
+    }
+    const void* Storage() const {
+        SettleAll();
+        return storage_;
+    }
 
 protected:
+    // The element's bytes as stored: its end may lag by the pending shift.
+    // For the fields after the end, or with PendingDelta.
+    void* RawAt(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
+    const void* RawAt(std::int32_t index) const {
+        return storage_ + static_cast<std::int64_t>(index) * elementSize_;
+    }
+    // What the pending shift adds to the stored end of the element.
+    std::int32_t PendingDelta(std::int32_t index) const {
+        return index >= pendingFrom_ && index < pendingTo_ ? pendingDelta_ : 0;
+    }
+    bool HasPendingShift() const { return pendingFrom_ < pendingTo_; }
+    std::int32_t PendingFrom() const { return pendingFrom_; }
+    std::int32_t PendingTo() const { return pendingTo_; }
+    // The ends of [from, to) lag by delta from now on; any earlier pending
+    // shift must be settled or merged into it by the caller.
+    void SetPendingShift(std::int32_t from, std::int32_t to, std::int32_t delta) {
+        pendingFrom_ = from;
+        pendingTo_ = to;
+        pendingDelta_ = delta;
+        if (from >= to || delta == 0) ClearPending();
+    }
+    // Adds delta to the stored ends of [from, to).
+    void AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const;
+    // Brings the pending shift into the elements up to and including index.
+    void SettleThrough(std::int32_t index) const;
+    void SettleAll() const {
+        if (pendingFrom_ < pendingTo_) SettleThrough(pendingTo_ - 1);
+    }
+
     std::int32_t RemoveElements(std::int32_t index, std::int32_t n);
     std::int32_t Slack() const;
     // Frees this array's storage and takes the other's wholesale; the other
@@ -83,7 +132,19 @@ protected:
 private:
     bool Grow(std::int32_t n);
 
+    void ClearPending() const {
+        pendingFrom_ = 0;
+        pendingTo_ = 0;
+        pendingDelta_ = 0;
+    }
+
     unsigned char* storage_ = nullptr;
+    // The pending shift: the ends of [pendingFrom_, pendingTo_) lag by
+    // pendingDelta_ (an empty stretch when there is none). Settling it
+    // changes no value an accessor returns, so const readers may.
+    mutable std::int32_t pendingFrom_ = 0;
+    mutable std::int32_t pendingTo_ = 0;
+    mutable std::int32_t pendingDelta_ = 0;
     std::int32_t growStep_;
     std::int32_t count_ = 0;
     std::int32_t capacity_ = 0;
