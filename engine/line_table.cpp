@@ -228,7 +228,7 @@ std::uint32_t cLineTable::MeasureSpan(std::uint32_t start, std::uint32_t limit,
                                       cLineMetrics* metrics) {
     const cTextBuffer& text = engine_->Text();
     cMeasure m;
-    m.text = text.Bytes();
+    m.text = text.BytesFrom(start);  // nothing before the line is read
     m.lineStart = start;
     const std::int32_t savedLeft = entry->leftIndent, savedRight = entry->rightIndent;
     if (block_.kind == kBlockPreformatted) {

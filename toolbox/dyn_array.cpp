@@ -30,6 +30,7 @@ cDynArray::~cDynArray() { FreeSizedBlock(storage_); }
 std::int32_t cDynArray::Slack() const { return std::max(growStep_, count_ / 2); }
 
 ResultCode cDynArray::SetCapacity(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     n = std::max(n, 0);
     if (n == capacity_ && storage_) return kNoErr;
     std::uint32_t bytes = 0;
@@ -58,6 +59,7 @@ bool cDynArray::Grow(std::int32_t n) {
 }
 
 void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (n < 0) return nullptr;
     if (index < 0 || index > count_) index = count_;
     if (!Grow(n)) return nullptr;
@@ -78,6 +80,7 @@ void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) 
 }
 
 std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (index < 0 || index >= count_ || n <= 0) return count_;
     n = std::min(n, count_ - index);
     if (index < pendingTo_) {
@@ -103,6 +106,7 @@ std::int32_t cDynArray::Remove(std::int32_t index, std::int32_t n) { return Remo
 
 ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const void* source,
                               std::int32_t newCount) {
+    if (gapAt_ >= 0) CloseGap();
     if (index < 0 || index > count_) index = count_;
     oldCount = std::clamp(oldCount, 0, count_ - index);
     newCount = std::max(newCount, 0);
@@ -116,12 +120,14 @@ ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const v
 }
 
 void cDynArray::Read(std::int32_t index, std::int32_t n, void* destination) const {
+    if (gapAt_ >= 0) CloseGap();
     if (n <= 0) return;
     if (index + n > pendingFrom_ && index < pendingTo_) SettleThrough(std::min(index + n, pendingTo_) - 1);
     std::memmove(destination, RawAt(index), static_cast<std::size_t>(n) * elementSize_);
 }
 
 void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (n <= 0) return;
     if (index + n > pendingFrom_ && index < pendingTo_) {
         // The written elements hold true ends; those before them are settled.
@@ -130,6 +136,44 @@ void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
         if (pendingFrom_ >= pendingTo_) ClearPending();
     }
     std::memmove(RawAt(index), source, static_cast<std::size_t>(n) * elementSize_);
+}
+
+void cDynArray::MoveGap(std::int32_t at) const {
+    at = std::clamp(at, 0, count_);
+    const std::int32_t from = GapAt();
+    const std::size_t gap = static_cast<std::size_t>(capacity_ - count_) * elementSize_;
+    if (gap && at != from) {
+        unsigned char* base = storage_;
+        const std::size_t es = elementSize_;
+        if (at < from)  // the elements [at, from) go behind the gap
+            std::memmove(base + at * es + gap, base + at * es, static_cast<std::size_t>(from - at) * es);
+        else  // the elements [from, at) come before it
+            std::memmove(base + from * es, base + from * es + gap, static_cast<std::size_t>(at - from) * es);
+    }
+    gapAt_ = at == count_ ? -1 : at;
+}
+
+void cDynArray::DropBeforeGap(std::int32_t n) {
+    const std::int32_t before = GapAt();
+    const std::int32_t at = before - std::clamp(n, 0, before);
+    count_ -= before - at;
+    gapAt_ = at == count_ ? -1 : at;
+}
+
+void* cDynArray::FillGap(std::int32_t n) {
+    n = std::clamp(n, 0, capacity_ - count_);
+    const std::int32_t at = GapAt();
+    count_ += n;
+    gapAt_ = at + n == count_ ? -1 : at + n;
+    return storage_ + static_cast<std::int64_t>(at) * elementSize_;
+}
+
+void cDynArray::ShrinkIfSlack() {
+    const std::int32_t slack = Slack();
+    if (static_cast<std::int64_t>(count_) + slack < capacity_) {
+        CloseGap();
+        static_cast<void>(SetCapacity(count_ + slack));  // as a removal: the larger block may stay
+    }
 }
 
 void cDynArray::AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const {
@@ -154,6 +198,7 @@ void cDynArray::SettleThrough(std::int32_t index) const {
 }
 
 ResultCode cDynArray::Reserve(std::int32_t n) {
+    // Room already there leaves the gap where it is (SetCapacity closes it).
     if (n <= 0) return kNoErr;
     const std::int64_t needed = static_cast<std::int64_t>(count_) + n;
     if (needed <= capacity_) return kNoErr;
@@ -162,10 +207,12 @@ ResultCode cDynArray::Reserve(std::int32_t n) {
 }
 
 void cDynArray::Truncate(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (n >= 0 && n < count_) RemoveElements(n, count_ - n);
 }
 
 ResultCode cDynArray::SetCount(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     n = std::max(n, 0);
     if (n <= capacity_) {
         if (n < count_) {
@@ -185,6 +232,8 @@ void* cDynArray::Trim() {
 
 void cDynArray::AdoptStorage(cDynArray& other) {
     if (&other == this) return;
+    other.CloseGap();
+    gapAt_ = -1;
     FreeSizedBlock(storage_);
     storage_ = other.storage_;
     count_ = other.count_;
@@ -199,6 +248,7 @@ void cDynArray::AdoptStorage(cDynArray& other) {
 }
 
 ResultCode cDynArray::CopyTo(cDynArray& destination) const {
+    if (gapAt_ >= 0) CloseGap();
     if (&destination == this) return kNoErr;
     SettleAll();
     return destination.Replace(0, destination.Count(), storage_, count_);

@@ -45,7 +45,7 @@ public:
     // One element more at the end, left as it was (null when there is no
     // memory); without the move and fill of Insert while room is left.
     void* AppendOne() {
-        if (count_ < capacity_) return storage_ + static_cast<std::int64_t>(count_++) * elementSize_;
+        if (count_ < capacity_ && gapAt_ < 0) return storage_ + static_cast<std::int64_t>(count_++) * elementSize_;
         return Insert(-1, nullptr, 1);
     }
     ResultCode Replace(std::int32_t index, std::int32_t oldCount, const void* source,
@@ -62,16 +62,18 @@ public:
     void* Trim();
 
     void* At(std::int32_t index) {
+        if (gapAt_ >= 0) CloseGap();
         if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
         return RawAt(index);
     }
     const void* At(std::int32_t index) const {
+        if (gapAt_ >= 0) CloseGap();
         if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
         return RawAt(index);
     }
     void* Last() { return count_ > 0 ? At(count_ - 1) : nullptr; }
     void* Lock() {
-        SettleAll();
+        Flatten();
         ++lockCount_;
         return storage_;
     }
@@ -85,11 +87,11 @@ public:
     std::uint8_t ElementSize() const { return elementSize_; }
     std::uint8_t LockCount() const { return lockCount_; }
     void* Storage() {
-        SettleAll();
+        Flatten();
         return storage_;
     }
     const void* Storage() const {
-        SettleAll();
+        Flatten();
         return storage_;
     }
 
@@ -123,6 +125,25 @@ protected:
         if (pendingFrom_ < pendingTo_) SettleThrough(pendingTo_ - 1);
     }
 
+    // The gap is the spare room (capacity less count) standing before
+    // element GapAt(); at the count it is closed, as in any other array.
+    bool GapOpen() const { return gapAt_ >= 0; }
+    std::int32_t GapAt() const { return gapAt_ < 0 ? count_ : gapAt_; }
+    std::int32_t GapSize() const { return capacity_ - count_; }
+    // Moves the gap to stand before element `at` (0 to the count), moving
+    // the elements between; no memory is needed.
+    void MoveGap(std::int32_t at) const;
+    void CloseGap() const {
+        if (gapAt_ >= 0) MoveGap(count_);
+    }
+    // Takes the n elements before the gap out (into the gap).
+    void DropBeforeGap(std::int32_t n);
+    // n more elements before the gap, taken from its room (n at most
+    // GapSize()); their address, to be filled.
+    void* FillGap(std::int32_t n);
+    // The shrink a removal makes when the spare room has grown too large.
+    void ShrinkIfSlack();
+
     std::int32_t RemoveElements(std::int32_t index, std::int32_t n);
     std::int32_t Slack() const;
     // Frees this array's storage and takes the other's wholesale; the other
@@ -132,6 +153,10 @@ protected:
 private:
     bool Grow(std::int32_t n);
 
+    void Flatten() const {
+        if (gapAt_ >= 0) CloseGap();
+        SettleAll();
+    }
     void ClearPending() const {
         pendingFrom_ = 0;
         pendingTo_ = 0;
@@ -145,6 +170,9 @@ private:
     mutable std::int32_t pendingFrom_ = 0;
     mutable std::int32_t pendingTo_ = 0;
     mutable std::int32_t pendingDelta_ = 0;
+    // Where the gap stands, or -1 when it is closed. Moving it changes no
+    // element's value, so const readers may.
+    mutable std::int32_t gapAt_ = -1;
     std::int32_t growStep_;
     std::int32_t count_ = 0;
     std::int32_t capacity_ = 0;
