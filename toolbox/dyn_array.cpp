@@ -43,6 +43,7 @@ ResultCode cDynArray::SetCapacity(std::int32_t n) {
         count_ = capacity_;
         pendingTo_ = std::min(pendingTo_, count_);
         if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
     }
     return kNoErr;
 }
@@ -69,6 +70,7 @@ void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) 
         if (index > pendingFrom_) SettleThrough(index - 1);
         if (index <= pendingFrom_) pendingFrom_ += n;
         pendingTo_ += n;
+        NoteLazy();
     }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index) * elementSize_;
@@ -90,6 +92,7 @@ std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
         pendingFrom_ = map(pendingFrom_);
         pendingTo_ = map(pendingTo_);
         if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
     }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index - n) * elementSize_;
@@ -134,6 +137,7 @@ void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
         if (index > pendingFrom_) SettleThrough(index - 1);
         pendingFrom_ = std::max(pendingFrom_, index + n);
         if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
     }
     std::memmove(RawAt(index), source, static_cast<std::size_t>(n) * elementSize_);
 }
@@ -151,6 +155,7 @@ void cDynArray::MoveGap(std::int32_t at) const {
             std::memmove(base + from * es, base + from * es + gap, static_cast<std::size_t>(at - from) * es);
     }
     gapAt_ = at == count_ ? -1 : at;
+    NoteLazy();
 }
 
 void cDynArray::DropBeforeGap(std::int32_t n) {
@@ -158,6 +163,7 @@ void cDynArray::DropBeforeGap(std::int32_t n) {
     const std::int32_t at = before - std::clamp(n, 0, before);
     count_ -= before - at;
     gapAt_ = at == count_ ? -1 : at;
+    NoteLazy();
 }
 
 void* cDynArray::FillGap(std::int32_t n) {
@@ -165,6 +171,7 @@ void* cDynArray::FillGap(std::int32_t n) {
     const std::int32_t at = GapAt();
     count_ += n;
     gapAt_ = at + n == count_ ? -1 : at + n;
+    NoteLazy();
     return storage_ + static_cast<std::int64_t>(at) * elementSize_;
 }
 
@@ -189,12 +196,18 @@ void cDynArray::AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta
     }
 }
 
+void cDynArray::Expose(std::int32_t index) const {
+    CloseGap();
+    if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+}
+
 void cDynArray::SettleThrough(std::int32_t index) const {
     if (index < pendingFrom_ || pendingFrom_ >= pendingTo_) return;
     const std::int32_t stop = std::min(index + 1, pendingTo_);
     AddToEnds(pendingFrom_, stop, pendingDelta_);
     pendingFrom_ = stop;
     if (pendingFrom_ >= pendingTo_) ClearPending();
+    NoteLazy();
 }
 
 ResultCode cDynArray::Reserve(std::int32_t n) {
@@ -241,6 +254,7 @@ void cDynArray::AdoptStorage(cDynArray& other) {
     pendingFrom_ = other.pendingFrom_;
     pendingTo_ = other.pendingTo_;
     pendingDelta_ = other.pendingDelta_;
+    NoteLazy();
     other.storage_ = nullptr;
     other.count_ = 0;
     other.capacity_ = 0;
@@ -255,22 +269,6 @@ ResultCode cDynArray::CopyTo(cDynArray& destination) const {
 }
 
 // cOffsetArray
-
-std::uint32_t cOffsetArray::EndAt(std::int32_t index) const {
-    std::uint32_t end;
-    std::memcpy(&end, RawAt(index), 4);
-    return end + static_cast<std::uint32_t>(PendingDelta(index));
-}
-
-std::uint32_t cOffsetArray::EntryStart(std::int32_t index) const {
-    if (index < 1 || Count() == 0) return 0;
-    return EndAt(std::min(index, Count()) - 1);
-}
-
-std::uint32_t cOffsetArray::EntryEnd(std::int32_t index) const {
-    if (Count() == 0) return 0;
-    return EndAt(std::clamp(index, 0, Count() - 1));
-}
 
 void cOffsetArray::GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const {
     if (start) *start = EntryStart(index);

@@ -22,6 +22,7 @@
 // after it, and only until the next shift of the array.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "toolbox/result.h"
 
@@ -62,13 +63,11 @@ public:
     void* Trim();
 
     void* At(std::int32_t index) {
-        if (gapAt_ >= 0) CloseGap();
-        if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+        if (lazy_) Expose(index);
         return RawAt(index);
     }
     const void* At(std::int32_t index) const {
-        if (gapAt_ >= 0) CloseGap();
-        if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+        if (lazy_) Expose(index);
         return RawAt(index);
     }
     void* Last() { return count_ > 0 ? At(count_ - 1) : nullptr; }
@@ -96,8 +95,9 @@ public:
     }
 
 protected:
-    // The element's bytes as stored: its end may lag by the pending shift.
-    // For the fields after the end, or with PendingDelta.
+    // The element's bytes as stored: its end may lag by the pending shift
+    // (for the fields after the end, or with PendingDelta), and past an open
+    // gap the element stands GapSize() elements further on.
     void* RawAt(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
     const void* RawAt(std::int32_t index) const {
         return storage_ + static_cast<std::int64_t>(index) * elementSize_;
@@ -116,6 +116,7 @@ protected:
         pendingTo_ = to;
         pendingDelta_ = delta;
         if (from >= to || delta == 0) ClearPending();
+        NoteLazy();
     }
     // Adds delta to the stored ends of [from, to).
     void AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const;
@@ -154,14 +155,21 @@ private:
     bool Grow(std::int32_t n);
 
     void Flatten() const {
-        if (gapAt_ >= 0) CloseGap();
+        if (!lazy_) return;
+        CloseGap();
         SettleAll();
     }
+    // The gap closed and element index's end settled.
+    void Expose(std::int32_t index) const;
     void ClearPending() const {
         pendingFrom_ = 0;
         pendingTo_ = 0;
         pendingDelta_ = 0;
+        NoteLazy();
     }
+    // Whether any access must first close the gap or settle the shift: one
+    // test on every At of every array.
+    void NoteLazy() const { lazy_ = pendingFrom_ < pendingTo_ || gapAt_ >= 0; }
 
     unsigned char* storage_ = nullptr;
     // The pending shift: the ends of [pendingFrom_, pendingTo_) lag by
@@ -174,6 +182,7 @@ private:
     // element's value, so const readers may.
     mutable std::int32_t gapAt_ = -1;
     std::int32_t growStep_;
+    mutable bool lazy_ = false;
     std::int32_t count_ = 0;
     std::int32_t capacity_ = 0;
     std::uint8_t lockCount_ = 0;
@@ -196,8 +205,15 @@ class cOffsetArray : public cDynArray {
 public:
     using cDynArray::cDynArray;
 
-    std::uint32_t EntryStart(std::int32_t index) const;
-    std::uint32_t EntryEnd(std::int32_t index) const;
+    // Inline: layout and block walks read ends by the thousand.
+    std::uint32_t EntryStart(std::int32_t index) const {
+        if (index < 1 || Count() == 0) return 0;
+        return EndAt((index < Count() ? index : Count()) - 1);
+    }
+    std::uint32_t EntryEnd(std::int32_t index) const {
+        if (Count() == 0) return 0;
+        return EndAt(index < 0 ? 0 : (index < Count() ? index : Count() - 1));
+    }
     std::uint32_t EntryLength(std::int32_t index) const { return EntryEnd(index) - EntryStart(index); }
     void GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const;
     void SetEntry(std::int32_t index, std::uint32_t end);
@@ -215,5 +231,9 @@ public:
     std::int32_t SplitInfo(std::uint32_t offset, std::uint32_t length, cSplitInfo* info) const;
 
 protected:
-    std::uint32_t EndAt(std::int32_t index) const;
+    std::uint32_t EndAt(std::int32_t index) const {
+        std::uint32_t end;
+        std::memcpy(&end, RawAt(index), 4);
+        return end + static_cast<std::uint32_t>(PendingDelta(index));
+    }
 };
