@@ -123,16 +123,18 @@ ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const v
 }
 
 void cDynArray::Read(std::int32_t index, std::int32_t n, void* destination) const {
-    if (gapAt_ >= 0) CloseGap();
     if (n <= 0) return;
-    if (index + n > pendingFrom_ && index < pendingTo_) SettleThrough(std::min(index + n, pendingTo_) - 1);
+    if (lazy_) {
+        CloseGap();
+        if (index + n > pendingFrom_ && index < pendingTo_) SettleThrough(std::min(index + n, pendingTo_) - 1);
+    }
     std::memmove(destination, RawAt(index), static_cast<std::size_t>(n) * elementSize_);
 }
 
 void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
-    if (gapAt_ >= 0) CloseGap();
     if (n <= 0) return;
-    if (index + n > pendingFrom_ && index < pendingTo_) {
+    if (lazy_) CloseGap();
+    if (lazy_ && index + n > pendingFrom_ && index < pendingTo_) {
         // The written elements hold true ends; those before them are settled.
         if (index > pendingFrom_) SettleThrough(index - 1);
         pendingFrom_ = std::max(pendingFrom_, index + n);
@@ -316,18 +318,31 @@ void cOffsetArray::ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_
 std::int32_t cOffsetArray::BinarySearch(std::uint32_t offset) const {
     const std::int32_t count = Count();
     if (count == 0) return -1;
+    const auto* base = static_cast<const unsigned char*>(RawAt(0));
+    const std::size_t step = ElementSize();
+    // The first of [lo, hi] whose stored end, with lag added, passes the
+    // offset; hi passes it.
+    const auto search = [base, step, offset](std::int32_t lo, std::int32_t hi, std::uint32_t lag) {
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            std::uint32_t end;
+            std::memcpy(&end, base + static_cast<std::size_t>(mid) * step, 4);
+            if (end + lag > offset)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
     if (EndAt(0) > offset) return 0;
     if (offset >= EndAt(count - 1)) return count - 1;
-    std::int32_t lo = 0;
-    std::int32_t hi = count - 1;
-    while (lo < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        if (EndAt(mid) > offset)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    if (!HasPendingShift()) return search(0, count - 1, 0);
+    // Narrowed first to the part the offset falls in (before, inside or
+    // after the lagging stretch), where one delta holds for every end.
+    const std::int32_t from = PendingFrom(), to = PendingTo();
+    if (from > 0 && EndAt(from - 1) > offset) return search(0, from - 1, 0);
+    if (to < count && EndAt(to - 1) <= offset) return search(to, count - 1, 0);
+    return search(from, to - 1, static_cast<std::uint32_t>(PendingDelta(from)));
 }
 
 std::int32_t cOffsetArray::IndexOf(std::uint32_t offset, bool preferPrevious) const {

@@ -431,4 +431,39 @@ TEST(OffsetArray, SearchesSeeAPendingShift) {
     EXPECT_EQ(static_cast<const Entry*>(a.Storage())[59].end, 605u);
 }
 
+// Searches on an ascending table while shifts come and go (the ends before,
+// inside and after the lagging stretch), against a search of the plain ends.
+TEST(OffsetArray, SearchesFollowShiftsOfAnAscendingTable) {
+    std::uint32_t seed = 99;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    cOffsetArray a(sizeof(Entry), 8);
+    std::vector<std::uint32_t> ends;
+    for (std::uint32_t i = 1; i <= 300; ++i) {
+        const Entry e{i * 10, i};
+        a.Insert(-1, &e, 1);
+        ends.push_back(i * 10);
+    }
+    std::int32_t at = 150;
+    for (int step = 0; step < 3000; ++step) {
+        at = next(5) ? std::clamp<std::int32_t>(at + static_cast<std::int32_t>(next(7)) - 3, 0, 299)
+                     : static_cast<std::int32_t>(next(300));
+        const std::int32_t delta = static_cast<std::int32_t>(next(9)) - 3;
+        const std::uint32_t length = ends[at] - (at ? ends[at - 1] : 0);
+        if (static_cast<std::int64_t>(length) + delta < 1) continue;
+        a.ShiftFrom(at, delta);
+        for (std::size_t i = static_cast<std::size_t>(at); i < ends.size(); ++i)
+            ends[i] += static_cast<std::uint32_t>(delta);
+        if (next(10) == 0) static_cast<void>(a.At(static_cast<std::int32_t>(next(300))));  // settles part
+        for (int probe = 0; probe < 4; ++probe) {
+            const std::uint32_t offset = next(ends.back() + 20);
+            const auto want = std::min<std::int32_t>(
+                static_cast<std::int32_t>(std::upper_bound(ends.begin(), ends.end(), offset) - ends.begin()), 299);
+            ASSERT_EQ(a.BinarySearch(offset), want) << "step " << step << " offset " << offset;
+        }
+    }
+}
+
 }  // namespace
