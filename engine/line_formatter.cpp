@@ -160,7 +160,8 @@ void cLineFormatter::PrepareLine(std::int32_t line, bool force) {
 }
 
 void cLineFormatter::TrimTrailingBlanks() {
-    const unsigned char* bytes = engine_->Text().Bytes() + preparedStart_;
+    // The pieces lie at and after the line start: the text's gap may stay open.
+    const unsigned char* bytes = engine_->Text().BytesFrom(preparedStart_) + preparedStart_;
     for (std::int32_t i = pieces_.Count() - 1; i >= 0; --i) {
         cLinePiece& p = PieceAt(i);
         if (!p.object->IsStyle() || p.mark != 0) break;
@@ -187,7 +188,7 @@ float cLineFormatter::GetTotalWidth() {
         if (only.mark == 0 || only.mark == '\t') only.width = width;
         return width;
     }
-    const unsigned char* bytes = engine_->Text().Bytes() + preparedStart_;
+    const unsigned char* bytes = engine_->Text().BytesFrom(preparedStart_) + preparedStart_;
     const cDrawContext context = Context();
     float sum = 0.0f;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -220,7 +221,7 @@ void cLineFormatter::DrawLine(std::int32_t line, const cShortRect& rect, std::in
     cDrawContext context = Context();
     context.region = region;
     context.drawFlags = flags;
-    const unsigned char* bytes = engine_->Text().Bytes() + preparedStart_;
+    const unsigned char* bytes = engine_->Text().BytesFrom(preparedStart_) + preparedStart_;
     for (std::int32_t i = 0; i < pieces_.Count(); ++i) {
         const cLinePiece& p = Piece(i);
         if (p.mark == 0 && p.width != 0.0f) {
@@ -313,7 +314,7 @@ std::int32_t cLineFormatter::OffsetToX(std::int32_t line, std::uint32_t offset, 
         cMeasureSection section(engine_);
         const cDrawContext context = Context();
         p.object->SetupPort(&context, engine_->Flags(), false);
-        p.object->XOfOffset(&part, engine_->Text().Bytes() + preparedStart_ + p.offset, inner);
+        p.object->XOfOffset(&part, engine_->Text().BytesFrom(preparedStart_) + preparedStart_ + p.offset, inner);
     }
     return static_cast<std::int32_t>(x + part + 0.5f);
 }
@@ -362,7 +363,7 @@ cRunObject* cLineFormatter::XToOffset(std::int32_t line, cShortPoint point, cTex
         } else {
             p.object->SetupPort(&context, engine_->Flags(), false);
             cTextPos position;
-            p.object->PositionAtX(engine_->Text().Bytes() + start + p.offset, p.length, x,
+            p.object->PositionAtX(engine_->Text().BytesFrom(start) + start + p.offset, p.length, x,
                                   &position);
             range->SetPositions(position, position);
         }

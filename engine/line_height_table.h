@@ -91,8 +91,10 @@ private:
         std::int32_t count;
         cLineMetrics metrics;
     };
-    Entry& EntryAt(std::int32_t i) { return *static_cast<Entry*>(At(i)); }
-    const Entry& EntryAt(std::int32_t i) const { return *static_cast<const Entry*>(At(i)); }
+    // The table neither shifts ends nor opens a gap, so its entries stand
+    // as stored; the line walks read them without the lazy checks of At.
+    Entry& EntryAt(std::int32_t i) { return *static_cast<Entry*>(RawAt(i)); }
+    const Entry& EntryAt(std::int32_t i) const { return *static_cast<const Entry*>(RawAt(i)); }
 
     // The entry holding a line, with its first line and the height above it.
     std::int32_t FindRun(std::int32_t line, std::int32_t* firstLine, std::int32_t* top) const;

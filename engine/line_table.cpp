@@ -125,7 +125,7 @@ std::int32_t cLineTable::GetWidestLine() {
     if (widest_ < 0) {
         widest_ = 0;
         for (std::int32_t i = 0; i < Count(); ++i) {
-            const cLineEntry& e = Line(i);
+            const cLineEntry& e = Stored(i);
             widest_ = std::max(widest_, e.width + e.leftIndent + e.rightIndent);
         }
     }
@@ -228,7 +228,7 @@ std::uint32_t cLineTable::MeasureSpan(std::uint32_t start, std::uint32_t limit,
                                       cLineMetrics* metrics) {
     const cTextBuffer& text = engine_->Text();
     cMeasure m;
-    m.text = text.Bytes();
+    m.text = text.BytesFrom(start);  // nothing before the line is read
     m.lineStart = start;
     const std::int32_t savedLeft = entry->leftIndent, savedRight = entry->rightIndent;
     if (block_.kind == kBlockPreformatted) {
@@ -464,7 +464,7 @@ void cLineTable::DeleteLines(std::int32_t line, std::int32_t count) {
     count = std::min(count, Count() - line);
     if (widest_ >= 0) {
         for (std::int32_t i = line; i < line + count; ++i) {
-            const cLineEntry& e = Line(i);
+            const cLineEntry& e = Stored(i);
             if (e.width + e.leftIndent + e.rightIndent == widest_) {
                 widest_ = -1;
                 break;
@@ -502,8 +502,7 @@ bool cLineTable::FloatMarginsStale(std::int32_t line) const {
 bool cLineTable::AddFinalEmptyLine() {
     const std::int32_t n = Count();
     if (n > 0) {
-        const cLineEntry& last = Line(n - 1);
-        if (EntryLength(n - 1) == 0 || !(last.flags & kLineBreakMark)) return false;
+        if (EntryLength(n - 1) == 0 || !(Stored(n - 1).flags & kLineBreakMark)) return false;
     }
     const std::uint32_t total = engine_ ? engine_->Text().Length() : 0;
     if (engine_) SelectBlockAt(total);
@@ -738,7 +737,7 @@ bool cLineTable::CheckInvariants(const char** why) const {
         if (e < s) return fail("line ends descend");
         if (e == s) {
             const bool finalAfterBreak =
-                i == n - 1 && i > 0 && (Line(i - 1).flags & kLineBreakMark) != 0;
+                i == n - 1 && i > 0 && (Stored(i - 1).flags & kLineBreakMark) != 0;
             const bool emptyText = n == 1 && total == 0;
             if (!finalAfterBreak && !emptyText) return fail("an empty line inside the text");
         }

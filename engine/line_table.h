@@ -149,6 +149,11 @@ class cLineTable : public cOffsetArray {
     struct cMeasure; // one line's measuring state
 
     cLineEntry& EntryAt(std::int32_t line) { return *static_cast<cLineEntry*>(At(line)); }
+    // The entry as stored, for its fields after the end (which may lag by a
+    // pending shift): reading them settles nothing.
+    const cLineEntry& Stored(std::int32_t line) const {
+        return *static_cast<const cLineEntry*>(RawAt(line));
+    }
 
     void ResetLayoutState();
     // Lays out the line starting at start: its entry and metrics, whether no

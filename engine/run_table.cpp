@@ -110,20 +110,20 @@ void cRunTable::DeleteSpan(std::uint32_t start, std::uint32_t length) {
     // Ends inside the span close on its start; the long tail after it (a
     // coloured source holds a run every few bytes) only moves back.
     std::int32_t k = first;
-    for (; k < cDynArray::Count() && EntryAt(k).end < stop; ++k)
-        if (EntryAt(k).end > start) EntryAt(k).end = start;
+    for (; k < cDynArray::Count() && EntryEnd(k) < stop; ++k)
+        if (EntryEnd(k) > start) SetEntry(k, start);
     ShiftFrom(k, -static_cast<std::int32_t>(length));
-    std::uint32_t previousEnd = first > 0 ? EntryAt(first - 1).end : 0;
+    std::uint32_t previousEnd = first > 0 ? EntryEnd(first - 1) : 0;
     k = first;
     while (k < cDynArray::Count()) {
-        if (EntryAt(k).end == previousEnd) {
+        if (EntryEnd(k) == previousEnd) {
             CountObject(EntryAt(k).object, -1);
             EntryAt(k).object->Release();
             RemoveElements(k, 1);
             continue;
         }
-        if (EntryAt(k).end > stop) break;
-        previousEnd = EntryAt(k).end;
+        if (EntryEnd(k) > stop) break;
+        previousEnd = EntryEnd(k);
         ++k;
     }
     // The runs on both sides of the deleted span may now hold the same style.
@@ -426,16 +426,17 @@ bool cRunTable::CheckInvariants(std::uint32_t textLength) const {
     std::uint32_t previous = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         const Entry& e = EntryAt(i);
-        if (!e.object || e.end <= previous) return false;
+        const std::uint32_t end = EntryEnd(i);
+        if (!e.object || end <= previous) return false;
         if (IsStyle(e.object)) {
             const auto* style = static_cast<const cTextStyle*>(e.object);
             if (!style->IsPooled() && !style->IsShared()) return false;
             if (i > 0 && EntryAt(i - 1).object == e.object) return false;
         } else if (const cEmbeddedElement* element = AsElement(e.object)) {
-            if (e.end - previous != 1) return false;
+            if (end - previous != 1) return false;
             (element->IsFloating() ? floatingSeen : inlineSeen)++;
         }
-        previous = e.end;
+        previous = end;
     }
     return inlineSeen == inlineCount_ && floatingSeen == floatingCount_;
 }
@@ -560,13 +561,13 @@ ResultCode cRunTable::ReplaceSpans(const cSpanEdit* edits, std::int32_t count, c
     std::int64_t shift = 0;
     // The old runs over [from, to), each piece at its new place.
     auto copyOld = [&](std::uint32_t from, std::uint32_t to) {
-        while (k < cDynArray::Count() && EntryAt(k).end <= from) ++k;
+        while (k < cDynArray::Count() && EntryEnd(k) <= from) ++k;
         for (; k < cDynArray::Count() && from < to; ++k) {
-            const std::uint32_t end = std::min(EntryAt(k).end, to);
+            const std::uint32_t end = std::min(EntryEnd(k), to);
             EntryAt(k).object->Retain();
             push(static_cast<std::uint32_t>(end + shift), EntryAt(k).object);
             from = end;
-            if (EntryAt(k).end > to) break;
+            if (EntryEnd(k) > to) break;
         }
     };
     std::uint32_t at = 0;

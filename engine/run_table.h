@@ -81,8 +81,10 @@ private:
         std::uint32_t end;
         cRunObject* object;
     };
-    Entry& EntryAt(std::int32_t i) { return *static_cast<Entry*>(At(i)); }
-    const Entry& EntryAt(std::int32_t i) const { return *static_cast<const Entry*>(At(i)); }
+    // The entry as stored: its end may lag by a pending shift, so ends are
+    // read through EntryEnd and written through SetEntry, never here.
+    Entry& EntryAt(std::int32_t i) { return *static_cast<Entry*>(RawAt(i)); }
+    const Entry& EntryAt(std::int32_t i) const { return *static_cast<const Entry*>(RawAt(i)); }
 
     // The run that holds offset, the one that begins there at a boundary,
     // the last at the end of the text.

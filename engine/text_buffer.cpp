@@ -1,5 +1,6 @@
 #include "engine/text_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "toolbox/stream.h"
@@ -19,6 +20,22 @@ ResultCode cDataRef::CopyTo(const cDataRef& target) const {
 ResultCode cTextBuffer::ReplaceBytes(std::uint32_t offset, std::uint32_t oldLength, const cDataRef& source) {
     if (offset > Length() || oldLength > Length() - offset) return kParamErr;
     const std::int32_t newLength = source.length > 0 ? source.length : 0;
+    if ((source.address || newLength == 0) && static_cast<std::int64_t>(newLength) - oldLength <= GapSize()) {
+        // Through the gap, which the old span joins and the new bytes leave:
+        // what moves is the text between this edit and the last one. The
+        // capacity comes out as a replace of the whole span leaves it.
+        MoveGap(static_cast<std::int32_t>(offset + oldLength));
+        DropBeforeGap(static_cast<std::int32_t>(oldLength));
+        if (newLength > 0) {
+            auto* at = static_cast<unsigned char*>(FillGap(newLength));
+            if (newLength == 1)
+                *at = *static_cast<const unsigned char*>(source.address);
+            else
+                std::memmove(at, source.address, static_cast<std::size_t>(newLength));
+        }
+        if (static_cast<std::uint32_t>(newLength) < oldLength) ShrinkIfSlack();
+        return kNoErr;
+    }
     if (Replace(static_cast<std::int32_t>(offset), static_cast<std::int32_t>(oldLength), nullptr, newLength) !=
         kNoErr)
         return kMemFullErr;
@@ -48,29 +65,61 @@ ResultCode cTextBuffer::AppendByte(unsigned char byte) {
     return Insert(-1, &byte, 1) ? kNoErr : kMemFullErr;
 }
 
+std::int32_t cTextBuffer::Pieces(std::uint32_t offset, std::uint32_t length, cPiece pieces[2]) const {
+    const auto* bytes = static_cast<const unsigned char*>(RawAt(0));
+    const auto gapAt = static_cast<std::uint32_t>(GapAt());
+    const auto gap = static_cast<std::uint32_t>(GapSize());
+    const std::uint32_t end = offset + length;
+    std::int32_t n = 0;
+    if (offset < gapAt && length > 0) {
+        const std::uint32_t stop = std::min(end, gapAt);
+        pieces[n++] = {bytes + offset, offset, stop - offset};
+    }
+    if (end > gapAt && length > 0) {
+        const std::uint32_t from = std::max(offset, gapAt);
+        pieces[n++] = {bytes + from + gap, from, end - from};
+    }
+    return n;
+}
+
 std::int32_t cTextBuffer::FindNextMark(std::uint32_t offset, std::uint32_t length) const {
-    const unsigned char* p = Bytes() + offset;
-    for (std::uint32_t i = 0; i < length; ++i)
-        if (IsTextMark(p[i])) return static_cast<std::int32_t>(i);
+    cPiece pieces[2];
+    const std::int32_t n = Pieces(offset, length, pieces);
+    for (std::int32_t k = 0; k < n; ++k)
+        for (std::uint32_t i = 0; i < pieces[k].length; ++i)
+            if (IsTextMark(pieces[k].bytes[i])) return static_cast<std::int32_t>(pieces[k].offset + i - offset);
     return -1;
 }
 
 std::int32_t cTextBuffer::FindPrevMark(std::uint32_t offset) const {
-    const unsigned char* p = Bytes();
-    for (std::uint32_t i = offset; i > 0; --i)
-        if (IsTextMark(p[i - 1])) return static_cast<std::int32_t>(offset - i + 1);
+    cPiece pieces[2];
+    const std::int32_t n = Pieces(0, offset, pieces);
+    for (std::int32_t k = n; k-- > 0;)
+        for (std::uint32_t i = pieces[k].length; i > 0; --i)
+            if (IsTextMark(pieces[k].bytes[i - 1])) return static_cast<std::int32_t>(offset - (pieces[k].offset + i) + 1);
     return -1;
 }
 
 std::int32_t cTextBuffer::FindNextControl(std::uint32_t offset, std::uint32_t length, unsigned char* byte) const {
-    const unsigned char* p = Bytes() + offset;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        if (p[i] < 32) {
-            if (byte) *byte = p[i];
-            return static_cast<std::int32_t>(i);
+    cPiece pieces[2];
+    const std::int32_t n = Pieces(offset, length, pieces);
+    for (std::int32_t k = 0; k < n; ++k) {
+        const unsigned char* p = pieces[k].bytes;
+        for (std::uint32_t i = 0; i < pieces[k].length; ++i) {
+            if (p[i] < 32) {
+                if (byte) *byte = p[i];
+                return static_cast<std::int32_t>(pieces[k].offset + i - offset);
+            }
         }
     }
     return -1;
+}
+
+const unsigned char* cTextBuffer::BytesFrom(std::uint32_t offset) const {
+    if (!GapOpen()) return static_cast<const unsigned char*>(RawAt(0));
+    if (static_cast<std::uint32_t>(GapAt()) > offset) MoveGap(static_cast<std::int32_t>(offset));
+    if (!GapOpen()) return static_cast<const unsigned char*>(RawAt(0));
+    return static_cast<const unsigned char*>(RawAt(0)) + GapSize();
 }
 
 std::uint32_t cTextBuffer::ParagraphStart(std::uint32_t offset) const {

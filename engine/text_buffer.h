@@ -46,6 +46,10 @@ struct cDataRef {
     ResultCode CopyTo(const cDataRef& target) const;
 };
 
+// The text keeps its spare room as a gap at the last edit, so that typing
+// moves only the bytes between one keystroke and the next; ByteAt, the
+// searches and BytesFrom read around the gap. Bytes() and every access of
+// the base class close it: the whole text is contiguous again.
 class cTextBuffer : public cDynArray {
 public:
     explicit cTextBuffer(std::int32_t growStep = 64) : cDynArray(1, growStep) {}
@@ -71,8 +75,27 @@ public:
     std::uint32_t ParagraphEnd(std::uint32_t offset) const;
 
     const unsigned char* Bytes() const { return static_cast<const unsigned char*>(Storage()); }
-    unsigned char ByteAt(std::uint32_t offset) const { return Bytes()[offset]; }
+    // An address b at which b[i] is byte i for every i from offset to the
+    // end; the gap, moved to the offset when it stood after it, is passed
+    // over. Valid until the next edit or the next call that closes the gap
+    // (Bytes(), any access of the base class); other BytesFrom calls leave
+    // it valid.
+    const unsigned char* BytesFrom(std::uint32_t offset) const;
+    unsigned char ByteAt(std::uint32_t offset) const {
+        const auto* bytes = static_cast<const unsigned char*>(RawAt(0));
+        return bytes[offset < static_cast<std::uint32_t>(GapAt()) ? offset : offset + GapSize()];
+    }
     std::uint32_t Length() const { return static_cast<std::uint32_t>(Count()); }
+
+private:
+    // The stored pieces of [offset, offset + length): up to two, either side
+    // of the gap.
+    struct cPiece {
+        const unsigned char* bytes;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::int32_t Pieces(std::uint32_t offset, std::uint32_t length, cPiece pieces[2]) const;
 };
 
 // The control bytes of one line, walked by the line formatter. A scan stops

@@ -30,6 +30,7 @@ cDynArray::~cDynArray() { FreeSizedBlock(storage_); }
 std::int32_t cDynArray::Slack() const { return std::max(growStep_, count_ / 2); }
 
 ResultCode cDynArray::SetCapacity(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     n = std::max(n, 0);
     if (n == capacity_ && storage_) return kNoErr;
     std::uint32_t bytes = 0;
@@ -38,7 +39,12 @@ ResultCode cDynArray::SetCapacity(std::int32_t n) {
     if (!moved) return kMemFullErr;
     storage_ = static_cast<unsigned char*>(moved);
     capacity_ = n;
-    if (count_ > capacity_) count_ = capacity_;
+    if (count_ > capacity_) {
+        count_ = capacity_;
+        pendingTo_ = std::min(pendingTo_, count_);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
+    }
     return kNoErr;
 }
 
@@ -54,9 +60,18 @@ bool cDynArray::Grow(std::int32_t n) {
 }
 
 void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (n < 0) return nullptr;
     if (index < 0 || index > count_) index = count_;
     if (!Grow(n)) return nullptr;
+    if (index < pendingTo_) {
+        // The new elements come in with true ends: the lagging stretch
+        // may not run through them.
+        if (index > pendingFrom_) SettleThrough(index - 1);
+        if (index <= pendingFrom_) pendingFrom_ += n;
+        pendingTo_ += n;
+        NoteLazy();
+    }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index) * elementSize_;
     const std::size_t bytes = static_cast<std::size_t>(n) * elementSize_;
@@ -67,8 +82,18 @@ void* cDynArray::Insert(std::int32_t index, const void* source, std::int32_t n) 
 }
 
 std::int32_t cDynArray::RemoveElements(std::int32_t index, std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (index < 0 || index >= count_ || n <= 0) return count_;
     n = std::min(n, count_ - index);
+    if (index < pendingTo_) {
+        const auto map = [index, n](std::int32_t x) {
+            return x <= index ? x : (x >= index + n ? x - n : index);
+        };
+        pendingFrom_ = map(pendingFrom_);
+        pendingTo_ = map(pendingTo_);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
+    }
     unsigned char* at = storage_ + static_cast<std::int64_t>(index) * elementSize_;
     const std::size_t tail = static_cast<std::size_t>(count_ - index - n) * elementSize_;
     if (tail) std::memmove(at, at + static_cast<std::size_t>(n) * elementSize_, tail);
@@ -84,6 +109,7 @@ std::int32_t cDynArray::Remove(std::int32_t index, std::int32_t n) { return Remo
 
 ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const void* source,
                               std::int32_t newCount) {
+    if (gapAt_ >= 0) CloseGap();
     if (index < 0 || index > count_) index = count_;
     oldCount = std::clamp(oldCount, 0, count_ - index);
     newCount = std::max(newCount, 0);
@@ -97,14 +123,97 @@ ResultCode cDynArray::Replace(std::int32_t index, std::int32_t oldCount, const v
 }
 
 void cDynArray::Read(std::int32_t index, std::int32_t n, void* destination) const {
-    if (n > 0) std::memmove(destination, At(index), static_cast<std::size_t>(n) * elementSize_);
+    if (n <= 0) return;
+    if (lazy_) {
+        CloseGap();
+        if (index + n > pendingFrom_ && index < pendingTo_) SettleThrough(std::min(index + n, pendingTo_) - 1);
+    }
+    std::memmove(destination, RawAt(index), static_cast<std::size_t>(n) * elementSize_);
 }
 
 void cDynArray::Write(std::int32_t index, const void* source, std::int32_t n) {
-    if (n > 0) std::memmove(At(index), source, static_cast<std::size_t>(n) * elementSize_);
+    if (n <= 0) return;
+    if (lazy_) CloseGap();
+    if (lazy_ && index + n > pendingFrom_ && index < pendingTo_) {
+        // The written elements hold true ends; those before them are settled.
+        if (index > pendingFrom_) SettleThrough(index - 1);
+        pendingFrom_ = std::max(pendingFrom_, index + n);
+        if (pendingFrom_ >= pendingTo_) ClearPending();
+        NoteLazy();
+    }
+    std::memmove(RawAt(index), source, static_cast<std::size_t>(n) * elementSize_);
+}
+
+void cDynArray::MoveGap(std::int32_t at) const {
+    at = std::clamp(at, 0, count_);
+    const std::int32_t from = GapAt();
+    const std::size_t gap = static_cast<std::size_t>(capacity_ - count_) * elementSize_;
+    if (gap && at != from) {
+        unsigned char* base = storage_;
+        const std::size_t es = elementSize_;
+        if (at < from)  // the elements [at, from) go behind the gap
+            std::memmove(base + at * es + gap, base + at * es, static_cast<std::size_t>(from - at) * es);
+        else  // the elements [from, at) come before it
+            std::memmove(base + from * es, base + from * es + gap, static_cast<std::size_t>(at - from) * es);
+    }
+    gapAt_ = at == count_ ? -1 : at;
+    NoteLazy();
+}
+
+void cDynArray::DropBeforeGap(std::int32_t n) {
+    const std::int32_t before = GapAt();
+    const std::int32_t at = before - std::clamp(n, 0, before);
+    count_ -= before - at;
+    gapAt_ = at == count_ ? -1 : at;
+    NoteLazy();
+}
+
+void* cDynArray::FillGap(std::int32_t n) {
+    n = std::clamp(n, 0, capacity_ - count_);
+    const std::int32_t at = GapAt();
+    count_ += n;
+    gapAt_ = at + n == count_ ? -1 : at + n;
+    NoteLazy();
+    return storage_ + static_cast<std::int64_t>(at) * elementSize_;
+}
+
+void cDynArray::ShrinkIfSlack() {
+    const std::int32_t slack = Slack();
+    if (static_cast<std::int64_t>(count_) + slack < capacity_) {
+        CloseGap();
+        static_cast<void>(SetCapacity(count_ + slack));  // as a removal: the larger block may stay
+    }
+}
+
+void cDynArray::AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const {
+    // A walk by address: long tables (a coloured source holds a run every
+    // few bytes) shift on every edit.
+    unsigned char* entry = storage_ + static_cast<std::int64_t>(from) * elementSize_;
+    const std::size_t step = elementSize_;
+    for (std::int32_t i = from; i < to; ++i, entry += step) {
+        std::uint32_t end;
+        std::memcpy(&end, entry, 4);
+        end += static_cast<std::uint32_t>(delta);
+        std::memcpy(entry, &end, 4);
+    }
+}
+
+void cDynArray::Expose(std::int32_t index) const {
+    CloseGap();
+    if (index >= pendingFrom_ && index < pendingTo_) SettleThrough(index);
+}
+
+void cDynArray::SettleThrough(std::int32_t index) const {
+    if (index < pendingFrom_ || pendingFrom_ >= pendingTo_) return;
+    const std::int32_t stop = std::min(index + 1, pendingTo_);
+    AddToEnds(pendingFrom_, stop, pendingDelta_);
+    pendingFrom_ = stop;
+    if (pendingFrom_ >= pendingTo_) ClearPending();
+    NoteLazy();
 }
 
 ResultCode cDynArray::Reserve(std::int32_t n) {
+    // Room already there leaves the gap where it is (SetCapacity closes it).
     if (n <= 0) return kNoErr;
     const std::int64_t needed = static_cast<std::int64_t>(count_) + n;
     if (needed <= capacity_) return kNoErr;
@@ -113,10 +222,12 @@ ResultCode cDynArray::Reserve(std::int32_t n) {
 }
 
 void cDynArray::Truncate(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     if (n >= 0 && n < count_) RemoveElements(n, count_ - n);
 }
 
 ResultCode cDynArray::SetCount(std::int32_t n) {
+    if (gapAt_ >= 0) CloseGap();
     n = std::max(n, 0);
     if (n <= capacity_) {
         if (n < count_) {
@@ -136,80 +247,102 @@ void* cDynArray::Trim() {
 
 void cDynArray::AdoptStorage(cDynArray& other) {
     if (&other == this) return;
+    other.CloseGap();
+    gapAt_ = -1;
     FreeSizedBlock(storage_);
     storage_ = other.storage_;
     count_ = other.count_;
     capacity_ = other.capacity_;
+    pendingFrom_ = other.pendingFrom_;
+    pendingTo_ = other.pendingTo_;
+    pendingDelta_ = other.pendingDelta_;
+    NoteLazy();
     other.storage_ = nullptr;
     other.count_ = 0;
     other.capacity_ = 0;
+    other.ClearPending();
 }
 
 ResultCode cDynArray::CopyTo(cDynArray& destination) const {
+    if (gapAt_ >= 0) CloseGap();
     if (&destination == this) return kNoErr;
+    SettleAll();
     return destination.Replace(0, destination.Count(), storage_, count_);
 }
 
 // cOffsetArray
-
-std::uint32_t cOffsetArray::EndAt(std::int32_t index) const {
-    std::uint32_t end;
-    std::memcpy(&end, At(index), 4);
-    return end;
-}
-
-std::uint32_t cOffsetArray::EntryStart(std::int32_t index) const {
-    if (index < 1 || Count() == 0) return 0;
-    return EndAt(std::min(index, Count()) - 1);
-}
-
-std::uint32_t cOffsetArray::EntryEnd(std::int32_t index) const {
-    if (Count() == 0) return 0;
-    return EndAt(std::clamp(index, 0, Count() - 1));
-}
 
 void cOffsetArray::GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const {
     if (start) *start = EntryStart(index);
     if (end) *end = EntryEnd(index);
 }
 
-void cOffsetArray::SetEntry(std::int32_t index, std::uint32_t end) { std::memcpy(At(index), &end, 4); }
-
-void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) {
-    SetEntry(index, EndAt(index) + static_cast<std::uint32_t>(delta));
+void cOffsetArray::SetEntry(std::int32_t index, std::uint32_t end) {
+    end -= static_cast<std::uint32_t>(PendingDelta(index));
+    std::memcpy(RawAt(index), &end, 4);
 }
+
+void cOffsetArray::AddToEntry(std::int32_t index, std::int32_t delta) { AddToEnds(index, index + 1, delta); }
 
 void cOffsetArray::ShiftFrom(std::int32_t index, std::int32_t delta, std::int32_t n) {
     if (delta == 0 || index < 0) return;
     const std::int32_t last = n < 0 ? Count() : std::min(Count(), index + n);
     if (index >= last) return;
-    // A walk by address: long tables (a coloured source holds a run every
-    // few bytes) shift on every edit.
-    unsigned char* entry = static_cast<unsigned char*>(At(index));
-    const std::size_t step = ElementSize();
-    for (std::int32_t i = index; i < last; ++i, entry += step) {
-        std::uint32_t end;
-        std::memcpy(&end, entry, 4);
-        end += static_cast<std::uint32_t>(delta);
-        std::memcpy(entry, &end, 4);
+    // Short stretches take the delta at once: adding to a stored end is
+    // right whether or not it lags.
+    constexpr std::int32_t kShortStretch = 16;
+    if (last - index <= kShortStretch) {
+        AddToEnds(index, last, delta);
+        return;
     }
+    if (!HasPendingShift()) {
+        SetPendingShift(index, last, delta);
+        return;
+    }
+    if (last != PendingTo()) {
+        SettleAll();
+        SetPendingShift(index, last, delta);
+        return;
+    }
+    // The same tail as the pending shift: only the ends between the two
+    // starts change, so typing in one place costs what the caret moved.
+    const std::int32_t from = PendingFrom();
+    const std::int32_t pending = PendingDelta(from);
+    if (index >= from)
+        SettleThrough(index - 1);
+    else
+        AddToEnds(index, from, -pending);
+    SetPendingShift(index, last, pending + delta);
 }
 
 std::int32_t cOffsetArray::BinarySearch(std::uint32_t offset) const {
     const std::int32_t count = Count();
     if (count == 0) return -1;
+    const auto* base = static_cast<const unsigned char*>(RawAt(0));
+    const std::size_t step = ElementSize();
+    // The first of [lo, hi] whose stored end, with lag added, passes the
+    // offset; hi passes it.
+    const auto search = [base, step, offset](std::int32_t lo, std::int32_t hi, std::uint32_t lag) {
+        while (lo < hi) {
+            const std::int32_t mid = lo + (hi - lo) / 2;
+            std::uint32_t end;
+            std::memcpy(&end, base + static_cast<std::size_t>(mid) * step, 4);
+            if (end + lag > offset)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
     if (EndAt(0) > offset) return 0;
     if (offset >= EndAt(count - 1)) return count - 1;
-    std::int32_t lo = 0;
-    std::int32_t hi = count - 1;
-    while (lo < hi) {
-        const std::int32_t mid = lo + (hi - lo) / 2;
-        if (EndAt(mid) > offset)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo;
+    if (!HasPendingShift()) return search(0, count - 1, 0);
+    // Narrowed first to the part the offset falls in (before, inside or
+    // after the lagging stretch), where one delta holds for every end.
+    const std::int32_t from = PendingFrom(), to = PendingTo();
+    if (from > 0 && EndAt(from - 1) > offset) return search(0, from - 1, 0);
+    if (to < count && EndAt(to - 1) <= offset) return search(to, count - 1, 0);
+    return search(from, to - 1, static_cast<std::uint32_t>(PendingDelta(from)));
 }
 
 std::int32_t cOffsetArray::IndexOf(std::uint32_t offset, bool preferPrevious) const {

@@ -11,8 +11,18 @@
 // inserted, else to exactly what is needed; removal shrinks to count + s once
 // the slack exceeds s. Loading a large page is then linear, and alternating
 // typing and Backspace does not reallocate.
+//
+// An offset array may hold one pending shift: the ends (the first four bytes)
+// of a stretch of its elements lag by a delta not yet added to them, so that
+// typing into a long text adds its length to the ends after it only as far
+// as the next edit moves. Every access that hands out an element's bytes
+// (At, Lock, Storage, Read, CopyTo) first brings the pending shift into the
+// elements it exposes; At brings it only as far as the element asked for, so
+// an address from At(i) shows the true end of element i, not of the elements
+// after it, and only until the next shift of the array.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "toolbox/result.h"
 
@@ -36,7 +46,7 @@ public:
     // One element more at the end, left as it was (null when there is no
     // memory); without the move and fill of Insert while room is left.
     void* AppendOne() {
-        if (count_ < capacity_) return storage_ + static_cast<std::int64_t>(count_++) * elementSize_;
+        if (count_ < capacity_ && gapAt_ < 0) return storage_ + static_cast<std::int64_t>(count_++) * elementSize_;
         return Insert(-1, nullptr, 1);
     }
     ResultCode Replace(std::int32_t index, std::int32_t oldCount, const void* source,
@@ -52,12 +62,17 @@ public:
     ResultCode SetCapacity(std::int32_t n);
     void* Trim();
 
-    void* At(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
+    void* At(std::int32_t index) {
+        if (lazy_) Expose(index);
+        return RawAt(index);
+    }
     const void* At(std::int32_t index) const {
-        return storage_ + static_cast<std::int64_t>(index) * elementSize_;
+        if (lazy_) Expose(index);
+        return RawAt(index);
     }
     void* Last() { return count_ > 0 ? At(count_ - 1) : nullptr; }
     void* Lock() {
+        Flatten();
         ++lockCount_;
         return storage_;
     }
@@ -70,10 +85,66 @@ public:
     std::int32_t GrowStep() const { return growStep_; }
     std::uint8_t ElementSize() const { return elementSize_; }
     std::uint8_t LockCount() const { return lockCount_; }
-    void* Storage() { return storage_; }
-    const void* Storage() const { return storage_; }
+    void* Storage() {
+        Flatten();
+        return storage_;
+    }
+    const void* Storage() const {
+        Flatten();
+        return storage_;
+    }
 
 protected:
+    // The element's bytes as stored: its end may lag by the pending shift
+    // (for the fields after the end, or with PendingDelta), and past an open
+    // gap the element stands GapSize() elements further on.
+    void* RawAt(std::int32_t index) { return storage_ + static_cast<std::int64_t>(index) * elementSize_; }
+    const void* RawAt(std::int32_t index) const {
+        return storage_ + static_cast<std::int64_t>(index) * elementSize_;
+    }
+    // What the pending shift adds to the stored end of the element.
+    std::int32_t PendingDelta(std::int32_t index) const {
+        return index >= pendingFrom_ && index < pendingTo_ ? pendingDelta_ : 0;
+    }
+    bool HasPendingShift() const { return pendingFrom_ < pendingTo_; }
+    std::int32_t PendingFrom() const { return pendingFrom_; }
+    std::int32_t PendingTo() const { return pendingTo_; }
+    // The ends of [from, to) lag by delta from now on; any earlier pending
+    // shift must be settled or merged into it by the caller.
+    void SetPendingShift(std::int32_t from, std::int32_t to, std::int32_t delta) {
+        pendingFrom_ = from;
+        pendingTo_ = to;
+        pendingDelta_ = delta;
+        if (from >= to || delta == 0) ClearPending();
+        NoteLazy();
+    }
+    // Adds delta to the stored ends of [from, to).
+    void AddToEnds(std::int32_t from, std::int32_t to, std::int32_t delta) const;
+    // Brings the pending shift into the elements up to and including index.
+    void SettleThrough(std::int32_t index) const;
+    void SettleAll() const {
+        if (pendingFrom_ < pendingTo_) SettleThrough(pendingTo_ - 1);
+    }
+
+    // The gap is the spare room (capacity less count) standing before
+    // element GapAt(); at the count it is closed, as in any other array.
+    bool GapOpen() const { return gapAt_ >= 0; }
+    std::int32_t GapAt() const { return gapAt_ < 0 ? count_ : gapAt_; }
+    std::int32_t GapSize() const { return capacity_ - count_; }
+    // Moves the gap to stand before element `at` (0 to the count), moving
+    // the elements between; no memory is needed.
+    void MoveGap(std::int32_t at) const;
+    void CloseGap() const {
+        if (gapAt_ >= 0) MoveGap(count_);
+    }
+    // Takes the n elements before the gap out (into the gap).
+    void DropBeforeGap(std::int32_t n);
+    // n more elements before the gap, taken from its room (n at most
+    // GapSize()); their address, to be filled.
+    void* FillGap(std::int32_t n);
+    // The shrink a removal makes when the spare room has grown too large.
+    void ShrinkIfSlack();
+
     std::int32_t RemoveElements(std::int32_t index, std::int32_t n);
     std::int32_t Slack() const;
     // Frees this array's storage and takes the other's wholesale; the other
@@ -83,8 +154,35 @@ protected:
 private:
     bool Grow(std::int32_t n);
 
+    void Flatten() const {
+        if (!lazy_) return;
+        CloseGap();
+        SettleAll();
+    }
+    // The gap closed and element index's end settled.
+    void Expose(std::int32_t index) const;
+    void ClearPending() const {
+        pendingFrom_ = 0;
+        pendingTo_ = 0;
+        pendingDelta_ = 0;
+        NoteLazy();
+    }
+    // Whether any access must first close the gap or settle the shift: one
+    // test on every At of every array.
+    void NoteLazy() const { lazy_ = pendingFrom_ < pendingTo_ || gapAt_ >= 0; }
+
     unsigned char* storage_ = nullptr;
+    // The pending shift: the ends of [pendingFrom_, pendingTo_) lag by
+    // pendingDelta_ (an empty stretch when there is none). Settling it
+    // changes no value an accessor returns, so const readers may.
+    mutable std::int32_t pendingFrom_ = 0;
+    mutable std::int32_t pendingTo_ = 0;
+    mutable std::int32_t pendingDelta_ = 0;
+    // Where the gap stands, or -1 when it is closed. Moving it changes no
+    // element's value, so const readers may.
+    mutable std::int32_t gapAt_ = -1;
     std::int32_t growStep_;
+    mutable bool lazy_ = false;
     std::int32_t count_ = 0;
     std::int32_t capacity_ = 0;
     std::uint8_t lockCount_ = 0;
@@ -107,8 +205,15 @@ class cOffsetArray : public cDynArray {
 public:
     using cDynArray::cDynArray;
 
-    std::uint32_t EntryStart(std::int32_t index) const;
-    std::uint32_t EntryEnd(std::int32_t index) const;
+    // Inline: layout and block walks read ends by the thousand.
+    std::uint32_t EntryStart(std::int32_t index) const {
+        if (index < 1 || Count() == 0) return 0;
+        return EndAt((index < Count() ? index : Count()) - 1);
+    }
+    std::uint32_t EntryEnd(std::int32_t index) const {
+        if (Count() == 0) return 0;
+        return EndAt(index < 0 ? 0 : (index < Count() ? index : Count() - 1));
+    }
     std::uint32_t EntryLength(std::int32_t index) const { return EntryEnd(index) - EntryStart(index); }
     void GetEntryBounds(std::int32_t index, std::uint32_t* start, std::uint32_t* end) const;
     void SetEntry(std::int32_t index, std::uint32_t end);
@@ -126,5 +231,9 @@ public:
     std::int32_t SplitInfo(std::uint32_t offset, std::uint32_t length, cSplitInfo* info) const;
 
 protected:
-    std::uint32_t EndAt(std::int32_t index) const;
+    std::uint32_t EndAt(std::int32_t index) const {
+        std::uint32_t end;
+        std::memcpy(&end, RawAt(index), 4);
+        return end + static_cast<std::uint32_t>(PendingDelta(index));
+    }
 };

@@ -17,7 +17,9 @@ bool StartsComment(const unsigned char* t, std::uint32_t at, std::uint32_t lengt
 // The old run holding a byte, remembered while the pass walks through it.
 class cOldRuns {
 public:
-    explicit cOldRuns(const cFlowEngine& engine) : runs_(engine.Runs()), text_(engine.Text().Bytes()) {}
+    // Reads only at and after `from`.
+    cOldRuns(const cFlowEngine& engine, std::uint32_t from)
+        : runs_(engine.Runs()), text_(engine.Text().BytesFrom(from)) {}
 
     // Whether the old colours stand in plain text after byte j: after a
     // plain character, after a tag's ">", or after a comment's last byte
@@ -156,7 +158,7 @@ void ColorComment(cSourceFlowEngine& engine, std::uint32_t, std::uint32_t length
 
 void ColorTag(cSourceFlowEngine& engine, std::uint32_t start, std::uint32_t length) {
     if (length == 0) return;
-    const unsigned char* t = engine.Text().Bytes() + start;
+    const unsigned char* t = engine.Text().BytesFrom(start) + start;
     if (length > 6 && std::memcmp(t, "<!--", 4) == 0 && std::memcmp(t + length - 3, "-->", 3) == 0) {
         engine.StyleRun(length, kSourceComment);
         return;
@@ -195,9 +197,10 @@ void ColorTag(cSourceFlowEngine& engine, std::uint32_t start, std::uint32_t leng
 }
 
 std::uint32_t ColorRange(cSourceFlowEngine& engine, std::uint32_t start, std::uint32_t minimumEnd) {
-    const unsigned char* t = engine.Text().Bytes();
+    // Everything read lies at or after the start.
+    const unsigned char* t = engine.Text().BytesFrom(start);
     const std::uint32_t length = engine.Text().Length();
-    cOldRuns old(engine);
+    cOldRuns old(engine, start);
     enum { kText, kTag, kComment } state = kText;
     std::uint32_t n = 0;  // bytes of the token in progress
     std::uint32_t s = start;
@@ -271,14 +274,18 @@ std::uint32_t ColorRange(cSourceFlowEngine& engine, std::uint32_t start, std::ui
     return i;
 }
 
-bool IsCommentAt(const unsigned char* text, std::uint32_t position, const cFlowEngine& engine) {
-    if (position == 0) return StartsComment(text, 0, engine.Text().Length());
+bool IsCommentAt(std::uint32_t position, const cFlowEngine& engine) {
+    if (position == 0) {
+        const cTextBuffer& text = engine.Text();
+        return text.Length() > 3 && text.ByteAt(0) == '<' && text.ByteAt(1) == '!' && text.ByteAt(2) == '-' &&
+               text.ByteAt(3) == '-';
+    }
     if (position >= engine.Runs().TextLength()) return false;
     return SourceStyleIndex(engine.Runs().RunAt(position, false, nullptr)) == kSourceComment;
 }
 
 std::uint32_t FindRecolorStart(const cFlowEngine& engine, std::uint32_t stretchStart) {
-    const unsigned char* t = engine.Text().Bytes();
+    const cTextBuffer& text = engine.Text();
     const cRunTable& runs = engine.Runs();
     if (stretchStart == 0 || runs.Count() == 0) return 0;
     std::uint32_t j = std::min(stretchStart, runs.TextLength()) - 1;
@@ -286,9 +293,9 @@ std::uint32_t FindRecolorStart(const cFlowEngine& engine, std::uint32_t stretchS
         const std::int32_t k = runs.BinarySearch(j);
         const std::uint32_t runStart = runs.EntryStart(k);
         const int style = SourceStyleIndex(runs.ObjectAt(k));
-        if (style == kSourceText || (style == kSourceTag && t[j] == '>')) return j + 1;
+        if (style == kSourceText || (style == kSourceTag && text.ByteAt(j) == '>')) return j + 1;
         // A comment's colour begins where the comment does, in plain text.
-        if (IsCommentAt(t, j, engine)) return runStart;
+        if (IsCommentAt(j, engine)) return runStart;
         // Inside a tag (or a stretch of unknown colour): on to the run before.
         if (runStart == 0) return 0;
         j = runStart - 1;
@@ -297,13 +304,13 @@ std::uint32_t FindRecolorStart(const cFlowEngine& engine, std::uint32_t stretchS
 
 std::uint32_t FindRecolorEnd(const cFlowEngine& engine, std::uint32_t stretchStart,
                              std::uint32_t stretchEnd) {
-    const unsigned char* t = engine.Text().Bytes();
     const std::uint32_t length = engine.Text().Length();
     const std::uint32_t past = stretchEnd + 1;
     if (stretchStart == 0 || stretchEnd >= length) return past;
     // The comment went on past the change: the pass runs at least to the end
     // of the old one, whatever the change closed or opened inside it.
-    if (!IsCommentAt(t, stretchStart - 1, engine) || !IsCommentAt(t, stretchEnd, engine)) return past;
+    if (!IsCommentAt(stretchStart - 1, engine) || !IsCommentAt(stretchEnd, engine)) return past;
+    const unsigned char* t = engine.Text().BytesFrom(stretchEnd);  // the search reads nothing before it
     for (std::uint32_t i = stretchEnd; i + 2 < length; ++i) {
         const void* dash = std::memchr(t + i, '-', length - 2 - i);
         if (!dash) break;

@@ -87,4 +87,4 @@ std::uint32_t FindRecolorEnd(const cFlowEngine& engine, std::uint32_t stretchSta
 bool RecolorStretch(cSourceFlowEngine& engine, std::uint32_t* start, std::uint32_t* end);
 // Whether the character at the position is coloured as a comment; at the
 // text start, whether the text opens a comment.
-bool IsCommentAt(const unsigned char* text, std::uint32_t position, const cFlowEngine& engine);
+bool IsCommentAt(std::uint32_t position, const cFlowEngine& engine);

@@ -313,4 +313,59 @@ TEST_F(RunIteratorTest, Modes) {
     EXPECT_EQ(it.Offset(), 5u);
 }
 
+// Typing, restyling and deleting mostly in one place of a long table (as
+// typing does, so that the ends after the edit are left to shift later) and
+// now and then anywhere, against the style of every byte kept plainly.
+TEST_F(RunTableTest, EditsInALongTableMatchThePerByteStyles) {
+    const std::uint32_t kinds[] = {0, kStyleB, kStyleI};
+    std::uint32_t seed = 4242;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    std::vector<std::uint32_t> bytes;  // the style bits of each byte
+    for (int run = 0; run < 400; ++run) {
+        const std::uint32_t bits = kinds[run % 3];
+        const std::uint32_t length = 1 + next(5);
+        Text(static_cast<std::uint32_t>(bytes.size()), length, bits);
+        bytes.insert(bytes.end(), length, bits);
+    }
+    auto check = [&](int step) {
+        ASSERT_EQ(table.TextLength(), bytes.size()) << "step " << step;
+        std::uint32_t start = 0;
+        for (std::int32_t i = 0; i < table.Count(); ++i) {
+            const std::uint32_t end = table.EntryEnd(i);
+            const auto bits = static_cast<const cTextStyle*>(table.ObjectAt(i))->Bits();
+            for (std::uint32_t b = start; b < end; ++b) ASSERT_EQ(bytes[b], bits) << "step " << step << " byte " << b;
+            start = end;
+        }
+    };
+    std::uint32_t caret = 700;
+    for (int step = 0; step < 2500; ++step) {
+        const auto length = static_cast<std::uint32_t>(bytes.size());
+        const std::uint32_t moved = caret + next(7);
+        caret = next(5) ? std::min(moved > 3 ? moved - 3 : 0, length) : next(length + 1);
+        const std::uint32_t bits = kinds[next(3)];
+        const std::uint32_t old = std::min(next(3) ? 0 : 1 + next(12), length - caret);
+        const std::uint32_t fresh = next(4) ? 1 : next(8);
+        if (length < 200 && fresh == 0) continue;
+        cTextStyle style;
+        style.SetStyleBits(bits);
+        ASSERT_EQ(table.Insert(caret, old, fresh, &style, true), kNoErr) << "step " << step;
+        bytes.erase(bytes.begin() + caret, bytes.begin() + caret + old);
+        bytes.insert(bytes.begin() + caret, fresh, bits);
+        caret += fresh;
+        ASSERT_TRUE(table.CheckInvariants(table.TextLength())) << "step " << step;
+        if (step % 7 == 0) check(step);
+        if (caret < bytes.size()) {
+            std::uint32_t remaining = 0;
+            const auto* at = static_cast<const cTextStyle*>(table.RunAt(caret, false, &remaining));
+            ASSERT_EQ(at->Bits(), bytes[caret]) << "step " << step;
+            ASSERT_GT(remaining, 0u);
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    check(-1);
+}
+
 }  // namespace
