@@ -639,10 +639,6 @@ ResultCode ParseHtml(char** text, const unsigned char* path, cFlowEngine& engine
         result = engine.Replace(cTextRange(0, engine.Text().Length()), cInsertSpec());
     }
     if (result == kNoErr && size > 0) {
-        // Tags and references only shrink a page's text: its store is sized
-        // from the file once instead of growing (and being copied) as the
-        // text comes in; refused, it grows as it goes.
-        static_cast<void>(engine.Text().SetCapacity(static_cast<std::int32_t>(size) + 2));
         cClientMapList* maps = AllocationAllowed() ? new (std::nothrow) cClientMapList : nullptr;
         cMapUserList* users = AllocationAllowed() ? new (std::nothrow) cMapUserList : nullptr;
         auto* builder =
