@@ -275,11 +275,7 @@ std::uint32_t ColorRange(cSourceFlowEngine& engine, std::uint32_t start, std::ui
 }
 
 bool IsCommentAt(std::uint32_t position, const cFlowEngine& engine) {
-    if (position == 0) {
-        const cTextBuffer& text = engine.Text();
-        return text.Length() > 3 && text.ByteAt(0) == '<' && text.ByteAt(1) == '!' && text.ByteAt(2) == '-' &&
-               text.ByteAt(3) == '-';
-    }
+    if (position == 0) return StartsComment(engine.Text().BytesFrom(0), 0, engine.Text().Length());
     if (position >= engine.Runs().TextLength()) return false;
     return SourceStyleIndex(engine.Runs().RunAt(position, false, nullptr)) == kSourceComment;
 }

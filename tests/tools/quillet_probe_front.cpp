@@ -31,7 +31,8 @@ void PrepareHeapFor(const char* page) {
     constexpr std::uintptr_t kHugePage = 2u << 20;
     struct stat st;
     if (::stat(page, &st) != 0 || st.st_size < (1 << 20)) return;
-    // A page's engine and its written copy take about five times its size.
+    // A page's engine and its written copy take about five times its size;
+    // eight leaves room for what a page of more markup needs.
     const int reserve =
         static_cast<int>(std::min<std::uint64_t>(8ull * static_cast<std::uint64_t>(st.st_size), 1u << 30));
     if (mallopt(M_MMAP_THRESHOLD, 256 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 512 << 20) != 1 ||
